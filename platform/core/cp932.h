@@ -1,0 +1,68 @@
+#pragma once
+// Code page 932 inside, conversion at the edges. Every conversion of the suite goes through here.
+//
+// Program text is std::string holding code page 932 bytes. Characters that code page 932 lacks
+// (and invalid UTF-8 bytes of file names) are carried as a pair of user-defined characters
+// (lead bytes 0xF0-0xF9, 1,880 codes each): first index = value / 1880, second = value % 1880,
+// where value is the code point, or 0x110000 + byte for an invalid byte. Private-use characters
+// that code page 932 itself would put in that area go through the pairs as well, so a pair is
+// never ambiguous. The rule is stateless: every process reads what another wrote.
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sorvane::platform {
+
+// --- byte classes --------------------------------------------------------------------------
+
+constexpr bool isLeadByte(unsigned char b) noexcept { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool isTrailByte(unsigned char b) noexcept { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+constexpr bool isHalfWidthKatakana(unsigned char b) noexcept { return b >= 0xA1 && b <= 0xDF; }
+
+// True when byte `index` (0-based) of `text` is the second byte of a double-byte character,
+// scanning from the start of the text.
+bool isTrailByteAt(std::string_view text, std::size_t index) noexcept;
+
+// Number of characters: a lead byte followed by a byte starts a two-byte character.
+std::size_t charCount(std::string_view text) noexcept;
+
+// The first `maxBytes` bytes, less a lone lead byte at the cut.
+std::string cutBytes(std::string_view text, std::size_t maxBytes);
+
+// Byte-wise find (0-based, npos when absent).
+std::size_t findBytes(std::string_view text, std::string_view part, std::size_t from = 0) noexcept;
+
+// Lead-byte-aware find: a match never starts on the second byte of a double-byte character.
+std::size_t findChars(std::string_view text, std::string_view part, std::size_t from = 0) noexcept;
+
+// --- widgets: code page 932 <-> QString -----------------------------------------------------
+
+// Pairs are decoded to the character they stand for; a stray byte becomes a private code that
+// fromQString maps back to the same byte.
+QString toQString(std::string_view cp932);
+
+// A character without a code page 932 code becomes a pair, so nothing is lost.
+// `lossy` (optional) is set when such a pair was written (a writer of a code page 932 file warns).
+std::string fromQString(const QString& text, bool* lossy = nullptr);
+
+// --- file names, arguments, environment: code page 932 <-> UTF-8 ----------------------------
+
+// The way out: pairs are decoded (an invalid-byte pair gives the byte back).
+std::string toUtf8(std::string_view cp932);
+
+// The way in: characters without a code page 932 code and invalid bytes become pairs.
+// A name listed from the disk opens again after fromUtf8 then toUtf8.
+std::string fromUtf8(std::string_view utf8);
+
+// --- source literals --------------------------------------------------------------------------
+
+// A Japanese text written in the source as UTF-8, as code page 932 bytes.
+// Example: ansi("INI ファイルが不正です").
+std::string ansi(std::string_view utf8Literal);
+
+// A code page 932 text as QString, for captions built from literals: qs(ansi("...")).
+inline QString qs(std::string_view cp932) { return toQString(cp932); }
+
+}  // namespace sorvane::platform
