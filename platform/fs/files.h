@@ -1,0 +1,75 @@
+#pragma once
+// Files and folders: existence, folders, metadata, space, whole-file reads and writes.
+// Every path taken or given is code page 932; it is converted to UTF-8 at the system call.
+// Existence checks never throw; reads and writes throw IoError with the errno of the failure.
+//
+// Including this header also gives listings and walks (listing.h), temporary and private work
+// files (workfiles.h), and rename and move (rename.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/fs/fileinfo.h"
+#include "platform/fs/listing.h"
+#include "platform/fs/rename.h"
+#include "platform/fs/workfiles.h"
+
+namespace sorvane::platform {
+
+// How the existence checks read the path: as spelled, or as a path from data (resolveDataPath).
+enum class PathSpelling { Exact, FromData };
+
+// --- existence (never throw) ------------------------------------------------------------------
+
+// An entry that is not a folder (links followed; a dangling link does not exist).
+bool fileExists(std::string_view path, PathSpelling spelling = PathSpelling::Exact) noexcept;
+// A folder (links followed).
+bool directoryExists(std::string_view path, PathSpelling spelling = PathSpelling::Exact) noexcept;
+
+// --- folders (false on failure, errno kept) ---------------------------------------------------
+
+// One level, as mkdir: the parent must exist.
+bool createDir(std::string_view path) noexcept;
+// Removes a folder only when it is empty.
+bool removeEmptyDir(std::string_view path) noexcept;
+// Deletes a file or a symbolic link (never a folder).
+bool deleteFile(std::string_view path) noexcept;
+
+// The process-wide current folder, without a trailing "/" ("" when it cannot be asked).
+std::string currentFolder();
+bool setCurrentFolder(std::string_view path) noexcept;
+
+// --- space ------------------------------------------------------------------------------------
+
+struct DiskSpace {
+    std::uint64_t free = 0;   // f_bavail * f_frsize: what we may use
+    std::uint64_t total = 0;  // f_blocks * f_frsize
+};
+// Space of the file system that holds `folder` (statvfs of the folder itself).
+std::optional<DiskSpace> diskSpace(std::string_view folder) noexcept;
+
+// --- whole files (throw IoError) --------------------------------------------------------------
+
+// The bytes of a regular file. A FIFO, device or socket is refused without blocking.
+std::string readFileBytes(std::string_view path);
+
+// Creates or truncates `path` and writes `bytes`.
+void writeFileBytes(std::string_view path, std::string_view bytes);
+
+// Appends `line` and `lineBreak` to `path` (created when missing); when the file is not empty and
+// does not end in a line break, `lineBreak` is written first so the line starts a line of its own.
+void appendLine(std::string_view path, std::string_view line, std::string_view lineBreak = "\r\n");
+
+// Appends `line` + CR LF in one write() on an O_APPEND descriptor, so lines of processes that
+// share the file never interleave. False on failure (a log must not stop the program).
+bool appendLogLine(std::string_view path, std::string_view line) noexcept;
+
+// Replaces `path` as a whole: writes a temporary file beside it, flushes it and renames it over
+// the target, so readers see the old or the new content and never a part. An existing file's
+// permission bits are kept; a new file gets 0666 less the umask. A symbolic link at `path` is
+// followed: its target is replaced and the link stays.
+void replaceFileAtomically(std::string_view path, std::string_view bytes);
+
+}  // namespace sorvane::platform
