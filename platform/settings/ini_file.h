@@ -1,0 +1,77 @@
+#pragma once
+// An ini file read and written with the private-profile rules (ini_text.h).
+//
+// - The path is code page 932. A relative path (a bare file name too) is resolved against the
+//   current folder when the object is made; path() gives the absolute form.
+// - A missing file, section or key gives the default; so does a file that cannot be read.
+// - Every read sees the file as it is now (it is read again when it changed on disk), and every
+//   write reads it afresh under a lock on its folder, changes only what it was asked to and
+//   replaces the file atomically (a temporary file beside it, then a rename; the mode is kept).
+//   Several programs can share a file: a write never puts back other sections from a stale copy.
+//   A write that fails throws IoError and leaves the old file whole.
+//
+// Folders we may not write (a program folder installed read-only): with the default
+// Fallback::PerUser, a write refused there for want of permission goes to a per-user copy,
+// $XDG_CONFIG_HOME/sorvane/ini-fallback/<absolute path of the file> ($XDG_CONFIG_HOME defaults
+// to ~/.config), which starts from the file's content. Once that copy exists, reads and writes of
+// the file use it. Fallback::None makes such a write throw IoError.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::platform {
+
+class IniText;
+
+class IniFile final {
+public:
+    enum class Fallback { PerUser, None };
+
+    explicit IniFile(std::string_view cp932Path, Fallback fallback = Fallback::PerUser);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+    IniFile(IniFile&&) noexcept;
+    IniFile& operator=(IniFile&&) noexcept;
+
+    // Absolute code page 932 path of the file.
+    const std::string& path() const noexcept { return path_; }
+    // The per-user copy that is or would be used for this file (code page 932).
+    const std::string& fallbackPath() const noexcept { return fallbackPath_; }
+
+    // --- reading (never throw for a missing or unreadable file) ---------------------------
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // Decimal or "$"/"0x" hexadecimal; the default for text that is not a number.
+    int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // A number other than 0 is true, 0 false; the default for text that is not a number.
+    bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    bool sectionExists(std::string_view section) const;
+    bool valueExists(std::string_view section, std::string_view key) const;
+    std::vector<std::string> readSections() const;
+    std::vector<std::string> readSection(std::string_view section) const;        // key names
+    std::vector<std::string> readSectionValues(std::string_view section) const;  // "key=value"
+
+    // --- writing (throw IoError on failure) ----------------------------------------------
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    void writeInteger(std::string_view section, std::string_view key, int value);
+    void writeBool(std::string_view section, std::string_view key, bool value);  // "1" / "0"
+    void eraseSection(std::string_view section);
+    void deleteKey(std::string_view section, std::string_view key);
+
+private:
+    struct Cache;
+
+    const IniText& current() const;
+    template <typename Edit>
+    void change(Edit&& edit);
+
+    std::string path_;
+    std::string fallbackPath_;
+    Fallback fallback_ = Fallback::PerUser;
+    mutable std::unique_ptr<Cache> cache_;
+};
+
+}  // namespace sorvane::platform

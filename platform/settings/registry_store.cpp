@@ -1,0 +1,1 @@
+#include "platform/settings/registry_store.h"

@@ -1,0 +1,1 @@
+#include "platform/timing/timer.h"

@@ -1,0 +1,90 @@
+#pragma once
+// Timers with the class library's rules, on Qt's event loop (a QCoreApplication must run on the
+// thread that makes them). Handlers run on that thread; an exception thrown by one reaches the
+// application object's handler like that of any other event.
+
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace sorvane::platform {
+
+// A repeating timer. It runs while it is enabled, its interval is above 0 and it has a handler.
+// - interval() in milliseconds; 0 (or less) means it never fires; anything above INT_MAX is
+//   taken as INT_MAX. Defaults as the class library's: enabled, 1000 ms.
+// - Changing the interval, switching the timer on, or setting a handler restarts the count.
+//   Setting the interval it already has, or enabling an enabled timer, changes nothing.
+class Timer final {
+public:
+    Timer();
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    long long interval() const noexcept { return interval_; }
+    void setInterval(long long milliseconds);
+    bool enabled() const noexcept { return enabled_; }
+    void setEnabled(bool enabled);
+    void setOnTimer(std::function<void()> handler);
+    // True when the timer is counting (enabled, interval above 0, a handler set).
+    bool isRunning() const noexcept;
+
+private:
+    void update();
+
+    long long interval_ = 1000;
+    bool enabled_ = true;
+    std::function<void()> onTimer_;
+    std::unique_ptr<QTimer> timer_;
+};
+
+// Runs a handler once after a delay. start() while pending starts the wait again with the new
+// handler; cancel() or destruction drops a pending run.
+class OneShotTimer final {
+public:
+    OneShotTimer();
+    ~OneShotTimer();
+    OneShotTimer(const OneShotTimer&) = delete;
+    OneShotTimer& operator=(const OneShotTimer&) = delete;
+
+    // A delay of 0 or less runs the handler on the next pass of the event loop.
+    void start(long long milliseconds, std::function<void()> handler);
+    void cancel();
+    bool isPending() const noexcept;
+
+private:
+    std::function<void()> handler_;
+    std::unique_ptr<QTimer> timer_;
+};
+
+// Fires once when a quiet period has passed since the last poke(): each poke() starts the period
+// again (a burst of change notices gives one run after the burst). The length is given by the
+// owner (folder watchers use 1000 to 2000 ms; tests pass a few milliseconds).
+class QuietPeriodTimer final {
+public:
+    explicit QuietPeriodTimer(long long quietMilliseconds, std::function<void()> onQuiet = {});
+    ~QuietPeriodTimer();
+    QuietPeriodTimer(const QuietPeriodTimer&) = delete;
+    QuietPeriodTimer& operator=(const QuietPeriodTimer&) = delete;
+
+    long long quietPeriod() const noexcept { return quiet_; }
+    // Takes effect at the next poke().
+    void setQuietPeriod(long long milliseconds);
+    void setOnQuiet(std::function<void()> handler);
+
+    void poke();
+    void cancel();
+    bool isPending() const noexcept;
+
+private:
+    long long quiet_ = 0;
+    std::function<void()> onQuiet_;
+    std::unique_ptr<QTimer> timer_;
+};
+
+// A millisecond count as QTimer takes it: [1, INT_MAX] for a positive count, 0 otherwise.
+int timerMilliseconds(long long milliseconds) noexcept;
+
+}  // namespace sorvane::platform
