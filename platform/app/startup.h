@@ -1,0 +1,71 @@
+#pragma once
+// The start-up of a window program: what happens before and after the application object is made.
+//
+//   int main(int argc, char** argv) {
+//       auto app = sorvane::platform::initApplication(argc, argv, {.title = ansi("...")});
+//       return sorvane::platform::runMain([&] { TApForm1 form; form.show(); return app->exec(); });
+//   }
+
+#include <QIcon>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/application.h"
+
+namespace sorvane::platform {
+
+// --- before the application object ----------------------------------------------------------------
+
+// The platform to ask Qt for: nothing when QT_QPA_PLATFORM is set (tests set offscreen), else xcb
+// (positions are honoured there; XWayland under a Wayland session); nothing on a Wayland session
+// without an X display.
+std::optional<std::string> chooseQtPlatform(const char* qpaPlatform, const char* display,
+                                            const char* waylandDisplay);
+// Sets QT_QPA_PLATFORM from chooseQtPlatform and the environment.
+void requestQtPlatform();
+
+// The fontconfig file that maps the Windows Japanese families onto the IPA fonts for the pages of
+// the web view (which resolve fonts through fontconfig, not Qt). It includes `systemConfig` first.
+std::string fontAliasConfig(const std::string& systemConfig);
+// Writes it as <folder>/fonts.conf (folder created with mode 0700; the file replaced atomically,
+// left alone when it already holds the same text) and returns its path, UTF-8. Throws IoError.
+std::string writeFontAliasFile(const std::string& utf8Folder, const std::string& systemConfig);
+// Writes the file into our private cache folder and points FONTCONFIG_FILE at it. Returns false
+// (and changes nothing) when it cannot be written.
+bool installFontAliasFile();
+
+// --- after the application object ---------------------------------------------------------------
+
+// The Windows families and their substitutes, both spellings (code page 932 names).
+struct FontSubstitution {
+    std::string family;      // code page 932
+    const char* substitute;  // installed family
+};
+const std::vector<FontSubstitution>& fontSubstitutions();
+// Registers them with Qt.
+void installFontSubstitutions();
+
+// Loads Qt's Japanese translation (standard buttons read in Japanese). False when it is missing.
+bool loadJapaneseTranslation(QCoreApplication& app);
+
+// A window or application icon from a ".ico" file (code page 932 path); a null icon when the file
+// cannot be read.
+QIcon loadIcon(const std::string& cp932Path);
+
+// --- all of it, in order ------------------------------------------------------------------------
+
+struct StartOptions {
+    std::string title;      // the application title (code page 932)
+    std::string iconPath;   // ".ico" for the application icon (code page 932); empty: none
+    bool webFonts = false;  // also write the fontconfig alias file (programs with a web view)
+};
+
+// Requests the platform, writes the font alias file (webFonts), constructs the application object,
+// installs the font substitutions and the Japanese translation, sets the title and the icon.
+// `argc` must outlive the application (pass main's own).
+std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options);
+
+}  // namespace sorvane::platform
