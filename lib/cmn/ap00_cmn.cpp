@@ -1,0 +1,24 @@
+#include "lib/cmn/ap00_cmn.h"
+
+namespace sorvane::lib {
+
+AppGlobals ap00Cmn;
+
+int SizeClass(int screenHeight) noexcept {
+    struct Step {
+        int minHeight;
+        int sizeClass;
+    };
+    static constexpr Step kSteps[] = {{1440, 9}, {1344, 8}, {1200, 7}, {1024, 6}, {960, 5},
+                                      {864, 4},  {768, 3},  {600, 2},  {480, 1}};
+    for (const auto& step : kSteps) {
+        if (screenHeight >= step.minHeight) return step.sizeClass;
+    }
+    return 3;
+}
+
+int OsPlatform() noexcept {
+    return 5;
+}
+
+}  // namespace sorvane::lib

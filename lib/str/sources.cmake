@@ -1,0 +1,1 @@
+list(APPEND SORVANE_LIB_SOURCES str / zu_lib_str.cpp)
