@@ -1,0 +1,61 @@
+#include "platform/process/command_line.h"
+
+#include "platform/core/cp932.h"
+
+namespace sorvane::platform {
+
+std::vector<std::string> splitCommandLine(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;    // a word has begun (a quote alone begins one)
+    bool inQuotes = false;  // inside a quoted stretch
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!inQuotes && (c == ' ' || c == '\t')) {
+            if (inWord) {
+                words.push_back(std::move(word));
+                word.clear();
+                inWord = false;
+            }
+            ++i;
+            continue;
+        }
+        inWord = true;
+        if (isLeadByte(c) && i + 1 < n) {
+            word.append(text.substr(i, 2));
+            i += 2;
+        } else if (c == '\\') {
+            std::size_t run = 0;
+            while (i + run < n && text[i + run] == '\\')
+                ++run;
+            i += run;
+            if (i < n && text[i] == '"') {
+                word.append(run / 2, '\\');
+                if (run % 2 == 1) {
+                    word.push_back('"');
+                    ++i;
+                }
+                // With an even run the quote is handled as any other quote next time round.
+            } else {
+                word.append(run, '\\');
+            }
+        } else if (c == '"') {
+            if (inQuotes && i + 1 < n && text[i + 1] == '"') {
+                word.push_back('"');
+                i += 2;
+            } else {
+                inQuotes = !inQuotes;
+                ++i;
+            }
+        } else {
+            word.push_back(static_cast<char>(c));
+            ++i;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
+}  // namespace sorvane::platform

@@ -1,0 +1,21 @@
+#pragma once
+// Splitting a command line into words by the Windows rules.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::platform {
+
+// Splits a code page 932 command line into its words:
+// - blanks and tabs separate words outside double quotes; a double quote starts or ends a
+//   quoted stretch, which may hold blanks and may be empty ("" gives an empty word);
+// - inside a quoted stretch, "" gives one literal double quote and the stretch goes on;
+// - backslashes are literal unless they stand before a double quote: 2n backslashes and a quote
+//   give n backslashes and the quote starts or ends a stretch; 2n+1 backslashes and a quote give
+//   n backslashes and a literal quote;
+// - the second byte of a double-byte character is never a backslash or a quote ("表" ends in
+//   0x5C and stays as it is).
+std::vector<std::string> splitCommandLine(std::string_view text);
+
+}  // namespace sorvane::platform

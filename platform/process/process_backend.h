@@ -1,0 +1,53 @@
+#pragma once
+// The replaceable back end that really starts processes. Every outside process of the suite is
+// started through the current back end; tests install a recording one with ScopedProcessBackend.
+
+#include <string>
+#include <vector>
+
+namespace sorvane::platform {
+
+// The outcome of a start.
+struct StartResult {
+    bool ok = false;
+    // Why the start failed (code page 932); "" when ok.
+    std::string error;
+    // startAndWait only: the exit code of the process (-1 when it was ended by a signal).
+    int exitCode = 0;
+
+    static StartResult success(int exitCode = 0) { return StartResult{true, {}, exitCode}; }
+    static StartResult failure(std::string error) { return StartResult{false, std::move(error), 0}; }
+    explicit operator bool() const noexcept { return ok; }
+};
+
+class ProcessBackend {
+public:
+    virtual ~ProcessBackend() = default;
+
+    // argv[0] is the program word as the caller gave it (code page 932, looked up by the back
+    // end); the other words are the arguments, each passed as one. `workFolder` is the folder the
+    // process starts in ("" keeps the current one). argv is never empty here.
+    virtual StartResult startDetached(const std::vector<std::string>& argv,
+                                      const std::string& workFolder) = 0;
+
+    // Starts the process and returns when it has ended, keeping events flowing meanwhile.
+    // A process that cannot be started ends the wait at once with a failure.
+    virtual StartResult startAndWait(const std::vector<std::string>& argv, const std::string& workFolder) = 0;
+};
+
+// The back end in use: the real one unless a ScopedProcessBackend has put another in place.
+ProcessBackend& currentProcessBackend();
+
+// Puts `backend` in place for its lifetime and restores the previous one when it ends.
+class ScopedProcessBackend final {
+public:
+    explicit ScopedProcessBackend(ProcessBackend& backend);
+    ~ScopedProcessBackend();
+    ScopedProcessBackend(const ScopedProcessBackend&) = delete;
+    ScopedProcessBackend& operator=(const ScopedProcessBackend&) = delete;
+
+private:
+    ProcessBackend* previous_ = nullptr;
+};
+
+}  // namespace sorvane::platform
