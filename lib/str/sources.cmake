@@ -1,1 +1,3 @@
-list(APPEND SORVANE_LIB_SOURCES str / zu_lib_str.cpp)
+list(APPEND SORVANE_LIB_SOURCES
+  str/zu_lib_str.cpp
+)
