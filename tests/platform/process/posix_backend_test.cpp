@@ -1,0 +1,214 @@
+// Starts the test tree's own stand-in program (argv_helper) for real.
+
+#include "platform/process/posix_backend.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "platform/core/cp932.h"
+#include "platform/fs/program.h"
+#include "platform/process/starter.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::platform {
+namespace {
+
+using sorvane::testing::readFile;
+using sorvane::testing::TempDir;
+
+const std::string kHelper = SORVANE_ARGV_HELPER;  // UTF-8 full path
+
+// What the helper wrote about itself.
+struct Dump {
+    std::string cwd;
+    bool sessionLeader = false;
+    std::string inheritedFds;
+    bool stdinIsDevNull = false;
+    std::vector<std::string> argv;  // UTF-8
+};
+
+std::optional<Dump> parseDump(const std::string& bytes) {
+    std::vector<std::string> records;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t colon = bytes.find(':', at);
+        if (colon == std::string::npos) return std::nullopt;
+        const std::size_t length = std::stoul(bytes.substr(at, colon - at));
+        if (colon + 1 + length >= bytes.size() || bytes[colon + 1 + length] != '\n') return std::nullopt;
+        records.push_back(bytes.substr(colon + 1, length));
+        at = colon + 2 + length;
+    }
+    if (records.size() < 5) return std::nullopt;
+    return Dump{
+        records[0], records[1] == "1", records[2], records[3] == "1", {records.begin() + 4, records.end()}};
+}
+
+// A detached program reports nothing back: wait for its file, with a deadline.
+std::optional<Dump> awaitDump(const std::string& path) {
+    for (int i = 0; i < 1000; ++i) {
+        if (::access(path.c_str(), F_OK) == 0) return parseDump(readFile(path));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+// Sets an environment variable for the scope (the started programs inherit it).
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// True when this process has no child left, reaped or not.
+bool noChildLeft() {
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+std::string withoutSlash(std::string path) {
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+class PosixBackend : public ::testing::Test {
+protected:
+    TempDir dir_;
+    std::string dumpPath_ = dir_.file("dump");
+    ScopedEnv dumpVar_{"SORVANE_ARGV_DUMP", dumpPath_};
+    PosixProcessBackend backend_;
+};
+
+TEST_F(PosixBackend, DetachedStartPassesWordsWholeInTheWorkFolder) {
+    const std::string work = dir_.mkdir("作業 folder");
+    // A descriptor without close-on-exec must still not reach the program.
+    const int leaked = ::open(dir_.path().c_str(), O_RDONLY);
+    ASSERT_GE(leaked, 0);
+    const std::vector<std::string> args = {
+        fromUtf8(kHelper),  ansi("日本語 の 名前.txt"), "", R"(a"b\)", "-x",
+        fromUtf8("café ☃"), "$(touch boom) ; |"};
+
+    const StartResult result = backend_.startDetached(args, fromUtf8(work));
+    ::close(leaked);
+
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.error.empty());
+    EXPECT_TRUE(noChildLeft()) << "the middle child is reaped and the program is not ours";
+    const auto dump = awaitDump(dumpPath_);
+    ASSERT_TRUE(dump);
+    EXPECT_EQ(dump->cwd, withoutSlash(work));
+    EXPECT_TRUE(dump->sessionLeader);
+    EXPECT_EQ(dump->inheritedFds, "");
+    EXPECT_TRUE(dump->stdinIsDevNull);
+    const std::vector<std::string> expected = {kHelper,  "日本語 の 名前.txt", "", R"(a"b\)", "-x",
+                                               "café ☃", "$(touch boom) ; |"};
+    EXPECT_EQ(dump->argv, expected);
+    EXPECT_FALSE(::access(dir_.file("作業 folder/boom").c_str(), F_OK) == 0) << "no shell ran";
+}
+
+TEST_F(PosixBackend, CommandLineFindsBareNameInProgramFolder) {
+    // The helper sits beside this test: "X.exe" is found as X in the program folder.
+    const std::string work = dir_.mkdir("w");
+    ASSERT_TRUE(startCommandLine(R"(argv_helper.exe "two words" C:\dir\)", fromUtf8(work)).ok);
+    const auto dump = awaitDump(dumpPath_);
+    ASSERT_TRUE(dump);
+    EXPECT_EQ(dump->cwd, withoutSlash(work));
+    EXPECT_EQ(dump->argv, (std::vector<std::string>{kHelper, "two words", R"(C:\dir\)"}));
+}
+
+TEST_F(PosixBackend, FailedStartsAreReportedWithTheirCause) {
+    const std::string plain = dir_.write("plain.txt", "text");
+    const std::string folder = dir_.mkdir("folder");
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+        std::string workFolder;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {"unknown bare name", {"no-such-program-here"}, "", "no-such-program-here: program not found"},
+        {"missing path", {fromUtf8(dir_.file("missing"))}, "", "program not found"},
+        {"a folder", {fromUtf8(folder)}, "", "program not found"},
+        {"not executable", {fromUtf8(plain)}, "", "cannot start"},
+        {"missing work folder", {fromUtf8(kHelper)}, fromUtf8(dir_.file("gone")), "cannot enter the folder"},
+    };
+    for (const Case& c : cases) {
+        for (const bool wait : {false, true}) {
+            const StartResult result = wait ? backend_.startAndWait(c.argv, c.workFolder)
+                                            : backend_.startDetached(c.argv, c.workFolder);
+            EXPECT_FALSE(result.ok) << c.name;
+            EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << c.name << ": " << result.error;
+            EXPECT_TRUE(noChildLeft()) << c.name;
+        }
+    }
+    EXPECT_FALSE(::access(dumpPath_.c_str(), F_OK) == 0) << "nothing ran";
+}
+
+TEST_F(PosixBackend, WaitKeepsEventsFlowingUntilTheProgramEnds) {
+    const std::string work = dir_.mkdir("edit");
+    ScopedEnv sleep("SORVANE_ARGV_SLEEP_MS", "400");
+    ScopedEnv exitCode("SORVANE_ARGV_EXIT", "7");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    QElapsedTimer clock;
+    clock.start();
+
+    const StartResult result = backend_.startAndWait({fromUtf8(kHelper), "file.txt"}, fromUtf8(work));
+
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.exitCode, 7);
+    EXPECT_GE(elapsed, 400);
+    EXPECT_GE(ticks, 5) << "the timer ran while waiting";
+    EXPECT_TRUE(noChildLeft());
+    const auto dump = parseDump(readFile(dumpPath_));
+    ASSERT_TRUE(dump) << "the program had written its file before the wait ended";
+    EXPECT_EQ(dump->cwd, withoutSlash(work));
+    EXPECT_FALSE(dump->sessionLeader);
+    EXPECT_EQ(dump->argv, (std::vector<std::string>{kHelper, "file.txt"}));
+}
+
+TEST_F(PosixBackend, FailedWaitEndsAtOnce) {
+    QElapsedTimer clock;
+    clock.start();
+    const StartResult result = startAndWait({"no-such-editor", "x.txt"});
+    EXPECT_FALSE(result.ok);
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+}  // namespace
+}  // namespace sorvane::platform
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    sorvane::platform::initProgram(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
