@@ -1,4 +1,8 @@
 list(APPEND SORVANE_LIB_SOURCES
+  cmn/aliases.cpp
   cmn/ap00_cmn.cpp
+  cmn/find_file.cpp
+  cmn/run_command.cpp
   cmn/switches.cpp
+  cmn/zu_parts.cpp
 )
