@@ -7,6 +7,18 @@
 // where value is the code point, or 0x110000 + byte for an invalid byte. Private-use characters
 // that code page 932 itself would put in that area go through the pairs as well, so a pair is
 // never ambiguous. The rule is stateless: every process reads what another wrote.
+//
+// Bytes that are no character at all travel through QString as lone low surrogates, which no
+// valid UTF-8 or UTF-16 text holds, so they never collide with a real character:
+//   U+DC80..U+DCFF  a stray code page 932 byte 0x80..0xFF (0x80, 0xA0, 0xFD-0xFF, a lone lead
+//                   byte, a lead byte before a byte that is no trail byte or before an undefined
+//                   code); fromQString writes the byte itself back.
+//   U+DD80..U+DDFF  an invalid UTF-8 byte of a name (a pair of value 0x110000 + byte);
+//                   fromQString writes the pair back.
+// On the way out to UTF-8 both give the byte itself.
+//
+// The NEC/IBM duplicate codes are converted one way (0x8790 -> U+2252 -> 0x81E0): whoever must
+// keep such bytes keeps the original bytes of unedited text.
 
 #include <QString>
 #include <cstddef>
@@ -17,9 +29,15 @@ namespace sorvane::platform {
 
 // --- byte classes --------------------------------------------------------------------------
 
-constexpr bool isLeadByte(unsigned char b) noexcept { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-constexpr bool isTrailByte(unsigned char b) noexcept { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-constexpr bool isHalfWidthKatakana(unsigned char b) noexcept { return b >= 0xA1 && b <= 0xDF; }
+constexpr bool isLeadByte(unsigned char b) noexcept {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool isTrailByte(unsigned char b) noexcept {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+constexpr bool isHalfWidthKatakana(unsigned char b) noexcept {
+    return b >= 0xA1 && b <= 0xDF;
+}
 
 // True when byte `index` (0-based) of `text` is the second byte of a double-byte character,
 // scanning from the start of the text.
@@ -45,7 +63,15 @@ QString toQString(std::string_view cp932);
 
 // A character without a code page 932 code becomes a pair, so nothing is lost.
 // `lossy` (optional) is set when such a pair was written (a writer of a code page 932 file warns).
+// Lossless: a character that code page 932 has only one way (U+301C, U+00A5, ...) and private-use
+// characters become pairs too, so fromUtf8 -> toQString -> fromQString -> toUtf8 gives the name back.
 std::string fromQString(const QString& text, bool* lossy = nullptr);
+
+// For text that goes into a code page 932 document rather than into a name: the one-way codes are
+// taken as Windows writes them (U+301C -> 0x8160, U+00A5 -> 0x5C, U+2212 -> 0x817C) and private-use
+// characters U+E000..U+E757 become the user-defined codes 0xF040..0xF9FC. Only characters without
+// any code become pairs (and set `lossy`).
+std::string fromQStringBestFit(const QString& text, bool* lossy = nullptr);
 
 // --- file names, arguments, environment: code page 932 <-> UTF-8 ----------------------------
 
@@ -56,13 +82,22 @@ std::string toUtf8(std::string_view cp932);
 // A name listed from the disk opens again after fromUtf8 then toUtf8.
 std::string fromUtf8(std::string_view utf8);
 
+// --- console -----------------------------------------------------------------------------------
+
+// The console tools' own messages in the terminal's character set (the environment's locale;
+// UTF-8 here). A character the terminal cannot show becomes "?", and so does a stray byte.
+std::string toConsole(std::string_view cp932);
+
 // --- source literals --------------------------------------------------------------------------
 
-// A Japanese text written in the source as UTF-8, as code page 932 bytes.
+// A Japanese text written in the source as UTF-8, as code page 932 bytes (the document rules of
+// fromQStringBestFit, so "〜" gives 0x8160).
 // Example: ansi("INI ファイルが不正です").
 std::string ansi(std::string_view utf8Literal);
 
 // A code page 932 text as QString, for captions built from literals: qs(ansi("...")).
-inline QString qs(std::string_view cp932) { return toQString(cp932); }
+inline QString qs(std::string_view cp932) {
+    return toQString(cp932);
+}
 
 }  // namespace sorvane::platform

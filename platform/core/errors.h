@@ -53,6 +53,12 @@ public:
     using RuntimeError::RuntimeError;
 };
 
+// A list index out of range ("List index out of bounds (5)").
+class ListError final : public RuntimeError {
+public:
+    using RuntimeError::RuntimeError;
+};
+
 // Abandons the current handler without a message (the orderly stop).
 class SilentAbort final : public std::exception {
 public:

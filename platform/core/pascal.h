@@ -21,13 +21,15 @@ int PosEx(std::string_view part, std::string_view s, long long offset) noexcept;
 void Delete(std::string& s, long long index, long long count);
 // Insert(source, s, index) in place: index < 1 inserts at the front, past the end appends.
 void Insert(std::string_view source, std::string& s, long long index);
-inline int Length(std::string_view s) noexcept { return static_cast<int>(s.size()); }
+inline int Length(std::string_view s) noexcept {
+    return static_cast<int>(s.size());
+}
 
 std::string UpperCase(std::string_view s);  // a-z only
 std::string LowerCase(std::string_view s);  // A-Z only
 bool SameText(std::string_view a, std::string_view b) noexcept;
 int CompareText(std::string_view a, std::string_view b) noexcept;  // <0, 0, >0, ASCII case ignored
-std::string Trim(std::string_view s);       // removes bytes <= 0x20 at both ends
+std::string Trim(std::string_view s);                              // removes bytes <= 0x20 at both ends
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string StringReplaceAll(std::string_view s, std::string_view from, std::string_view to);
@@ -52,7 +54,7 @@ long long Round(double value);
 std::string ExtractFilePath(std::string_view fileName);  // keeps the trailing "/"
 std::string ExtractFileDir(std::string_view fileName);   // without it (except for "/")
 std::string ExtractFileName(std::string_view fileName);
-std::string ExtractFileExt(std::string_view fileName);   // with the dot, after the last "/" only
+std::string ExtractFileExt(std::string_view fileName);  // with the dot, after the last "/" only
 std::string ChangeFileExt(std::string_view fileName, std::string_view extension);
 // Absolute against the current folder, "." and ".." removed, links not resolved.
 std::string ExpandFileName(std::string_view fileName);
