@@ -43,6 +43,8 @@ public:
 
 signals:
     void caretLineChanged(int line);
+    // The caret line after each left-button release, also when it did not change.
+    void lineClicked(int line);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

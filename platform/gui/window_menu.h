@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QShortcut;
 class QWidget;
 
 namespace sorvane::platform {
@@ -112,6 +113,8 @@ private:
 
     QWidget* window_ = nullptr;
     QMenu* menu_ = nullptr;
+    QShortcut* altSpace_ = nullptr;
+    QShortcut* ctrlAltSpace_ = nullptr;
     std::vector<Item> items_;
     unsigned removed_ = 0;  // bits by StandardCommand index
     bool moveUnsupported_ = false;

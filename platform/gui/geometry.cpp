@@ -1,0 +1,143 @@
+#include "platform/gui/geometry.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include "platform/app/screens.h"
+
+namespace sorvane::platform {
+
+QFont pixelFont(const QString& family, int pixelHeight) {
+    QFont font(family);
+    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 1);
+    return font;
+}
+
+int pointSizeForPixels(int pixelHeight, int dotsPerInch) noexcept {
+    if (dotsPerInch <= 0) return 0;
+    return pixelHeight * 72 / dotsPerInch;
+}
+
+QMargins frameMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+QRect outerBounds(const QWidget* window) {
+    return window->frameGeometry();
+}
+
+QRect clientForOuter(const QRect& outer, const QMargins& frame) noexcept {
+    QRect client = outer.marginsRemoved(frame);
+    if (client.width() < 0) client.setWidth(0);
+    if (client.height() < 0) client.setHeight(0);
+    return client;
+}
+
+void setOuterBounds(QWidget* window, const QRect& bounds) {
+    const QRect client = clientForOuter(bounds, frameMargins(window));
+    // move() places the frame's top-left corner of a top-level window; resize() sizes the client.
+    window->move(bounds.topLeft());
+    window->resize(client.size());
+}
+
+QPoint centredTopLeft(const QSize& outer, const QRect& area) noexcept {
+    return {area.left() + (area.width() - outer.width()) / 2,
+            area.top() + (area.height() - outer.height()) / 2};
+}
+
+void centreOnScreen(QWidget* window, const QRect& area) {
+    const QRect target = area.isValid() ? area : screens().geometry();
+    window->move(centredTopLeft(window->frameGeometry().size(), target));
+}
+
+void setFixedClientSize(QWidget* window, const QSize& size) {
+    window->setFixedSize(size);
+}
+
+void setWindowFlagsKeepingShown(QWidget* window, Qt::WindowFlags flags) {
+    if (window->windowFlags() == flags) return;
+    const bool shown = window->isVisible();
+    window->setWindowFlags(flags);
+    if (shown) window->show();
+}
+
+void setBorderButtons(QWidget* window, bool minimize, bool maximize, bool close) {
+    Qt::WindowFlags flags = window->windowFlags();
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    flags.setFlag(Qt::WindowMinimizeButtonHint, minimize);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, maximize);
+    flags.setFlag(Qt::WindowCloseButtonHint, close);
+    setWindowFlagsKeepingShown(window, flags);
+}
+
+void setStayOnTop(QWidget* window, bool on) {
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    setWindowFlagsKeepingShown(window, flags);
+}
+
+bool stayOnTop(const QWidget* window) {
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void setTaskBarVisible(bool) {}
+
+QRect spanningGeometry(const QRect& primary, int monitors) noexcept {
+    const int n = monitors < 1 ? 1 : monitors;
+    return {-3, -3, primary.width() * n + 6, primary.height() + 6};
+}
+
+// --- full screen -----------------------------------------------------------------------------
+
+FullScreen::FullScreen(QWidget* window) : QObject(window), window_(window) {
+    window_->installEventFilter(this);
+}
+
+FullScreen::~FullScreen() = default;
+
+void FullScreen::save() {
+    savedMaximized_ = window_->isMaximized();
+    savedGeometry_ = savedMaximized_ ? window_->normalGeometry() : window_->geometry();
+    savedFlags_ = window_->windowFlags();
+}
+
+void FullScreen::enterOneMonitor() {
+    if (mode_ != Mode::Off) return;
+    save();
+    mode_ = Mode::OneMonitor;
+    window_->showFullScreen();
+}
+
+void FullScreen::enterFrameless(const QRect& geometry) {
+    if (mode_ != Mode::Off) return;
+    save();
+    mode_ = Mode::Frameless;
+    window_->setWindowFlags(savedFlags_ | Qt::FramelessWindowHint);
+    window_->setGeometry(geometry);
+    window_->show();
+}
+
+void FullScreen::leave() {
+    if (mode_ == Mode::Off) return;
+    restore(window_->isVisible());
+}
+
+void FullScreen::restore(bool showAgain) {
+    const Mode was = mode_;
+    mode_ = Mode::Off;
+    if (was == Mode::Frameless) window_->setWindowFlags(savedFlags_);
+    if (was == Mode::OneMonitor) window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
+    window_->setGeometry(savedGeometry_);
+    if (savedMaximized_) window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+    if (showAgain) window_->show();
+}
+
+bool FullScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close && mode_ != Mode::Off) restore(false);
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace sorvane::platform

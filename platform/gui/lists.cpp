@@ -1,0 +1,92 @@
+#include "platform/gui/lists.h"
+
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
+
+namespace sorvane::platform {
+
+namespace {
+// Item rows of a fixed height and at least the list's horizontal extent wide.
+class FixedRowDelegate final : public QStyledItemDelegate {
+public:
+    explicit FixedRowDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (list_->itemHeight() > 0) size.setHeight(list_->itemHeight());
+        if (list_->horizontalExtent() > size.width()) size.setWidth(list_->horizontalExtent());
+        return size;
+    }
+
+private:
+    const ListBox* list_;
+};
+}  // namespace
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new FixedRowDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void ListBox::setItemHeight(int pixels) {
+    itemHeight_ = std::max(0, pixels);
+    setUniformItemSizes(itemHeight_ > 0);
+    doItemsLayout();
+}
+
+void ListBox::setHorizontalExtent(int pixels) {
+    extent_ = std::max(0, pixels);
+    doItemsLayout();
+}
+
+void ListBox::setItemIndex(int index) {
+    setCurrentRow(index >= 0 && index < count() ? index : -1);
+}
+
+// --- Memo ----------------------------------------------------------------------------------------
+
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &Memo::report);
+}
+
+int Memo::caretLine() const {
+    return textCursor().blockNumber();
+}
+
+int Memo::lineAt(const QPoint& viewportPos) const {
+    return cursorForPosition(viewportPos).blockNumber();
+}
+
+QString Memo::lineText(int line) const {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    return block.isValid() ? block.text() : QString();
+}
+
+int Memo::lineCount() const {
+    return document()->isEmpty() ? 0 : document()->blockCount();
+}
+
+void Memo::mousePressEvent(QMouseEvent* event) {
+    QPlainTextEdit::mousePressEvent(event);
+    report();
+}
+
+void Memo::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    report();
+    if (event->button() == Qt::LeftButton) emit lineClicked(caretLine());
+}
+
+void Memo::report() {
+    const int line = caretLine();
+    if (line == lastLine_) return;
+    lastLine_ = line;
+    emit caretLineChanged(line);
+}
+
+}  // namespace sorvane::platform
