@@ -1,0 +1,187 @@
+#include "controls/sysmenu/shell_system_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include "platform/app/application.h"
+#include "platform/core/cp932.h"
+#include "platform/gui/actions.h"
+
+namespace sorvane::controls {
+
+using platform::StandardCommand;
+
+TShSysMenuCommands allSysMenuCommands() {
+    return {TShSysMenuCommand::scSize,     TShSysMenuCommand::scMove,  TShSysMenuCommand::scMinimize,
+            TShSysMenuCommand::scMaximize, TShSysMenuCommand::scClose, TShSysMenuCommand::scRestore};
+}
+
+InsertTarget insertTarget(TShSysMenuInstPos position) noexcept {
+    auto command = [](StandardCommand c) { return InsertTarget{true, static_cast<int>(c)}; };
+    switch (position) {
+        case TShSysMenuInstPos::mpTop:
+            return {false, 0};
+        case TShSysMenuInstPos::mpLast:
+            return {false, -1};
+        case TShSysMenuInstPos::mpSize:
+            return command(StandardCommand::Size);
+        case TShSysMenuInstPos::mpMove:
+            return command(StandardCommand::Move);
+        case TShSysMenuInstPos::mpMinimize:
+            return command(StandardCommand::Minimize);
+        case TShSysMenuInstPos::mpMaximize:
+            return command(StandardCommand::Maximize);
+        case TShSysMenuInstPos::mpClose:
+            return command(StandardCommand::Close);
+        case TShSysMenuInstPos::mpRestore:
+            return command(StandardCommand::Restore);
+    }
+    return {false, 0};
+}
+
+std::vector<StandardCommand> removedCommands(const TShSysMenuCommands& enabled) {
+    // In the order the system menu is edited: Close first (greyed), then the deletions.
+    static constexpr std::pair<TShSysMenuCommand, StandardCommand> kOrder[] = {
+        {TShSysMenuCommand::scClose, StandardCommand::Close},
+        {TShSysMenuCommand::scSize, StandardCommand::Size},
+        {TShSysMenuCommand::scMove, StandardCommand::Move},
+        {TShSysMenuCommand::scMinimize, StandardCommand::Minimize},
+        {TShSysMenuCommand::scMaximize, StandardCommand::Maximize},
+        {TShSysMenuCommand::scRestore, StandardCommand::Restore},
+    };
+    std::vector<StandardCommand> removed;
+    for (const auto& [command, standard] : kOrder)
+        if (!enabled.count(command)) removed.push_back(standard);
+    return removed;
+}
+
+namespace {
+
+TShellMenuItem* findItem(std::vector<TShellMenuItem>& items, int command) {
+    for (auto& item : items) {
+        if (item.Command == command) return &item;
+        if (TShellMenuItem* inner = findItem(item.Items, command)) return inner;
+    }
+    return nullptr;
+}
+
+bool isSeparator(const TShellMenuItem& item) {
+    return item.Caption == "-";
+}
+
+}  // namespace
+
+TShellSystemMenu::TShellSystemMenu(QWidget* form)
+    : QObject(form), form_(form), menu_(new platform::WindowMenu(form)), target_(insertTarget(insertPos_)) {
+    setObjectName(QStringLiteral("ShellSystemMenu1"));
+    QMenu* menu = menu_->menu();
+    // Connected after the window menu's own rebuild, so the items go into the fresh menu.
+    connect(menu, &QMenu::aboutToShow, this, &TShellSystemMenu::mergeItems);
+    connect(menu, &QMenu::hovered, this, &TShellSystemMenu::hovered);
+    menu_->setHandler([this](int id) { return dispatch(id); });
+    menu_->setRemoved(removedCommands(enableCommands_));
+}
+
+TShellSystemMenu::~TShellSystemMenu() {
+    delete menu_.data();
+}
+
+void TShellSystemMenu::SetEnableCommands(const TShSysMenuCommands& commands) {
+    enableCommands_ = commands;
+    if (menu_) menu_->setRemoved(removedCommands(enableCommands_));
+}
+
+void TShellSystemMenu::SetInsertPos(TShSysMenuInstPos position) {
+    if (position == insertPos_) return;
+    insertPos_ = position;
+    target_ = insertTarget(position);
+}
+
+void TShellSystemMenu::assignCommands(TShellMenuItem& item) {
+    item.Command = nextCommand_++;
+    for (auto& sub : item.Items)
+        assignCommands(sub);
+}
+
+int TShellSystemMenu::Add(TShellMenuItem item) {
+    assignCommands(item);
+    items_.push_back(std::move(item));
+    return items_.back().Command;
+}
+
+TShellMenuItem* TShellSystemMenu::Item(int command) {
+    return findItem(items_, command);
+}
+
+QAction* TShellSystemMenu::makeAction(QMenu* menu, const TShellMenuItem& item) {
+    auto* action = new QAction(menu);
+    if (isSeparator(item)) {
+        action->setSeparator(true);
+        return action;
+    }
+    QString text = platform::toQString(item.Caption);
+    if (item.Items.empty() && !item.ShortCut.empty())
+        text += QLatin1Char('\t') + platform::toQString(item.ShortCut);
+    action->setText(text);
+    action->setData(item.Command);
+    action->setEnabled(item.Enabled);
+    action->setCheckable(item.Checked || item.RadioItem);
+    action->setChecked(item.Checked);
+    if (item.Default) {
+        QFont bold = action->font();
+        bold.setBold(true);
+        action->setFont(bold);
+    }
+    if (!item.Items.empty()) {
+        auto* sub = new QMenu(menu);
+        subMenus_.emplace_back(sub);
+        for (const auto& inner : item.Items)
+            if (inner.Visible) sub->addAction(makeAction(sub, inner));
+        action->setMenu(sub);
+    }
+    return action;
+}
+
+void TShellSystemMenu::mergeItems() {
+    QMenu* menu = menu_->menu();
+    // The window menu has just been rebuilt: the sub-menus of the last opening go.
+    for (const QPointer<QMenu>& sub : subMenus_)
+        delete sub.data();
+    subMenus_.clear();
+    std::vector<QAction*> actions;
+    for (const auto& item : items_)
+        if (item.Visible) actions.push_back(makeAction(menu, item));
+    if (actions.empty()) return;
+
+    // Every position keeps the design order. An item placed in front of a system command that the
+    // form does not offer goes to the end rather than being lost.
+    QAction* before = nullptr;
+    if (!target_.byCommand) {
+        if (target_.value == 0 && !menu->actions().isEmpty()) before = menu->actions().front();
+    } else {
+        before = menu_->actionFor(target_.value);
+        if (before && !before->isVisible()) before = nullptr;
+    }
+    for (QAction* action : actions)
+        menu->insertAction(before, action);
+}
+
+void TShellSystemMenu::hovered(QAction* action) {
+    const TShellMenuItem* item = findItem(items_, action->data().toInt());
+    if (item == nullptr) return;  // the window menu has set the hint of its own entries
+    if (auto* app = platform::Application::instance()) {
+        const std::string hint = platform::fromQString(platform::longHint(platform::toQString(item->Hint)));
+        app->setHint(hint.empty() ? std::string(" ") : hint);
+    }
+}
+
+bool TShellSystemMenu::dispatch(int id) {
+    if (const TShellMenuItem* item = findItem(items_, id)) {
+        if (item->OnClick) item->OnClick();
+        return true;
+    }
+    return handler_ && handler_(id);
+}
+
+}  // namespace sorvane::controls
