@@ -1,1 +1,213 @@
 #include "platform/settings/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/settings/ini_text.h"
+#include "platform/settings/user_config.h"
+
+namespace sorvane::platform {
+
+namespace {
+
+// Who a file is on disk: a write replaces the file, so a new inode tells a change.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long seconds = 0;
+    long nanoseconds = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+FileIdentity identityOf(const std::string& utf8Path) {
+    struct stat st {};
+    if (::stat(utf8Path.c_str(), &st) != 0) return {};
+    return {true,
+            st.st_dev,
+            st.st_ino,
+            st.st_size,
+            static_cast<long long>(st.st_mtim.tv_sec),
+            st.st_mtim.tv_nsec};
+}
+
+bool exists(const std::string& cp932Path) {
+    return identityOf(toUtf8(cp932Path)).exists;
+}
+
+// Holds an exclusive lock on the folder of a file while one writer reads, changes and replaces
+// it, so writers in other processes wait instead of working from a copy about to go stale.
+// Best effort: without the lock the write still replaces the file atomically.
+class FolderLock final {
+public:
+    explicit FolderLock(const std::string& cp932File) {
+        const std::string folder = toUtf8(ExtractFileDir(cp932File));
+        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// The file's bytes; nothing for a missing file. Other read errors throw.
+std::optional<std::string> readExisting(const std::string& cp932Path) {
+    try {
+        return readFileBytes(cp932Path);
+    } catch (const IoError& e) {
+        if (e.errnoValue() == ENOENT) return std::nullopt;
+        throw;
+    }
+}
+
+bool isPermissionError(int error) noexcept {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+}  // namespace
+
+struct IniFile::Cache {
+    std::string source;
+    FileIdentity identity;
+    IniText text;
+};
+
+IniFile::IniFile(std::string_view cp932Path, Fallback fallback)
+    : path_(ExpandFileName(cp932Path)),
+      fallbackPath_(settings_detail::userConfigFolder() + "/ini-fallback" + path_),
+      fallback_(fallback) {}
+
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+const IniText& IniFile::current() const {
+    const std::string& source =
+        fallback_ == Fallback::PerUser && exists(fallbackPath_) ? fallbackPath_ : path_;
+    const FileIdentity identity = identityOf(toUtf8(source));
+    if (cache_ && cache_->source == source && cache_->identity == identity) return cache_->text;
+
+    auto fresh = std::make_unique<Cache>();
+    fresh->source = source;
+    fresh->identity = identity;
+    if (identity.exists) {
+        try {
+            fresh->text = IniText(readFileBytes(source));
+        } catch (const IoError&) {
+            // An unreadable file reads as an empty one: every value gives its default.
+            fresh->identity = {};
+        }
+    }
+    cache_ = std::move(fresh);
+    return cache_->text;
+}
+
+template <typename Edit>
+void IniFile::change(Edit&& edit) {
+    // Reads `target` afresh under the folder lock, applies the edit and replaces the file. A file
+    // that does not exist yet starts from `base` (the original's content for a per-user copy).
+    auto applyTo = [&](const std::string& target, const std::optional<std::string>& base) {
+        FolderLock lock(target);
+        std::optional<std::string> before = readExisting(target);
+        const bool existed = before.has_value();
+        if (!before) before = base;
+        IniText text(before.value_or(std::string()));
+        edit(text);
+        if (existed && text.bytes() == *before) return;
+        if (!existed && !base && text.bytes().empty()) return;  // nothing to keep, nothing made
+        replaceFileAtomically(target, text.bytes());
+    };
+
+    cache_.reset();
+    if (fallback_ == Fallback::PerUser && exists(fallbackPath_)) {
+        applyTo(fallbackPath_, std::nullopt);
+        return;
+    }
+    try {
+        applyTo(path_, std::nullopt);
+    } catch (const IoError& e) {
+        if (fallback_ != Fallback::PerUser || !isPermissionError(e.errnoValue())) throw;
+        // The folder (or the file) may not be written by us: keep the settings per user.
+        const std::optional<std::string> original = readExisting(path_);
+        settings_detail::makeFolderFor(fallbackPath_);
+        applyTo(fallbackPath_, original.value_or(std::string()));
+    }
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    if (std::optional<std::string> value = current().value(section, key)) return *std::move(value);
+    return std::string(defaultValue);
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const {
+    const std::optional<std::string> value = current().value(section, key);
+    if (!value) return defaultValue;
+    return iniInteger(*value).value_or(defaultValue);
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const {
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniFile::sectionExists(std::string_view section) const {
+    return current().hasSection(section);
+}
+
+bool IniFile::valueExists(std::string_view section, std::string_view key) const {
+    return current().hasKey(section, key);
+}
+
+std::vector<std::string> IniFile::readSections() const {
+    return current().sections();
+}
+
+std::vector<std::string> IniFile::readSection(std::string_view section) const {
+    return current().keys(section);
+}
+
+std::vector<std::string> IniFile::readSectionValues(std::string_view section) const {
+    return current().keyValueLines(section);
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    change([&](IniText& text) { text.set(section, key, value); });
+}
+
+void IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
+    writeString(section, key, IntToStr(value));
+}
+
+void IniFile::writeBool(std::string_view section, std::string_view key, bool value) {
+    writeString(section, key, value ? "1" : "0");
+}
+
+void IniFile::eraseSection(std::string_view section) {
+    change([&](IniText& text) { text.removeSection(section); });
+}
+
+void IniFile::deleteKey(std::string_view section, std::string_view key) {
+    change([&](IniText& text) { text.removeKey(section, key); });
+}
+
+}  // namespace sorvane::platform

@@ -36,6 +36,10 @@ bool sameIniName(std::string_view a, std::string_view b) noexcept;
 // A value as a reader sees it: trimmed, then one pair of matching surrounding quotes removed.
 std::string iniValue(std::string_view rawValue);
 
+// An integer value as the class library's ini reader took it: decimal with an optional sign, or
+// hexadecimal after "$" or "0x"; nothing for any other text or a number beyond 32 bits.
+std::optional<int> iniInteger(std::string_view value) noexcept;
+
 class IniText final {
 public:
     IniText() = default;

@@ -46,7 +46,7 @@ public:
     void eraseSection(std::string_view section);
     void deleteValue(std::string_view section, std::string_view name);
 
-    // The escaping above, exposed for tests and tools.
+    // The escaping above (without the quotes, which belong to the ini layer).
     static std::string encodeValue(std::string_view value);
     static std::string decodeValue(std::string_view stored);
 

@@ -1,0 +1,276 @@
+#include "platform/settings/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::platform {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    return names;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (hadOld_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+// Runs `body` in a child process without the right to write what only the owner may write: as
+// root, the child drops to an unprivileged user first. Returns the child's exit status; the
+// body reports failures as a non-zero exit code.
+int runUnprivileged(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 99;
+        if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
+            try {
+                code = body();
+            } catch (...) {
+                code = 98;
+            }
+        }
+        std::_Exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 97;
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    // The per-user copies of this test stay inside the temporary folder.
+    ScopedEnv config{"XDG_CONFIG_HOME", dir.path() + "config"};
+};
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault) {
+    dir.write("a.ini", "[A]\r\nk=1\r\nn=abc\r\n");
+    const IniFile missing(dir.file("none.ini"));
+    EXPECT_EQ(missing.readString("A", "k", "def"), "def");
+    EXPECT_EQ(missing.readInteger("A", "k", 5), 5);
+    EXPECT_FALSE(missing.sectionExists("A"));
+
+    const IniFile ini(dir.file("a.ini"));
+    EXPECT_EQ(ini.readString("B", "k", "def"), "def");
+    EXPECT_EQ(ini.readString("A", "x", "def"), "def");
+    EXPECT_EQ(ini.readInteger("A", "k", 5), 1);
+    EXPECT_EQ(ini.readInteger("A", "n", 5), 5);
+    EXPECT_TRUE(ini.readBool("A", "k", false));
+    EXPECT_TRUE(ini.readBool("A", "n", true));
+    EXPECT_FALSE(ini.readBool("A", "n", false));
+    EXPECT_TRUE(ini.valueExists("a", "K"));
+    EXPECT_FALSE(ini.valueExists("A", "x"));
+    EXPECT_EQ(ini.readSection("A"), (std::vector<std::string>{"k", "n"}));
+    EXPECT_EQ(ini.readSectionValues("A"), (std::vector<std::string>{"k=1", "n=abc"}));
+    EXPECT_EQ(ini.readSections(), (std::vector<std::string>{"A"}));
+
+    // A folder where the file should be reads as empty, and cannot be written.
+    dir.mkdir("folder.ini");
+    IniFile folder(dir.file("folder.ini"));
+    EXPECT_EQ(folder.readString("A", "k", "def"), "def");
+    EXPECT_THROW(folder.writeString("A", "k", "v"), IoError);
+}
+
+TEST_F(IniFileTest, WriteKeepsEveryUntouchedByte) {
+    const std::string before = ansi(
+        "; 設定ファイル\r\n"
+        "[Calmira]\r\n"
+        "  formLeft = 10\r\n"
+        "Path=C:\\表\\x,y%z%\n"
+        "\r\n"
+        "; 次\r\n"
+        "[Other]\r\n"
+        "\tkey\t=\t\"quoted\"\t\r\n"
+        "tail=end");
+    dir.write("a.ini", before);
+    IniFile ini(dir.file("a.ini"));
+    ini.writeInteger("calmira", "FormLeft", -3);
+    ini.writeString("Other", "added", ansi("値"));
+    ini.writeString(ansi("新しい"), ansi("キー"), ansi("ソ\\表"));
+
+    const std::string expected = ansi(
+        "; 設定ファイル\r\n"
+        "[Calmira]\r\n"
+        "  formLeft = -3\r\n"
+        "Path=C:\\表\\x,y%z%\n"
+        "\r\n"
+        "; 次\r\n"
+        "[Other]\r\n"
+        "\tkey\t=\t\"quoted\"\t\r\n"
+        "tail=end\r\n"
+        "added=値\r\n"
+        "\r\n"
+        "[新しい]\r\n"
+        "キー=ソ\\表\r\n");
+    EXPECT_EQ(readFile(dir.file("a.ini")), expected);
+    EXPECT_EQ(ini.readInteger("CALMIRA", "formleft", 0), -3);
+    EXPECT_EQ(ini.readString("other", "KEY", ""), "quoted");
+    EXPECT_EQ(ini.readString(ansi("新しい"), ansi("キー"), ""), ansi("ソ\\表"));
+
+    ini.deleteKey("Calmira", "formLeft");
+    ini.eraseSection("Other");
+    EXPECT_EQ(readFile(dir.file("a.ini")), ansi("; 設定ファイル\r\n"
+                                                "[Calmira]\r\n"
+                                                "Path=C:\\表\\x,y%z%\n"
+                                                "\r\n"
+                                                "; 次\r\n"
+                                                "[新しい]\r\n"
+                                                "キー=ソ\\表\r\n"));
+}
+
+TEST_F(IniFileTest, CreatesAMissingFileAndKeepsTheModeOfAnExistingOne) {
+    IniFile created(dir.file("new.ini"));
+    created.deleteKey("A", "k");  // nothing to delete: no file is made
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.ini")));
+    created.writeBool("A", "on", true);
+    created.writeBool("A", "off", false);
+    EXPECT_EQ(readFile(dir.file("new.ini")), "[A]\r\non=1\r\noff=0\r\n");
+
+    dir.write("kept.ini", "[A]\r\nk=1\r\n");
+    ::chmod(dir.file("kept.ini").c_str(), 0640);
+    IniFile(dir.file("kept.ini")).writeString("A", "k", "2");
+    EXPECT_EQ(modeOf(dir.file("kept.ini")), 0640u);
+    EXPECT_EQ(readFile(dir.file("kept.ini")), "[A]\r\nk=2\r\n");
+    // No temporary file is left beside it.
+    EXPECT_EQ(folderEntries(dir.path()).size(), 2u);
+}
+
+TEST_F(IniFileTest, BareNameResolvesAgainstTheCurrentFolder) {
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.mkdir("work"));
+    IniFile ini("bare.ini");
+    std::filesystem::current_path(old);  // a later change of folder does not move the file
+
+    EXPECT_EQ(ini.path(), fromUtf8(dir.path() + "work/bare.ini"));
+    ini.writeString("A", "k", "v");
+    EXPECT_EQ(readFile(dir.file("work/bare.ini")), "[A]\r\nk=v\r\n");
+}
+
+TEST_F(IniFileTest, WritersSharingAFileNeverPutBackAStaleCopy) {
+    dir.write("shared.ini", "[Bellmoor]\r\nx=1\r\n");
+    IniFile host(dir.file("shared.ini"));
+    IniFile other(dir.file("shared.ini"));
+    EXPECT_EQ(host.readString("Bellmoor", "x", ""), "1");  // the host has read (and cached) the file
+
+    other.writeString("Bellshift", "y", "2");
+    other.writeString("Bellmoor", "x", "3");
+    EXPECT_EQ(host.readString("Bellmoor", "x", ""), "3");  // reads see the other writer's change
+    host.writeString("Bellmoor", "z", "4");
+
+    EXPECT_EQ(readFile(dir.file("shared.ini")), "[Bellmoor]\r\nx=3\r\nz=4\r\n\r\n[Bellshift]\r\ny=2\r\n");
+}
+
+TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole) {
+    // A file-size limit makes the write of the new content fail part-way, whoever runs the test.
+    const std::string before = "[A]\r\nk=1\r\n" + std::string(4000, ';') + "\r\n";
+    dir.write("big.ini", before);
+    IniFile ini(dir.file("big.ini"), IniFile::Fallback::None);
+
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    bool threw = false;
+    try {
+        ini.writeString("A", "k", "2");
+    } catch (const IoError&) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(readFile(dir.file("big.ini")), before);
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"big.ini"});
+    EXPECT_EQ(ini.readString("A", "k", ""), "1");
+}
+
+TEST_F(IniFileTest, ReadOnlyFolderFailsOrFallsBackToAPerUserCopy) {
+    const std::string before = ansi("[設定]\r\nk=1\r\n; note\r\n");
+    const std::string folder = dir.mkdir("program");
+    const std::string file = dir.write("program/App.ini", before);
+    ::chmod(folder.c_str(), 0555);
+    ::chmod(file.c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0777);
+    const std::string config = dir.mkdir("config");
+    ::chmod(config.c_str(), 0777);
+
+    // Without a fallback the write fails and nothing changes.
+    EXPECT_EQ(runUnprivileged([&] {
+                  IniFile ini(fromUtf8(file), IniFile::Fallback::None);
+                  try {
+                      ini.writeString(ansi("設定"), "k", "2");
+                  } catch (const IoError&) {
+                      return readFile(file) == before ? 0 : 2;
+                  }
+                  return 1;
+              }),
+              0);
+
+    // With it, the write goes to a per-user copy that starts from the file, and every later read
+    // and write of the file uses that copy.
+    EXPECT_EQ(runUnprivileged([&] {
+                  IniFile ini(fromUtf8(file));
+                  ini.writeString(ansi("設定"), "k", "2");
+                  if (readFile(file) != before) return 1;
+                  const std::string copy = toUtf8(ini.fallbackPath());
+                  if (copy != config + "sorvane/ini-fallback" + file) return 2;
+                  if (readFile(copy) != ansi("[設定]\r\nk=2\r\n; note\r\n")) return 3;
+                  IniFile again(fromUtf8(file));
+                  if (again.readString(ansi("設定"), "k", "") != "2") return 4;
+                  again.writeString(ansi("設定"), "j", "3");
+                  if (readFile(copy) != ansi("[設定]\r\nk=2\r\nj=3\r\n; note\r\n")) return 5;
+                  if (ini.readString(ansi("設定"), "j", "") != "3") return 6;
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(readFile(file), before);
+}
+
+}  // namespace
+}  // namespace sorvane::platform
