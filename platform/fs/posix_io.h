@@ -46,4 +46,9 @@ std::string_view folderOf(std::string_view path) noexcept;
 // Byte-wise equality or equality after ExpandFileName (the same file spelled two ways).
 bool samePath(std::string_view a, std::string_view b);
 
+// What moveFile does when rename() meets another file system: copies `from` (UTF-8) fully to the
+// free name `to`, then removes the source. 0 or an errno. Reachable here so tests can drive it on
+// one file system.
+int moveByCopy(const std::string& from, const std::string& to);
+
 }  // namespace sorvane::platform::fsdetail

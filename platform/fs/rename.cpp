@@ -165,6 +165,22 @@ int copyTree(const std::string& from, const std::string& to, std::vector<std::pa
 
 }  // namespace
 
+namespace fsdetail {
+
+int moveByCopy(const std::string& from, const std::string& to) {
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) == 0) return EEXIST;
+    std::vector<std::pair<dev_t, ino_t>> chain;
+    bool created = false;
+    if (const int err = copyTree(from, to, chain, created)) {
+        if (created) removeTree(to);
+        return err;
+    }
+    return removeSourceTree(from);
+}
+
+}  // namespace fsdetail
+
 bool validNewName(std::string_view name) noexcept {
     if (name.empty() || name == "." || name == "..") return false;
     for (const char c : name) {
@@ -204,15 +220,7 @@ bool moveFile(std::string_view from, std::string_view to, int* error) noexcept {
         if (err == 0) return true;
         if (err != EXDEV) return fail(error, err);
 
-        struct stat target {};
-        if (::lstat(dst.c_str(), &target) == 0) return fail(error, EEXIST);
-        std::vector<std::pair<dev_t, ino_t>> chain;
-        bool created = false;
-        if (const int copyErr = copyTree(src, dst, chain, created)) {
-            if (created) removeTree(dst);
-            return fail(error, copyErr);
-        }
-        if (const int removeErr = removeSourceTree(src)) return fail(error, removeErr);
+        if (const int copyErr = fsdetail::moveByCopy(src, dst)) return fail(error, copyErr);
         return true;
     } catch (...) {
         return fail(error, ENOMEM);

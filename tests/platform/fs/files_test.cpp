@@ -1,0 +1,257 @@
+#include "platform/fs/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::platform {
+namespace {
+
+using sorvane::testing::readFile;
+using sorvane::testing::TempDir;
+
+class Files : public ::testing::Test {
+protected:
+    std::string at(const std::string& utf8Relative) const { return fromUtf8(dir_.file(utf8Relative)); }
+    int errnoOf(void (*fn)(const std::string&), const std::string& path) {
+        try {
+            fn(path);
+        } catch (const IoError& e) {
+            return e.errnoValue();
+        }
+        return 0;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(Files, ExistenceChecksTellFilesFromFolders) {
+    dir_.write("表ソ.txt", "x");
+    dir_.mkdir("フォルダ");
+    ASSERT_EQ(::symlink("表ソ.txt", dir_.file("link-file").c_str()), 0);
+    ASSERT_EQ(::symlink("フォルダ", dir_.file("link-dir").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", dir_.file("dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir_.file("fifo").c_str(), 0600), 0);
+
+    struct Case {
+        std::string path;
+        bool file;
+        bool folder;
+    };
+    const Case cases[] = {
+        {at("表ソ.txt"), true, false},  {at("フォルダ"), false, true}, {at("フォルダ/"), false, true},
+        {at("link-file"), true, false}, {at("link-dir"), false, true}, {at("dangling"), false, false},
+        {at("fifo"), true, false},      {at("missing"), false, false}, {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileExists(c.path), c.file) << toUtf8(c.path);
+        EXPECT_EQ(directoryExists(c.path), c.folder) << toUtf8(c.path);
+    }
+}
+
+TEST_F(Files, ExistenceChecksTakeDataPathsOnlyWhenAsked) {
+    dir_.write("sub/f.txt", "x");
+    const std::string windows = fromUtf8(dir_.path()) + "sub\\f.txt";
+    EXPECT_FALSE(fileExists(windows));
+    EXPECT_TRUE(fileExists(windows, PathSpelling::FromData));
+    EXPECT_TRUE(directoryExists(fromUtf8(dir_.path()) + "sub\\", PathSpelling::FromData));
+}
+
+TEST_F(Files, FoldersAreMadeOneLevelAndRemovedOnlyWhenEmpty) {
+    EXPECT_FALSE(createDir(at("親/子")));
+    EXPECT_EQ(errno, ENOENT);
+    ASSERT_TRUE(createDir(at("親")));
+    EXPECT_FALSE(createDir(at("親")));
+    EXPECT_EQ(errno, EEXIST);
+    ASSERT_TRUE(createDir(at("親/子")));
+    EXPECT_FALSE(removeEmptyDir(at("親")));
+    EXPECT_TRUE(directoryExists(at("親/子")));
+    EXPECT_FALSE(deleteFile(at("親/子"))) << "deleteFile never removes a folder";
+    EXPECT_TRUE(removeEmptyDir(at("親/子")));
+    EXPECT_TRUE(removeEmptyDir(at("親")));
+    EXPECT_FALSE(createDir(""));
+}
+
+TEST_F(Files, DeletingALinkKeepsItsTarget) {
+    dir_.write("target.txt", "kept");
+    ASSERT_EQ(::symlink("target.txt", dir_.file("link").c_str()), 0);
+    EXPECT_TRUE(deleteFile(at("link")));
+    EXPECT_FALSE(fileInfo(at("link"), FollowLinks::No).has_value());
+    EXPECT_EQ(readFile(dir_.file("target.txt")), "kept");
+    EXPECT_FALSE(deleteFile(at("link")));
+}
+
+TEST_F(Files, CurrentFolderIsSetAndReadWithJapaneseNames) {
+    const std::string saved = currentFolder();
+    ASSERT_FALSE(saved.empty());
+    dir_.mkdir("作業");
+    ASSERT_TRUE(setCurrentFolder(at("作業")));
+    const std::string now = currentFolder();
+    EXPECT_TRUE(setCurrentFolder(saved));
+    EXPECT_EQ(now.substr(now.size() - ansi("/作業").size()), ansi("/作業"));
+    EXPECT_FALSE(setCurrentFolder(at("missing")));
+    EXPECT_FALSE(setCurrentFolder(""));
+    EXPECT_EQ(currentFolder(), saved);
+}
+
+TEST_F(Files, MetadataGivesLargeSizesLocalTimeAndAttributes) {
+    const std::string big = dir_.write("big.bin", "");
+    ASSERT_EQ(::truncate(big.c_str(), 5'000'000'000LL), 0);  // sparse: costs no space
+    auto info = fileInfo(fromUtf8(big));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->size, 5'000'000'000LL);
+    EXPECT_EQ(info->type, EntryType::File);
+
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 12;
+    local.tm_min = 34;
+    local.tm_sec = 56;
+    local.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, big.c_str(), times, 0), 0);
+    ASSERT_EQ(::chmod(big.c_str(), 0444), 0);
+    info = fileInfo(fromUtf8(big));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->mtime, times[1].tv_sec);
+    int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
+    DecodeDate(info->modified, y, m, d);
+    DecodeTime(info->modified, h, n, s, ms);
+    EXPECT_EQ((std::vector<int>{y, m, d, h, n, s}), (std::vector<int>{2024, 3, 5, 12, 34, 56}));
+    EXPECT_FALSE(info->writable) << "no write bit: read-only";
+    EXPECT_FALSE(info->hidden);
+
+    dir_.write(".hidden", "");
+    ASSERT_EQ(::chmod(dir_.file(".hidden").c_str(), 0644), 0);
+    info = fileInfo(at(".hidden"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->writable);
+    EXPECT_TRUE(info->hidden);
+    EXPECT_EQ(info->mode, 0644u);
+
+    ASSERT_EQ(::symlink("big.bin", dir_.file("link").c_str()), 0);
+    EXPECT_EQ(fileInfo(at("link"), FollowLinks::No)->type, EntryType::Symlink);
+    EXPECT_EQ(fileInfo(at("link"), FollowLinks::Yes)->type, EntryType::File);
+    EXPECT_FALSE(fileInfo(at("missing")));
+    EXPECT_FALSE(fileInfo(""));
+}
+
+TEST_F(Files, DiskSpaceOfAFolder) {
+    const auto space = diskSpace(fromUtf8(dir_.path()));
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->total, 0u);
+    EXPECT_LE(space->free, space->total);
+    EXPECT_FALSE(diskSpace(at("missing/")));
+    EXPECT_FALSE(diskSpace(""));
+}
+
+TEST_F(Files, WholeFilesAreReadAndWrittenAsBytes) {
+    const std::string bytes("\x82\xa0\r\n\0\x5c\xff end", 10);
+    const std::string path = at("データ.bin");
+    writeFileBytes(path, bytes);
+    EXPECT_EQ(readFileBytes(path), bytes);
+    writeFileBytes(path, "short");
+    EXPECT_EQ(readFileBytes(path), "short") << "a shorter write truncates";
+    writeFileBytes(path, "");
+    EXPECT_EQ(readFileBytes(path), "");
+}
+
+TEST_F(Files, ReadsRefuseFifosFoldersAndMissingFilesWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(dir_.file("fifo").c_str(), 0600), 0);
+    dir_.mkdir("folder");
+    const auto read = [](const std::string& p) { (void)readFileBytes(p); };
+    const auto write = [](const std::string& p) { writeFileBytes(p, "x"); };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(errnoOf(read, at("fifo")), EINVAL);
+    EXPECT_EQ(errnoOf(write, at("fifo")), ENXIO) << "no reader: the open fails instead of blocking";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(errnoOf(read, at("folder")), EISDIR);
+    EXPECT_EQ(errnoOf(read, at("missing")), ENOENT);
+    EXPECT_EQ(errnoOf(write, at("missing/x")), ENOENT);
+}
+
+TEST_F(Files, AppendedLineStartsALineOfItsOwn) {
+    struct Case {
+        const char* before;  // nullptr: no file yet
+        const char* after;
+    };
+    const Case cases[] = {
+        {nullptr, "new\r\n"},          {"", "new\r\n"},           {"old", "old\r\nnew\r\n"},
+        {"old\r\n", "old\r\nnew\r\n"}, {"old\n", "old\nnew\r\n"}, {"old\r", "old\rnew\r\n"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string name = "append" + std::to_string(i++) + ".txt";
+        if (c.before) dir_.write(name, c.before);
+        appendLine(at(name), "new");
+        EXPECT_EQ(readFile(dir_.file(name)), c.after) << (c.before ? c.before : "(none)");
+    }
+    appendLine(at("lf.txt"), "a", "\n");
+    appendLine(at("lf.txt"), "b", "\n");
+    EXPECT_EQ(readFile(dir_.file("lf.txt")), "a\nb\n");
+}
+
+TEST_F(Files, LogLinesFromManyWritersNeverInterleave) {
+    const std::string log = at("zilog.log");
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&log, t] {
+            const std::string line(3000, static_cast<char>('a' + t));
+            for (int i = 0; i < kLines; ++i)
+                EXPECT_TRUE(appendLogLine(log, line));
+        });
+    }
+    for (std::thread& w : writers)
+        w.join();
+    const std::string text = readFileBytes(log);
+    ASSERT_EQ(text.size(), static_cast<std::size_t>(kThreads * kLines * 3002));
+    for (std::size_t pos = 0; pos < text.size(); pos += 3002) {
+        ASSERT_EQ(text.find_first_not_of(text[pos], pos), pos + 3000) << "at " << pos;
+        ASSERT_EQ(text.compare(pos + 3000, 2, "\r\n"), 0);
+    }
+    EXPECT_FALSE(appendLogLine(at("missing/zilog.log"), "x"));
+}
+
+TEST_F(Files, AtomicReplaceKeepsModeAndLinksAndLeavesNoTemporaryFile) {
+    const std::string file = dir_.write("設定.ini", "old content that is longer");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    replaceFileAtomically(at("設定.ini"), "new");
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(fileInfo(at("設定.ini"))->mode, 0640u);
+
+    ASSERT_EQ(::symlink("設定.ini", dir_.file("link.ini").c_str()), 0);
+    replaceFileAtomically(at("link.ini"), "through the link");
+    EXPECT_EQ(fileInfo(at("link.ini"), FollowLinks::No)->type, EntryType::Symlink);
+    EXPECT_EQ(readFile(file), "through the link");
+
+    replaceFileAtomically(at("fresh.ini"), "first");
+    EXPECT_EQ(readFile(dir_.file("fresh.ini")), "first");
+
+    dir_.mkdir("folder");
+    EXPECT_THROW(replaceFileAtomically(at("folder"), "x"), IoError);
+    EXPECT_THROW(replaceFileAtomically(at("missing/x.ini"), "x"), IoError);
+
+    const std::vector<DirEntry> left = listFolderSorted(fromUtf8(dir_.path()));
+    std::vector<std::string> names;
+    for (const DirEntry& e : left)
+        names.push_back(toUtf8(e.name));
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "fresh.ini", "link.ini", "設定.ini"}));
+}
+
+}  // namespace
+}  // namespace sorvane::platform

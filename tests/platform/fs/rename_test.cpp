@@ -1,0 +1,157 @@
+#include "platform/fs/rename.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/core/cp932.h"
+#include "platform/fs/files.h"
+#include "platform/fs/posix_io.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::platform {
+namespace {
+
+using sorvane::testing::readFile;
+using sorvane::testing::TempDir;
+
+TEST(Rename, NewNamesAreChecked) {
+    struct Case {
+        std::string name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"report.txt", true},
+        {ansi("表ソ 第一章.txt"), true},
+        {".hidden", true},
+        {"a\\b", true},  // a Linux name may hold "\"
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {std::string("a\0b", 3), false},
+        {"tab\there", false},
+        {"line\nbreak", false},
+        {"del\x7f", false},
+        {std::string(255, 'x'), true},
+        {std::string(256, 'x'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(validNewName(c.name), c.valid) << toUtf8(c.name);
+
+    // The limit is the length on the disk: 表 takes 2 bytes here and 3 in UTF-8.
+    std::string within, beyond;
+    for (int i = 0; i < 85; ++i)
+        within += ansi("表");
+    beyond = within + ansi("表");
+    EXPECT_TRUE(validNewName(within));
+    EXPECT_FALSE(validNewName(beyond)) << beyond.size() << " bytes here, 258 on the disk";
+}
+
+TEST(Rename, NeverReplacesAFileOrFolder) {
+    TempDir dir;
+    const std::string root = fromUtf8(dir.path());
+    dir.write("a.txt", "a");
+    dir.write("b.txt", "b");
+    dir.mkdir("emptyTarget");
+    dir.mkdir("source");
+
+    int err = 0;
+    EXPECT_FALSE(renameNoReplace(root + "a.txt", root + "b.txt", &err));
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_EQ(readFile(dir.file("a.txt")), "a");
+    EXPECT_EQ(readFile(dir.file("b.txt")), "b");
+    EXPECT_FALSE(renameNoReplace(root + "source", root + "emptyTarget", &err))
+        << "rename(2) would replace an empty folder";
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_TRUE(directoryExists(root + "source"));
+
+    EXPECT_TRUE(renameNoReplace(root + "a.txt", root + "a.txt")) << "the same path is no change";
+    EXPECT_TRUE(renameNoReplace(root + "a.txt", root + "source/../a.txt"));
+    EXPECT_FALSE(renameNoReplace(root + "gone", root + "gone", &err));
+    EXPECT_EQ(err, ENOENT);
+    EXPECT_FALSE(renameNoReplace(root + "gone", root + "x", &err));
+    EXPECT_EQ(err, ENOENT);
+    EXPECT_FALSE(renameNoReplace("", root + "x"));
+}
+
+TEST(Rename, NamesCodePage932CannotHoldAreRenamedFromTheirListing) {
+    TempDir dir;
+    const std::string root = fromUtf8(dir.path());
+    dir.write("café.txt", "1");
+    dir.write("표\xff.txt", "2");
+    for (const DirEntry& e : listFolder(root)) {
+        ASSERT_TRUE(renameNoReplace(root + e.name, root + ansi("新") + e.name)) << toUtf8(e.name);
+    }
+    EXPECT_EQ(readFile(dir.file("新café.txt")), "1");
+    EXPECT_EQ(readFile(dir.file("新표\xff.txt")), "2");
+    ASSERT_TRUE(renameNoReplace(root + fromUtf8("新café.txt"), root + ansi("表ソ.txt")));
+    EXPECT_EQ(readFile(dir.file("表ソ.txt")), "1");
+}
+
+TEST(Move, WithinOneFileSystemRenames) {
+    TempDir dir;
+    const std::string root = fromUtf8(dir.path());
+    dir.write("book.txt", "text");
+    dir.write("taken.txt", "keep");
+    dir.mkdir("作家");
+    int err = 0;
+    EXPECT_FALSE(moveFile(root + "book.txt", root + "taken.txt", &err));
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_EQ(readFile(dir.file("taken.txt")), "keep");
+    EXPECT_TRUE(moveFile(root + "book.txt", root + ansi("作家/book.txt")));
+    EXPECT_EQ(readFile(dir.file("作家/book.txt")), "text");
+    EXPECT_FALSE(fileExists(root + "book.txt"));
+}
+
+class MoveByCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.write("src/表.txt", "first");
+        dir_.write("src/sub/deep.bin", std::string(200000, '\x82'));
+        ASSERT_EQ(::chmod(dir_.file("src/表.txt").c_str(), 0640), 0);
+        ASSERT_EQ(::symlink("../elsewhere", dir_.file("src/sub/link").c_str()), 0);
+        const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, dir_.file("src/表.txt").c_str(), old, 0), 0);
+    }
+    TempDir dir_;
+};
+
+TEST_F(MoveByCopy, CopiesEverythingThenRemovesTheSource) {
+    ASSERT_EQ(fsdetail::moveByCopy(dir_.file("src"), dir_.file("dst")), 0);
+    EXPECT_FALSE(fileInfo(fromUtf8(dir_.file("src")), FollowLinks::No));
+    EXPECT_EQ(readFile(dir_.file("dst/表.txt")), "first");
+    EXPECT_EQ(readFile(dir_.file("dst/sub/deep.bin")), std::string(200000, '\x82'));
+    const auto info = fileInfo(fromUtf8(dir_.file("dst/表.txt")));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->mode, 0640u);
+    EXPECT_EQ(info->mtime, 1'000'000'000);
+    char target[64] = {};
+    ASSERT_GT(::readlink(dir_.file("dst/sub/link").c_str(), target, sizeof target - 1), 0) << "still a link";
+    EXPECT_STREQ(target, "../elsewhere");
+
+    dir_.write("single.txt", "one");
+    ASSERT_EQ(fsdetail::moveByCopy(dir_.file("single.txt"), dir_.file("dst/single.txt")), 0);
+    EXPECT_EQ(readFile(dir_.file("dst/single.txt")), "one");
+    EXPECT_FALSE(fileExists(fromUtf8(dir_.file("single.txt"))));
+}
+
+TEST_F(MoveByCopy, FailureLeavesTheSourceWholeAndTheTargetAlone) {
+    dir_.write("dst/existing.txt", "keep");
+    EXPECT_EQ(fsdetail::moveByCopy(dir_.file("src"), dir_.file("dst")), EEXIST);
+    EXPECT_EQ(readFile(dir_.file("dst/existing.txt")), "keep");
+
+    ASSERT_EQ(::mkfifo(dir_.file("src/sub/zz-fifo").c_str(), 0600), 0);
+    EXPECT_EQ(fsdetail::moveByCopy(dir_.file("src"), dir_.file("other")), EINVAL);
+    EXPECT_FALSE(fileInfo(fromUtf8(dir_.file("other")), FollowLinks::No)) << "the part copied is removed";
+    EXPECT_EQ(readFile(dir_.file("src/表.txt")), "first");
+    EXPECT_EQ(readFile(dir_.file("src/sub/deep.bin")).size(), 200000u);
+    EXPECT_EQ(fsdetail::moveByCopy(dir_.file("missing"), dir_.file("x")), ENOENT);
+}
+
+}  // namespace
+}  // namespace sorvane::platform

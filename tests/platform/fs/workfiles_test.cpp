@@ -1,0 +1,187 @@
+#include "platform/fs/workfiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/fs/files.h"
+#include "tests/platform/fs/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::platform {
+namespace {
+
+using sorvane::testing::readFile;
+using sorvane::testing::ScopedEnv;
+using sorvane::testing::TempDir;
+
+mode_t modeOf(const std::string& utf8Path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(utf8Path.c_str(), &st), 0) << utf8Path;
+    return st.st_mode;
+}
+
+int ioErrno(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const IoError& e) {
+        return e.errnoValue();
+    }
+    return 0;
+}
+
+const std::string kOwnFolder = "sorvane-" + std::to_string(::geteuid());
+
+TEST(WorkFiles, TemporaryFolderIsNeverEmptyOrTheRoot) {
+    TempDir dir;
+    dir.mkdir("from/data");
+    const std::string root = fromUtf8(dir.path());
+    struct Case {
+        std::string setting;
+        std::optional<std::string> tmpdir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {ansi("/srv/作業"), "/var/tmp", ansi("/srv/作業/")},
+        {"/srv/tmp/", "/var/tmp", "/srv/tmp/"},
+        {root + "from\\data", std::nullopt, root + "from/data/"},
+        {"", "/var/tmp", "/var/tmp/"},
+        {"/", "/var/tmp", "/var/tmp/"},
+        {"", "", "/tmp/"},
+        {"", "//", "/tmp/"},
+        {"", std::nullopt, "/tmp/"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env("TMPDIR", c.tmpdir);
+        EXPECT_EQ(temporaryFolder(c.setting), c.expected) << toUtf8(c.setting);
+    }
+}
+
+TEST(WorkFiles, PrivateFolderIsMadeOnceWithMode0700) {
+    TempDir dir;
+    const std::string folder = privateWorkFolder(fromUtf8(dir.path()));
+    EXPECT_EQ(folder, fromUtf8(dir.path()) + kOwnFolder + "/");
+    EXPECT_EQ(modeOf(toUtf8(folder)) & 07777, 0700u);
+    EXPECT_EQ(privateWorkFolder(fromUtf8(dir.path())), folder) << "reused when sound";
+
+    ScopedEnv env("TMPDIR", dir.path());
+    EXPECT_EQ(privateWorkFolder(""), folder) << "an empty base means the temporary folder";
+}
+
+TEST(WorkFiles, PrivateFolderRefusesWhatWasPlantedInItsPlace) {
+    TempDir dir;
+    dir.mkdir("victim");
+    const mode_t victimMode = modeOf(dir.file("victim"));
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    };
+    const Case cases[] = {
+        {"a symbolic link",
+         [&](const std::string& p) { ASSERT_EQ(::symlink(dir.file("victim").c_str(), p.c_str()), 0); }},
+        {"a folder others can enter",
+         [](const std::string& p) {
+             ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
+             ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
+         }},
+        {"a file", [&](const std::string& p) { dir.write(p.substr(dir.path().size()), "x"); }},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string base = dir.mkdir("base" + std::to_string(i++));
+        c.plant(base + kOwnFolder);
+        EXPECT_NE(ioErrno([&] { privateWorkFolder(fromUtf8(base)); }), 0) << c.what;
+    }
+    EXPECT_EQ(modeOf(dir.file("victim")), victimMode) << "the link's target is left alone";
+    EXPECT_TRUE(listFolder(fromUtf8(dir.file("victim"))).empty());
+}
+
+TEST(WorkFiles, PrivateFilesReplaceFixedNamesAndNeverFollowLinks) {
+    TempDir dir;
+    const std::string folder = privateWorkFolder(fromUtf8(dir.path()));
+    const std::string path = createPrivateFile(folder, ansi("一覧.LPag"), "first");
+    EXPECT_EQ(path, folder + ansi("一覧.LPag"));
+    EXPECT_EQ(readFileBytes(path), "first");
+    EXPECT_EQ(modeOf(toUtf8(path)) & 07777, 0600u);
+    EXPECT_EQ(createPrivateFile(folder, ansi("一覧.LPag"), "second"), path);
+    EXPECT_EQ(readFileBytes(path), "second");
+
+    const std::string outside = dir.write("outside.txt", "keep");
+    ASSERT_EQ(::symlink(outside.c_str(), toUtf8(folder + "tmpReName.txt").c_str()), 0);
+    createPrivateFile(folder, "tmpReName.txt", "mine");
+    EXPECT_EQ(readFile(outside), "keep");
+    EXPECT_EQ(fileInfo(folder + "tmpReName.txt", FollowLinks::No)->type, EntryType::File);
+
+    for (const char* bad : {"", "..", "a/b"}) {
+        EXPECT_EQ(ioErrno([&] { createPrivateFile(folder, bad, "x"); }), EINVAL) << bad;
+    }
+    EXPECT_NE(ioErrno([&] { createPrivateFile("", "x", "x"); }), 0);
+    EXPECT_NE(ioErrno([&] { createPrivateFile("/", "x", "x"); }), 0) << "never at the root";
+    EXPECT_EQ(listFolder(folder).size(), 2u) << "no temporary file is left";
+}
+
+TEST(WorkFiles, ExclusiveFilesNeverReplaceAnything) {
+    TempDir dir;
+    const std::string folder = fromUtf8(dir.path());
+    const std::string path = createExclusiveFile(folder, "capture-001.png", "png");
+    EXPECT_EQ(modeOf(toUtf8(path)) & 07777, 0600u);
+    EXPECT_EQ(ioErrno([&] { createExclusiveFile(folder, "capture-001.png", "other"); }), EEXIST);
+    EXPECT_EQ(readFileBytes(path), "png");
+
+    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file("planted").c_str()), 0);
+    EXPECT_EQ(ioErrno([&] { createExclusiveFile(folder, "planted", "x"); }), EEXIST);
+    EXPECT_FALSE(fileExists(folder + "target")) << "a dangling link is not followed";
+}
+
+TEST(WorkFiles, OnlyFilesThisProcessMadeAreRemoved) {
+    TempDir dir;
+    const std::string folder = privateWorkFolder(fromUtf8(dir.path()));
+    const std::string foreign = fromUtf8(dir.write(kOwnFolder + "/foreign.txt", "not ours"));
+    const std::string mine = createPrivateFile(folder, "mine.txt", "ours");
+    const std::string document = createPrivateFile(folder, "open.zrm", "being edited");
+
+    EXPECT_TRUE(isCreatedWorkFile(mine));
+    EXPECT_FALSE(isCreatedWorkFile(foreign));
+    EXPECT_FALSE(removeCreatedWorkFile(foreign));
+    EXPECT_TRUE(fileExists(foreign));
+    EXPECT_FALSE(removeCreatedWorkFile(document, {folder + "sub/../open.zrm"})) << "an open document stays";
+    EXPECT_TRUE(fileExists(document));
+    EXPECT_TRUE(removeCreatedWorkFile(mine, {document}));
+    EXPECT_FALSE(fileExists(mine));
+    EXPECT_FALSE(removeCreatedWorkFile(mine));
+    EXPECT_FALSE(isCreatedWorkFile(mine));
+}
+
+TEST(WorkFiles, DownloadFolderLivesInTheUsersCache) {
+    TempDir dir;
+    {
+        ScopedEnv cache("XDG_CACHE_HOME", dir.file("cache"));
+        const std::string folder = downloadFolder();
+        EXPECT_EQ(folder, fromUtf8(dir.file("cache/aozora/")));
+        EXPECT_EQ(modeOf(dir.file("cache/aozora")) & 07777, 0700u);
+        EXPECT_EQ(downloadFolder(), folder);
+    }
+    {
+        ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+        ScopedEnv home("HOME", dir.file("home"));
+        dir.mkdir("home");
+        EXPECT_EQ(downloadFolder(), fromUtf8(dir.file("home/.cache/aozora/")));
+    }
+    {
+        dir.mkdir("elsewhere");
+        dir.mkdir("planted");
+        ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("planted/aozora").c_str()), 0);
+        ScopedEnv cache("XDG_CACHE_HOME", dir.file("planted"));
+        EXPECT_THROW(downloadFolder(), IoError);
+    }
+}
+
+}  // namespace
+}  // namespace sorvane::platform
