@@ -198,9 +198,11 @@ TEST_F(PosixBackend, WaitKeepsEventsFlowingUntilTheProgramEnds) {
 TEST_F(PosixBackend, FailedWaitEndsAtOnce) {
     QElapsedTimer clock;
     clock.start();
-    const StartResult result = startAndWait({"no-such-editor", "x.txt"});
+    // The child is forked and fails to enter the folder: the wait must not go on.
+    const StartResult result = startAndWait({fromUtf8(kHelper), "x.txt"}, fromUtf8(dir_.file("gone")));
     EXPECT_FALSE(result.ok);
     EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(noChildLeft());
 }
 
 }  // namespace
