@@ -193,8 +193,9 @@ std::string LowerCase(std::string_view s) {
 int CompareText(std::string_view a, std::string_view b) noexcept {
     const Size n = std::min(a.size(), b.size());
     for (Size i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(lower(a[i]));
-        const auto cb = static_cast<unsigned char>(lower(b[i]));
+        // Letters fold to upper case, so "_" sorts after "a" as it did in the run time.
+        const auto ca = static_cast<unsigned char>(upper(a[i]));
+        const auto cb = static_cast<unsigned char>(upper(b[i]));
         if (ca != cb) return ca < cb ? -1 : 1;
         // The second byte of a double-byte character compares as it is.
         if (isLeadByte(ca) && i + 1 < n) {

@@ -1,0 +1,270 @@
+#include "platform/core/cp932.h"
+
+#include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <set>
+#include <string>
+
+namespace sp = sorvane::platform;
+
+namespace {
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// A Linux file name full of what code page 932 lacks.
+std::string hostileName(std::set<char32_t>& distinct) {
+    std::string name;
+    const auto add = [&](char32_t first, char32_t last) {
+        for (char32_t c = first; c <= last; ++c) {
+            name += utf8Of(c);
+            distinct.insert(c);
+        }
+    };
+    add(0xAC00, 0xAFFF);    // Korean syllables
+    add(0x1F300, 0x1F64F);  // emoji
+    add(0x00C0, 0x017F);    // accented letters
+    add(0xE000, 0xE0FF);    // private use that code page 932 would put among its user-defined codes
+    add(0xE750, 0xE7FF);    // ... across the end of that range
+    add(0xF0000, 0xF0010);  // supplementary private use
+    for (char32_t c : {0x301C, 0x00A5, 0x2212, 0x2016, 0x203E, 0x00A2, 0x2014})
+        add(c, c);  // one-way codes
+    for (char32_t c : {0x10FFFF, 0xFFFD, 0xFEFF})
+        add(c, c);
+    name += "/tmp/表示ソ\\~あ";
+    // Invalid UTF-8: lone continuation and high bytes, an overlong form, an encoded surrogate, a
+    // code point past U+10FFFF, and a sequence cut short at the end.
+    name += "\x80\xBF\xC0\x80\xFE\xFF\xED\xA0\x80\xF4\x90\x80\x80\xE3\x81";
+    return name;
+}
+
+}  // namespace
+
+TEST(Cp932Names, ForeignCharactersAndInvalidBytesSurviveBothEdges) {
+    std::set<char32_t> distinct;
+    const std::string name = hostileName(distinct);
+    ASSERT_GT(distinct.size(), 2000u);
+
+    const std::string cp932 = sp::fromUtf8(name);
+    EXPECT_EQ(sp::toUtf8(cp932), name);
+
+    // The same name shown in a widget and taken back.
+    bool lossy = false;
+    const std::string back = sp::fromQString(sp::toQString(cp932), &lossy);
+    EXPECT_TRUE(lossy);
+    EXPECT_EQ(back, cp932);
+    EXPECT_EQ(sp::toUtf8(back), name);
+}
+
+TEST(Cp932Names, EveryCharacterAndEveryBytePairRoundTrips) {
+    // Each code point on its own and next to Japanese text, so no neighbour hides a fault.
+    for (char32_t c = 1; c <= 0x10FFFF; c += (c < 0x30000 ? 1 : 97)) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string name = "あ" + utf8Of(c) + "表";
+        ASSERT_EQ(sp::toUtf8(sp::fromUtf8(name)), name) << std::hex << static_cast<unsigned>(c);
+    }
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string name{static_cast<char>(a), static_cast<char>(b)};
+            ASSERT_EQ(sp::toUtf8(sp::fromUtf8(name)), name) << a << " " << b;
+        }
+    }
+}
+
+TEST(Cp932Names, PairsFollowTheStatelessRule) {
+    // U+D55C = 29 * 1880 + 100: user-defined codes 29 (F0 5D) and 100 (F0 A5).
+    EXPECT_EQ(sp::fromUtf8("한"), "\xF0\x5D\xF0\xA5");
+    // Invalid byte 0xFF = 0x1100FF = 592 * 1880 + 1407: codes 592 (F3 5C) and 1407 (F7 9C).
+    EXPECT_EQ(sp::fromUtf8("\xFF"), "\xF3\x5C\xF7\x9C");
+    EXPECT_EQ(sp::toUtf8("a\xF0\x5D\xF0\xA5"
+                         "b"),
+              "a한b");
+    // A real user-defined character that is no pair stays the private-use character.
+    EXPECT_EQ(sp::toUtf8("\xF0\x40"), "\xEE\x80\x80");
+    // Two user-defined characters that no encoder writes as a pair (value 'A') stay two characters.
+    EXPECT_EQ(sp::toUtf8("\xF0\x40\xF0\x81"), "\xEE\x80\x80\xEE\x81\x80");
+}
+
+TEST(Cp932Text, JapaneseBothWays) {
+    struct Case {
+        const char* utf8;
+        const char* cp932;
+    };
+    const Case cases[] = {
+        {"表", "\x95\x5C"},
+        {"ソ", "\x83\x5C"},
+        {"ｱｲ", "\xB1\xB2"},
+        {"あいう", "\x82\xA0\x82\xA2\x82\xA4"},
+        {"～", "\x81\x60"},
+        {"①", "\x87\x40"},
+        {"\\~", "\x5C\x7E"},
+        {"漢字 ABC", "\x8A\xBF\x8E\x9A\x20\x41\x42\x43"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(sp::fromUtf8(c.utf8), c.cp932);
+        EXPECT_EQ(sp::ansi(c.utf8), c.cp932);
+        EXPECT_EQ(sp::toUtf8(c.cp932), c.utf8);
+        EXPECT_EQ(sp::toQString(c.cp932), QString::fromUtf8(c.utf8));
+        bool lossy = true;
+        EXPECT_EQ(sp::fromQString(QString::fromUtf8(c.utf8), &lossy), c.cp932);
+        EXPECT_FALSE(lossy);
+        EXPECT_EQ(sp::fromQStringBestFit(QString::fromUtf8(c.utf8)), c.cp932);
+    }
+}
+
+TEST(Cp932Text, OneWayCodesArePairsInNamesAndWindowsCodesInDocuments) {
+    struct Case {
+        const char* utf8;
+        const char* document;
+    };
+    const Case cases[] = {{"〜", "\x81\x60"},
+                          {"¥", "\x5C"},
+                          {"−", "\x81\x7C"},
+                          {"‖", "\x81\x61"},
+                          {"\xEE\x80\x80", "\xF0\x40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const std::string name = sp::fromUtf8(c.utf8);
+        EXPECT_EQ(name.size(), 4u);
+        EXPECT_EQ(sp::toUtf8(name), c.utf8);
+        EXPECT_EQ(sp::ansi(c.utf8), c.document);
+        bool lossy = true;
+        EXPECT_EQ(sp::fromQStringBestFit(QString::fromUtf8(c.utf8), &lossy), c.document);
+        EXPECT_FALSE(lossy);
+        EXPECT_EQ(sp::fromQString(QString::fromUtf8(c.utf8), &lossy), name);
+        EXPECT_TRUE(lossy);
+    }
+    // A character without any code is a pair in documents too.
+    bool lossy = false;
+    EXPECT_EQ(sp::fromQStringBestFit(QString::fromUtf8("é"), &lossy), sp::fromUtf8("é"));
+    EXPECT_TRUE(lossy);
+}
+
+TEST(Cp932Text, NecAndIbmDuplicatesConvertOneWay) {
+    // Code page 932 rules, not the strict JIS table: 0x8740 and 0xED40 exist.
+    EXPECT_EQ(sp::toUtf8("\xED\x40"), "纊");
+    EXPECT_EQ(sp::fromUtf8("纊"), "\xFA\x5C");
+    EXPECT_EQ(sp::toUtf8("\x87\x90"), "≒");
+    EXPECT_EQ(sp::fromUtf8("≒"), "\x81\xE0");
+}
+
+TEST(Cp932Text, StrayBytesComeBackAsTheSameBytes) {
+    struct Case {
+        std::string cp932;
+        QString shown;
+        std::string utf8;
+    };
+    const auto stray = [](int b) { return QChar(static_cast<char16_t>(0xDC00 + b)); };
+    const Case cases[] = {
+        {"\x80", QString(stray(0x80)), "\x80"},
+        {"\xA0", QString(stray(0xA0)), "\xA0"},
+        {"a\xFD\xFE\xFF", QStringLiteral("a") + stray(0xFD) + stray(0xFE) + stray(0xFF), "a\xFD\xFE\xFF"},
+        {"a\x81", QStringLiteral("a") + stray(0x81), "a\x81"},     // lone lead byte at the end
+        {"\x81 x", stray(0x81) + QStringLiteral(" x"), "\x81 x"},  // lead byte before a non-trail byte
+        {"\x81\x7F", stray(0x81) + QString(QChar(0x7F)), "\x81\x7F"},       // 0x7F is no trail byte
+        {"\x85\x40", stray(0x85) + QStringLiteral("@"), "\x85@"},  // undefined code
+        {"\x88\x9F\x81", QStringLiteral("亜") + stray(0x81), "亜\x81"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(sp::toQString(c.cp932), c.shown);
+        bool lossy = true;
+        EXPECT_EQ(sp::fromQString(c.shown, &lossy), c.cp932);
+        EXPECT_FALSE(lossy);
+        EXPECT_EQ(sp::fromQStringBestFit(c.shown), c.cp932);
+        EXPECT_EQ(sp::toUtf8(c.cp932), c.utf8);
+    }
+}
+
+TEST(Cp932Text, InvalidNameBytesShowApartFromStrayBytes) {
+    const std::string pair = sp::fromUtf8("\xE9");  // invalid UTF-8 byte 0xE9 of a name
+    const QString shown = sp::toQString(pair);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].unicode(), 0xDDE9);
+    EXPECT_NE(shown, sp::toQString("\xE9"));
+    EXPECT_EQ(sp::fromQString(shown), pair);
+}
+
+TEST(Cp932Bytes, LeadByteAwareSearchAndCounting) {
+    const std::string hyou = sp::ansi("表示");  // 95 5C 8E A6
+    EXPECT_EQ(sp::findBytes(hyou, "\\"), 1u);
+    EXPECT_EQ(sp::findChars(hyou, "\\"), std::string::npos);
+
+    const std::string text = sp::ansi("ソ\\表\\");  // 83 5C 5C 95 5C 5C
+    EXPECT_EQ(sp::findChars(text, "\\"), 2u);
+    EXPECT_EQ(sp::findChars(text, "\\", 3), 5u);
+    EXPECT_EQ(sp::findChars(text, "\\", 6), std::string::npos);
+    EXPECT_EQ(sp::findChars(text, sp::ansi("表")), 3u);
+    EXPECT_EQ(sp::findChars(text, ""), 0u);
+    EXPECT_EQ(sp::findBytes(text, "\\", 2), 2u);
+
+    EXPECT_FALSE(sp::isTrailByteAt(text, 0));
+    EXPECT_TRUE(sp::isTrailByteAt(text, 1));
+    EXPECT_FALSE(sp::isTrailByteAt(text, 2));
+    EXPECT_TRUE(sp::isTrailByteAt(text, 4));
+    EXPECT_FALSE(sp::isTrailByteAt(text, 99));
+
+    EXPECT_EQ(sp::charCount(text), 4u);
+    EXPECT_EQ(sp::charCount(sp::ansi("ｱa漢")), 3u);
+    EXPECT_EQ(sp::charCount("a\x81"), 2u);
+
+    EXPECT_TRUE(sp::isHalfWidthKatakana(0xB1));
+    EXPECT_FALSE(sp::isHalfWidthKatakana(0xA0));
+}
+
+TEST(Cp932Bytes, CutNeverLeavesALoneLeadByte) {
+    const std::string jp = sp::ansi("あいう");
+    struct Case {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {jp, 3, sp::ansi("あ")},
+        {jp, 4, sp::ansi("あい")},
+        {jp, 6, jp},
+        {jp, 100, jp},
+        {"a" + jp, 2, "a"},
+        {"a" + jp, 3, "a" + sp::ansi("あ")},
+        {jp, 0, ""},
+        {jp, 1, ""},
+        {"abc", 2, "ab"},
+        {sp::ansi("ソ\\"), 2, sp::ansi("ソ")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sp::cutBytes(c.text, c.max), c.expected) << c.max;
+}
+
+TEST(Cp932Console, MessagesInTheTerminalCharset) {
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    ASSERT_NE(loc, static_cast<locale_t>(nullptr));
+    const std::string codeset = nl_langinfo_l(CODESET, loc);
+    freelocale(loc);
+    if (codeset != "UTF-8") GTEST_SKIP() << "terminal charset is " << codeset;
+    EXPECT_EQ(sp::toConsole(sp::ansi("フォルダがありません: abc")), "フォルダがありません: abc");
+    EXPECT_EQ(sp::toConsole("a\x80"
+                            "b\x81"),
+              "a?b?");
+    EXPECT_EQ(sp::toConsole(sp::fromUtf8("한\xFF")), "한?");
+}
