@@ -470,6 +470,10 @@ std::string ansi(std::string_view utf8Literal) {
 }
 
 std::string toConsole(std::string_view cp932) {
+    return toConsole(cp932, consoleCodeset());
+}
+
+std::string toConsole(std::string_view cp932, const std::string& codeset) {
     std::string utf8;
     if (isAscii(cp932)) {
         utf8 = cp932;
@@ -478,11 +482,16 @@ std::string toConsole(std::string_view cp932) {
         decode(cp932, sink);
         utf8 = std::move(sink.out);
     }
-    const std::string& codeset = consoleCodeset();
-    if (codeset == "UTF-8" || isAscii(utf8)) return utf8;
+    if (codeset == "UTF-8" || codeset == "utf8" || isAscii(utf8)) return utf8;
 
     // Another character set: convert what it has, one character at a time, "?" for the rest.
-    thread_local Iconv toTerminal((codeset + "//TRANSLIT").c_str(), "UTF-8");
+    // Console messages are few, so the converter is opened per message.
+    std::optional<Iconv> toTerminal;
+    try {
+        toTerminal.emplace((codeset + "//TRANSLIT").c_str(), "UTF-8");
+    } catch (const SystemCallError&) {
+        return utf8;  // a character set iconv does not know: the text as it is
+    }
     std::string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -490,7 +499,7 @@ std::string toConsole(std::string_view cp932) {
         const std::size_t size = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
         char buffer[32];
         std::size_t outSize = sizeof buffer;
-        if (i + size <= utf8.size() && toTerminal.convert(utf8.data() + i, size, buffer, outSize)) {
+        if (i + size <= utf8.size() && toTerminal->convert(utf8.data() + i, size, buffer, outSize)) {
             out.append(buffer, outSize);
         } else {
             out += '?';

@@ -87,6 +87,8 @@ std::string fromUtf8(std::string_view utf8);
 // The console tools' own messages in the terminal's character set (the environment's locale;
 // UTF-8 here). A character the terminal cannot show becomes "?", and so does a stray byte.
 std::string toConsole(std::string_view cp932);
+// The same for a given character set (an iconv name such as "UTF-8" or "EUC-JP").
+std::string toConsole(std::string_view cp932, const std::string& codeset);
 
 // --- source literals --------------------------------------------------------------------------
 

@@ -180,10 +180,10 @@ TEST(Cp932Text, StrayBytesComeBackAsTheSameBytes) {
         {"\x80", QString(stray(0x80)), "\x80"},
         {"\xA0", QString(stray(0xA0)), "\xA0"},
         {"a\xFD\xFE\xFF", QStringLiteral("a") + stray(0xFD) + stray(0xFE) + stray(0xFF), "a\xFD\xFE\xFF"},
-        {"a\x81", QStringLiteral("a") + stray(0x81), "a\x81"},     // lone lead byte at the end
-        {"\x81 x", stray(0x81) + QStringLiteral(" x"), "\x81 x"},  // lead byte before a non-trail byte
-        {"\x81\x7F", stray(0x81) + QString(QChar(0x7F)), "\x81\x7F"},       // 0x7F is no trail byte
-        {"\x85\x40", stray(0x85) + QStringLiteral("@"), "\x85@"},  // undefined code
+        {"a\x81", QStringLiteral("a") + stray(0x81), "a\x81"},         // lone lead byte at the end
+        {"\x81 x", stray(0x81) + QStringLiteral(" x"), "\x81 x"},      // lead byte before a non-trail byte
+        {"\x81\x7F", stray(0x81) + QString(QChar(0x7F)), "\x81\x7F"},  // 0x7F is no trail byte
+        {"\x85\x40", stray(0x85) + QStringLiteral("@"), "\x85@"},      // undefined code
         {"\x88\x9F\x81", QStringLiteral("亜") + stray(0x81), "亜\x81"},
     };
     for (const auto& c : cases) {
@@ -267,4 +267,12 @@ TEST(Cp932Console, MessagesInTheTerminalCharset) {
                             "b\x81"),
               "a?b?");
     EXPECT_EQ(sp::toConsole(sp::fromUtf8("한\xFF")), "한?");
+}
+
+TEST(Cp932Console, OtherTerminalCharsets) {
+    const std::string message = sp::ansi("表 ") + "\x80" + sp::fromUtf8("한");
+    EXPECT_EQ(sp::toConsole(message, "EUC-JP"), "\xC9\xBD ??");
+    EXPECT_EQ(sp::toConsole(message, "ANSI_X3.4-1968"), "? ??");
+    EXPECT_EQ(sp::toConsole("plain", "ANSI_X3.4-1968"), "plain");
+    EXPECT_EQ(sp::toConsole(message, "NO-SUCH-CHARSET"), "表 ?한");
 }
