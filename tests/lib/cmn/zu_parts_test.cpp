@@ -177,7 +177,7 @@ TEST_F(TraceObject, MessageKindsDecideTheFiles) {
     EXPECT_EQ(fileLines(log()), (std::vector<std::string>{"Enter f()", "P10:bad value", " Exit f()"}));
     EXPECT_EQ(fileLines(trace()),
               (std::vector<std::string>{"1: Enter f()", "1: P10:bad value", "1: P12:trace only",
-                                        "2: inside quiet", "1:  Exit f()"}));
+                                        "  2: inside quiet", "1:  Exit f()"}));
 }
 
 TEST_F(TraceObject, LinesAreCutTo255Bytes) {
@@ -227,8 +227,8 @@ TEST_F(TraceObject, TraceScopeExitsOnEveryPath) {
         EXPECT_EQ(parts->depth(), 1);
     }
     EXPECT_EQ(parts->depth(), 0);
-    EXPECT_EQ(fileLines(trace()), (std::vector<std::string>{"1: Enter outer()", "2: Enter inner()",
-                                                            "2:  Exit inner()", "1:  Exit outer()"}));
+    EXPECT_EQ(fileLines(trace()), (std::vector<std::string>{"1: Enter outer()", "  2: Enter inner()",
+                                                            "  2:  Exit inner()", "1:  Exit outer()"}));
     TraceScope none(nullptr, "before start-up()");  // no trace object yet: nothing happens
 }
 

@@ -128,10 +128,13 @@ TEST(PointCounters, ResetClampsAndZeroesOnlyTheLevelsInUse) {
     EXPECT_EQ(PointCounter[3], 0);
     EXPECT_EQ(PointCounter[4], 9);
 
+    PointCounter.fill(9);
     ResetPointCounters(-1);
     EXPECT_EQ(PointCount, -1);
     EXPECT_EQ(PointCounter[1], 9);
     ResetPointCounters(0);
+    EXPECT_EQ(PointCount, 0);
+    EXPECT_EQ(PointCounter[1], 9);
 }
 
 TEST(ProgramRoutines, CommaThousands) {
