@@ -3,6 +3,7 @@
 // started through the current back end; tests install a recording one with ScopedProcessBackend.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sorvane::platform {
