@@ -21,35 +21,39 @@ void SpeedButtonGroup::addButton(QAbstractButton* button) {
     connect(button, &QAbstractButton::clicked, this, [this, button] { clicked(button); });
     connect(button, &QObject::destroyed, this, [this, button] {
         buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), button), buttons_.end());
+        if (down_ == button) down_ = nullptr;
     });
+    if (button->isChecked()) setDown(button);
 }
 
 void SpeedButtonGroup::clicked(QAbstractButton* button) {
     if (updating_) return;
     // The click has already toggled the button.
-    if (!button->isChecked() && !allowAllUp_) {
+    if (button->isChecked()) {
+        setDown(button);
+    } else if (allowAllUp_) {
+        setDown(nullptr);
+    } else {
         updating_ = true;
         button->setChecked(true);
         updating_ = false;
-        return;
     }
-    setDown(button->isChecked() ? button : nullptr);
 }
 
 void SpeedButtonGroup::setDown(QAbstractButton* button) {
     if (button == nullptr && !allowAllUp_) return;
-    QAbstractButton* before = down();
     updating_ = true;
     for (QAbstractButton* b : buttons_)
         b->setChecked(b == button);
     updating_ = false;
-    if (before != button) emit changed(button);
+    if (down_ != button) {
+        down_ = button;
+        emit changed(button);
+    }
 }
 
 QAbstractButton* SpeedButtonGroup::down() const {
-    for (QAbstractButton* b : buttons_)
-        if (b->isChecked()) return b;
-    return nullptr;
+    return down_;
 }
 
 // --- ImageButton ---------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ signals:
 private:
     void clicked(QAbstractButton* button);
     std::vector<QAbstractButton*> buttons_;
+    QAbstractButton* down_ = nullptr;
     bool allowAllUp_ = false;
     bool updating_ = false;
 };

@@ -41,8 +41,18 @@ void ListBox::setHorizontalExtent(int pixels) {
     doItemsLayout();
 }
 
+int ListBox::itemIndex() const {
+    const QListWidgetItem* current = currentItem();
+    return current != nullptr && current->isSelected() ? currentRow() : -1;
+}
+
 void ListBox::setItemIndex(int index) {
-    setCurrentRow(index >= 0 && index < count() ? index : -1);
+    if (index >= 0 && index < count()) {
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    clearSelection();
+    setCurrentRow(-1);
 }
 
 // --- Memo ----------------------------------------------------------------------------------------

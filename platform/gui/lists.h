@@ -19,8 +19,8 @@ public:
     void setHorizontalExtent(int pixels);
     int horizontalExtent() const noexcept { return extent_; }
 
-    // -1 when nothing is current; out-of-range indexes select nothing.
-    int itemIndex() const { return currentRow(); }
+    // The selected row, -1 when none; out-of-range indexes select nothing.
+    int itemIndex() const;
     void setItemIndex(int index);
 
 private:
