@@ -46,6 +46,11 @@ std::string_view folderOf(std::string_view path) noexcept;
 // Byte-wise equality or equality after ExpandFileName (the same file spelled two ways).
 bool samePath(std::string_view a, std::string_view b);
 
+// Where the file system knows no RENAME_NOREPLACE: a hard link cannot replace anything, so
+// link + unlink is exact for a file; a folder (or a file system without hard links) gets a
+// rename after checking that the target is free. 0 or an errno.
+int renameWithoutFlag(const std::string& from, const std::string& to);
+
 // What moveFile does when rename() meets another file system: copies `from` (UTF-8) fully to the
 // free name `to`, then removes the source. 0 or an errno. Reachable here so tests can drive it on
 // one file system.

@@ -29,10 +29,9 @@ bool fail(int* error, int err) noexcept {
     return false;
 }
 
-// Where the file system knows no RENAME_NOREPLACE: a hard link cannot replace anything, so
-// link + unlink is exact for a file; a folder (or a file system without hard links) gets a
-// rename after checking that the target is free.
-int renameWithoutFlag(const std::string& from, const std::string& to) {
+}  // namespace
+
+int fsdetail::renameWithoutFlag(const std::string& from, const std::string& to) {
     struct stat st {};
     if (::lstat(from.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) {
@@ -45,9 +44,11 @@ int renameWithoutFlag(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+namespace {
+
 int renameNative(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno == EINVAL || errno == ENOSYS) return renameWithoutFlag(from, to);
+    if (errno == EINVAL || errno == ENOSYS) return fsdetail::renameWithoutFlag(from, to);
     return errno;
 }
 
@@ -198,12 +199,17 @@ bool validNewName(std::string_view name) noexcept {
 bool renameNoReplace(std::string_view from, std::string_view to, int* error) noexcept {
     try {
         if (from.empty() || to.empty()) return fail(error, ENOENT);
+        const std::string src = toUtf8(from);
+        const std::string dst = toUtf8(to);
         if (fsdetail::samePath(from, to)) {
-            struct stat st {};
-            if (::lstat(toUtf8(from).c_str(), &st) != 0) return fail(error, errno);
-            return true;
+            // renameat2 reports EEXIST even for the same entry; spelled alike through a link's
+            // "..", though, it may be another place, so the entries are compared.
+            struct stat a {
+            }, b{};
+            if (::lstat(src.c_str(), &a) != 0) return fail(error, errno);
+            if (::lstat(dst.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) return true;
         }
-        if (const int err = renameNative(toUtf8(from), toUtf8(to))) return fail(error, err);
+        if (const int err = renameNative(src, dst)) return fail(error, err);
         return true;
     } catch (...) {
         return fail(error, ENOMEM);

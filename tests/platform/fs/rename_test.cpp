@@ -93,6 +93,30 @@ TEST(Rename, NamesCodePage932CannotHoldAreRenamedFromTheirListing) {
     EXPECT_EQ(readFile(dir.file("表ソ.txt")), "1");
 }
 
+// The way taken where the file system rejects RENAME_NOREPLACE.
+TEST(Rename, FallbackWithoutTheFlagNeverReplacesEither) {
+    TempDir dir;
+    dir.write("a.txt", "a");
+    dir.write("b.txt", "b");
+    dir.mkdir("folder/inside");
+    dir.mkdir("emptyTarget");
+    ASSERT_EQ(::symlink("a.txt", dir.file("link").c_str()), 0);
+
+    EXPECT_EQ(fsdetail::renameWithoutFlag(dir.file("a.txt"), dir.file("b.txt")), EEXIST);
+    EXPECT_EQ(readFile(dir.file("b.txt")), "b");
+    EXPECT_EQ(fsdetail::renameWithoutFlag(dir.file("folder"), dir.file("emptyTarget")), EEXIST);
+    EXPECT_EQ(fsdetail::renameWithoutFlag(dir.file("link"), dir.file("b.txt")), EEXIST);
+
+    EXPECT_EQ(fsdetail::renameWithoutFlag(dir.file("a.txt"), dir.file("表.txt")), 0);
+    EXPECT_EQ(readFile(dir.file("表.txt")), "a");
+    EXPECT_FALSE(fileInfo(fromUtf8(dir.file("a.txt")), FollowLinks::No));
+    EXPECT_EQ(fsdetail::renameWithoutFlag(dir.file("folder"), dir.file("moved")), 0);
+    EXPECT_TRUE(directoryExists(fromUtf8(dir.file("moved/inside"))));
+    EXPECT_EQ(fsdetail::renameWithoutFlag(dir.file("link"), dir.file("link2")), 0);
+    EXPECT_EQ(fileInfo(fromUtf8(dir.file("link2")), FollowLinks::No)->type, EntryType::Symlink);
+    EXPECT_EQ(fsdetail::renameWithoutFlag(dir.file("gone"), dir.file("x")), ENOENT);
+}
+
 TEST(Move, WithinOneFileSystemRenames) {
     TempDir dir;
     const std::string root = fromUtf8(dir.path());
