@@ -1,0 +1,62 @@
+// Arbitrary bytes through every conversion of the code page 932 core.
+//  - as a UTF-8 name: fromUtf8 then toUtf8 gives the bytes back, also by way of a widget;
+//  - as code page 932 text: after one trip through a widget the text is stable;
+//  - the byte helpers never report a position inside a double-byte character.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/core/cp932.h"
+
+namespace sp = sorvane::platform;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    const std::string name = sp::fromUtf8(bytes);
+    check(sp::toUtf8(name) == bytes);
+    bool lossy = false;
+    const std::string viaWidget = sp::fromQString(sp::toQString(name), &lossy);
+    check(viaWidget == name);
+    check(sp::toUtf8(viaWidget) == bytes);
+
+    // A stray lead byte may join the bytes written for the next character when those differ
+    // from the original ones (a user-defined character saved as a pair), so stability is only
+    // promised for text without stray bytes.
+    const QString shown = sp::toQString(bytes);
+    const std::string saved = sp::fromQString(shown);
+    const bool hasStray = std::any_of(shown.begin(), shown.end(),
+                                      [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
+    if (!hasStray) {
+        check(sp::toQString(saved) == shown);
+        check(sp::fromQString(sp::toQString(saved)) == saved);
+    }
+    sp::fromQStringBestFit(shown);
+    sp::toConsole(bytes);
+
+    const std::size_t cut = size / 2;
+    const std::string prefix = sp::cutBytes(bytes, cut);
+    check(prefix.size() <= cut && bytes.compare(0, prefix.size(), prefix) == 0);
+    check(prefix.size() + 1 >= cut || size <= cut);
+    check(prefix.size() == bytes.size() || !sp::isTrailByteAt(bytes, prefix.size()));
+    if (size > 2) {
+        const std::string_view part(bytes.data() + size - 2, 1);
+        const std::size_t found = sp::findChars(bytes, part);
+        check(found == std::string_view::npos || !sp::isTrailByteAt(bytes, found));
+        check(found == std::string_view::npos || sp::findBytes(bytes, part) <= found);
+    }
+    check(sp::charCount(bytes) <= size);
+    return 0;
+}
