@@ -78,7 +78,9 @@ std::string joinPath(std::string_view folder, std::string_view name) {
 }  // namespace
 
 std::vector<DirEntry> listFolder(std::string_view folder) {
-    const std::string native = toUtf8(folder.empty() ? std::string_view(".") : folder);
+    // An empty folder name is refused rather than taken as the current folder.
+    if (folder.empty()) throw SystemCallError("Cannot list folder \"\"", ENOENT);
+    const std::string native = toUtf8(folder);
     DirHandle dir(::opendir(native.c_str()));
     if (!dir) {
         const int err = errno;

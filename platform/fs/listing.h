@@ -16,7 +16,7 @@ struct DirEntry {
 };
 
 // Every entry of `folder` ("." and ".." left out, hidden ones included) in the order the file
-// system gives them. Throws SystemCallError when the folder cannot be opened.
+// system gives them. Throws SystemCallError when the folder cannot be opened or is "".
 std::vector<DirEntry> listFolder(std::string_view folder);
 
 // The same, sorted by name: ASCII letters without case, then byte order.

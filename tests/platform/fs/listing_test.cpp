@@ -60,6 +60,7 @@ TEST(Listing, EveryNameIsListedAndOpensAgain) {
     EXPECT_FALSE(types.count(".") || types.count(".."));
 
     EXPECT_THROW(listFolder(folder + "missing"), SystemCallError);
+    EXPECT_THROW(listFolder(""), SystemCallError) << "never the current folder by accident";
     EXPECT_THROW(listFolder(folder + ansi("表ソ.txt")), SystemCallError);
 }
 
