@@ -265,8 +265,9 @@ bool TplButton::takeDialogKey(int key) {
 void TplButton::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     const bool enter = isEnterKey(key);
-    // The form offers Enter and Esc to its controls before the focused control sees them.
-    if (enter || key == Qt::Key_Escape) {
+    // The form offers a plain Enter or Esc to its controls before the focused control sees it.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (enter || key == Qt::Key_Escape)) {
         auto* form = containingForm(this);
         if (form && form->dispatchDialogKey(enter ? Qt::Key_Return : Qt::Key_Escape)) {
             event->accept();
@@ -533,7 +534,10 @@ void TplButton::drawCaptionLine(QPainter& painter, const TplBtnCaption& line, in
 void TplButton::drawFrame(QPainter& painter) {
     painter.setBrush(Qt::NoBrush);
     const QRect client = rect();
-    const platform::EdgeColors edges = platform::edgeColors(palette());
+    // The frame looks the same whether the button is enabled or not.
+    QPalette active = palette();
+    active.setCurrentColorGroup(QPalette::Active);
+    const platform::EdgeColors edges = platform::edgeColors(active);
     switch (frameKind(buttonStyle_, flatFrameType_, pressed_)) {
         case FrameKind::None:
             break;
