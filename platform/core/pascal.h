@@ -25,19 +25,24 @@ inline int Length(std::string_view s) noexcept {
     return static_cast<int>(s.size());
 }
 
-std::string UpperCase(std::string_view s);  // a-z only
-std::string LowerCase(std::string_view s);  // A-Z only
+// a-z only (A-Z for LowerCase); the second byte of a double-byte character is left as it is
+// (0x8361 ... 0x837A would otherwise change into other characters).
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b) noexcept;
-int CompareText(std::string_view a, std::string_view b) noexcept;  // <0, 0, >0, ASCII case ignored
-std::string Trim(std::string_view s);                              // removes bytes <= 0x20 at both ends
+// <0, 0, >0 with ASCII letters folded to upper case, as the run time compared ("_" after "a").
+int CompareText(std::string_view a, std::string_view b) noexcept;
+std::string Trim(std::string_view s);  // removes bytes <= 0x20 at both ends
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+// Every occurrence that starts on a character (never inside a double-byte character).
 std::string StringReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 
 // --- numbers ----------------------------------------------------------------------------------
 
-// Decimal integers with an optional sign and surrounding blanks, and "$" hexadecimal, as the run
-// time took them; anything else (or overflow of 32 bits) throws ConversionError.
+// Decimal integers with an optional sign and surrounding blanks (spaces, tabs), and "$" or "0x"
+// hexadecimal, as the run time took them ("$FFFFFFFF" is -1); anything else, or a decimal value
+// out of range, throws ConversionError ("'abc' is not a valid integer value").
 int StrToInt(std::string_view s);
 int StrToIntDef(std::string_view s, int defaultValue) noexcept;
 long long StrToInt64(std::string_view s);
@@ -46,7 +51,8 @@ std::string IntToStr(long long value);
 double StrToFloat(std::string_view s);
 bool TryStrToFloat(std::string_view s, double& value) noexcept;
 long long Trunc(double value);
-// Round half to even, as the run time did.
+// Round half to even, as the run time did. Trunc and Round throw ConversionError for a value that
+// is no number or does not fit.
 long long Round(double value);
 
 // --- file names ("/" is the delimiter) --------------------------------------------------------
@@ -59,6 +65,7 @@ std::string ChangeFileExt(std::string_view fileName, std::string_view extension)
 // Absolute against the current folder, "." and ".." removed, links not resolved.
 std::string ExpandFileName(std::string_view fileName);
 std::string IncludeTrailingPathDelimiter(std::string_view path);
+// "/" stays "/" (an empty path would mean the current folder).
 std::string ExcludeTrailingPathDelimiter(std::string_view path);
 
 }  // namespace sorvane::platform
