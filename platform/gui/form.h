@@ -29,6 +29,8 @@ public:
 inline constexpr int kFormStateHidden = 3;
 inline constexpr int kFormStateShown = 4;
 
+// A main window is a Form with an AlignLayout (panel.h): its menu bar goes in through
+// QLayout::setMenuBar (outside the aligned area), its StatusLine aligned to the bottom.
 class Form : public QWidget {
     Q_OBJECT
 public:
