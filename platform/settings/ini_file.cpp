@@ -135,6 +135,9 @@ void IniFile::change(Edit&& edit) {
         edit(text);
         if (existed && text.bytes() == *before) return;
         if (!existed && !base && text.bytes().empty()) return;  // nothing to keep, nothing made
+        // A file without write permission is read-only: it is not replaced behind its back.
+        if (existed && ::access(toUtf8(target).c_str(), W_OK) != 0)
+            throw IoError("Unable to write to " + target, EACCES);
         replaceFileAtomically(target, text.bytes());
     };
 

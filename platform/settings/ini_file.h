@@ -8,10 +8,11 @@
 //   write reads it afresh under a lock on its folder, changes only what it was asked to and
 //   replaces the file atomically (a temporary file beside it, then a rename; the mode is kept).
 //   Several programs can share a file: a write never puts back other sections from a stale copy.
-//   A write that fails throws IoError and leaves the old file whole.
+//   A write that fails throws IoError and leaves the old file whole. A file without write
+//   permission for us counts as read-only and is not replaced.
 //
 // Folders we may not write (a program folder installed read-only): with the default
-// Fallback::PerUser, a write refused there for want of permission goes to a per-user copy,
+// Fallback::PerUser, a write refused for want of permission (folder or file) goes to a per-user copy,
 // $XDG_CONFIG_HOME/sorvane/ini-fallback/<absolute path of the file> ($XDG_CONFIG_HOME defaults
 // to ~/.config), which starts from the file's content. Once that copy exists, reads and writes of
 // the file use it. Fallback::None makes such a write throw IoError.

@@ -39,18 +39,15 @@ std::string RegistryStore::storeFile() {
 std::string RegistryStore::encodeValue(std::string_view value) {
     std::string stored;
     if (value.find_first_of("\r\n") != std::string_view::npos || (!value.empty() && value.front() == '\\')) {
-        stored = "\\";
+        stored.push_back('\\');
         for (std::size_t i = 0; i < value.size(); ++i) {
             const char c = value[i];
             if (isLeadByte(static_cast<unsigned char>(c)) && i + 1 < value.size()) {
                 stored += c;
                 stored += value[++i];
-            } else if (c == '\\') {
-                stored += "\\\\";
-            } else if (c == '\r') {
-                stored += "\\r";
-            } else if (c == '\n') {
-                stored += "\\n";
+            } else if (c == '\\' || c == '\r' || c == '\n') {
+                stored.push_back('\\');
+                stored.push_back(c == '\r' ? 'r' : c == '\n' ? 'n' : '\\');
             } else {
                 stored += c;
             }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -247,6 +248,19 @@ TEST_F(IniFileTest, ReadOnlyFolderFailsOrFallsBackToAPerUserCopy) {
                       ini.writeString(ansi("設定"), "k", "2");
                   } catch (const IoError&) {
                       return readFile(file) == before ? 0 : 2;
+                  }
+                  return 1;
+              }),
+              0);
+
+    // A file without write permission is not replaced, whatever its folder allows.
+    const std::string locked = dir.write("locked.ini", before);
+    ::chmod(locked.c_str(), 0444);
+    EXPECT_EQ(runUnprivileged([&] {
+                  try {
+                      IniFile(fromUtf8(locked), IniFile::Fallback::None).writeString("A", "k", "2");
+                  } catch (const IoError& e) {
+                      return e.errnoValue() == EACCES && readFile(locked) == before ? 0 : 2;
                   }
                   return 1;
               }),
