@@ -1,0 +1,55 @@
+#include "programs/utilities/common/text_out.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/core/cp932.h"
+#include "platform/core/datetime.h"
+
+namespace sorvane::utilities {
+
+TextOut::TextOut() {
+    buffer_.reserve(kBlock);
+}
+
+bool TextOut::flush() {
+    if (!buffer_.empty()) {
+        ok_ = send(buffer_.data(), buffer_.size()) && ok_;
+        buffer_.clear();
+    }
+    return ok_;
+}
+
+FdOut::~FdOut() {
+    flush();
+}
+
+bool FdOut::send(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string consoleText(const Console& console, std::string_view cp932) {
+    return console.codeset.empty() ? platform::toConsole(cp932) : platform::toConsole(cp932, console.codeset);
+}
+
+std::string message(const Console& console, std::string_view utf8Literal) {
+    return consoleText(console, platform::ansi(utf8Literal));
+}
+
+std::string widthText(int width, std::int64_t number) {
+    std::string digits = platform::FormatThousands(number);
+    if (digits.size() < static_cast<std::size_t>(width)) digits.insert(0, width - digits.size(), ' ');
+    return digits;
+}
+
+}  // namespace sorvane::utilities

@@ -1,0 +1,27 @@
+#pragma once
+// Dunmere: adds up the sizes of all files below a folder and writes one line per folder (bytes,
+// kilobytes or names only) down to a chosen depth, deepest first, then the free and total space.
+//
+//   Dunmere [-K[<level>] | -L<level> | -N<level>] [-Dir<folder> | -D<folder> | folder]
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "programs/utilities/common/text_out.h"
+
+namespace sorvane::dunmere {
+
+inline constexpr int kDefaultLevel = 256;
+
+enum class Mode { Bytes = 1, Kilobytes = 2, Names = 3 };
+
+// Kilobytes as written: size / 1024 + 0.5, rounded half to even (1024 bytes give 2, 2048 give 2).
+std::int64_t kilobytes(std::uint64_t size);
+
+// The whole run over the arguments as given (argument 0 the program's own path). Returns the exit
+// code: 0 after the listing, 1 for a wrong folder, a level that is not a whole number, or output
+// that could not be written.
+int run(const std::vector<std::string>& args, utilities::Console& console);
+
+}  // namespace sorvane::dunmere
