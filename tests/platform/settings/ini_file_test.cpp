@@ -197,11 +197,12 @@ TEST_F(IniFileTest, WritersSharingAFileNeverPutBackAStaleCopy) {
     EXPECT_EQ(host.readString("Bellmoor", "x", ""), "1");  // the host has read (and cached) the file
 
     other.writeString("Bellshift", "y", "2");
+    host.writeString("Bellmoor", "z", "4");  // straight after: it must not work from its old copy
+    EXPECT_EQ(readFile(dir.file("shared.ini")), "[Bellmoor]\r\nx=1\r\nz=4\r\n\r\n[Bellshift]\r\ny=2\r\n");
+
     other.writeString("Bellmoor", "x", "3");
     EXPECT_EQ(host.readString("Bellmoor", "x", ""), "3");  // reads see the other writer's change
-    host.writeString("Bellmoor", "z", "4");
-
-    EXPECT_EQ(readFile(dir.file("shared.ini")), "[Bellmoor]\r\nx=3\r\nz=4\r\n\r\n[Bellshift]\r\ny=2\r\n");
+    EXPECT_EQ(host.readString("Bellshift", "y", ""), "2");
 }
 
 TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole) {
