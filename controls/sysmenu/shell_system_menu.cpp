@@ -136,6 +136,7 @@ QAction* TShellSystemMenu::makeAction(QMenu* menu, const TShellMenuItem& item) {
     if (!item.Items.empty()) {
         auto* sub = new QMenu(menu);
         subMenus_.emplace_back(sub);
+        connect(sub, &QMenu::hovered, this, &TShellSystemMenu::hovered);
         for (const auto& inner : item.Items)
             if (inner.Visible) sub->addAction(makeAction(sub, inner));
         action->setMenu(sub);

@@ -38,17 +38,17 @@ std::vector<platform::StandardCommand> removedCommands(const TShSysMenuCommands&
 
 // One item of the component's own menu.
 struct TShellMenuItem {
-    std::string Caption;   // code page 932; "-" makes a separator
-    std::string Hint;      // "short|long": the long part goes to the status line
-    std::string ShortCut;  // shortcut text shown after a tab (items without sub-items)
+    std::string Caption{};   // code page 932; "-" makes a separator
+    std::string Hint{};      // "short|long": the long part goes to the status line
+    std::string ShortCut{};  // shortcut text shown after a tab (items without sub-items)
     bool Enabled = true;
     bool Checked = false;
     bool RadioItem = false;
     bool Default = false;
     bool Visible = true;
-    std::function<void()> OnClick;
-    std::vector<TShellMenuItem> Items;  // sub-items
-    int Command = 0;                    // assigned when the item is added
+    std::function<void()> OnClick{};
+    std::vector<TShellMenuItem> Items{};  // sub-items
+    int Command = 0;                      // assigned when the item is added
 };
 
 class TShellSystemMenu final : public QObject {
