@@ -25,8 +25,10 @@ bool isEnterKey(int key) noexcept {
 
 constexpr Qt::KeyboardModifiers kShiftKeys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
+// The form at the top of the control's parents. Found by the C++ type rather than Qt's meta-object:
+// a program that loads the package as a shared library may hold its own copy of the form base.
 platform::Form* containingForm(QWidget* control) {
-    return qobject_cast<platform::Form*>(control->window());
+    return dynamic_cast<platform::Form*>(control->window());
 }
 
 }  // namespace
