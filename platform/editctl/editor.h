@@ -1,0 +1,272 @@
+#pragma once
+// The text editor control of the editor window and the renamer windows: a plain-text widget that
+// holds code page 932 lines.
+//
+// Terms: a line is a logical line of the document; a row is a display row (a line wraps into
+// several rows when word wrap is on). Columns and lengths are bytes of the code page 932 form (a
+// double-byte character counts 2, a tab 1); display columns expand tabs.
+//
+// The line list follows the string-list rule: "a\nb\n" holds two lines; the empty row after a final
+// line break is a row the caret can reach but no line. Every line or row argument is clamped, since
+// callers keep indexes across edits. A line that was not edited keeps its original bytes, so a
+// document loaded and saved untouched is written back byte for byte (NEC/IBM duplicates and stray
+// bytes included); edited lines are written in code page 932, and every line ends with CR LF.
+//
+// Each program command is one undo step (EditStep) and sets the modified flag, like typing.
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/editctl/file_drops.h"
+#include "platform/editctl/search_matcher.h"
+
+class QSyntaxHighlighter;
+
+namespace sorvane::platform {
+
+// How a search hit is shown: selected; drawn (highlighted without a selection, the caret placed);
+// or only the caret placed. In every style the caret is left after a forward hit and at the start
+// of a backward one.
+enum class HitStyle { Select, Draw, Caret };
+
+class TEditor : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TEditor(QWidget* parent = nullptr);
+    ~TEditor() override;
+
+    // --- content -----------------------------------------------------------------------------
+
+    // Loads a file (code page 932 path) as bytes; CR LF, LF and a lone CR end lines. Clears the
+    // undo list and the modified flag. Throws IoError when the file cannot be read (the text
+    // stays as it was).
+    void loadFromFile(const std::string& cp932Path);
+    // Replaces the text by these lines, as a load does (undo list and modified flag cleared).
+    void setLines(const std::vector<std::string>& lines);
+    // Writes every line followed by CR LF (never the wrapped rows). Throws IoError.
+    void listToFile(const std::string& cp932Path) const;
+
+    // Number of lines by the string-list rule.
+    int lineCount() const;
+    // Line `line` as bytes (the original bytes while it is unedited); empty when out of range.
+    std::string lineText(int line) const;
+    std::vector<std::string> lineList() const;
+    // All lines, each followed by CR LF.
+    std::string text() const;
+    // True when an edited line holds a character without a code page 932 code (it is written as a
+    // user-defined pair; a writer may warn before saving).
+    bool hasUnencodable() const;
+
+    // Empties the text as one undo step (sets the modified flag).
+    void clearText();
+
+    bool modified() const;
+    void setModified(bool on);
+
+    // --- editing (each call is one undo step unless inside an EditStep) ----------------------
+
+    // Inserts a line before `line` (clamped to 0..lineCount()).
+    void insertLine(int line, std::string_view text);
+    // Replaces the text of a line (no change when out of range).
+    void replaceLine(int line, std::string_view text);
+    // Deletes a line with its line break (no change when out of range).
+    void deleteLine(int line);
+    // Deletes the line that holds `row`.
+    void deleteRow(int row);
+
+    // Joins every change made while it lives into one undo step.
+    class EditStep final {
+    public:
+        explicit EditStep(TEditor& editor);
+        ~EditStep();
+        EditStep(const EditStep&) = delete;
+        EditStep& operator=(const EditStep&) = delete;
+
+    private:
+        TEditor& editor_;
+    };
+
+    void undoLast();
+    bool canUndo() const;
+    // The class library's editor kept 64 steps; this one keeps at least that many.
+    static constexpr int kUndoSteps = 64;
+
+    // Enter keeps the leading blanks and tabs of the caret line.
+    void setAutoIndent(bool on) { autoIndent_ = on; }
+    bool autoIndent() const noexcept { return autoIndent_; }
+
+    // --- rows and scrolling ------------------------------------------------------------------
+
+    int rowCount() const;
+    // First row of a line (clamped).
+    int linesToRow(int line) const;
+    // Line that holds a row (clamped).
+    int rowToLines(int row) const;
+    // Byte column in its line where a row starts.
+    int rowStartColumn(int row) const;
+
+    int topRow() const;
+    // Makes `row` (clamped) the top row.
+    void setTopRow(int row);
+    // Scrolls so that the row is visible.
+    void showRow(int row);
+    // Scrolls by `rows` rows (positive: down), the caret stays.
+    void scrollRows(int rows);
+    // One row per wheel step (down when the delta is <= 0) instead of the platform's step.
+    void setWheelOneRow(bool on) { wheelOneRow_ = on; }
+
+    // Row marks 0..9: a mark remembers a row; going to it puts the caret there and shows it.
+    static constexpr int kRowMarks = 10;
+    void setRowMark(int mark, int row);
+    void gotoRowMark(int mark);
+    // -1 when the mark is not set.
+    int rowMark(int mark) const;
+
+    // The caret's rectangle in screen coordinates and the height of one row in pixels.
+    QRect caretScreenRect() const;
+    int rowHeight() const;
+
+    // --- caret and selection -----------------------------------------------------------------
+
+    // Caret at a byte column counted from the start of `row` (clamped to the line's end), no
+    // selection. The free caret past the end of a line is not kept.
+    void setRowCol(int row, int col);
+    // Caret row and byte column counted from that row's start.
+    int caretRow() const;
+    int caretRowCol() const;
+    // Caret at (line, byte column of the line), clamped, no selection.
+    void setCaret(int line, int col);
+    TextPos caret() const;
+    int caretLine() const { return caret().line; }
+    int caretColumn() const { return caret().col; }
+    // Moves the caret back by `bytes` bytes (across line breaks, each counting 1), no selection.
+    void caretBack(int bytes);
+    // Puts the caret at the start of the selection, no selection.
+    void caretToSelStart();
+
+    // Selects `length` bytes from (line, col); a line break counts 1 byte.
+    void select(int line, int col, int length);
+    // Selects from the caret over `length` bytes; 0 removes the selection (the caret stays).
+    void setSelLength(int length);
+    bool hasSelection() const;
+    TextPos selStart() const;
+    TextPos selEnd() const;
+    // Selected text as bytes, line breaks as CR LF.
+    std::string selText() const;
+    // Replaces the selection (or inserts at the caret) with `text`; "\r\n", "\n" and "\r" become
+    // line breaks. One undo step. The caret ends after the inserted text.
+    void setSelText(std::string_view text);
+    // Inserts at the caret without replacing the selection.
+    void insertAtCaret(std::string_view text);
+
+    // Selects the run of characters above the blank (byte > 32) around the caret on its line:
+    // up to `maxRight` characters from the caret and `maxLeft` before it. The double-click rule
+    // of the windows (the full-width blank counts as a word character).
+    void selectRunAroundCaret(int maxRight = 200, int maxLeft = 100);
+    // When off (the default) a double-click selects nothing by itself; doubleClicked is emitted.
+    void setDefaultWordSelection(bool on) { defaultWordSelection_ = on; }
+
+    // --- wrap, tabs, columns -----------------------------------------------------------------
+
+    void setWordWrap(bool on);
+    bool wordWrap() const noexcept { return wordWrap_; }
+    // Wrap column in half-width columns; 0 wraps at the widget's width.
+    void setWrapByte(int columns);
+    int wrapByte() const noexcept { return wrapByte_; }
+    // The wrap column in force: wrapByte, or the columns that fit the viewport; 0 without wrap.
+    int wrapColumns() const;
+    void setTabSpaceCount(int columns);
+    int tabSpaceCount() const noexcept { return tabSpaceCount_; }
+    // Display column of a byte column of a line, tabs expanded.
+    int displayColumnOf(int line, int col) const;
+
+    // --- look --------------------------------------------------------------------------------
+
+    void setFontName(const QString& family);
+    void setFontSize(int points);
+    // Viewer look: every style bold, the size raised by 5 and a line margin of the given size.
+    void setViewerStyle(bool on);
+    bool viewerStyle() const noexcept { return viewerStyle_; }
+    // The quotation marker ("|"): a line starting with it is coloured as a quotation, and a heading
+    // line (a run of dots, behind an optional "#", ";" or "//") whose marker holds it is coloured
+    // as a coloured heading. Empty: no colouring.
+    void setQuoteMarker(std::string marker);
+    const std::string& quoteMarker() const noexcept { return quoteMarker_; }
+
+    void setHitStyle(HitStyle style);
+    HitStyle hitStyle() const noexcept { return hitStyle_; }
+
+    // --- search ------------------------------------------------------------------------------
+
+    // Searches `text` (bytes) from the caret with the option word (search_matcher.h). A hit is
+    // shown by the hit style; true when found.
+    bool search(std::string_view text, unsigned options);
+    // The last hit, while nothing moved the caret since.
+    std::optional<SearchHit> lastHit() const;
+    // Turns the last hit into the selection (no change when there is none).
+    void hitToSelection();
+
+signals:
+    void modifiedChanged(bool modified);
+    void doubleClicked();
+    void filesDropped(const sorvane::platform::FileDrop& drop);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    struct Slot {
+        std::string original;
+        bool hasOriginal = false;
+        bool touched = false;
+    };
+
+    void loadLines(const std::vector<std::string>& lines);
+    void onContentsChange(int position, int removed, int added);
+    void applyWrap();
+    void rebuildRows() const;
+    void ensureRows() const;
+    int positionOf(TextPos pos) const;
+    TextPos posOf(int position) const;
+    void clearHit();
+    void showHit(const SearchHit& hit, bool forward);
+    void applyFontLook();
+    friend class EditStep;
+
+    std::vector<Slot> slots_;
+    int blocksBefore_ = 1;
+    mutable std::vector<int> rowFirst_;  // first row of each block, plus the total at the end
+    mutable bool rowsDirty_ = true;
+    mutable int rowsColumns_ = -1;
+    bool wordWrap_ = false;
+    int wrapByte_ = 80;
+    int tabSpaceCount_ = 4;
+    bool autoIndent_ = false;
+    bool wheelOneRow_ = false;
+    bool defaultWordSelection_ = false;
+    bool viewerStyle_ = false;
+    int fontPoints_ = 10;
+    QString fontFamily_;
+    std::string quoteMarker_;
+    HitStyle hitStyle_ = HitStyle::Select;
+    std::optional<SearchHit> lastHit_;
+    std::array<int, kRowMarks> rowMarks_ = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    QSyntaxHighlighter* highlighter_ = nullptr;
+    int editDepth_ = 0;
+    bool loading_ = false;
+};
+
+}  // namespace sorvane::platform
