@@ -1,0 +1,21 @@
+#pragma once
+// What counts as a program on this system when a line of text is to be started: a regular file
+// we may execute that holds an ELF object or a script with "#!". An execute bit alone does not
+// make a program: files on vfat and NTFS drives carry it whatever they hold.
+
+#include <string>
+#include <string_view>
+
+namespace sorvane::lib {
+
+// True when `path` (code page 932) is a regular file with execute permission for us whose first
+// bytes are "\x7F" "ELF" or "#!". FIFOs and devices are refused without being read.
+bool IsProgramFile(std::string_view path);
+
+// The program that the first word of `commandLine` (split by the rules of the program starter)
+// names, or "" when it names none: a word with "/" (or a delimiter "\") is a path, taken from the
+// current folder when relative; a bare name is looked for in `programFolder` only, never on PATH
+// or in the current folder. The file found must pass IsProgramFile.
+std::string CommandLineProgram(std::string_view commandLine, std::string_view programFolder);
+
+}  // namespace sorvane::lib
