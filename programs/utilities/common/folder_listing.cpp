@@ -32,7 +32,7 @@ std::string withoutTrailingSlash(std::string_view path) {
 }  // namespace
 
 FolderListing::FolderListing(ListingWalk& walk, std::string_view path)
-    : walk_(walk), path_(withoutTrailingSlash(path)) {
+    : walk_(walk), path_(withoutTrailingSlash(path)), level_(static_cast<int>(walk.onPath_.size())) {
     open(AT_FDCWD, path_.empty() ? "/" : path_.c_str(), /*followLink=*/true);
 }
 

@@ -79,7 +79,8 @@ private:
 class FolderListing final {
 public:
     // The start folder of a walk. `path` is a full path as the system spells it; one trailing "/"
-    // is removed ("/" itself becomes ""). A link given as the start folder is followed.
+    // is removed ("/" itself becomes ""). A link given as the start folder is followed. Made while
+    // other listings of the walk are alive, it counts as one level below the deepest of them.
     FolderListing(ListingWalk& walk, std::string_view path);
     // The folder `entry` of `parent`; its path is parent.path() + "/" + name.
     FolderListing(const FolderListing& parent, const Entry& entry);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "platform/power/power_off.h"
 #include "tests/support/temp_dir.h"
@@ -140,7 +141,11 @@ TEST_P(LogindAnswer, OnlyYesOrdersThePowerOffWithoutInteraction) {
 INSTANTIATE_TEST_SUITE_P(Answers, LogindAnswer,
                          ::testing::Values(AnswerCase{"yes", true}, AnswerCase{"challenge", false},
                                            AnswerCase{"no", false}, AnswerCase{"na", false},
-                                           AnswerCase{"", false}));
+                                           AnswerCase{"", false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
+                             const std::string answer = info.param.answer;
+                             return answer.empty() ? std::string("Empty") : answer;
+                         });
 
 TEST(LogindPowerOff, ARefusedOrderIsAFailure) {
     {

@@ -1,0 +1,219 @@
+// Cindor over fixture trees: hits, depth, folder and time options, argument positions, errors.
+#include "programs/utilities/cindor/cindor.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tests/programs/utilities/fixture.h"
+
+namespace sorvane::cindor {
+namespace {
+
+using sorvane::testing::TempDir;
+using namespace sorvane::utilities::testing;
+
+RunResult cindor(const std::vector<std::string>& arguments) {
+    return runTool(run, "/opt/sorvane/Cindor", arguments);
+}
+
+std::vector<std::string> sortedLines(const std::string& text) {
+    std::vector<std::string> lines = linesOf(text);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The start folder as the lines spell it (no trailing "/").
+std::string root(const TempDir& dir) {
+    return dir.path().substr(0, dir.path().size() - 1);
+}
+
+// a/Report.TXT, a/b/report2, a/b/c/deep-rep, a/日本語rep/<korean>, a/<invalid>, a/other
+struct Tree {
+    TempDir dir;
+    Tree() {
+        makeFile(dir, "a/Report.TXT", 1);
+        makeFile(dir, "a/b/report2", 2);
+        makeFile(dir, "a/b/c/deep-rep", 3);
+        makeFile(dir, "a/" + kJapaneseName + "/" + kKoreanName, 4);
+        makeFile(dir, "a/" + kInvalidName, 5);
+        makeFile(dir, "a/other", 6);
+    }
+    std::string a() const { return dir.file("a"); }
+};
+
+TEST(Cindor, WithoutArgumentsWritesTheUsageLines) {
+    const char* usage =
+        "Cindor.exe name -options dir \xE3\x82\x92\xE6\x8C\x87\xE5\xAE\x9A\xE3\x81\x97\xE3\x81\xA6"
+        "\xE3\x81\x8F\xE3\x81\xA0\xE3\x81\x95\xE3\x81\x84\n"  // を指定してください
+        "Option is as follows,\n"
+        " -D : display directory too.\n"
+        " -L : search level.\n"
+        " -T : show time stamp.\n";
+    for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{""}}) {
+        const RunResult r = cindor(arguments);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, usage);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(Cindor, FindsEveryNameHoldingTheTextWithoutRegardToCase) {
+    Tree tree;
+    const RunResult r = cindor({"REP", tree.a()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string a = tree.a();
+    std::vector<std::string> expected{a + "/Report.TXT", a + "/b/report2", a + "/b/c/deep-rep",
+                                      a + "/" + kJapaneseName + "/" + kKoreanName, a + "/" + kInvalidName};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sortedLines(r.out), expected);
+}
+
+TEST(Cindor, MatchesJapaneseTextAndTakesStarLiterally) {
+    TempDir dir;
+    makeFile(dir, kJapaneseName + "/x", 1);
+    makeFile(dir, "\xE6\x97\xA5\xE8\xA8\x98.txt", 1);  // 日記.txt
+    makeFile(dir, "a*b", 1);
+    makeFile(dir, "aXb", 1);
+    // 日 (E6 97 A5) as the text finds only names holding that character.
+    EXPECT_EQ(cindor({"\xE6\x97\xA5", dir.path()}).out, root(dir) + "/\xE6\x97\xA5\xE8\xA8\x98.txt\n");
+    EXPECT_EQ(cindor({"*", dir.path()}).out, root(dir) + "/a*b\n");
+}
+
+TEST(Cindor, TheDepthLimitStopsTheDescent) {
+    Tree tree;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::size_t hits;
+    };
+    const std::vector<Case> cases{
+        {{"rep", "-L1", tree.a()}, 2},      // Report.TXT and the invalid name
+        {{"rep", "-L2", tree.a()}, 4},      // + b/report2, 日本語rep/<korean>
+        {{"rep", "-level3", tree.a()}, 5},  // + b/c/deep-rep
+        {{"rep", "-L0", tree.a()}, 2},      // the start folder is always listed
+        {{"rep", tree.a()}, 5},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = cindor(c.arguments);
+        EXPECT_EQ(r.code, 0) << c.arguments[1];
+        EXPECT_EQ(linesOf(r.out).size(), c.hits) << c.arguments[1];
+    }
+}
+
+TEST(Cindor, AMatchingFolderComesBeforeTheFilesInsideIt) {
+    TempDir dir;
+    makeFile(dir, "rep-folder/rep-file", 1);
+    makeFile(dir, "rep-folder/plain", 1);
+    setLocalTime(dir.file("rep-folder"), 2024, 1, 5, 9, 3, 4);
+
+    const RunResult r = cindor({"rep", "-D", dir.path()});
+    EXPECT_EQ(r.out, "        dir 2024-01-05 09:03:04 " + root(dir) + "/rep-folder\n" + root(dir) +
+                         "/rep-folder/rep-file\n");
+    // Without "-D" no folder line; with the folder flag spelled in lower case it is there.
+    EXPECT_EQ(cindor({"rep", dir.path()}).out, root(dir) + "/rep-folder/rep-file\n");
+    EXPECT_EQ(linesOf(cindor({"rep", "-d", dir.path()}).out).size(), 2u);
+}
+
+TEST(Cindor, TheTimeFlagPutsSizeAndTimeBeforeFilesButNotBeforeFolders) {
+    TempDir dir;
+    const std::string file = makeFile(dir, "rep/report", 1234567);
+    setLocalTime(file, 2023, 12, 31, 23, 59, 58);
+    setLocalTime(dir.file("rep"), 2024, 2, 29, 0, 0, 1);
+
+    const RunResult r = cindor({"rep", "-T", "-D", dir.path()});
+    EXPECT_EQ(r.out, "        dir 2024-02-29 00:00:01 " + root(dir) + "/rep\n" +
+                         "      1,234,567 2023-12-31 23:59:58 " + root(dir) + "/rep/report\n");
+}
+
+TEST(Cindor, TheFolderComesRightAfterTheOptions) {
+    Tree tree;
+    const std::string a = tree.a();
+    const std::string b = a + "/b";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string firstHitFolder;  // the folder searched, seen in the hits
+    };
+    const std::vector<Case> cases{
+        {{"report2", "-D", "-T", b}, b},         // three options before it: argument 4
+        {{"report2", "-L9", "-D", "-T", b}, b},  // four counted options: argument 5
+        {{"report2", "-L9", b}, b},              // one option: argument 3
+    };
+    for (const Case& c : cases) {
+        const RunResult r = cindor(c.arguments);
+        ASSERT_EQ(r.code, 0) << c.arguments[1];
+        ASSERT_FALSE(r.out.empty()) << c.arguments[1];
+        EXPECT_NE(r.out.find(c.firstHitFolder + "/report2"), std::string::npos) << r.out;
+    }
+    // Both depth forms count as one option, so the folder is expected as argument 3, where the
+    // second form stands: no such folder.
+    const RunResult both = cindor({"report2", "-Level9", "-L9", b});
+    EXPECT_EQ(both.code, 1);
+    EXPECT_EQ(both.out, "");
+    EXPECT_NE(both.err.find("Cindor.exe"), std::string::npos);
+}
+
+TEST(Cindor, WithoutAFolderArgumentTheCurrentFolderIsSearched) {
+    Tree tree;
+    ScopedCurrentFolder inside(tree.a() + "/b");
+    const RunResult r = cindor({"report2"});
+    EXPECT_EQ(r.out, tree.a() + "/b/report2\n");
+}
+
+TEST(Cindor, ALinkToAFolderIsListedAsAnEntryAndNotEntered) {
+    TempDir dir;
+    makeFile(dir, "target/rep-inside", 1);
+    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file("rep-link").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.path().c_str(), dir.file("target/loop").c_str()), 0);
+    const RunResult r = cindor({"rep", "-D", dir.path()});
+    EXPECT_EQ(sortedLines(r.out),
+              (std::vector<std::string>{root(dir) + "/rep-link", root(dir) + "/target/rep-inside"}));
+}
+
+TEST(Cindor, AWrongFolderIsReportedOnStandardErrorAndFails) {
+    Tree tree;
+    for (const std::string& folder : {tree.dir.file("missing"), tree.a() + "/Report.TXT", std::string()}) {
+        const RunResult r = cindor({"rep", folder});
+        EXPECT_EQ(r.code, 1) << folder;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(
+            r.err,
+            "Cindor.exe \xE6\xAD\xA3\xE3\x81\x97\xE3\x81\x84PATH\xE3\x82\x92\xE6\x8C\x87\xE5\xAE\x9A"
+            "\xE3\x81\x97\xE3\x81\xA6\xE3\x81\x8F\xE3\x81\xA0\xE3\x81\x95\xE3\x81\x84\n");  // 正しいPATHを指定してください
+    }
+}
+
+TEST(Cindor, ADepthThatIsNoNumberFails) {
+    Tree tree;
+    for (const char* depth : {"-Lx", "-Level", "-L1.5"}) {
+        const RunResult r = cindor({"rep", depth, tree.a()});
+        EXPECT_EQ(r.code, 1) << depth;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("is not a valid integer value"), std::string::npos) << r.err;
+    }
+}
+
+TEST(Cindor, SizeTextGroupsDigitsAndAlignsRight) {
+    EXPECT_EQ(sizeText(0), "              0");
+    EXPECT_EQ(sizeText(1234), "          1,234");
+    EXPECT_EQ(sizeText(1'000'000'000'000'000'000), "1,000,000,000,000,000,000");  // longer: not cut
+}
+
+TEST(NameMatcher, FoldsOnlyAsciiLetters) {
+    const struct {
+        const char* text;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"rep", "Report.TXT", true}, {"REPORT.txt", "report.TXT", true}, {"x", "abc", false},
+        {"abcd", "abc", false},      {"\xC3\xA9", "\xC3\x89", false},  // é and É: not ASCII, compared as they
+                                                                       // are
+        {"\xA9", "\xC3\xA9", true},  // a text that is no UTF-8 is compared byte-wise
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameMatcher(c.text).matches(c.name), c.match) << c.text << " " << c.name;
+}
+
+}  // namespace
+}  // namespace sorvane::cindor
