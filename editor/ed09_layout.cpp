@@ -1,0 +1,59 @@
+#include "editor/ed09_layout.h"
+
+#include <array>
+
+#include "editor/ed09_startup.h"
+
+namespace sorvane::editor {
+
+int scHeightOf(int scType) noexcept {
+    static constexpr std::array<int, 10> kHeights = {13, 11, 12, 13, 15, 16, 17, 20, 22, 24};
+    if (scType < 1 || scType > 9) return 13;
+    return kHeights[static_cast<std::size_t>(scType)];
+}
+
+PanelMetrics panelMetrics(int scType) noexcept {
+    PanelMetrics m;
+    m.scHeight = scHeightOf(scType);
+    if (m.scHeight > 13) {
+        const int f = m.scHeight - 13;
+        m.buttonWidth = 60 + 2 * f;
+        m.buttonHeight = 18 + f / 2;
+    }
+    m.rowHeight = m.buttonHeight + 3;
+    m.halfWidth = (m.buttonWidth - 3) / 2;
+    m.leftBase = m.scHeight + 61;
+    m.imageStep = scType == 3 ? 21 : 23;
+    return m;
+}
+
+std::vector<RowSlot> buttonRows(int edMode) {
+    if (edMode == kModeOrrindel) {
+        return {{"btnBaseLine", 1, 1, 1}, {"btnWrap", 1, 2, 1},    {"btnSearch", 1, 3, 1},
+                {"btnJump", 1, 4, 1},     {"GcboxCmd", 1, 5, 2},   {"btnExt", 1, 7, 1},
+                {"btnTool", 1, 8, 1},     {"btnExit", 1, 9, 1},    {"btnIndex", 2, 0, 1},
+                {"GbtnProc", 2, 4, 1},    {"btnCmdExe5", 2, 5, 1}, {"btnCmdExe1", 2, 6, 1},
+                {"btnCmdExe2", 2, 7, 1},  {"btnSave", 2, 8, 1},    {"btnEdit", 2, 9, 1}};
+    }
+    if (edMode == kModeQuirel || edMode == kModeQuirview) {
+        return {{"btnWrap", 1, 1, 1},  {"btnSearch", 1, 2, 1}, {"btnJump", 1, 3, 1},
+                {"btnTool", 1, 4, 1},  {"btnExit", 1, 5, 1},   {"btnIndex", 2, 0, 1},
+                {"GbtnProc", 2, 4, 1}, {"btnSave", 2, 5, 1},   {"btnEdit", 2, 6, 1}};
+    }
+    return {{"btnWrap", 1, 1, 1},  {"btnSearch", 1, 2, 1}, {"btnJump", 1, 3, 1}, {"btnExit", 1, 4, 1},
+            {"btnIndex", 2, 0, 1}, {"GbtnProc", 2, 4, 1},  {"btnSave", 2, 5, 1}, {"btnEdit", 2, 6, 1}};
+}
+
+int defaultFormWidth(int edMode, const PanelMetrics& m) noexcept {
+    const std::string last = edMode == kModeOrrindel ? "btnEdit" : "btnExit";
+    for (const RowSlot& slot : buttonRows(edMode)) {
+        if (slot.name == last) return m.slotLeft(slot.slot) + m.buttonWidth + 12;
+    }
+    return m.slotLeft(0) + m.buttonWidth + 12;
+}
+
+int pointSizeFor(int scHeight, int ppi) noexcept {
+    return ppi > 0 ? scHeight * 72 / ppi : scHeight;
+}
+
+}  // namespace sorvane::editor
