@@ -4,7 +4,8 @@
 // Week-based year Y begins on the Sunday on or before 1 January of the Gregorian year Y and ends
 // the day before the Sunday on or before 1 January of Y + 1: 52 or 53 whole weeks (53 when those
 // Sundays are 371 days apart), in eight seasons of six or seven weeks. Weekdays run from
-// 1 (Sunday) to 7 (Saturday).
+// 1 (Sunday) to 7 (Saturday). Years are those of the date routines (1..9999); a year outside
+// them raises the date routines' ConversionError.
 
 #include <array>
 #include <cstdint>
