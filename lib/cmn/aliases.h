@@ -21,8 +21,9 @@ enum class AliasEnvironment { Use, Leave };
 // Rounds of expansion at most: an alias that leads back to itself stops there, and the tokens
 // still in the text stay as they are.
 inline constexpr int kMaxAliasRounds = 32;
-// An expansion that would grow the text beyond this stops with the text as it stands.
-inline constexpr std::size_t kMaxExpandedBytes = 1u << 20;
+// An expansion that would grow the text beyond this (the longest command line Windows took)
+// stops with the text as it stands, so a value that names itself twice cannot exhaust memory.
+inline constexpr std::size_t kMaxExpandedBytes = 32767;
 
 std::string ExpandAliases(std::string_view text, const AppGlobals& globals,
                           AliasEnvironment environment = AliasEnvironment::Use);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -118,6 +119,7 @@ TEST_F(RunIniFirstTest, BadIniStopsInOrder) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // also when ctest lists the tests
     sorvane::platform::Application app(argc, argv);
     return RUN_ALL_TESTS();
 }
