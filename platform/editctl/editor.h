@@ -16,6 +16,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextCursor>
 #include <array>
 #include <optional>
 #include <string>
@@ -88,7 +89,7 @@ public:
         EditStep& operator=(const EditStep&) = delete;
 
     private:
-        TEditor& editor_;
+        QTextCursor cursor_;
     };
 
     void undoLast();
@@ -228,29 +229,39 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // What the editor knows of each block: the bytes it was loaded with and their text. A block
+    // whose text still equals that text is written with those bytes.
     struct Slot {
         std::string original;
+        QString originalText;
         bool hasOriginal = false;
-        bool touched = false;
+        bool touched = false;  // the text differs from originalText (or there is none)
     };
 
     void loadLines(const std::vector<std::string>& lines);
     void onContentsChange(int position, int removed, int added);
+    std::string blockBytes(int block) const;
+    int blockCount() const;
     void applyWrap();
-    void rebuildRows() const;
     void ensureRows() const;
+    int rowsBefore(int block) const;
     int positionOf(TextPos pos) const;
     TextPos posOf(int position) const;
+    TextPos advance(TextPos pos, int bytes) const;
+    std::string bytesBetween(TextPos from, TextPos to) const;
+    void insertDocText(QTextCursor& cursor, std::string_view text);
     void clearHit();
     void showHit(const SearchHit& hit, bool forward);
     void applyFontLook();
-    friend class EditStep;
+    double halfWidthAdvance() const;
 
     std::vector<Slot> slots_;
-    int blocksBefore_ = 1;
-    mutable std::vector<int> rowFirst_;  // first row of each block, plus the total at the end
+    mutable std::vector<int> rowCounts_;  // display rows of each block, -1 while unknown
+    mutable std::vector<int> rowFirst_;   // first row of each block, plus the total at the end
     mutable bool rowsDirty_ = true;
     mutable int rowsColumns_ = -1;
+    mutable int rowsTab_ = -1;
+    bool settingHit_ = false;
     bool wordWrap_ = false;
     int wrapByte_ = 80;
     int tabSpaceCount_ = 4;
@@ -265,7 +276,6 @@ private:
     std::optional<SearchHit> lastHit_;
     std::array<int, kRowMarks> rowMarks_ = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     QSyntaxHighlighter* highlighter_ = nullptr;
-    int editDepth_ = 0;
     bool loading_ = false;
 };
 

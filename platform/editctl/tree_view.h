@@ -2,7 +2,7 @@
 // The tree view of the windows' tables of contents and start lists: nodes with a text and an
 // integer (the entry number), built in document order, read-only labels, click and double-click
 // apart, expanding to a depth, and moving a node by dragging inside the tree (in front of the node
-// under the drop point as its previous sibling, or at the end as the last top-level node).
+// under the drop point as its previous sibling, or at the end as the last node's last sibling).
 //
 // Nodes are QTreeWidgetItem pointers. Clearing the tree deletes every node: pointers kept from
 // before are invalid afterwards.
@@ -71,8 +71,10 @@ public:
 
     // Moving nodes by dragging inside the tree (off by default).
     void setNodeDragging(bool on);
-    // Moves `node` in front of `target` as its previous sibling, or after the last top-level node
-    // when target is null. Refused (false) when target is the node or lies inside its subtree.
+    // Moves `node` in front of `target` as its previous sibling, or, when target is null, to the end
+    // as the last sibling of the tree's last node (in document order). Refused (false) when target
+    // (or, for the end, the last node) is the node or lies inside its subtree. Expanded nodes of the
+    // moved subtree stay expanded.
     bool moveNode(Node* node, Node* target);
     // Scrolls by one node (positive: down).
     void scrollNodes(int nodes);
