@@ -417,6 +417,7 @@ void TplButton::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     updateRegion();
     repaint();
+    emit resized();
 }
 
 void TplButton::updateRegion() {

@@ -164,6 +164,7 @@ public:
 signals:
     void clicked();
     void doubleClicked();
+    void resized();
     void entered();
     void exited();
     // A handler may set *key to 0 to swallow the key.

@@ -70,10 +70,27 @@ bool isSeparator(const TShellMenuItem& item) {
     return item.Caption == "-";
 }
 
+QWidget* requireForm(QWidget* form) {
+    if (form == nullptr) throw platform::ComponentError("Invalid class typecast");
+    return form;
+}
+
+// The window menu of the form; the one-per-form refusal comes back as the component's own error.
+platform::WindowMenu* makeWindowMenu(QWidget* form) {
+    try {
+        return new platform::WindowMenu(form);
+    } catch (const platform::ComponentError& e) {
+        throw TShSysMenuError(e.message());
+    }
+}
+
 }  // namespace
 
 TShellSystemMenu::TShellSystemMenu(QWidget* form)
-    : QObject(form), form_(form), menu_(new platform::WindowMenu(form)), target_(insertTarget(insertPos_)) {
+    : QObject(requireForm(form)),
+      form_(form),
+      menu_(makeWindowMenu(form)),
+      target_(insertTarget(insertPos_)) {
     setObjectName(QStringLiteral("ShellSystemMenu1"));
     QMenu* menu = menu_->menu();
     // Connected after the window menu's own rebuild, so the items go into the fresh menu.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/errors.h"
 #include "platform/gui/window_menu.h"
 
 class QAction;
@@ -51,11 +52,17 @@ struct TShellMenuItem {
     int Command = 0;                      // assigned when the item is added
 };
 
+// A second instance on one form.
+class TShSysMenuError final : public platform::ComponentError {
+public:
+    using ComponentError::ComponentError;
+};
+
 class TShellSystemMenu final : public QObject {
     Q_OBJECT
 public:
-    // Throws ComponentError "TShSystemMenu は同一フォーム上に1つ以上置けません。" when the form already
-    // carries a window menu; the first one stays in charge.
+    // Throws TShSysMenuError "TShSystemMenu は同一フォーム上に1つ以上置けません。" when the form already
+    // carries a window menu (the first one stays in charge), ComponentError without a form.
     explicit TShellSystemMenu(QWidget* form);
     ~TShellSystemMenu() override;
 

@@ -63,9 +63,10 @@ TEST(TShellSystemMenu, OnePerForm) {
     try {
         TShellSystemMenu second(&form);
         FAIL() << "a second instance was accepted";
-    } catch (const platform::ComponentError& e) {
+    } catch (const TShSysMenuError& e) {
         EXPECT_EQ(e.message(), ansi("TShSystemMenu は同一フォーム上に1つ以上置けません。"));
     }
+    EXPECT_THROW(TShellSystemMenu{nullptr}, platform::ComponentError);
     EXPECT_EQ(platform::WindowMenu::of(&form), &first->Menu());  // the first stays in charge
     delete first;
     EXPECT_EQ(platform::WindowMenu::of(&form), nullptr);
