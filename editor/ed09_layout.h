@@ -25,13 +25,13 @@ struct PanelMetrics {
 };
 PanelMetrics panelMetrics(int scType) noexcept;
 
-// A control of a button row: its name, row (1 or 2), slot and width in slots (the program list
+// A control of a button row: its name, row (1 or 2), slot and width in slots (span) (the program list
 // takes two).
 struct RowSlot {
     std::string name;
     int row = 1;
     int slot = 0;
-    int slots = 1;
+    int span = 1;
 };
 // The controls of both rows in mode `edMode`.
 std::vector<RowSlot> buttonRows(int edMode);

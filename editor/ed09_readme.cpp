@@ -1,0 +1,43 @@
+#include "editor/ed09_readme.h"
+
+#include "editor/ed09_main.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/fs/files.h"
+
+namespace sorvane::editor {
+
+using lib::ap00Cmn;
+
+std::string readmePath() {
+    return ap00Cmn.dirZust + ap00Cmn.nameProg + ".zurm";
+}
+
+void ap00Readme(TEd09Form1& form, ReadmeOpener opener) {
+    ap00Cmn.pathZust = readmePath();
+    switch (opener) {
+        case ReadmeOpener::TestFileSetMode4:
+        case ReadmeOpener::TestFileKeepMode:
+            if (!platform::fileExists(ap00Cmn.pathZust)) return;
+            if (opener == ReadmeOpener::TestFileSetMode4) ap00Cmn.edMode = kModeEmbedded;
+            form.FormCreateProc();
+            break;
+        case ReadmeOpener::AlwaysSetMode4:
+            ap00Cmn.edMode = kModeEmbedded;
+            form.FormCreateProc();
+            break;
+        case ReadmeOpener::Calmira:
+            ap00Cmn.edMode = kModeEmbedded;
+            if (ap00Cmn.edFormState == 2) {
+                form.FormCreateProc();
+                if (ap00Cmn.objParts) ap00Cmn.objParts->Track("ap00Readme():Ed09Form1.FormCreateProc()");
+            } else if (ap00Cmn.objParts) {
+                ap00Cmn.objParts->Track("ap00Readme():Ed09Form1.Show");
+            }
+            ap00Cmn.edFormState = 4;
+            break;
+    }
+    form.show();
+}
+
+}  // namespace sorvane::editor

@@ -1,0 +1,26 @@
+#pragma once
+// ap00Readme for the host programs: the running program's ReadMe document in the embedded
+// editor window. The hosts differ in whether the file is tested first and whether edMode is set
+// to 4; Calmira builds the window only once per closing.
+
+#include <string>
+
+namespace sorvane::editor {
+
+class TEd09Form1;
+
+enum class ReadmeOpener {
+    TestFileSetMode4,  // Vantrope, Foliant: only when the file exists; edMode 4 after the test
+    TestFileKeepMode,  // Tessaly, Bellmoor, Linkwell: only when the file exists; edMode as it is
+    AlwaysSetMode4,    // Quaymark: edMode 4 first, the set-up and the show always run
+    Calmira,           // edMode 4; set up only when edFormState is 2, then edFormState 4
+};
+
+// dirZust + nameProg + ".zurm".
+std::string readmePath();
+
+// Sets pathZust and opens the window by the host's rule. A missing file in the hosts that do not
+// test it raises the load's IoError from the set-up routine (the window stays hidden).
+void ap00Readme(TEd09Form1& form, ReadmeOpener opener);
+
+}  // namespace sorvane::editor

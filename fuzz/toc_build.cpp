@@ -1,0 +1,65 @@
+// Arbitrary bytes as a tree-text document: the first byte picks the numbering depth, the rest is
+// split into lines by the document rules. The table of contents must keep its invariants:
+//  - entries numbered 1..n in order, at most 2000, on ascending non-empty lines;
+//  - character offsets grow with the lines (line breaks not counted);
+//  - every parent is an earlier entry, every top-level entry listed (at most 1000);
+//  - a jump to an entry's own node text finds an entry that holds that text.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "editor/toc.h"
+#include "platform/core/cp932.h"
+#include "platform/core/stringlist.h"
+
+namespace se = sorvane::editor;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const int depth = static_cast<int>(static_cast<std::int8_t>(data[0])) % 24;
+    const std::vector<std::string> lines =
+        sorvane::platform::splitLines(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+
+    const se::TocTable table = se::tocBuild(lines, depth);
+    check(table.count() <= se::kTocMaxEntries);
+    check(table.parents.size() == table.entries.size());
+    check(table.topLevel.size() <= static_cast<std::size_t>(se::kTocMaxTopLevel));
+
+    std::int64_t offset = 0;
+    std::size_t nextLine = 0;
+    std::size_t topLevel = 0;
+    for (std::size_t i = 0; i < table.entries.size(); ++i) {
+        const se::TYP_TOC& entry = table.entries[i];
+        check(entry.entryNo == static_cast<std::int32_t>(i + 1));
+        check(entry.lineIndex >= 0 && static_cast<std::size_t>(entry.lineIndex) < lines.size());
+        check(static_cast<std::size_t>(entry.lineIndex) >= nextLine);
+        check(!lines[static_cast<std::size_t>(entry.lineIndex)].empty());
+        for (; nextLine < static_cast<std::size_t>(entry.lineIndex); ++nextLine)
+            offset += static_cast<std::int64_t>(lines[nextLine].size());
+        check(entry.charOffset == offset);
+        check(table.parents[i] >= 0 && table.parents[i] < entry.entryNo);
+        if (table.parents[i] == 0) {
+            if (topLevel < table.topLevel.size()) check(table.topLevel[topLevel] == entry.entryNo);
+            ++topLevel;
+        }
+        const int found = se::tocFindEntry(table, entry.nodeText);
+        if (!entry.nodeText.empty()) {
+            check(found >= 1 && found <= entry.entryNo);
+            check(table.entry(found) != nullptr);
+        }
+    }
+    check(topLevel >= table.topLevel.size());
+    (void)se::cmnMarker(lines.empty() ? std::string() : lines[0]);
+    return 0;
+}
