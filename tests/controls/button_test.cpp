@@ -406,6 +406,47 @@ TEST(TplButtonDrawing, EvenCaptionSpreadsDoubleByteAndHalfWidthLettersOverTheWid
     EXPECT_GT(right.first, 50);
 }
 
+TEST(TplButtonDrawing, PicturePlacementPressedShiftAndTransparency) {
+    // A 6 x 6 blue bitmap whose bottom row is green: green is its transparent colour.
+    QImage bitmap(6, 6, QImage::Format_RGB32);
+    bitmap.fill(QColor(0, 0, 255));
+    for (int x = 0; x < 6; ++x)
+        bitmap.setPixel(x, 5, qRgb(0, 255, 0));
+    struct Case {
+        const char* name;
+        bool pressed, hasFocus, transParent;
+        int shift;
+    };
+    const Case cases[] = {
+        {"at rest", false, true, false, 0},
+        {"pressed", true, true, false, 1},
+        {"pressed without HasFocus", true, false, false, 0},
+        {"transparent", false, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        QWidget parent;
+        TplButton button(&parent, "");
+        button.resize(40, 26);
+        button.SetButtonStyle(TplButtonStyle::bsFlatNoFrame);
+        button.SetGradation(false);
+        button.SetColor(platform::clWhite);
+        button.SetHasFocus(c.hasFocus);
+        button.Image()->SetPicture(ButtonPicture{GraphicKind::Bitmap, bitmap});
+        button.Image()->SetTransParent(c.transParent);
+        parent.show();
+        if (c.pressed) QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(30, 5));
+        const QImage shot = button.grab().toImage();
+        const int left = 10 + c.shift, top = (26 - 6) / 2 + c.shift;  // Left 10, centred vertically
+        EXPECT_EQ(button.Image()->Top(), 10) << c.name;
+        EXPECT_EQ(shot.pixel(left, top), qRgb(0, 0, 255)) << c.name;
+        EXPECT_EQ(shot.pixel(left + 5, top + 4), qRgb(0, 0, 255)) << c.name;
+        EXPECT_EQ(shot.pixel(left - 1, top), qRgb(255, 255, 255)) << c.name;
+        EXPECT_EQ(shot.pixel(left + 2, top + 5), c.transParent ? qRgb(255, 255, 255) : qRgb(0, 255, 0))
+            << c.name;
+        if (c.pressed) QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(30, 5));
+    }
+}
+
 TEST(TplButtonDrawing, CentredCaptionTopIsStoredAtPaint) {
     TplButton button;
     button.setFont(japaneseFont(14));
