@@ -73,7 +73,7 @@ void InplaceEdit::keyPressEvent(QKeyEvent* event) {
 
 void InplaceEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (isVisible()) grid_->finishEditing(true);
+    if (!isHidden()) grid_->finishEditing(true);
 }
 
 // --- grid -----------------------------------------------------------------------------------------
@@ -729,7 +729,7 @@ void StringGrid::SetEditorMode(bool on) {
 }
 
 void StringGrid::finishEditing(bool accept) {
-    if (editor_ == nullptr || !editor_->isVisible()) return;
+    if (editor_ == nullptr || editor_->isHidden()) return;
     const std::string text = fromQStringBestFit(editor_->text());
     const bool hadFocus = editor_->hasFocus();
     editor_->hide();

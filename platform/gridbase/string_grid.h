@@ -139,7 +139,7 @@ public:
     void SetDesigning(bool on) { designing_ = on; }
 
     // --- editing --------------------------------------------------------------------------------------
-    bool EditorMode() const noexcept { return editor_ != nullptr && editor_->isVisible(); }
+    bool EditorMode() const noexcept { return editor_ != nullptr && !editor_->isHidden(); }
     void SetEditorMode(bool on);
     InplaceEdit* InplaceEditor() const noexcept { return editor_; }
     // The input method of the grid's own window.
