@@ -58,12 +58,12 @@ QIcon loadIcon(const std::string& cp932Path);
 // --- all of it, in order ------------------------------------------------------------------------
 
 struct StartOptions {
-    std::string title;      // the application title (code page 932)
-    std::string iconPath;   // ".ico" for the application icon (code page 932); empty: none
-    bool webFonts = false;  // also write the fontconfig alias file (programs with a web view)
+    std::string title;     // the application title (code page 932)
+    std::string iconPath;  // ".ico" for the application icon (code page 932); empty: none
+    bool webView = false;  // a program with a web view: font alias file, shared GL contexts
 };
 
-// Requests the platform, writes the font alias file (webFonts), constructs the application object,
+// Requests the platform, prepares for a web view (webView), constructs the application object,
 // installs the font substitutions and the Japanese translation, sets the title and the icon.
 // `argc` must outlive the application (pass main's own).
 std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options);

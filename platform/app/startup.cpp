@@ -1,0 +1,196 @@
+#include "platform/app/startup.h"
+
+#include <QFile>
+#include <QFont>
+#include <QImageReader>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTranslator>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+
+namespace sorvane::platform {
+
+namespace {
+
+constexpr const char* kSystemFontConfig = "/etc/fonts/fonts.conf";
+
+bool isSet(const char* value) {
+    return value && *value;
+}
+
+std::string xmlEscaped(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                result += "&amp;";
+                break;
+            case '<':
+                result += "&lt;";
+                break;
+            case '>':
+                result += "&gt;";
+                break;
+            case '"':
+                result += "&quot;";
+                break;
+            default:
+                result += c;
+        }
+    }
+    return result;
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Our private folder for generated configuration: $XDG_CACHE_HOME/sorvane/fontconfig.
+std::string fontAliasFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (isSet(cache) && cache[0] == '/') return withoutTrailingSlashes(cache) + "/sorvane/fontconfig";
+    const char* home = std::getenv("HOME");
+    if (isSet(home) && home[0] == '/') return withoutTrailingSlashes(home) + "/.cache/sorvane/fontconfig";
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> chooseQtPlatform(const char* qpaPlatform, const char* display,
+                                            const char* waylandDisplay) {
+    if (isSet(qpaPlatform)) return std::nullopt;
+    if (!isSet(display) && isSet(waylandDisplay)) return std::nullopt;
+    return std::string("xcb");
+}
+
+void requestQtPlatform() {
+    const auto platform = chooseQtPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                           std::getenv("WAYLAND_DISPLAY"));
+    if (platform) ::setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
+}
+
+const std::vector<FontSubstitution>& fontSubstitutions() {
+    static const std::vector<FontSubstitution> table{
+        {ansi("ＭＳ Ｐゴシック"), "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
+        {ansi("ＭＳ ゴシック"), "IPAGothic"},    {"MS Gothic", "IPAGothic"},
+        {ansi("ＭＳ 明朝"), "IPAMincho"},        {"MS Mincho", "IPAMincho"},
+        {ansi("ＭＳ Ｐ明朝"), "IPAPMincho"},     {"MS PMincho", "IPAPMincho"},
+    };
+    return table;
+}
+
+void installFontSubstitutions() {
+    for (const FontSubstitution& entry : fontSubstitutions()) {
+        QFont::insertSubstitution(toQString(entry.family), QString::fromLatin1(entry.substitute));
+    }
+}
+
+std::string fontAliasConfig(const std::string& systemConfig) {
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<!-- Written at start-up: the Windows Japanese families resolve to the IPA fonts. -->\n"
+        "<fontconfig>\n";
+    // Before the system rules, so that their own preferences cannot come first.
+    for (const FontSubstitution& entry : fontSubstitutions()) {
+        xml += "  <alias binding=\"same\"><family>" + xmlEscaped(toUtf8(entry.family)) +
+               "</family><prefer><family>" + entry.substitute + "</family></prefer></alias>\n";
+    }
+    xml += "  <include ignore_missing=\"yes\">" + xmlEscaped(systemConfig) + "</include>\n";
+    xml += "</fontconfig>\n";
+    return xml;
+}
+
+std::string writeFontAliasFile(const std::string& utf8Folder, const std::string& systemConfig) {
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    const fs::path folder(utf8Folder);
+    fs::create_directories(folder, failure);
+    if (!failure) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, failure);
+    if (failure) {
+        throw IoError("cannot create the font configuration folder " + fromUtf8(utf8Folder), failure.value());
+    }
+    const std::string path = (folder / "fonts.conf").string();
+    const std::string text = fontAliasConfig(systemConfig);
+    const QString qtName = QFile::decodeName(QByteArray::fromStdString(path));
+
+    QFile existing(qtName);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll().toStdString() == text) return path;
+    existing.close();
+
+    QSaveFile file(qtName);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        throw IoError("cannot write the font configuration " + fromUtf8(path), EIO);
+    }
+    return path;
+}
+
+bool installFontAliasFile() {
+    const std::string folder = fontAliasFolder();
+    if (folder.empty()) return false;
+    const std::string ours = folder + "/fonts.conf";
+    // Include what fontconfig would have read without us (never our own file again).
+    std::string systemConfig = kSystemFontConfig;
+    if (const char* given = std::getenv("FONTCONFIG_FILE"); isSet(given) && ours != given) {
+        systemConfig = given[0] == '/' ? std::string(given) : std::string("/etc/fonts/") + given;
+    }
+    try {
+        const std::string path = writeFontAliasFile(folder, systemConfig);
+        ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
+        return true;
+    } catch (const IoError&) {
+        return false;
+    }
+}
+
+bool loadJapaneseTranslation(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
+QIcon loadIcon(const std::string& cp932Path) {
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(toUtf8(cp932Path))));
+    QIcon icon;
+    // An ".ico" holds one picture per size; the icon picks the one that fits.
+    do {
+        const QImage image = reader.read();
+        if (image.isNull()) break;
+        icon.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+    return icon;
+}
+
+std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options) {
+    requestQtPlatform();
+    if (options.webView) {
+        installFontAliasFile();
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+    auto app = std::make_unique<Application>(argc, argv);
+    installFontSubstitutions();
+    loadJapaneseTranslation(*app);
+    if (!options.title.empty()) app->setTitle(options.title);
+    if (!options.iconPath.empty()) {
+        const QIcon icon = loadIcon(options.iconPath);
+        if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    }
+    return app;
+}
+
+}  // namespace sorvane::platform

@@ -1,0 +1,337 @@
+#include "platform/app/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/app/orderly_stop.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+
+namespace sp = sorvane::platform;
+
+namespace {
+
+// Runs a handler when it receives a user event.
+class Receiver final : public QObject {
+public:
+    std::function<void()> handler;
+    int handled = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        ++handled;
+        if (handler) handler();
+        return true;
+    }
+};
+
+void deliver(Receiver& receiver) {
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &event);
+}
+
+// A widget whose painting fails, as a grid does when its font cannot be found.
+class FailingPainter final : public QWidget {
+public:
+    int paints = 0;
+    bool painting = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        struct Painting {
+            bool& flag;
+            explicit Painting(bool& f) : flag(f) { flag = true; }
+            ~Painting() { flag = false; }
+        } scope(painting);
+        QPainter painter(this);
+        throw sp::ComponentError(sp::ansi("フォントがありません"));
+    }
+};
+
+struct Recorded {
+    std::string text;
+    bool shown = false;
+};
+
+// A fresh application object for every test: the orderly stop cannot be taken back.
+class ApplicationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+
+    void SetUp() override {
+        app_ = std::make_unique<sp::Application>(argc_, argv_);
+        app_->setTitle(sp::ansi("テスト"));
+        app_->setErrorHook([this](const std::string& text, bool shown) {
+            recorded.push_back({text, shown});
+        });
+    }
+
+    void TearDown() override { app_.reset(); }
+
+    // Processes events until `done` holds or two seconds pass.
+    static bool processUntil(const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    sp::Application& app() { return *app_; }
+
+    sp::ScriptedDialogs boxes;
+    sp::ScopedDialogService scope{boxes};
+    std::vector<Recorded> recorded;
+
+private:
+    int argc_ = 1;
+    char name_[16] = "app_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<sp::Application> app_;
+};
+
+TEST(ApplicationText, DefaultHandlerAddsAFullStop) {
+    const struct {
+        std::string message, shown;
+    } cases[] = {
+        {"Disk full", "Disk full."},
+        {"Disk full.", "Disk full."},
+        {"", ""},
+        {"Is it?!", "Is it?!"},  // '!' is below '.'
+        {"(x)", "(x)"},          // so is ')'
+        {sp::ansi("INI ファイルが不正です"), sp::ansi("INI ファイルが不正です.")},
+        {sp::ansi("ｱ"), sp::ansi("ｱ.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sp::defaultErrorText(c.message), c.shown) << c.message;
+}
+
+TEST_F(ApplicationTest, ErrorsOfHandlersAreShownAndTheProgramCarriesOn) {
+    const std::string japanese = sp::ansi("'abc' は正しい整数値ではありません");
+    const struct {
+        const char* name;
+        std::function<void()> raise;
+        std::string shown;  // "" for no box
+    } cases[] = {
+        {"conversion", [&] { throw sp::ConversionError(japanese); }, japanese + "."},
+        {"io", [] { throw sp::IoError("I/O error 103", 9); }, "I/O error 103."},
+        {"system call", [] { throw sp::SystemCallError("System Error.  Code: 5."); },
+         "System Error.  Code: 5."},
+        {"component", [] { throw sp::ComponentError("Grid index out of range"); },
+         "Grid index out of range."},
+        {"std", [] { throw std::out_of_range("vector::at"); }, "vector::at."},
+        {"unknown", [] { throw 42; }, "Unknown exception."},
+        {"silent abort", [] { throw sp::SilentAbort(); }, ""},
+    };
+    Receiver receiver;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = boxes.messages().size();
+        receiver.handler = c.raise;
+        deliver(receiver);
+        if (c.shown.empty()) {
+            EXPECT_EQ(boxes.messages().size(), before);
+            continue;
+        }
+        ASSERT_EQ(boxes.messages().size(), before + 1);
+        const sp::MessageRequest& box = boxes.messages().back();
+        EXPECT_EQ(box.kind, sp::MessageKind::Error);
+        EXPECT_EQ(box.text, c.shown);
+        EXPECT_EQ(boxes.captions().back(), sp::ansi("テスト"));
+        EXPECT_EQ(box.buttons, std::vector<sp::ModalResult>{sp::ModalResult::Ok});
+    }
+    // Later events are still handled.
+    receiver.handler = nullptr;
+    const int handled = receiver.handled;
+    deliver(receiver);
+    EXPECT_EQ(receiver.handled, handled + 1);
+    EXPECT_EQ(recorded.size(), 6u);
+}
+
+TEST_F(ApplicationTest, ErrorsOfTimersAndQueuedCallsAreShown) {
+    QObject context;
+    bool laterTimerRan = false;
+    QTimer::singleShot(0, &context, [] { throw sp::IoError("timer failed"); });
+    QMetaObject::invokeMethod(
+        &context, [] { throw std::runtime_error("queued failed"); }, Qt::QueuedConnection);
+    QTimer::singleShot(10, &context, [&] { laterTimerRan = true; });
+    ASSERT_TRUE(processUntil([&] { return laterTimerRan; }));
+    ASSERT_EQ(boxes.messages().size(), 2u);
+    std::vector<std::string> texts{boxes.messages()[0].text, boxes.messages()[1].text};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"queued failed.", "timer failed."}));
+}
+
+TEST_F(ApplicationTest, OneBoxAtATimeWhileATimerKeepsFailing) {
+    // A page tick fails every time; the box of the first failure runs a modal loop, in which
+    // the tick keeps firing.
+    QTimer failing;
+    failing.setInterval(0);
+    int ticks = 0;
+    QObject::connect(&failing, &QTimer::timeout, [&] {
+        ++ticks;
+        throw sp::ComponentError("tick " + std::to_string(ticks));
+    });
+    boxes.whileOpen = [&](const sp::MessageRequest&) {
+        failing.start();
+        processUntil([&] { return ticks >= 5; });
+        failing.stop();
+    };
+    Receiver receiver;
+    receiver.handler = [] { throw sp::IoError("first"); };
+    deliver(receiver);
+
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages().front().text, "first.");
+    ASSERT_EQ(recorded.size(), 1u + static_cast<std::size_t>(ticks));
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(recorded.front().shown);
+    for (std::size_t i = 1; i < recorded.size(); ++i) {
+        EXPECT_FALSE(recorded[i].shown) << recorded[i].text;
+    }
+    EXPECT_EQ(recorded[1].text, "tick 1.");
+
+    // Once the box is closed the next failure gets a box of its own.
+    boxes.whileOpen = nullptr;
+    const int ticksWhileOpen = ticks;
+    failing.start();
+    ASSERT_TRUE(processUntil([&] { return boxes.messages().size() >= 2; }));
+    failing.stop();
+    EXPECT_EQ(boxes.messages()[1].text, "tick " + std::to_string(ticksWhileOpen + 1) + ".");
+}
+
+TEST_F(ApplicationTest, PaintingErrorsAreShownOutsideThePaintAndDoNotStack) {
+    FailingPainter widget;
+    widget.resize(60, 40);
+    bool shownWhilePainting = false;
+    int paintsWhileOpen = 0;
+    boxes.whileOpen = [&](const sp::MessageRequest&) {
+        shownWhilePainting = shownWhilePainting || widget.painting;
+        const int before = widget.paints;
+        widget.repaint();
+        paintsWhileOpen += widget.paints - before;
+    };
+    widget.show();
+    ASSERT_TRUE(processUntil([&] { return !boxes.messages().empty(); }));
+
+    EXPECT_FALSE(shownWhilePainting) << "a box must not run its loop inside a paint event";
+    EXPECT_GE(paintsWhileOpen, 1);
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages().front().text, sp::ansi("フォントがありません."));
+    EXPECT_TRUE(widget.isVisible());
+
+    // The box is not left busy: the next failing paint shows again.
+    boxes.whileOpen = nullptr;
+    widget.update();
+    EXPECT_TRUE(processUntil([&] { return boxes.messages().size() == 2; }));
+}
+
+TEST_F(ApplicationTest, HintAndTitle) {
+    std::vector<std::string> changes;
+    QObject::connect(&app(), &sp::Application::hintChanged,
+                     [&](const std::string& hint) { changes.push_back(hint); });
+    app().setHint(sp::ansi("ファイルを開く"));
+    app().setHint(sp::ansi("ファイルを開く"));
+    EXPECT_EQ(changes, std::vector<std::string>{sp::ansi("ファイルを開く")});
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("x"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(processUntil([&] { return menu.isVisible(); }));
+    menu.hide();
+    EXPECT_EQ(app().hint(), " ");
+
+    // The title is ours; Qt's display name would end up in every window title.
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    app().setTitle(sp::ansi("別の題"));
+    EXPECT_EQ(app().title(), sp::ansi("別の題"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);
+}
+
+// Ends the event loop after a while, in case the loop under test does not end by itself.
+struct Failsafe {
+    QTimer timer;
+    bool fired = false;
+    Failsafe() {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            fired = true;
+            QCoreApplication::exit(99);
+        });
+        timer.start(3000);
+    }
+};
+
+TEST_F(ApplicationTest, OrderlyStopBeforeTheEventLoop) {
+    QWidget window;
+    bool pastTheStop = false;
+    const int code = sp::runMain([&] {
+        window.show();
+        sp::orderlyStop(&window, sp::ansi("INI ファイルが不正です"));
+        pastTheStop = true;
+        return 7;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(pastTheStop);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(app().stopRequested());
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages().front().kind, sp::MessageKind::Plain);
+    EXPECT_EQ(boxes.messages().front().text, sp::ansi("INI ファイルが不正です"));
+    EXPECT_EQ(boxes.captions().front(), sp::ansi("テスト"));
+
+    // A main that goes on to run the loop anyway ends at once.
+    Failsafe failsafe;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(sp::Application::exec(), 0);
+    EXPECT_FALSE(failsafe.fired);
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(ApplicationTest, OrderlyStopInsideTheEventLoop) {
+    QWidget window;
+    window.show();
+    QTimer::singleShot(0, &window,
+                       [&] { sp::orderlyStop(&window, sp::ansi("INI ファイルが見つかりません")); });
+    Failsafe failsafe;
+    const int code = sp::runMain([] { return sp::Application::exec(); });
+    EXPECT_FALSE(failsafe.fired);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(window.isVisible());
+    // Only the stop's own message: the abort itself is swallowed without a box.
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages().front().text, sp::ansi("INI ファイルが見つかりません"));
+    EXPECT_TRUE(recorded.empty());
+}
+
+TEST_F(ApplicationTest, OrderlyStopWithoutMessageOrWindow) {
+    EXPECT_THROW(sp::orderlyStop(nullptr, ""), sp::SilentAbort);
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_TRUE(app().stopRequested());
+}
+
+TEST_F(ApplicationTest, RunMainReturnsTheLoopsCodeOrReportsAStartUpError) {
+    EXPECT_EQ(sp::runMain([] { return 3; }), 3);
+    EXPECT_TRUE(boxes.messages().empty());
+
+    EXPECT_EQ(sp::runMain([]() -> int { throw sp::IoError("cannot read"); }), 1);
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages().front().text, "cannot read.");
+    EXPECT_EQ(boxes.messages().front().kind, sp::MessageKind::Error);
+}
+
+}  // namespace

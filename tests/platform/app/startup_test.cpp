@@ -1,0 +1,164 @@
+#include "platform/app/startup.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <cstdlib>
+
+#include "platform/core/cp932.h"
+#include "tests/support/temp_dir.h"
+
+namespace sp = sorvane::platform;
+
+namespace {
+
+// The family fontconfig picks for `family` under the configuration file `configFile`.
+std::string fontconfigMatch(const std::string& configFile, const std::string& utf8Family) {
+    FcConfig* config = FcConfigCreate();
+    std::string family;
+    if (FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue) &&
+        FcConfigBuildFonts(config)) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8Family.c_str()));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* name = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
+                family = reinterpret_cast<const char*>(name);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    return family;
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Startup, PlatformChoice) {
+    const struct {
+        const char *qpa, *display, *wayland;
+        std::optional<std::string> chosen;
+    } cases[] = {
+        {nullptr, ":0", nullptr, "xcb"},
+        {nullptr, ":0", "wayland-0", "xcb"},  // XWayland under a Wayland session
+        {"", nullptr, nullptr, "xcb"},        // Qt then says plainly that there is no display
+        {"offscreen", ":0", nullptr, std::nullopt},
+        {"wayland", nullptr, "wayland-0", std::nullopt},
+        {nullptr, nullptr, "wayland-0", std::nullopt},  // no X server to ask for
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sp::chooseQtPlatform(c.qpa, c.display, c.wayland), c.chosen)
+            << (c.qpa ? c.qpa : "-") << " " << (c.display ? c.display : "-");
+    }
+}
+
+TEST(Startup, EntryMadeTheApplicationWithTitleTranslationAndFonts) {
+    auto* app = sp::Application::instance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->title(), sp::ansi("起動テスト"));
+    EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));  // an explicit platform stays
+    // Standard buttons read in Japanese.
+    const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+    EXPECT_TRUE(yes.contains(sp::qs(sp::ansi("はい")))) << yes.toStdString();
+    // The Windows families resolve to the IPA fonts, both spellings.
+    for (const sp::FontSubstitution& entry : sp::fontSubstitutions()) {
+        const QFontInfo info(QFont(sp::qs(entry.family)));
+        EXPECT_EQ(info.family(), QString::fromLatin1(entry.substitute)) << sp::toUtf8(entry.family);
+    }
+}
+
+TEST(Startup, FontAliasFileServesFontconfig) {
+    const sorvane::testing::TempDir dir;
+    const std::string folder = dir.file("cache/fontconfig");
+    const std::string path = sp::writeFontAliasFile(folder, "/etc/fonts/fonts.conf");
+    EXPECT_EQ(path, folder + "/fonts.conf");
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(sorvane::testing::readFile(path), sp::fontAliasConfig("/etc/fonts/fonts.conf"));
+
+    for (const sp::FontSubstitution& entry : sp::fontSubstitutions()) {
+        EXPECT_EQ(fontconfigMatch(path, sp::toUtf8(entry.family)), entry.substitute)
+            << sp::toUtf8(entry.family);
+    }
+    // The system rules are still there: a generic family resolves to an installed font.
+    EXPECT_FALSE(fontconfigMatch(path, "sans-serif").empty());
+}
+
+TEST(Startup, FontAliasFileIsFoundAndNeverIncludesItself) {
+    const sorvane::testing::TempDir dir;
+    const ScopedEnv cache("XDG_CACHE_HOME", dir.path().c_str());
+    const ScopedEnv given("FONTCONFIG_FILE", "/etc/fonts/fonts.conf");
+    const std::string ours = dir.path() + "sorvane/fontconfig/fonts.conf";
+
+    ASSERT_TRUE(sp::installFontAliasFile());
+    EXPECT_EQ(std::string(std::getenv("FONTCONFIG_FILE")), ours);
+    // A second start (or a program started by this one) inherits our file as FONTCONFIG_FILE.
+    ASSERT_TRUE(sp::installFontAliasFile());
+    EXPECT_EQ(std::string(std::getenv("FONTCONFIG_FILE")), ours);
+    const std::string text = sorvane::testing::readFile(ours);
+    EXPECT_NE(text.find("<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"),
+              std::string::npos);
+    EXPECT_EQ(text.find(ours), std::string::npos);
+}
+
+TEST(Startup, IconsFromIcoFiles) {
+    const sorvane::testing::TempDir dir;
+    const std::string utf8Path =
+        dir.file(std::string("\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xB3\xE3\x83\xB3.ico"));
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromUtf8(utf8Path), "ICO"));
+
+    const QIcon icon = sp::loadIcon(sp::fromUtf8(utf8Path));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
+    EXPECT_EQ(icon.pixmap(32, 32).toImage().pixelColor(5, 5), QColor(Qt::red));
+
+    EXPECT_TRUE(sp::loadIcon(sp::fromUtf8(dir.file("missing.ico"))).isNull());
+    const std::string notAnIcon = dir.write("text.ico", "not an icon");
+    EXPECT_TRUE(sp::loadIcon(notAnIcon).isNull());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // also when ctest lists the tests
+    sp::StartOptions options;
+    options.title = sp::ansi("起動テスト");
+    const auto app = sp::initApplication(argc, argv, options);
+    return RUN_ALL_TESTS();
+}
