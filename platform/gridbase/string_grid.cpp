@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/app/application.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 
@@ -543,7 +544,15 @@ void StringGrid::InvalidateGrid() {
 void StringGrid::paintEvent(QPaintEvent*) {
     const QSize size = viewport()->size();
     if (buffer_.size() != size) buffer_ = QImage(size, QImage::Format_RGB32);
-    renderTo(buffer_);
+    try {
+        renderTo(buffer_);
+    } catch (...) {
+        // A failing drawing hook must not unwind through Qt's painting: what was drawn is shown and
+        // the error box comes from the event loop.
+        Application* app = Application::instance();
+        if (app == nullptr) throw;
+        app->handleException(std::current_exception(), true);
+    }
     QPainter painter(viewport());
     painter.drawImage(0, 0, buffer_);
 }

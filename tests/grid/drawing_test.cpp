@@ -8,7 +8,10 @@
 #include <set>
 #include <utility>
 
+#include "grid/grid_errors.h"
 #include "grid/str_col_grid.h"
+#include "platform/app/application.h"
+#include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 
 namespace sorvane::grid {
@@ -265,6 +268,26 @@ TEST_F(DrawingTest, CaptionsAndNamedFontsInCells) {
     grid.EndLoad();
     EXPECT_NO_THROW(render());
     EXPECT_FALSE(ink({cell.Left, cell.Top, cell.Right, cell.Top + 20}).empty());
+}
+
+TEST_F(DrawingTest, AnErrorWhileDrawingIsShownFromTheEventLoopAndPaintingGoesOn) {
+    platform::ScriptedDialogs dialogs;
+    platform::ScopedDialogService scope(dialogs);
+    bool fail = true;
+    grid.platform::StringGrid::OnDrawCell = [&](QObject*, int c, int r, const TRect&, GridDrawState) {
+        if (fail && c == 2 && r == 2) throw GridRangeError("bad cell");
+    };
+    grid.viewport()->repaint();  // a real paint event
+    EXPECT_TRUE(dialogs.messages().empty());
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "bad cell.");
+    fail = false;
+    int painted = 0;
+    grid.BeforeDraw = [&](QObject*) { ++painted; };
+    grid.viewport()->repaint();
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 }  // namespace
