@@ -7,7 +7,9 @@
 
 int main(int argc, char** argv) {
     sorvane::platform::initProgram(argc, argv);
-    auto app = sorvane::platform::initApplication(argc, argv, {.title = "Orrindel"});
+    sorvane::platform::StartOptions options;
+    options.title = "Orrindel";
+    auto app = sorvane::platform::initApplication(argc, argv, options);
     return sorvane::platform::runMain([] {
         sorvane::editor::TEd09Form1 form;
         // The message loop shows the main window, also when the set-up left it hidden.

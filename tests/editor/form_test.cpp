@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <string>
+#include <vector>
+
+#include "controls/button/pl_button.h"
+#include "editor/ed09_main.h"
+#include "editor/ed09_readme.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/splitter.h"
+#include "platform/settings/ini_file.h"
+#include "tests/editor/form_fixture.h"
+
+namespace sorvane::editor {
+namespace {
+
+using lib::ap00Cmn;
+using platform::ansi;
+using testing::document;
+
+class EditorWindow : public ::testing::Test, public testing::EditorWindowFixture {
+protected:
+    std::string sample() {
+        return write("zust/sample.zurm", document({"Sample", ". " + ansi("はじめに"), ".. Detail",
+                                                   "[CMD] tool x", ". 09.06.12 diary", "text", ". Last"}));
+    }
+    std::string caption() const { return platform::fromQString(form_->windowTitle()); }
+};
+
+TEST_F(EditorWindow, NameDecidesModeLayoutAndCaption) {
+    struct Case {
+        std::string name;
+        int mode;
+        std::string nameProg;
+        bool playButtons;  // the launcher row of Orrindel
+        bool secondRow;    // edit mode shows the second button row
+        bool visible;
+    };
+    const std::string doc = sample();
+    const std::vector<Case> cases = {
+        {"Orrindel", kModeOrrindel, "Orrindel", true, true, true},
+        {"QUIREL", kModeQuirel, "Quirel", false, false, true},
+        {"quirview", kModeQuirview, "Quirview", false, false, true},
+        {"Calmira", kModeEmbedded, "Calmira", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEd09Form1& form = start(c.name, {doc});
+        EXPECT_EQ(ap00Cmn.edMode, c.mode);
+        EXPECT_EQ(ap00Cmn.nameProg, c.nameProg);
+        EXPECT_EQ(form.isVisible(), c.visible);
+        EXPECT_EQ(form.btnCmdExe1->isVisibleTo(&form), c.playButtons);
+        EXPECT_EQ(form.GcboxCmd->isVisibleTo(&form), c.playButtons);
+        EXPECT_EQ(ap00Cmn.flgEdit, c.secondRow);
+        const PanelMetrics m = panelMetrics(ap00Cmn.scType);
+        EXPECT_EQ(form.Panel2->height(), (c.secondRow ? 2 : 1) * m.rowHeight + 3);
+        EXPECT_EQ(form.acPlayExe1->isEnabled(), c.mode == kModeOrrindel);
+        if (c.mode == kModeEmbedded) {
+            // No document at creation, the caption is the (empty) title, 800 x 600.
+            EXPECT_EQ(form.TreeView1->nodeCount(), 0);
+            EXPECT_EQ(caption(), "");
+            EXPECT_EQ(form.size(), QSize(800, 600));
+            EXPECT_NE(ap00Cmn.objParts, nullptr);
+        } else {
+            EXPECT_EQ(form.TreeView1->nodeCount(), 5);
+            EXPECT_EQ(caption(), ap00Cmn.titleProg + " - sample.zurm");
+            EXPECT_EQ(ap00Cmn.scType, 3);
+            EXPECT_EQ(form.width(), defaultFormWidth(c.mode, m));
+        }
+    }
+}
+
+TEST_F(EditorWindow, IniFileNamedOnTheCommandLine) {
+    write("mine.ini", "[Quirel]\r\nTitle=Mine\r\nModEdit=ON\r\n");
+    const std::string doc = sample();
+    TEd09Form1& form = start("Quirel", {doc, "-Inimine.ini", "-IniExpandOFF"});
+    EXPECT_EQ(ap00Cmn.pathIni, bin_ + "mine.ini");  // found beside the executable
+    EXPECT_EQ(caption(), "Mine - sample.zurm");
+    EXPECT_TRUE(ap00Cmn.flgEdit);
+    EXPECT_EQ(form.btnSearch->CaptionA()->Caption(), ansi("検索置換"));
+
+    // "-IniExpand..." is no "-Ini": the default file is used.
+    start("Quirel", {doc, "-IniExpandOFF"});
+    EXPECT_EQ(ap00Cmn.pathIni, bin_ + "ini/Quirel.ini");
+
+    // A wrong name stops before any window shows.
+    EXPECT_TRUE(messages().empty());
+    EXPECT_THROW(start("Quirel", {doc, "-Ininowhere.ini"}), platform::SilentAbort);
+    EXPECT_EQ(messages(), (std::vector<std::string>{ansi("INI ファイルが不正です")}));
+}
+
+TEST_F(EditorWindow, StartDocumentChoices) {
+    // No argument: the default document of the main build.
+    write("zust/Orrindel31.zurm", document({". Default"}));
+    TEd09Form1& form = start("Orrindel");
+    EXPECT_EQ(ap00Cmn.pathZust, bin_ + "zust/Orrindel31.zurm");
+    EXPECT_EQ(caption(), "Orrindel - Orrindel31.zurm");
+    EXPECT_EQ(form.dirLast, bin_ + "zust/");
+    EXPECT_EQ(form.Editor9->lineText(0), ". Default");
+
+    // "-File" wins over the first argument.
+    const std::string doc = sample();
+    start("Orrindel", {"-TocPoint3", "-File" + doc});
+    EXPECT_EQ(ap00Cmn.pathZust, doc);
+
+    // A first argument that is a switch is taken as the document: the message, an empty window.
+    TEd09Form1& empty = start("Orrindel", {"-TocPoint3"});
+    EXPECT_EQ(messages().back(), "Orrindel" + ansi(".exe 正しいファイルを指定してください"));
+    EXPECT_EQ(ap00Cmn.pathZust, "");
+    EXPECT_EQ(caption(), "Orrindel");
+    EXPECT_EQ(empty.TreeView1->nodeCount(), 0);
+}
+
+TEST_F(EditorWindow, TableOfContentsInTheTree) {
+    const std::string doc = sample();
+    TEd09Form1& form = start("Quirel", {doc, "-TocPoint1"});
+    ASSERT_EQ(form.TreeView1->nodeCount(), 5);
+    EXPECT_EQ(form.TreeView1->topLevelItemCount(), 4);
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(1)), "2 " + ansi("はじめに"));
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(2)), "Detail");  // not numbered
+    EXPECT_EQ(platform::TreeView::nodeData(form.TreeView1->nodeAtIndex(2)), 3);
+
+    // The depth box takes effect at the next build.
+    form.edtPoint->setValue(2);
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(2)), "Detail");
+    form.btnIndexClick();
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(2)), "2.1 Detail");
+}
+
+TEST_F(EditorWindow, JumpsFromSwitchTodayAndTree) {
+    const std::string doc = sample();
+    // Today (the fixed clock says 2009-06-12) when no "-Jump" is given.
+    TEd09Form1& form = start("Quirel", {doc});
+    EXPECT_EQ(form.btnBaseLine->CaptionA()->Caption(), "09.06.12");
+    EXPECT_EQ(form.Editor9->caretLine(), 4);
+    EXPECT_EQ(platform::TreeView::nodeData(form.TreeView1->selectedNode()), 4);
+
+    start("Quirel", {doc, "-JumpDetail"});
+    EXPECT_EQ(form_->Editor9->caretLine(), 2);
+    EXPECT_EQ(platform::TreeView::nodeData(form_->TreeView1->selectedNode()), 3);
+
+    // A click on a node; no node selected gives the message.
+    TEd09Form1& again = *form_;
+    again.TreeView1->selectNode(again.TreeView1->nodeAtIndex(4));
+    again.TreeView1Click();
+    EXPECT_EQ(again.Editor9->caretLine(), 6);
+    again.TreeView1->selectNode(nullptr);
+    again.TreeView1Click();
+    EXPECT_EQ(messages().back(), ansi("ノードが選択されていません。"));
+
+    // A text in no entry changes nothing.
+    again.apCmnJump("nothing like it");
+    EXPECT_EQ(again.Editor9->caretLine(), 6);
+}
+
+TEST_F(EditorWindow, JumpAfterADragSelectsTheEntrysOwnNode) {
+    TEd09Form1& form = start("Quirel", {sample(), "-JumpLast"});
+    platform::TreeView& tree = *form.TreeView1;
+    ASSERT_TRUE(tree.moveNode(tree.nodeByData(5), tree.nodeAtIndex(0)));  // "Last" to the top
+    form.apCmnJump(ansi("はじめに"));
+    EXPECT_EQ(platform::TreeView::nodeData(tree.selectedNode()), 2);
+    EXPECT_EQ(form.Editor9->caretLine(), 1);  // the document lines did not move
+}
+
+TEST_F(EditorWindow, JumpInAWrappedDocumentUsesTheHeadingsRow) {
+    write("ini/Quirel.ini", "[Quirel]\r\nWordWrap=ON\r\nWrapByte=20\r\npreLines=1\r\n");
+    const std::string longLine(200, 'x');
+    const std::string doc = write(
+        "zust/wrap.zurm", document({". First", longLine, longLine, ". Target", "text", longLine, ". End"}));
+    TEd09Form1& form = start("Quirel", {doc, "-JumpTarget"});
+    EXPECT_TRUE(form.flgWrap);
+    const int row = form.Editor9->linesToRow(3);
+    EXPECT_GT(row, 3);
+    EXPECT_EQ(form.Editor9->caretRow(), row);
+    EXPECT_EQ(form.Editor9->caretLine(), 3);
+    EXPECT_EQ(form.Editor9->topRow(), row - 1);
+}
+
+TEST_F(EditorWindow, StaleEntryAfterEditsIsClamped) {
+    TEd09Form1& form = start("Quirel", {sample(), "-JumpDetail"});
+    form.Editor9->setLines({"only line"});
+    form.apCmnJump("Last");  // entry 5 names line 6, which is gone
+    EXPECT_EQ(form.Editor9->caretLine(), 0);
+}
+
+TEST_F(EditorWindow, PlayActionsOnlyInOrrindel) {
+    const std::string doc = sample();
+    TEd09Form1& form = start("Orrindel", {doc});
+    form.Editor9->setCaret(1, 0);
+    form.btnCmdExe1->Click();
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{"tool", "x"}));
+
+    start("Quirel", {doc, "-Edit"});
+    form_->Editor9->setCaret(1, 0);
+    form_->acPlayExe1Execute();
+    EXPECT_EQ(starter_.starts.size(), 1u);
+}
+
+TEST_F(EditorWindow, JumpActionAndPlayStyle) {
+    const std::string doc =
+        write("zust/j.zurm", document({". Top", "[jump] Bottom", "text", ". Bottom", "line"}));
+    TEd09Form1& form = start("Orrindel", {doc, "-JumpTop"});
+    form.Editor9->setCaret(1, 0);
+    form.acJumpExecute();
+    EXPECT_EQ(form.Editor9->caretLine(), 3);
+
+    EXPECT_TRUE(form.flgExt);
+    EXPECT_FALSE(form.GcboxCmd->isEnabled());
+    form.btnExtClick();
+    EXPECT_FALSE(form.flgExt);
+    EXPECT_TRUE(form.GcboxCmd->isEnabled());
+    EXPECT_EQ(form.btnExt->CaptionA()->Caption(), ansi("Prog様式"));
+}
+
+TEST_F(EditorWindow, HostRunsTheSetUpForEveryReadMe) {
+    write("zust/Calmira.zurm", document({". One", ".. Two"}));
+    TEd09Form1& form = start("Calmira");
+    ap00Cmn.edFormState = 2;
+    ap00Readme(form, ReadmeOpener::Calmira);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ap00Cmn.edFormState, 4);
+    EXPECT_EQ(form.TreeView1->nodeCount(), 2);
+    EXPECT_EQ(form.GcboxProc->count(), 4);
+
+    // Edited, closed and opened again: shown as left, not read again.
+    form.Editor9->setLines({". Edited"});
+    form.tocMake();
+    ap00Cmn.edFormState = 3;
+    ap00Readme(form, ReadmeOpener::Calmira);
+    EXPECT_EQ(form.Editor9->lineText(0), ". Edited");
+
+    // Another host runs the whole set-up again: the lists are filled afresh.
+    ap00Readme(form, ReadmeOpener::AlwaysSetMode4);
+    EXPECT_EQ(form.TreeView1->nodeCount(), 2);
+    EXPECT_EQ(form.GcboxProc->count(), 4);
+    EXPECT_EQ(form.Editor9->lineText(0), ". One");
+
+    // A host that tests the file does nothing when it is missing.
+    form.hide();
+    ap00Cmn.nameProg = "Nothing";
+    ap00Readme(form, ReadmeOpener::TestFileKeepMode);
+    EXPECT_FALSE(form.isVisible());
+    // One that does not test it raises the load's error.
+    EXPECT_THROW(ap00Readme(form, ReadmeOpener::AlwaysSetMode4), platform::IoError);
+}
+
+TEST_F(EditorWindow, EditModeMenuBarLayoutAndIniSave) {
+    TEd09Form1& form = start("Quirel", {sample()});
+    const PanelMetrics m = panelMetrics(ap00Cmn.scType);
+    form.acEditExecute();
+    EXPECT_TRUE(ap00Cmn.flgEdit);
+    EXPECT_EQ(form.Panel2->height(), 2 * m.rowHeight + 3);
+    EXPECT_EQ(form.btnSearch->CaptionA()->Caption(), ansi("検索置換"));
+    form.acEditExecute();
+    EXPECT_EQ(form.Panel2->height(), m.rowHeight + 3);
+    EXPECT_EQ(form.btnSearch->CaptionA()->Caption(), ansi("検索"));
+
+    EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    form.cmnMenuOnOff();
+    EXPECT_TRUE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_TRUE(form.flgMenu);
+
+    // Side by side, stacked, side by side: the tree width comes back.
+    form.Splitter31->setFirstPaneSize(180);
+    form.acVirticalExecute();
+    EXPECT_FALSE(form.flgHorizontal);
+    form.acHorizontalExecute();
+    EXPECT_EQ(form.Splitter31->firstPaneSize(), 180);
+
+    form.modWordWrap();
+    form.cmnIniSave();
+    const platform::IniFile ini(bin_ + "ini/Quirel.ini");
+    EXPECT_EQ(ini.readString("Quirel", "WordWrap", ""), "ON");
+    EXPECT_EQ(ini.readString("Quirel", "ModEdit", ""), "OFF");
+    EXPECT_EQ(ini.readString("Quirel", "TocPoint", ""), "2");
+    EXPECT_EQ(ini.readInteger("Quirel", "TocWidth", 0), 180);
+    EXPECT_EQ(ini.readInteger("Quirel", "FormWidth", 0), form.width());
+
+    start("Orrindel", {sample()});
+    form_->cmnIniSave();
+    EXPECT_FALSE(platform::IniFile(bin_ + "ini/Orrindel.ini").valueExists("Orrindel", "ModEdit"));
+}
+
+TEST_F(EditorWindow, DroppedFilesAndWindowCommands) {
+    TEd09Form1& form = start("Quirel", {sample(), "-Edit"});
+    form.Editor9->setLines({""});
+    form.WMDropFiles({{"/d/a.txt", "/d/b.tar.gz", "/d/c"}, Qt::ControlModifier});
+    EXPECT_EQ(form.Editor9->lineList(),
+              (std::vector<std::string>{": a,, /d/a.txt", ": b.tar,, /d/b.tar.gz", ": c,, /d/c", ""}));
+    form.Editor9->setLines({""});
+    form.WMDropFiles({{"/d/" + ansi("表") + ".txt"}, Qt::ShiftModifier});
+    EXPECT_EQ(form.Editor9->lineText(0), ansi("表") + ".txt");
+
+    EXPECT_TRUE(form.WMSysCommand(101));
+    EXPECT_FALSE(form.WMSysCommand(0xF020));
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv,
+              (std::vector<std::string>{bin_ + "Quirel", bin_ + "zust/Quirel.zurm"}));
+}
+
+TEST_F(EditorWindow, ViewerFontAndSizeBox) {
+    TEd09Form1& form = start("Quirview", {sample()});
+    form.edtSize->setValue(12);
+    EXPECT_TRUE(form.Editor9->viewerStyle());
+    EXPECT_EQ(form.TreeView1->font().pointSize(), 12);
+    start("Quirel", {sample()});
+    form_->setFontSize(5);  // ignored
+    EXPECT_FALSE(form_->Editor9->viewerStyle());
+    EXPECT_NE(form_->TreeView1->font().pointSize(), 5);
+}
+
+}  // namespace
+}  // namespace sorvane::editor
