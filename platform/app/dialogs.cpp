@@ -133,9 +133,10 @@ QStringList nameFilters(std::string_view cp932Filter) {
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         for (std::string_view part : splitChars(parts[i + 1], ";")) {
-            std::string pattern = Trim(part);
-            if (pattern.empty()) continue;
-            if (pattern == "*.*") pattern = "*";  // every file, also those without a dot
+            const std::string trimmed = Trim(part);
+            if (trimmed.empty()) continue;
+            // "*.*" is every file, also those without a dot.
+            const std::string pattern = trimmed == "*.*" ? std::string(1, '*') : trimmed;
             for (const std::string& form : {pattern, LowerCase(pattern), UpperCase(pattern)}) {
                 const QString text = toQString(form);
                 if (!patterns.contains(text)) patterns.append(text);
