@@ -61,8 +61,10 @@ int displayColumn(std::string_view line, int byteColumn, int tabWidth) noexcept 
     int column = 0;
     std::size_t i = 0;
     while (i < target) {
+        const auto next = i + static_cast<std::size_t>(charWidthAt(line, i));
+        if (next > target) break;  // inside a character: the column where it starts
         column += advanceAt(line, i, column, tabWidth);
-        i += static_cast<std::size_t>(charWidthAt(line, i));
+        i = next;
     }
     return column;
 }

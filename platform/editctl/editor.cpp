@@ -127,37 +127,47 @@ void TEditor::loadLines(const std::vector<std::string>& lines) {
     std::size_t total = 0;
     for (const std::string& line : lines)
         total += line.size() + 1;
-    std::string joined;
-    joined.reserve(total);
+    loadedBytes_.clear();
+    loadedBytes_.reserve(total);
     for (const std::string& line : lines) {
-        joined += line;
-        joined += '\n';
+        loadedBytes_ += line;
+        loadedBytes_ += '\n';
     }
-    const QString all = toQString(joined);
+    loadedText_ = toQString(loadedBytes_);
 
+    // The document itself, not the widget's setPlainText: that one also re-formats every character.
+    // The colouring runs once from the event loop after the load, not once per inserted block.
+    if (highlighter_ != nullptr) highlighter_->setDocument(nullptr);
     loading_ = true;
     document()->setUndoRedoEnabled(false);
-    setPlainText(all);
+    document()->setPlainText(loadedText_);
     document()->setUndoRedoEnabled(true);
     loading_ = false;
+    if (highlighter_ != nullptr) highlighter_->setDocument(document());
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 
-    const int blocks = document()->blockCount();
-    slots_.assign(static_cast<std::size_t>(blocks), Slot{});
-    rowCounts_.assign(static_cast<std::size_t>(blocks), -1);
+    const auto blocks = static_cast<std::size_t>(document()->blockCount());
+    slots_.assign(blocks, Slot{});
+    rowCounts_.assign(blocks, -1);
+    // A character the document takes for a block break (none of code page 932 is one, but a
+    // user-defined pair may stand for one) shifts the blocks: then the texts decide.
+    const bool aligned = blocks == lines.size() + 1;
     QTextBlock block = document()->begin();
-    qsizetype from = 0;
-    for (std::size_t i = 0; i < lines.size() && block.isValid(); ++i, block = block.next()) {
-        const qsizetype end = all.indexOf(QLatin1Char('\n'), from);
+    std::size_t byte = 0;
+    qsizetype text = 0;
+    for (std::size_t i = 0; i < lines.size() && i < blocks; ++i) {
+        const qsizetype end = loadedText_.indexOf(QLatin1Char('\n'), text);
         Slot& slot = slots_[i];
-        slot.originalText = all.mid(from, end - from);
-        slot.original = lines[i];
-        slot.hasOriginal = true;
-        // A character the document stores otherwise (it splits no block here) loses its bytes.
-        slot.touched = block.text() != slot.originalText;
-        from = end + 1;
+        slot = Slot{byte, lines[i].size(), text, end - text, true, false};
+        if (!aligned) {
+            slot.touched = !isOriginalText(slot, block.text());
+            block = block.next();
+        }
+        byte += lines[i].size() + 1;
+        text = end + 1;
     }
-    for (std::size_t i = lines.size(); i < slots_.size(); ++i)
-        slots_[i].touched = true;
     rowsDirty_ = true;
     clearHit();
     document()->setModified(false);
@@ -182,8 +192,12 @@ int TEditor::lineCount() const {
 
 std::string TEditor::blockBytes(int block) const {
     const auto& slot = slots_[static_cast<std::size_t>(block)];
-    if (slot.hasOriginal && !slot.touched) return slot.original;
+    if (slot.hasOriginal && !slot.touched) return loadedBytes_.substr(slot.byteOffset, slot.byteLength);
     return fromQStringBestFit(document()->findBlockByNumber(block).text());
+}
+
+bool TEditor::isOriginalText(const Slot& slot, const QString& text) const {
+    return slot.hasOriginal && QStringView(loadedText_).mid(slot.textOffset, slot.textLength) == text;
 }
 
 std::string TEditor::lineText(int line) const {
@@ -271,15 +285,14 @@ void TEditor::onContentsChange(int position, int removed, int added) {
     std::vector<Slot> fresh(m);
     std::vector<bool> done(m, false);
     std::size_t head = 0;
-    while (head < n && head < m && old[head].hasOriginal && old[head].originalText == texts[head]) {
+    while (head < n && head < m && isOriginalText(old[head], texts[head])) {
         fresh[head] = std::move(old[head]);
         fresh[head].touched = false;
         done[head] = true;
         ++head;
     }
     std::size_t tail = 0;
-    while (tail < n - head && tail < m - head && old[n - 1 - tail].hasOriginal &&
-           old[n - 1 - tail].originalText == texts[m - 1 - tail]) {
+    while (tail < n - head && tail < m - head && isOriginalText(old[n - 1 - tail], texts[m - 1 - tail])) {
         fresh[m - 1 - tail] = std::move(old[n - 1 - tail]);
         fresh[m - 1 - tail].touched = false;
         done[m - 1 - tail] = true;
@@ -287,7 +300,7 @@ void TEditor::onContentsChange(int position, int removed, int added) {
     }
     for (std::size_t j = head; j < m - tail; ++j) {
         if (j < n - tail) fresh[j] = std::move(old[j]);
-        fresh[j].touched = !(fresh[j].hasOriginal && fresh[j].originalText == texts[j]);
+        fresh[j].touched = !isOriginalText(fresh[j], texts[j]);
     }
 
     slots_.erase(oldBegin, oldBegin + removedBreaks + 1);

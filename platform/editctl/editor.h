@@ -229,18 +229,21 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // What the editor knows of each block: the bytes it was loaded with and their text. A block
-    // whose text still equals that text is written with those bytes.
+    // What the editor knows of each block: where its loaded bytes and their text lie in
+    // loadedBytes_ and loadedText_. A block whose text was not edited is written with those bytes.
     struct Slot {
-        std::string original;
-        QString originalText;
+        std::size_t byteOffset = 0;
+        std::size_t byteLength = 0;
+        qsizetype textOffset = 0;
+        qsizetype textLength = 0;
         bool hasOriginal = false;
-        bool touched = false;  // the text differs from originalText (or there is none)
+        bool touched = true;  // the text differs from the loaded text (or there is none)
     };
 
     void loadLines(const std::vector<std::string>& lines);
     void onContentsChange(int position, int removed, int added);
     std::string blockBytes(int block) const;
+    bool isOriginalText(const Slot& slot, const QString& text) const;
     int blockCount() const;
     void applyWrap();
     void ensureRows() const;
@@ -255,6 +258,8 @@ private:
     void applyFontLook();
     double halfWidthAdvance() const;
 
+    std::string loadedBytes_;  // the lines of the last load, each followed by "\n"
+    QString loadedText_;       // the same as text
     std::vector<Slot> slots_;
     mutable std::vector<int> rowCounts_;  // display rows of each block, -1 while unknown
     mutable std::vector<int> rowFirst_;   // first row of each block, plus the total at the end

@@ -1,0 +1,468 @@
+#include "platform/editctl/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QUrl>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "tests/support/temp_dir.h"
+
+namespace sp = sorvane::platform;
+using sorvane::testing::readFile;
+using sorvane::testing::TempDir;
+using sp::ansi;
+using sp::TEditor;
+using sp::TextPos;
+
+namespace {
+
+// A file that does not survive a trip through Unicode: NEC and IBM duplicates (87 90 "≒", ED 40),
+// stray bytes (80, FD) and half-width katakana, between ordinary lines and an empty one.
+std::string awkwardFile() {
+    return "abc\r\n" + ansi("日本語のテキスト") + "\r\n" + std::string("\x87\x90\xED\x40", 4) + "\r\n" +
+           std::string("x\x80y\xFDz", 5) + "\r\n\r\n" + std::string("\xB1\xB2", 2) + "\r\n";
+}
+
+std::vector<std::string> linesOf(const TEditor& editor) {
+    return editor.lineList();
+}
+
+TEST(TEditor, UntouchedDocumentSavesByteForByte) {
+    TempDir dir;
+    const std::string bytes = awkwardFile();
+    const std::string in = dir.write("in.txt", bytes);
+    TEditor editor;
+    editor.loadFromFile(in);
+    EXPECT_EQ(editor.lineCount(), 6);
+    EXPECT_FALSE(editor.modified());
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(editor.lineText(2), std::string("\x87\x90\xED\x40", 4));
+    EXPECT_EQ(editor.lineText(3), std::string("x\x80y\xFDz", 5));
+    EXPECT_EQ(editor.text(), bytes);
+    editor.listToFile(dir.file("out.txt"));
+    EXPECT_EQ(readFile(dir.file("out.txt")), bytes);
+}
+
+TEST(TEditor, LineBreaksOfAnyKindLoadAndSaveAsCrLf) {
+    TempDir dir;
+    TEditor editor;
+    editor.loadFromFile(dir.write("in.txt", "a\nb\rc\r\nd"));
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"a", "b", "c", "d"}));
+    editor.listToFile(dir.file("out.txt"));
+    EXPECT_EQ(readFile(dir.file("out.txt")), "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_THROW(editor.loadFromFile(dir.file("missing.txt")), sp::IoError);
+    EXPECT_EQ(editor.lineCount(), 4);  // a failed load leaves the text
+}
+
+TEST(TEditor, LineCountFollowsTheStringListRule) {
+    TEditor editor;
+    EXPECT_EQ(editor.lineCount(), 0);
+    editor.setLines({"a", "b"});
+    EXPECT_EQ(editor.lineCount(), 2);
+    EXPECT_EQ(editor.text(), "a\r\nb\r\n");
+    editor.setLines({""});
+    EXPECT_EQ(editor.lineCount(), 1);
+    // Text typed after the last line break opens a line.
+    editor.setLines({"a"});
+    editor.setCaret(1, 0);
+    editor.insertAtCaret("b");
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"a", "b"}));
+    editor.clearText();
+    EXPECT_EQ(editor.lineCount(), 0);
+    EXPECT_TRUE(editor.modified());
+    EXPECT_EQ(editor.lineText(5), "");
+}
+
+TEST(TEditor, EditedLinesAreEncodedAndTheOthersKeepTheirBytes) {
+    TempDir dir;
+    TEditor editor;
+    editor.loadFromFile(dir.write("in.txt", awkwardFile()));
+    QSignalSpy spy(&editor, &TEditor::modifiedChanged);
+
+    // A line break typed in front of the duplicates' line moves it down untouched.
+    editor.setCaret(2, 0);
+    editor.setSelText("\r\n");
+    EXPECT_TRUE(editor.modified());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_EQ(editor.lineText(2), "");
+    EXPECT_EQ(editor.lineText(3), std::string("\x87\x90\xED\x40", 4));
+
+    // Editing that line writes it in code page 932: the duplicates take their standard codes.
+    editor.setCaret(3, 4);
+    editor.insertAtCaret(ansi("＃"));
+    EXPECT_EQ(editor.lineText(3), std::string("\x81\xE0\xFA\x5C", 4) + ansi("＃"));
+    EXPECT_EQ(editor.lineText(4), std::string("x\x80y\xFDz", 5));  // a stray byte survives next door
+    EXPECT_EQ(editor.lineText(1), ansi("日本語のテキスト"));
+
+    // Undoing both edits gives the original bytes back.
+    editor.undoLast();
+    editor.undoLast();
+    EXPECT_EQ(editor.text(), awkwardFile());
+
+    // Deleting a whole line keeps the neighbours' bytes.
+    editor.deleteLine(2);
+    EXPECT_EQ(editor.lineText(2), std::string("x\x80y\xFDz", 5));
+    EXPECT_EQ(editor.lineCount(), 5);
+}
+
+TEST(TEditor, CharactersWithoutACodeAreReported) {
+    TEditor editor;
+    editor.setLines({"abc", ansi("日本")});
+    EXPECT_FALSE(editor.hasUnencodable());
+    editor.setCaret(0, 3);
+    QTextCursor cursor = editor.textCursor();
+    cursor.insertText(QString::fromUtf8("\xC3\xA9"));  // é has no code page 932 code
+    EXPECT_TRUE(editor.hasUnencodable());
+    // It is kept as a pair, which gives the character back.
+    EXPECT_EQ(sp::toQString(editor.lineText(0)), QString::fromUtf8("abc\xC3\xA9"));
+}
+
+TEST(TEditor, CaretAndSelectionInBytes) {
+    TEditor editor;
+    editor.setLines({ansi("あいう") + "abc", "de"});
+    editor.setCaret(0, 3);  // the second byte of "い": its start
+    EXPECT_EQ(editor.caret(), (TextPos{0, 2}));
+    editor.setCaret(0, 99);  // past the end: the end
+    EXPECT_EQ(editor.caret(), (TextPos{0, 9}));
+    editor.setCaret(-3, 1);
+    EXPECT_EQ(editor.caret(), (TextPos{0, 0}));
+
+    editor.select(0, 2, 4);
+    EXPECT_TRUE(editor.hasSelection());
+    EXPECT_EQ(editor.selText(), ansi("いう"));
+    EXPECT_EQ(editor.selStart(), (TextPos{0, 2}));
+    EXPECT_EQ(editor.selEnd(), (TextPos{0, 6}));
+    editor.setSelText("X");
+    EXPECT_EQ(editor.lineText(0), ansi("あ") + "Xabc");
+    EXPECT_EQ(editor.caret(), (TextPos{0, 3}));
+    EXPECT_FALSE(editor.hasSelection());
+
+    // A line break counts one byte; a length ending inside a character takes all of it.
+    editor.select(0, 5, 4);
+    EXPECT_EQ(editor.selText(), "c\r\nde");
+    editor.select(0, 0, 1);
+    EXPECT_EQ(editor.selText(), ansi("あ"));
+
+    editor.setCaret(1, 1);
+    editor.setSelLength(5);
+    EXPECT_EQ(editor.selText(), "e\r\n");  // up to the row after the last line break
+    editor.setSelLength(0);
+    EXPECT_FALSE(editor.hasSelection());
+
+    editor.select(0, 2, 2);
+    editor.caretToSelStart();
+    EXPECT_EQ(editor.caret(), (TextPos{0, 2}));
+    EXPECT_FALSE(editor.hasSelection());
+
+    editor.setCaret(1, 1);
+    editor.caretBack(3);  // "d", the line break, "c"
+    EXPECT_EQ(editor.caret(), (TextPos{0, 5}));
+    editor.caretBack(100);
+    EXPECT_EQ(editor.caret(), (TextPos{0, 0}));
+}
+
+TEST(TEditor, InsertingTextWithLineBreaks) {
+    TEditor editor;
+    editor.setLines({"ab"});
+    editor.setCaret(0, 1);
+    editor.insertAtCaret("1\r\n2\n3\r4");
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"a1", "2", "3", "4b"}));
+    EXPECT_EQ(editor.caret(), (TextPos{3, 1}));
+    // Inserting does not replace a selection.
+    editor.select(0, 0, 1);
+    editor.insertAtCaret("z");
+    EXPECT_EQ(editor.lineText(0), "az1");
+}
+
+TEST(TEditor, LineOperationsAndJoinedUndoSteps) {
+    TEditor editor;
+    editor.setLines({"one", "two", "three"});
+    editor.insertLine(1, "new");
+    editor.replaceLine(0, ansi("壱"));
+    editor.deleteLine(3);
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{ansi("壱"), "new", "two"}));
+    editor.insertLine(99, "end");  // clamped: after the last line
+    editor.deleteRow(0);
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"new", "two", "end"}));
+    editor.replaceLine(7, "ignored");
+    editor.deleteLine(-1);
+    EXPECT_EQ(editor.lineCount(), 3);
+
+    // Each call is one step; an EditStep joins them.
+    editor.undoLast();
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{ansi("壱"), "new", "two", "end"}));
+
+    editor.setLines({"a", "b", "c"});
+    EXPECT_FALSE(editor.canUndo());
+    {
+        TEditor::EditStep step(editor);
+        editor.insertLine(0, "x");
+        editor.deleteLine(2);
+        editor.replaceLine(1, "y");
+        editor.setCaret(0, 0);
+        editor.setSelText("z");
+    }
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"zx", "y", "c"}));
+    EXPECT_TRUE(editor.canUndo());
+    editor.undoLast();
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_FALSE(editor.modified());
+}
+
+TEST(TEditor, ModifiedFlag) {
+    TEditor editor;
+    editor.setLines({"a"});
+    QSignalSpy spy(&editor, &TEditor::modifiedChanged);
+    editor.replaceLine(0, "b");
+    editor.replaceLine(0, "c");
+    EXPECT_TRUE(editor.modified());
+    editor.setModified(false);
+    EXPECT_FALSE(editor.modified());
+    editor.setModified(true);
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_FALSE(spy.at(1).at(0).toBool());
+    editor.setLines({"x"});  // a load clears it
+    EXPECT_FALSE(editor.modified());
+}
+
+TEST(TEditor, RowsWrapAtTheByteColumn) {
+    TEditor editor;
+    editor.setWrapByte(10);
+    editor.setWordWrap(true);
+    // 15 bytes: 2 rows; 22 bytes of double-byte text: 3 rows; "x": 1; the row after the last break: 1.
+    editor.setLines({"0123456789ABCDE", ansi("あいうえおかきくけこさ"), "x"});
+    EXPECT_EQ(editor.wrapColumns(), 10);
+    EXPECT_EQ(editor.rowCount(), 7);
+    const std::vector<std::pair<int, int>> lineRows = {{0, 0}, {1, 2}, {2, 5}, {3, 6}, {99, 6}, {-4, 0}};
+    for (const auto& [line, row] : lineRows)
+        EXPECT_EQ(editor.linesToRow(line), row) << line;
+    const std::vector<std::pair<int, int>> rowLines = {{0, 0}, {1, 0}, {2, 1},  {4, 1},
+                                                       {5, 2}, {6, 3}, {50, 3}, {-1, 0}};
+    for (const auto& [row, line] : rowLines)
+        EXPECT_EQ(editor.rowToLines(row), line) << row;
+    EXPECT_EQ(editor.rowStartColumn(1), 10);
+    EXPECT_EQ(editor.rowStartColumn(4), 20);
+
+    editor.setRowCol(3, 4);  // the second row of line 1, 4 bytes in
+    EXPECT_EQ(editor.caret(), (TextPos{1, 14}));
+    EXPECT_EQ(editor.caretRow(), 3);
+    EXPECT_EQ(editor.caretRowCol(), 4);
+    editor.setRowCol(4, 50);  // clamped to the end of the line
+    EXPECT_EQ(editor.caret(), (TextPos{1, 22}));
+
+    // Rows follow edits and the wrap settings.
+    editor.replaceLine(0, "short");
+    EXPECT_EQ(editor.linesToRow(1), 1);
+    editor.setWrapByte(4);
+    EXPECT_EQ(editor.linesToRow(1), 2);
+    EXPECT_EQ(editor.linesToRow(2), 8);
+    editor.setWordWrap(false);
+    EXPECT_EQ(editor.rowCount(), 4);
+    EXPECT_EQ(editor.linesToRow(2), 2);
+    EXPECT_EQ(editor.caretRow(), 1);
+}
+
+TEST(TEditor, TabsAndDisplayColumns) {
+    TEditor editor;
+    editor.setTabSpaceCount(8);
+    editor.setLines({"a\t" + ansi("あ") + "\tb"});
+    EXPECT_EQ(editor.displayColumnOf(0, 2), 8);
+    EXPECT_EQ(editor.displayColumnOf(0, 5), 16);
+    EXPECT_EQ(editor.displayColumnOf(0, 6), 17);
+    editor.setTabSpaceCount(4);
+    EXPECT_EQ(editor.displayColumnOf(0, 6), 9);
+    // Wrapping counts the expanded tab.
+    editor.setWrapByte(6);
+    editor.setWordWrap(true);
+    EXPECT_EQ(editor.rowCount(), 3);  // "a\t" + "あ" | "\tb" | the row after the break
+}
+
+TEST(TEditor, TopRowScrollingAndRowMarks) {
+    TEditor editor;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back("line " + std::to_string(i));
+    editor.setLines(lines);
+    editor.resize(300, 200);
+    editor.show();
+    QCoreApplication::processEvents();
+    editor.setTopRow(50);
+    EXPECT_EQ(editor.topRow(), 50);
+    editor.scrollRows(1);
+    EXPECT_EQ(editor.topRow(), 51);
+    editor.setTopRow(-7);
+    EXPECT_EQ(editor.topRow(), 0);
+
+    editor.setRowMark(0, 120);
+    EXPECT_EQ(editor.rowMark(0), 120);
+    EXPECT_EQ(editor.rowMark(1), -1);
+    editor.gotoRowMark(0);
+    EXPECT_EQ(editor.caret(), (TextPos{120, 0}));
+    EXPECT_LE(editor.topRow(), 120);
+    EXPECT_GT(editor.topRow() + editor.viewport()->height() / editor.rowHeight(), 120);
+    editor.showRow(5);
+    EXPECT_EQ(editor.topRow(), 5);
+
+    // The wheel scrolls one row per step when asked.
+    editor.setWheelOneRow(true);
+    const int before = editor.topRow();
+    QWheelEvent down(QPointF(10, 10), editor.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(editor.viewport(), &down);
+    EXPECT_EQ(editor.topRow(), before + 1);
+}
+
+TEST(TEditor, SearchLeavesTheCaretByDirectionInEveryHitStyle) {
+    namespace opt = sp::search_option;
+    for (const sp::HitStyle style : {sp::HitStyle::Select, sp::HitStyle::Draw, sp::HitStyle::Caret}) {
+        TEditor editor;
+        editor.setHitStyle(style);
+        editor.setLines({ansi("ねこ と ねこ")});
+        editor.setCaret(0, 0);
+        ASSERT_TRUE(editor.search(ansi("ねこ"), opt::kForward));
+        EXPECT_EQ(editor.caret(), (TextPos{0, 4}));
+        EXPECT_EQ(editor.hasSelection(), style == sp::HitStyle::Select);
+        EXPECT_EQ(!editor.extraSelections().isEmpty(), style == sp::HitStyle::Draw);
+        ASSERT_TRUE(editor.search(ansi("ねこ"), opt::kForward));
+        EXPECT_EQ(editor.caret(), (TextPos{0, 12}));
+        EXPECT_FALSE(editor.search(ansi("ねこ"), opt::kForward));
+        ASSERT_TRUE(editor.search(ansi("ねこ"), 0));
+        EXPECT_EQ(editor.caret(), (TextPos{0, 8}));
+        ASSERT_TRUE(editor.search(ansi("ねこ"), 0));
+        EXPECT_EQ(editor.caret(), (TextPos{0, 0}));
+        EXPECT_FALSE(editor.search(ansi("ねこ"), 0));
+    }
+}
+
+// The replace-all loop of the windows: search, turn the hit into the selection, replace it.
+int replaceAll(TEditor& editor, const std::string& from, const std::string& to, unsigned options) {
+    int count = 0;
+    while (editor.search(from, options) && count < 100) {
+        editor.hitToSelection();
+        editor.setSelText(to);
+        if ((options & sp::search_option::kForward) == 0) editor.caretBack(static_cast<int>(to.size()));
+        ++count;
+    }
+    return count;
+}
+
+TEST(TEditor, ReplaceAllEndsInBothDirections) {
+    for (const unsigned options : {1u, 0u}) {
+        TEditor editor;
+        editor.setHitStyle(sp::HitStyle::Draw);
+        editor.setLines({"a-a", "xa"});
+        editor.setCaret(options != 0 ? 0 : 1, options != 0 ? 0 : 2);
+        EXPECT_EQ(replaceAll(editor, "a", "aa", options), 3) << options;
+        EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"aa-aa", "xaa"})) << options;
+    }
+}
+
+TEST(TEditor, DoubleClickSelectsTheRunAroundTheCaret) {
+    TEditor editor;
+    editor.setLines({"foo " + ansi("日本　語") + "bar baz"});
+    editor.setCaret(0, 6);  // inside "日本"
+    editor.selectRunAroundCaret();
+    EXPECT_EQ(editor.selText(), ansi("日本　語") + "bar");  // the full-width blank belongs to the run
+    editor.setCaret(0, 6);
+    editor.selectRunAroundCaret(2, 1);
+    EXPECT_EQ(editor.selText(), ansi("日本　"));
+
+    // The control's own word selection is off: a double-click only reports.
+    editor.resize(400, 100);
+    editor.show();
+    QSignalSpy spy(&editor, &TEditor::doubleClicked);
+    QTest::mouseDClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_FALSE(editor.hasSelection());
+}
+
+TEST(TEditor, ReturnKeepsTheIndentWhenAsked) {
+    TEditor editor;
+    editor.setLines({"\t " + ansi("　") + "abc"});
+    editor.setCaret(0, 7);
+    editor.setAutoIndent(true);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"\t " + ansi("　") + "abc", "\t " + ansi("　")}));
+    editor.setAutoIndent(false);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(editor.lineText(2), "");
+    QTest::keyClick(&editor, Qt::Key_Tab);  // typed, not a focus key
+    EXPECT_EQ(editor.lineText(2), "\t");
+}
+
+// The drop handler as the drag manager calls it.
+struct DropTarget final : TEditor {
+    using TEditor::dropEvent;
+};
+
+TEST(TEditor, DroppedFilesComeWithTheirModifiers) {
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")), QUrl(QStringLiteral("https://example.org/x")),
+         QUrl(QStringLiteral("file:///tmp/%E6%97%A5.txt")), QUrl(QStringLiteral("file:///tmp/%FFbad")),
+         QUrl(QStringLiteral("file://otherhost/share/x"))});
+    const std::vector<std::string> files = sp::droppedFiles(&data);
+    ASSERT_EQ(files.size(), 3U);
+    EXPECT_EQ(files[0], "/tmp/a b.txt");
+    EXPECT_EQ(files[1], ansi("/tmp/日.txt"));
+    EXPECT_EQ(sp::toUtf8(files[2]),
+              "/tmp/\xFF"
+              "bad");  // a name that is not UTF-8 opens again
+
+    DropTarget editor;
+    editor.setLines({"keep"});
+    QSignalSpy spy(&editor, &TEditor::filesDropped);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    editor.dropEvent(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(spy.count(), 1);
+    const auto dropped = spy.at(0).at(0).value<sp::FileDrop>();
+    EXPECT_EQ(dropped.files, files);
+    EXPECT_EQ(dropped.modifiers, Qt::ShiftModifier);
+    EXPECT_EQ(linesOf(editor), std::vector<std::string>{"keep"});  // nothing inserted
+}
+
+TEST(TEditor, ColouringLeavesTheBytesAlone) {
+    TempDir dir;
+    TEditor editor;
+    editor.setQuoteMarker("|");
+    editor.loadFromFile(dir.write("in.txt", awkwardFile() + "|quote\r\n"));
+    QCoreApplication::processEvents();  // the colouring runs from the event loop
+    const QTextBlock quote = editor.document()->findBlockByNumber(6);
+    ASSERT_FALSE(quote.layout()->formats().isEmpty());
+    EXPECT_FALSE(editor.modified());
+    EXPECT_EQ(editor.text(), awkwardFile() + "|quote\r\n");
+}
+
+TEST(TEditor, LargeDocumentLoadsInBulk) {
+    std::vector<std::string> lines;
+    lines.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        lines.push_back(i % 10 == 0 ? ".. " + ansi("見出し") + std::to_string(i)
+                                    : ansi("本文の行です ") + std::to_string(i));
+    }
+    TEditor editor;
+    const auto start = std::chrono::steady_clock::now();
+    editor.setLines(lines);
+    const std::vector<std::string> back = editor.lineList();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(back, lines);
+    // Generous for sanitizer builds; a load that works line by line takes far longer.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000);
+}
+
+}  // namespace
