@@ -246,25 +246,25 @@ void StringGrid::SetOptions(GridOptions options) {
 
 // --- geometry -------------------------------------------------------------------------------------
 
-int StringGrid::vertLineWidth(bool) const {
+int StringGrid::vertLineWidth() const {
     return (options_ & (goVertLine | goFixedVertLine)) ? gridLineWidth_ : 0;
 }
 
-int StringGrid::horzLineWidth(bool) const {
+int StringGrid::horzLineWidth() const {
     return (options_ & (goHorzLine | goFixedHorzLine)) ? gridLineWidth_ : 0;
 }
 
 int StringGrid::fixedWidth() const {
     int width = 0;
     for (int c = 0; c < fixedCols_; ++c)
-        width += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth(true);
+        width += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth();
     return width;
 }
 
 int StringGrid::fixedHeight() const {
     int height = 0;
     for (int r = 0; r < fixedRows_; ++r) {
-        height += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth(true);
+        height += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth();
     }
     return height;
 }
@@ -274,14 +274,14 @@ int StringGrid::colX(int col) const {
     int x = 0;
     if (col < fixedCols_) {
         for (int c = 0; c < col; ++c)
-            x += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth(true);
+            x += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth();
         return x;
     }
     if (col < leftCol_) return -1;
     x = fixedWidth();
     const int limit = viewport()->width();
     for (int c = leftCol_; c < col; ++c) {
-        x += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth(false);
+        x += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth();
         if (x >= limit) return -1;
     }
     return x < limit ? x : -1;
@@ -292,14 +292,14 @@ int StringGrid::rowY(int row) const {
     int y = 0;
     if (row < fixedRows_) {
         for (int r = 0; r < row; ++r)
-            y += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth(true);
+            y += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth();
         return y;
     }
     if (row < topRow_) return -1;
     y = fixedHeight();
     const int limit = viewport()->height();
     for (int r = topRow_; r < row; ++r) {
-        y += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth(false);
+        y += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth();
         if (y >= limit) return -1;
     }
     return y < limit ? y : -1;
@@ -327,8 +327,8 @@ bool StringGrid::MouseToCell(int x, int y, int& ACol, int& ARow) const {
         }
         return -1;
     };
-    ACol = find(x, colCount_, fixedCols_, leftCol_, colWidths_, vertLineWidth(false));
-    ARow = find(y, rowCount_, fixedRows_, topRow_, rowHeights_, horzLineWidth(false));
+    ACol = find(x, colCount_, fixedCols_, leftCol_, colWidths_, vertLineWidth());
+    ARow = find(y, rowCount_, fixedRows_, topRow_, rowHeights_, horzLineWidth());
     return ACol >= 0 && ARow >= 0;
 }
 
@@ -337,7 +337,7 @@ int StringGrid::maxTopRow() const {
     int used = 0;
     int top = rowCount_;
     while (top > fixedRows_) {
-        const int need = rowHeights_[static_cast<std::size_t>(top - 1)] + horzLineWidth(false);
+        const int need = rowHeights_[static_cast<std::size_t>(top - 1)] + horzLineWidth();
         if (used + need > avail && top < rowCount_) break;
         used += need;
         --top;
@@ -350,7 +350,7 @@ int StringGrid::maxLeftCol() const {
     int used = 0;
     int left = colCount_;
     while (left > fixedCols_) {
-        const int need = colWidths_[static_cast<std::size_t>(left - 1)] + vertLineWidth(false);
+        const int need = colWidths_[static_cast<std::size_t>(left - 1)] + vertLineWidth();
         if (used + need > avail && left < colCount_) break;
         used += need;
         --left;
@@ -363,7 +363,7 @@ int StringGrid::VisibleRowCount() const {
     int used = 0;
     int count = 0;
     for (int r = topRow_; r < rowCount_; ++r) {
-        used += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth(false);
+        used += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth();
         if (used > avail) break;
         ++count;
     }
@@ -375,7 +375,7 @@ int StringGrid::VisibleColCount() const {
     int used = 0;
     int count = 0;
     for (int c = leftCol_; c < colCount_; ++c) {
-        used += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth(false);
+        used += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth();
         if (used > avail) break;
         ++count;
     }
@@ -436,14 +436,14 @@ void StringGrid::scrollIntoView(int col, int row) {
     if (row < top) {
         top = row;
     } else {
-        while (top < row && span(rowHeights_, top, row, horzLineWidth(false)) > availH)
+        while (top < row && span(rowHeights_, top, row, horzLineWidth()) > availH)
             ++top;
     }
     int left = leftCol_;
     if (col < left) {
         left = col;
     } else {
-        while (left < col && span(colWidths_, left, col, vertLineWidth(false)) > availW)
+        while (left < col && span(colWidths_, left, col, vertLineWidth()) > availW)
             ++left;
     }
     if (top != topRow_ || left != leftCol_) {
@@ -534,7 +534,7 @@ bool StringGrid::Focused() const {
 void StringGrid::InvalidateCell(int ACol, int ARow) {
     const TRect r = CellRect(ACol, ARow);
     if (r.IsEmpty()) return;
-    viewport()->update(r.toQRect().adjusted(0, 0, vertLineWidth(false), horzLineWidth(false)));
+    viewport()->update(r.toQRect().adjusted(0, 0, vertLineWidth(), horzLineWidth()));
 }
 
 void StringGrid::InvalidateGrid() {
@@ -578,8 +578,8 @@ void StringGrid::Paint() {
     const bool focused = Focused();
     const int width = target->width();
     const int height = target->height();
-    const int vgap = vertLineWidth(false);
-    const int hgap = horzLineWidth(false);
+    const int vgap = vertLineWidth();
+    const int hgap = horzLineWidth();
 
     auto nextIndex = [](int i, int fixed, int first) { return i + 1 == fixed ? first : i + 1; };
     int y = 0;
@@ -598,7 +598,7 @@ void StringGrid::Paint() {
             if (focused && c == col_ && r == row_) state |= gdFocused;
             if (!(state.testFlag(gdFocused) && EditorMode())) {
                 canvas_.font = font_;
-                if (defaultDrawing_) drawDefaultCell(c, r, rect, state);
+                if (defaultDrawing_) drawDefaultCell(rect, state);
                 DrawCell(c, r, rect, state);
             }
             // The lines to the right of and below the cell.
@@ -629,9 +629,7 @@ void StringGrid::Paint() {
     }
 }
 
-void StringGrid::drawDefaultCell(int col, int row, const TRect& rect, GridDrawState state) {
-    (void)col;
-    (void)row;
+void StringGrid::drawDefaultCell(const TRect& rect, GridDrawState state) {
     canvas_.brush.SetStyle(BrushStyle::bsSolid);
     if (state.testFlag(gdFixed)) {
         canvas_.brush.SetColor(fixedColor_);

@@ -184,8 +184,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    int vertLineWidth(bool fixed) const;
-    int horzLineWidth(bool fixed) const;
+    // The width of the line right of every column (below every row): the grid line width when the
+    // options draw lines there, else 0.
+    int vertLineWidth() const;
+    int horzLineWidth() const;
     int colX(int col) const;  // left edge in the view, -1 when hidden
     int rowY(int row) const;
     int fixedWidth() const;
@@ -199,7 +201,8 @@ private:
     void extendSelection(int col, int row);
     void scrollIntoView(int col, int row);
     void placeEditor();
-    void drawDefaultCell(int col, int row, const TRect& rect, GridDrawState state);
+    // The background (and 3-D edges of a fixed cell) that default drawing gives a cell.
+    void drawDefaultCell(const TRect& rect, GridDrawState state);
     void drawLines();
     int sizingEdgeAt(QPoint pos, bool& isColumn) const;
 

@@ -57,6 +57,13 @@ TEST_F(StrColGridTest, ANewGridDrawsItselfWithBufferedDrawing) {
     EXPECT_EQ(grid.FocusCellColor(), platform::clHighlight);
     EXPECT_EQ(grid.Options(), platform::kDefaultGridOptions);
     EXPECT_EQ(grid.LiveOptions(), platform::kDefaultGridOptions);
+    grid.SetOptions(platform::goRowSelect | platform::goHorzLine);
+    EXPECT_EQ(grid.LiveOptions(), platform::goRowSelect | platform::goHorzLine);
+    // Input modes are on or off here.
+    grid.SetImeMode(TImeMode::imClose);
+    EXPECT_FALSE(grid.viewport()->testAttribute(Qt::WA_InputMethodEnabled));
+    grid.SetImeMode(TImeMode::imHira);
+    EXPECT_TRUE(grid.viewport()->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 TEST_F(StrColGridTest, CellsOutsideTheGridAreRefused) {
