@@ -75,6 +75,10 @@ QPixmap signPicture(const QString& sign) {
     return pixmap;
 }
 
+// The size and depth boxes carry their up-down arrows inside: wider than the bare edit (23), still
+// clear of the pictures at the left base.
+constexpr int kSpinWidth = 40;
+
 controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
     auto* button = new controls::TplButton(parent, name);
     button->CaptionA()->SetCaption(caption);
@@ -454,12 +458,12 @@ void TEd09Form1::layoutPanel() {
     setFontSize(ap00Cmn.charSize);
 
     lblSize->setGeometry(3, 8, m.scHeight + 16, m.buttonHeight);
-    edtSize->setGeometry(m.scHeight + 19, 3, 23 + 20, m.buttonHeight);
+    edtSize->setGeometry(m.scHeight + 19, 3, kSpinWidth, m.buttonHeight);
     lblPoint->setGeometry(3, m.buttonHeight + 11, m.scHeight + 16, m.buttonHeight);
-    edtPoint->setGeometry(m.scHeight + 19, m.row2Top(), 23 + 20, m.buttonHeight);
-    imgCollapse->setGeometry(m.leftBase + 3 + 20, 5, 16, 16);
-    imgExpand2->setGeometry(m.leftBase + 3 + 20 + m.imageStep, 5, 16, 16);
-    imgExpand->setGeometry(m.leftBase + 3 + 20 + 2 * m.imageStep, 5, 16, 16);
+    edtPoint->setGeometry(m.scHeight + 19, m.row2Top(), kSpinWidth, m.buttonHeight);
+    imgCollapse->setGeometry(m.leftBase + 3, 5, 16, 16);
+    imgExpand2->setGeometry(m.leftBase + 3 + m.imageStep, 5, 16, 16);
+    imgExpand->setGeometry(m.leftBase + 3 + 2 * m.imageStep, 5, 16, 16);
     const int procLeft = m.leftBase + m.buttonWidth + m.halfWidth + 6;
     GcboxProc->setGeometry(procLeft, m.row2Top(), 2 * m.buttonWidth + 6 + m.halfWidth, m.buttonHeight);
     imgUndo->setGeometry(procLeft - 23, m.buttonHeight + 11, 16, 16);

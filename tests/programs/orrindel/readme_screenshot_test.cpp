@@ -1,0 +1,84 @@
+// Orrindel started on its own ReadMe document: the table of contents and the text show in
+// Japanese. The window is grabbed offscreen and the picture kept in the test's temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <string>
+
+#include "editor/ed09_main.h"
+#include "platform/core/cp932.h"
+#include "tests/editor/form_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::editor {
+namespace {
+
+using platform::ansi;
+
+// Pixels of `image` inside `rect` that are clearly darker than the background (text).
+int inkedPixels(const QImage& image, const QRect& rect) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) ++count;
+    return count;
+}
+
+class OrrindelReadme : public ::testing::Test, public testing::EditorWindowFixture {};
+
+TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
+    const char* source = std::getenv("SORVANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string readme =
+        sorvane::testing::readFile(std::string(source) + "/runtime/zust/Orrindel.zurm");
+    ASSERT_FALSE(readme.empty());
+    const std::string path = write("zust/Orrindel.zurm", readme);
+
+    // As scripts/run starts it: from the program folder, with the ReadMe as its argument.
+    platform::setCurrentFolder(bin_);
+    TEd09Form1& form = start("Orrindel", {"zust/Orrindel.zurm"});
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), "Orrindel - Orrindel.zurm");
+    EXPECT_EQ(lib::ap00Cmn.pathZust, path);
+
+    // The tree: the ReadMe's own headings, numbered two levels deep.
+    ASSERT_GT(form.TreeView1->nodeCount(), 10);
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(0)), "1 Orrindel ReadMe");
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(1)), "2 " + ansi("Orrindel について"));
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(2)), "2.1 Orrindel");
+    EXPECT_EQ(form.Editor9->lineText(2), ansi("Orrindel はツリーテキストのエディタ・ランチャーです。"));
+    // Untouched, the document is kept byte for byte.
+    EXPECT_EQ(form.Editor9->text(), readme);
+
+    // A Japanese face is installed, and both panes draw text.
+    const QString japanese = platform::qs(ansi("目次"));
+    EXPECT_TRUE(QFontMetrics(form.TreeView1->font()).inFontUcs4(japanese.at(0).unicode()) ||
+                QFontDatabase::families(QFontDatabase::Japanese).size() > 0);
+    QApplication::processEvents();
+    const QImage shot = form.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QRect tree(form.TreeView1->mapTo(&form, QPoint(0, 0)), form.TreeView1->size());
+    const QRect text(form.Editor9->mapTo(&form, QPoint(0, 0)), form.Editor9->size());
+    EXPECT_GT(inkedPixels(shot, tree.adjusted(2, 2, -2, -2)), 200);
+    EXPECT_GT(inkedPixels(shot, text.adjusted(2, 2, -2, -2)), 500);
+    EXPECT_TRUE(shot.save(QString::fromStdString(dir_.file("orrindel-readme.png"))));
+
+    // A Japanese line drawn with the editor's font leaves ink (no empty boxes of a missing face).
+    QImage line(400, 40, QImage::Format_RGB32);
+    line.fill(Qt::white);
+    {
+        QPainter painter(&line);
+        painter.setFont(form.Editor9->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, 400, 40), Qt::AlignLeft | Qt::AlignVCenter, japanese);
+    }
+    EXPECT_GT(inkedPixels(line, line.rect()), 30);
+}
+
+}  // namespace
+}  // namespace sorvane::editor
