@@ -502,8 +502,7 @@ QRect TEditor::caretScreenRect() const {
 }
 
 int TEditor::rowHeight() const {
-    return static_cast<int>(std::ceil(QFontMetricsF(font()).lineSpacing())) +
-           (viewerStyle_ ? fontPoints_ : 0);
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).lineSpacing()));
 }
 
 // --- caret and selection -------------------------------------------------------------------------

@@ -190,7 +190,8 @@ public:
 
     void setFontName(const QString& family);
     void setFontSize(int points);
-    // Viewer look: every style bold, the size raised by 5 and a line margin of the given size.
+    // Viewer look: every style bold and the size raised by 5. (The plain-text layout has no line
+    // spacing of its own, so the viewer's extra line margin is not drawn.)
     void setViewerStyle(bool on);
     bool viewerStyle() const noexcept { return viewerStyle_; }
     // The quotation marker ("|"): a line starting with it is coloured as a quotation, and a heading

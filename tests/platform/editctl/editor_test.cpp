@@ -291,6 +291,38 @@ TEST(TEditor, TabsAndDisplayColumns) {
     EXPECT_EQ(editor.rowCount(), 3);  // "a\t" + "あ" | "\tb" | the row after the break
 }
 
+TEST(TEditor, WrapAtTheWidgetWidthFollowsResizing) {
+    TEditor editor;
+    editor.setLines({std::string(300, 'x'), "y"});
+    editor.setWrapByte(0);
+    editor.setWordWrap(true);
+    editor.resize(300, 200);
+    editor.show();
+    QCoreApplication::processEvents();
+    const int narrowColumns = editor.wrapColumns();
+    const int narrowRows = editor.rowCount();
+    ASSERT_GT(narrowColumns, 0);
+    EXPECT_EQ(editor.linesToRow(1), (300 + narrowColumns - 1) / narrowColumns);
+    editor.resize(600, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GT(editor.wrapColumns(), narrowColumns);
+    EXPECT_LT(editor.rowCount(), narrowRows);
+}
+
+TEST(TEditor, ViewerLook) {
+    TEditor editor;
+    editor.setFontSize(12);
+    EXPECT_EQ(editor.font().pointSize(), 12);
+    EXPECT_FALSE(editor.font().bold());
+    editor.setViewerStyle(true);
+    EXPECT_EQ(editor.font().pointSize(), 17);
+    EXPECT_TRUE(editor.font().bold());
+    editor.setFontSize(9);
+    EXPECT_EQ(editor.font().pointSize(), 14);
+    editor.setViewerStyle(false);
+    EXPECT_EQ(editor.font().pointSize(), 9);
+}
+
 TEST(TEditor, TopRowScrollingAndRowMarks) {
     TEditor editor;
     std::vector<std::string> lines;
