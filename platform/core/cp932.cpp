@@ -429,12 +429,26 @@ std::size_t findBytes(std::string_view text, std::string_view part, std::size_t 
     return text.find(part, from);
 }
 
-std::size_t findChars(std::string_view text, std::string_view part, std::size_t from) noexcept {
-    for (std::size_t i = 0; i <= text.size(); i += charSize(text, i)) {
-        if (i >= from && text.substr(i).starts_with(part)) return i;
-        if (i == text.size()) break;
+std::size_t findCharsFromBoundary(std::string_view text, std::string_view part,
+                                  std::size_t boundary) noexcept {
+    // The byte search is fast; a candidate counts only when the character walk lands on it.
+    std::size_t cursor = boundary;
+    while (cursor <= text.size()) {
+        const std::size_t candidate = text.find(part, cursor);
+        if (candidate == std::string_view::npos) return std::string_view::npos;
+        while (cursor < candidate)
+            cursor += charSize(text, cursor);
+        if (cursor == candidate) return candidate;
     }
     return std::string_view::npos;
+}
+
+std::size_t findChars(std::string_view text, std::string_view part, std::size_t from) noexcept {
+    std::size_t boundary = 0;
+    while (boundary < from && boundary < text.size())
+        boundary += charSize(text, boundary);
+    if (boundary > text.size()) return std::string_view::npos;
+    return findCharsFromBoundary(text, part, boundary);
 }
 
 // --- conversions -------------------------------------------------------------------------------

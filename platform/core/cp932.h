@@ -54,6 +54,10 @@ std::size_t findBytes(std::string_view text, std::string_view part, std::size_t 
 
 // Lead-byte-aware find: a match never starts on the second byte of a double-byte character.
 std::size_t findChars(std::string_view text, std::string_view part, std::size_t from = 0) noexcept;
+// The same from a position known to start a character (the end of a previous match): no walk from
+// the start of the text, so a loop over all matches stays linear.
+std::size_t findCharsFromBoundary(std::string_view text, std::string_view part,
+                                  std::size_t boundary) noexcept;
 
 // --- widgets: code page 932 <-> QString -----------------------------------------------------
 

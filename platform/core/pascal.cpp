@@ -235,7 +235,7 @@ std::string StringReplaceAll(std::string_view s, std::string_view from, std::str
     std::string out;
     Size start = 0;
     for (Size found = findChars(s, from); found != std::string_view::npos;
-         found = findChars(s, from, found + from.size())) {
+         found = findCharsFromBoundary(s, from, found + from.size())) {
         out.append(s.substr(start, found - start));
         out.append(to);
         start = found + from.size();
