@@ -10,6 +10,7 @@
 #include <QtDesigner/QExtensionManager>
 #include <algorithm>
 
+#include "grid/str_cgrid_design.h"
 #include "grid/str_col_grid.h"
 #include "platform/core/cp932.h"
 
@@ -87,14 +88,19 @@ void StrCGridTaskMenu::editFontName() {
         paramBox->addItem(toQString(params.Items(i)->GetDisplayName()));
     auto* nameBox = new QComboBox(&dialog);
     nameBox->setEditable(true);
-    // The names of the grid's fonts, sorted as the designer lists them.
-    std::vector<std::string> names = fontNames(*grid_);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-        nameBox->addItem(toQString(name));
-    auto showName = [&](int index) { nameBox->setEditText(toQString(params.Items(index)->FontName())); };
-    showName(0);
-    connect(paramBox, &QComboBox::currentIndexChanged, &dialog, showName);
+    auto showParam = [&](int index) {
+        const TSCGCellFontNameProperty property({params.Items(index)});
+        // The names of the grid's fonts, sorted as the property asks.
+        std::vector<std::string> names;
+        property.GetValues([&](const std::string& name) { names.push_back(name); });
+        if (property.GetAttributes() & paSortList) std::sort(names.begin(), names.end());
+        nameBox->clear();
+        for (const std::string& name : names)
+            nameBox->addItem(toQString(name));
+        nameBox->setEditText(toQString(property.GetValue()));
+    };
+    showParam(0);
+    connect(paramBox, &QComboBox::currentIndexChanged, &dialog, showParam);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -103,7 +109,8 @@ void StrCGridTaskMenu::editFontName() {
     layout->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted) return;
     // A name that Fonts does not hold is dropped by the setter.
-    params.Items(paramBox->currentIndex())->SetFontName(fromQString(nameBox->currentText()));
+    TSCGCellFontNameProperty property({params.Items(paramBox->currentIndex())});
+    property.SetValue(fromQString(nameBox->currentText()));
     grid_->InvalidateGrid();
 }
 

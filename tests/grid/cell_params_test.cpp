@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/grid_errors.h"
+#include "grid/str_cgrid_design.h"
 #include "grid/str_col_grid.h"
 #include "platform/core/cp932.h"
 
@@ -263,11 +264,31 @@ TEST_F(CellParamTest, RemovingAFontLeavesItsParametersWithoutAFont) {
     EXPECT_THROW(fonts.Items(0), platform::ListError);
 }
 
-TEST_F(CellParamTest, FontNamesForTheEditorInCollectionOrder) {
+TEST_F(CellParamTest, TheFontNameEditorOffersTheGridsFontNames) {
+    TSCGCellParam* a = params.Add();
+    TSCGCellParam* b = params.Add();
+    TSCGCellFontNameProperty property({a, b});
+    EXPECT_EQ(property.GetAttributes(), paValueList | paMultiSelect | paSortList | paRevertable);
+    std::vector<std::string> offered;
+    auto collect = [&](const std::string& name) { offered.push_back(name); };
+    property.GetValues(collect);
+    EXPECT_TRUE(offered.empty());
     EXPECT_TRUE(fontNames(grid).empty());
+
     fonts.Add()->SetName("zeta");
     fonts.Add()->SetName("alpha");
-    EXPECT_EQ(fontNames(grid), (std::vector<std::string>{"zeta", "alpha"}));
+    property.GetValues(collect);
+    EXPECT_EQ(offered, (std::vector<std::string>{"zeta", "alpha"}));
+    EXPECT_EQ(fontNames(grid), offered);
+
+    // A chosen name goes to every selected parameter; a typed name not in the list clears it.
+    property.SetValue("alpha");
+    EXPECT_EQ(a->FontName(), "alpha");
+    EXPECT_EQ(b->FontName(), "alpha");
+    EXPECT_EQ(property.GetValue(), "alpha");
+    property.SetValue("typed");
+    EXPECT_EQ(a->FontName(), "");
+    EXPECT_EQ(b->FontName(), "");
 }
 
 }  // namespace
