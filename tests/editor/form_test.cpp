@@ -168,10 +168,11 @@ TEST_F(EditorWindow, JumpAfterADragSelectsTheEntrysOwnNode) {
 }
 
 TEST_F(EditorWindow, JumpInAWrappedDocumentUsesTheHeadingsRow) {
-    write("ini/Quirel.ini", "[Quirel]\r\nWordWrap=ON\r\nWrapByte=20\r\npreLines=1\r\n");
+    write("ini/Quirel.ini", "[Quirel]\r\nWordWrap=ON\r\nWrapByte=40\r\npreLines=1\r\n");
     const std::string longLine(200, 'x');
-    const std::string doc = write(
-        "zust/wrap.zurm", document({". First", longLine, longLine, ". Target", "text", longLine, ". End"}));
+    std::vector<std::string> lines = {". First", longLine, longLine, ". Target", "text", longLine, ". End"};
+    lines.resize(lines.size() + 100, "filler");  // room to scroll the target to the top
+    const std::string doc = write("zust/wrap.zurm", document(lines));
     TEd09Form1& form = start("Quirel", {doc, "-JumpTarget"});
     EXPECT_TRUE(form.flgWrap);
     const int row = form.Editor9->linesToRow(3);
