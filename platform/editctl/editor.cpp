@@ -303,10 +303,16 @@ void TEditor::onContentsChange(int position, int removed, int added) {
         fresh[j].touched = !isOriginalText(fresh[j], texts[j]);
     }
 
+    // Typing within a line keeps the block count: replace in place rather than shift the rest.
+    const auto rowBegin = rowCounts_.begin() + first;
+    if (n == m) {
+        std::move(fresh.begin(), fresh.end(), oldBegin);
+        std::fill(rowBegin, rowBegin + static_cast<std::ptrdiff_t>(m), -1);
+        return;
+    }
     slots_.erase(oldBegin, oldBegin + removedBreaks + 1);
     slots_.insert(slots_.begin() + first, std::make_move_iterator(fresh.begin()),
                   std::make_move_iterator(fresh.end()));
-    const auto rowBegin = rowCounts_.begin() + first;
     rowCounts_.erase(rowBegin, rowBegin + removedBreaks + 1);
     rowCounts_.insert(rowCounts_.begin() + first, m, -1);
 }
@@ -781,7 +787,9 @@ void TEditor::setHitStyle(HitStyle style) {
 // --- search --------------------------------------------------------------------------------------
 
 bool TEditor::search(std::string_view text, unsigned options) {
-    const std::optional<SearchHit> hit = findText(lineList(), text, options, caret());
+    // The last row (after a final line break) is searched too: the caret may stand there.
+    const std::optional<SearchHit> hit = findText(
+        blockCount(), [this](int line) { return blockBytes(line); }, text, options, caret());
     if (!hit) return false;
     showHit(*hit, (options & search_option::kForward) != 0);
     return true;

@@ -138,8 +138,8 @@ bool isWordBoundary(const Unit* outside, const Unit& inside) noexcept {
 
 class Matcher final {
 public:
-    Matcher(const std::vector<std::string>& lines, std::string_view pattern, unsigned options)
-        : lines_(lines), options_(options), cache_(lines.size()), built_(lines.size(), false) {
+    Matcher(int lineCount, const LineSource& lineAt, std::string_view pattern, unsigned options)
+        : count_(lineCount), lineAt_(lineAt), options_(options) {
         for (const Unit& u : unitsOf(pattern, options)) {
             if ((options & kIgnoreBlanks) != 0 && isBlankKey(u.key)) continue;
             if ((options & kIgnoreLineBreaks) != 0 && (u.key == '\r' || u.key == '\n')) continue;
@@ -150,12 +150,9 @@ public:
     bool empty() const noexcept { return pattern_.empty(); }
 
     const std::vector<Unit>& units(int line) {
-        const auto index = static_cast<std::size_t>(line);
-        if (!built_[index]) {
-            cache_[index] = unitsOf(lines_[index], options_);
-            built_[index] = true;
-        }
-        return cache_[index];
+        auto it = cache_.find(line);
+        if (it == cache_.end()) it = cache_.emplace(line, unitsOf(lineAt_(line), options_)).first;
+        return it->second;
     }
 
     // The hit starting at unit `start` of `line`, if the pattern matches there.
@@ -172,7 +169,7 @@ public:
                     if (pos < row->size() && (options_ & kIgnoreBlanks) != 0 && isBlankKey((*row)[pos].key)) {
                         ++pos;
                     } else if (pos == row->size() && (options_ & kIgnoreLineBreaks) != 0 &&
-                               endLine + 1 < static_cast<int>(lines_.size())) {
+                               endLine + 1 < count_) {
                         ++endLine;
                         row = &units(endLine);
                         pos = 0;
@@ -196,24 +193,24 @@ public:
     }
 
 private:
-    const std::vector<std::string>& lines_;
+    int count_;
+    const LineSource& lineAt_;
     unsigned options_;
     std::vector<std::uint32_t> pattern_;
-    std::vector<std::vector<Unit>> cache_;
-    std::vector<bool> built_;
+    std::unordered_map<int, std::vector<Unit>> cache_;  // node-based: references stay valid
 };
 
 }  // namespace
 
-std::optional<SearchHit> findText(const std::vector<std::string>& lines, std::string_view pattern,
+std::optional<SearchHit> findText(int lineCount, const LineSource& lineAt, std::string_view pattern,
                                   unsigned options, TextPos from) {
-    if (lines.empty()) return std::nullopt;
-    Matcher matcher(lines, pattern, options);
+    if (lineCount <= 0) return std::nullopt;
+    Matcher matcher(lineCount, lineAt, pattern, options);
     if (matcher.empty()) return std::nullopt;
-    const int count = static_cast<int>(lines.size());
+    const int count = lineCount;
     if (from.line < 0) from = {0, 0};
-    if (from.line >= count) from = {count - 1, static_cast<int>(lines.back().size())};
-    from.col = std::clamp(from.col, 0, static_cast<int>(lines[static_cast<std::size_t>(from.line)].size()));
+    if (from.line >= count) from = {count - 1, static_cast<int>(lineAt(count - 1).size())};
+    from.col = std::clamp(from.col, 0, static_cast<int>(lineAt(from.line).size()));
 
     if ((options & kForward) != 0) {
         for (int line = from.line; line < count; ++line) {
@@ -233,6 +230,13 @@ std::optional<SearchHit> findText(const std::vector<std::string>& lines, std::st
         }
     }
     return std::nullopt;
+}
+
+std::optional<SearchHit> findText(const std::vector<std::string>& lines, std::string_view pattern,
+                                  unsigned options, TextPos from) {
+    return findText(
+        static_cast<int>(lines.size()), [&](int line) { return lines[static_cast<std::size_t>(line)]; },
+        pattern, options, from);
 }
 
 }  // namespace sorvane::platform

@@ -12,6 +12,7 @@
 // before `from`. Hits never start on the second byte of a double-byte character.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,12 @@ struct SearchHit {
     friend bool operator==(const SearchHit&, const SearchHit&) = default;
 };
 
+// Line i (0 <= i < the line count) as bytes. The matcher asks only for the lines it passes over.
+using LineSource = std::function<std::string(int line)>;
+
 // An empty pattern (or one that folds to nothing) finds nothing. `from` is clamped to the text.
+std::optional<SearchHit> findText(int lineCount, const LineSource& lineAt, std::string_view pattern,
+                                  unsigned options, TextPos from);
 std::optional<SearchHit> findText(const std::vector<std::string>& lines, std::string_view pattern,
                                   unsigned options, TextPos from);
 

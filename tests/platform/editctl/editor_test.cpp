@@ -380,6 +380,23 @@ TEST(TEditor, SearchLeavesTheCaretByDirectionInEveryHitStyle) {
     }
 }
 
+TEST(TEditor, HitsAcrossLineBreaksAndFromTheLastRow) {
+    namespace opt = sp::search_option;
+    TEditor editor;
+    editor.setLines({"abc", "def", "abc"});
+    editor.setCaret(0, 0);
+    ASSERT_TRUE(editor.search("cd", opt::kForward | opt::kIgnoreLineBreaks));
+    EXPECT_EQ(editor.selText(), "c\r\nd");
+    EXPECT_EQ(editor.caret(), (TextPos{1, 1}));
+    EXPECT_EQ(editor.lastHit(), (sp::SearchHit{{0, 2}, {1, 1}}));
+    editor.setCaret(3, 0);  // the row after the final line break
+    ASSERT_TRUE(editor.search("abc", 0));
+    EXPECT_EQ(editor.caret(), (TextPos{2, 0}));
+    EXPECT_FALSE(editor.lastHit() == std::nullopt);
+    editor.setCaret(0, 0);  // moving the caret forgets the hit
+    EXPECT_EQ(editor.lastHit(), std::nullopt);
+}
+
 // The replace-all loop of the windows: search, turn the hit into the selection, replace it.
 int replaceAll(TEditor& editor, const std::string& from, const std::string& to, unsigned options) {
     int count = 0;
