@@ -26,7 +26,7 @@ double msSince(Clock::time_point start) {
 
 // 100,000 lines of about 20 bytes: a heading every 50 lines over four levels, Japanese text.
 std::string makeDocument() {
-    const std::string text = sorvane::platform::ansi("本文の行です。テキスト");
+    const std::string text = sorvane::platform::ansi("本文の行です。テキス");
     const std::string title = sorvane::platform::ansi("見出し");
     std::string doc;
     doc.reserve(2'200'000);
