@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -430,10 +433,13 @@ void TEd09Form1::FormCreateProc() {
         if (!jumpText.empty()) apCmnJump(jumpText);
     }
     btnSearch->CaptionA()->SetCaption(ap00Cmn.flgEdit ? ansi("検索置換") : ansi("検索"));
-    if (mode == kModeEmbedded)
+    if (mode == kModeEmbedded) {
+        // In a host, closing only hides the window (Calmira keeps its state: 3 closed, 4 shown).
+        setHideOnClose(true, [](int state) { ap00Cmn.edFormState = state; });
         hide();
-    else
+    } else {
         show();
+    }
     if (jumpText.empty()) btnBaseLineClick();
 }
 
@@ -806,6 +812,17 @@ void TEd09Form1::WMDropFiles(const platform::FileDrop& drop) {
         if (i == 0) track("iFiles=" + std::to_string(n) + ",File=" + path);
     }
     Editor9->setFocus();
+}
+
+void TEd09Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TEd09Form1::dropEvent(QDropEvent* event) {
+    platform::FileDrop drop{platform::droppedFiles(event->mimeData()), event->modifiers()};
+    if (drop.files.empty()) return;
+    event->acceptProposedAction();
+    WMDropFiles(drop);
 }
 
 void TEd09Form1::Editor9DblClick() {

@@ -183,6 +183,11 @@ public:
     QMenu* menuProgram = nullptr;
     QMenu* menuHelp = nullptr;
 
+protected:
+    // Files dropped on the window outside the editor.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void buildControls();
     void buildActions();

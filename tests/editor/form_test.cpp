@@ -229,10 +229,12 @@ TEST_F(EditorWindow, HostRunsTheSetUpForEveryReadMe) {
     EXPECT_EQ(form.TreeView1->nodeCount(), 2);
     EXPECT_EQ(form.GcboxProc->count(), 4);
 
-    // Edited, closed and opened again: shown as left, not read again.
+    // Edited, closed (only hidden) and opened again: shown as left, not read again.
     form.Editor9->setLines({". Edited"});
     form.tocMake();
-    ap00Cmn.edFormState = 3;
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(ap00Cmn.edFormState, 3);
     ap00Readme(form, ReadmeOpener::Calmira);
     EXPECT_EQ(form.Editor9->lineText(0), ". Edited");
 
