@@ -1,0 +1,62 @@
+#pragma once
+// One GET of a URL into memory with libcurl. Blocking: call it from a worker thread, or through
+// HttpFetch / httpGetWithLocalLoop (http_fetch.h) from the window thread.
+//
+// Only http and https are spoken, on the first request and on every redirect; redirects are
+// followed up to a cap; TLS certificates and host names are verified; only status 200 counts as
+// success; the body may not exceed a size cap, whether or not the server announces its size.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/errors.h"
+
+namespace sorvane::platform {
+
+struct HttpOptions {
+    long maxRedirects = 5;
+    std::chrono::milliseconds connectTimeout{15'000};
+    // The whole transfer, connection and redirects included.
+    std::chrono::milliseconds totalTimeout{300'000};
+    std::uint64_t maxBytes = 64ull * 1024 * 1024;
+    std::string userAgent = "Sorvane/3.1";
+};
+
+enum class HttpFailure {
+    BadUrl,             // not a URL libcurl accepts
+    UnsupportedScheme,  // neither http nor https (the URL itself or a redirect target)
+    TooManyRedirects,
+    Status,    // the final answer was not 200 (statusCode() holds it)
+    TooLarge,  // the body passed maxBytes
+    Timeout,
+    CannotConnect,  // name lookup or connection failed
+    Tls,            // certificate or handshake refused
+    Cancelled,
+    Busy,    // a local-loop GET is already running on this thread
+    Network  // any other transfer error
+};
+
+// A failed GET. message() is an English line naming the URL and the cause.
+class HttpError final : public RuntimeError {
+public:
+    HttpError(HttpFailure failure, const std::string& message, long statusCode = 0);
+    HttpFailure failure() const noexcept { return failure_; }
+    long statusCode() const noexcept { return statusCode_; }
+
+private:
+    HttpFailure failure_;
+    long statusCode_ = 0;
+};
+
+// Whether `url` names the http or https scheme (any letter case).
+bool isHttpUrl(std::string_view url) noexcept;
+
+// The body of `url`. `cancel`, when given, is polled during the transfer; setting it ends the
+// GET with HttpFailure::Cancelled. Throws HttpError. Safe to call from any thread.
+std::string httpGet(std::string_view url, const HttpOptions& options = {},
+                    const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace sorvane::platform

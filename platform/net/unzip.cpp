@@ -1,0 +1,286 @@
+#include "platform/net/unzip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/listing.h"
+#include "platform/fs/posix_io.h"
+
+namespace sorvane::platform {
+
+using fsdetail::FileDescriptor;
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
+};
+using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
+};
+using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+std::string zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+bool selected(std::string_view name, const UnzipOptions& options) {
+    const auto matches = [name](const std::string& pattern) { return matchesPattern(name, pattern); };
+    if (!options.include.empty() && std::none_of(options.include.begin(), options.include.end(), matches))
+        return false;
+    return std::none_of(options.exclude.begin(), options.exclude.end(), matches);
+}
+
+bool hasHighBytes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The entry's name as code page 932. libzip hands back a name it knows to be UTF-8 (general
+// purpose flag bit 11, or an Info-ZIP Unicode path field) unchanged in strict mode and converts
+// any other non-ASCII name from code page 437, so the two readings agree exactly for UTF-8.
+std::optional<std::string> entryName(zip_t* archive, zip_uint64_t index) {
+    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    if (!raw) return std::nullopt;
+    std::string name(raw);
+    if (!hasHighBytes(name)) return name;
+    const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    if (strict && name == strict) return fromUtf8(name);
+    return name;
+}
+
+// Opens (making it when missing) each folder of `parts` below `root`, never through a link.
+// Returns the innermost folder or an invalid descriptor with errno set; `createdLast` tells
+// whether the innermost one was made now.
+FileDescriptor openFolders(int root, const std::vector<std::string>& parts, std::size_t count,
+                           bool* createdLast = nullptr) {
+    FileDescriptor current(::dup(root));
+    if (!current.valid()) return current;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string native = toUtf8(parts[i]);
+        const bool made = ::mkdirat(current.get(), native.c_str(), 0777) == 0;
+        if (!made && errno != EEXIST) return FileDescriptor();
+        if (createdLast) *createdLast = made;
+        FileDescriptor next(
+            ::openat(current.get(), native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid()) {
+            // A link or a file stands where the folder belongs.
+            if (errno == ELOOP) errno = ENOTDIR;
+            return next;
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+class Extractor final {
+public:
+    Extractor(zip_t* archive, int root, std::string folder, const UnzipOptions& options, UnzipResult& result)
+        : archive_(archive), root_(root), folder_(std::move(folder)), options_(options), result_(result) {}
+
+    void run() {
+        const zip_int64_t count = zip_get_num_entries(archive_, 0);
+        if (count < 0) return;
+        if (static_cast<std::uint64_t>(count) > options_.maxEntries) {
+            result_.status = UnzipStatus::TooManyEntries;
+            result_.message =
+                std::to_string(count) + " entries (at most " + std::to_string(options_.maxEntries) + ")";
+            return;
+        }
+        for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index)
+            extract(index);
+    }
+
+private:
+    void refuse(const std::string& name, UnzipRefusal reason, int error = 0) {
+        result_.refused.push_back(RefusedEntry{name, reason, error});
+    }
+
+    std::string fullPath(const EntryName& checked) const {
+        std::string path = folder_;
+        for (std::size_t i = 0; i < checked.parts.size(); ++i) {
+            if (i) path += '/';
+            path += checked.parts[i];
+        }
+        if (checked.folder) path += '/';
+        return path;
+    }
+
+    void extract(zip_uint64_t index) {
+        const std::optional<std::string> name = entryName(archive_, index);
+        if (!name) return refuse({}, UnzipRefusal::BadName);
+        if (!selected(*name, options_)) {
+            result_.skipped.push_back(*name);
+            return;
+        }
+        const EntryName checked = checkEntryName(*name);
+        if (!checked.accepted) return refuse(*name, checked.refusal);
+
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive_, index, 0, &st) != 0) return refuse(*name, UnzipRefusal::Damaged);
+
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive_, index, 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX) {
+            const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+            if (type == S_IFLNK) return refuse(*name, UnzipRefusal::Link);
+            if (type != 0 && type != S_IFREG && type != S_IFDIR) return refuse(*name, UnzipRefusal::NotAFile);
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            return refuse(*name, UnzipRefusal::Encrypted);
+
+        if (checked.folder) return makeFolder(*name, checked);
+        extractFile(index, *name, checked, st);
+    }
+
+    void makeFolder(const std::string& name, const EntryName& checked) {
+        bool created = false;
+        const FileDescriptor dir = openFolders(root_, checked.parts, checked.parts.size(), &created);
+        if (!dir.valid()) return refuse(name, UnzipRefusal::WriteFailed, errno);
+        if (created) result_.written.push_back(fullPath(checked));
+    }
+
+    void extractFile(zip_uint64_t index, const std::string& name, const EntryName& checked,
+                     const zip_stat_t& st) {
+        if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+            return refuse(name, UnzipRefusal::Unsupported);
+        const std::uint64_t room = options_.maxTotalBytes - total_;
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > room) return refuse(name, UnzipRefusal::TooLarge);
+        if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE) &&
+            st.size >= options_.ratioCheckFrom && st.size > 0 &&
+            (st.comp_size == 0 || st.size / st.comp_size > options_.maxRatio)) {
+            return refuse(name, UnzipRefusal::RatioTooHigh);
+        }
+
+        const FileDescriptor dir = openFolders(root_, checked.parts, checked.parts.size() - 1);
+        if (!dir.valid()) return refuse(name, UnzipRefusal::WriteFailed, errno);
+        const std::string leaf = toUtf8(checked.parts.back());
+        FileDescriptor out(
+            ::openat(dir.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!out.valid()) {
+            return refuse(name, errno == EEXIST ? UnzipRefusal::Exists : UnzipRefusal::WriteFailed, errno);
+        }
+
+        std::optional<UnzipRefusal> failure = copyData(index, out.get(), room);
+        int error = failure == UnzipRefusal::WriteFailed ? errno : 0;
+        if (!failure && !out.close()) {
+            failure = UnzipRefusal::WriteFailed;
+            error = errno;
+        }
+        if (failure) {
+            // The file was made by this call (O_EXCL): a part of it is no use to anyone.
+            ::unlinkat(dir.get(), leaf.c_str(), 0);
+            return refuse(name, *failure, error);
+        }
+        if (st.valid & ZIP_STAT_MTIME) {
+            const std::array<timespec, 2> times{timespec{st.mtime, 0}, timespec{st.mtime, 0}};
+            ::utimensat(dir.get(), leaf.c_str(), times.data(), AT_SYMLINK_NOFOLLOW);
+        }
+        result_.written.push_back(fullPath(checked));
+    }
+
+    // Streams the entry into `fd`, at most `room` bytes. errno is kept for WriteFailed.
+    std::optional<UnzipRefusal> copyData(zip_uint64_t index, int fd, std::uint64_t room) {
+        const ZipFile file(zip_fopen_index(archive_, index, 0));
+        if (!file) return UnzipRefusal::Damaged;
+        std::array<char, 64 * 1024> buffer{};
+        std::uint64_t copied = 0;
+        for (;;) {
+            const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
+            if (got < 0) return UnzipRefusal::Damaged;
+            if (got == 0) break;
+            const auto bytes = static_cast<std::uint64_t>(got);
+            if (bytes > room - copied) return UnzipRefusal::TooLarge;
+            if (!fsdetail::writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+                return UnzipRefusal::WriteFailed;
+            copied += bytes;
+        }
+        total_ += copied;
+        return std::nullopt;
+    }
+
+    zip_t* archive_;
+    int root_;
+    std::string folder_;  // with a trailing "/"
+    const UnzipOptions& options_;
+    UnzipResult& result_;
+    std::uint64_t total_ = 0;
+};
+
+UnzipResult extractArchive(zip_t* archive, std::string_view folder, const UnzipOptions& options) {
+    UnzipResult result;
+    const std::string dir = IncludeTrailingPathDelimiter(folder);
+    const std::string native = toUtf8(dir);
+    if (folder.empty() || (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST)) {
+        result.status = UnzipStatus::CannotUseFolder;
+        result.message =
+            "cannot create folder \"" + dir + "\": " + std::strerror(folder.empty() ? ENOENT : errno);
+        return result;
+    }
+    const FileDescriptor root(::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid()) {
+        result.status = UnzipStatus::CannotUseFolder;
+        result.message = "cannot open folder \"" + dir + "\": " + std::strerror(errno);
+        return result;
+    }
+    Extractor(archive, root.get(), dir, options, result).run();
+    return result;
+}
+
+UnzipResult cannotOpen(std::string message) {
+    UnzipResult result;
+    result.status = UnzipStatus::CannotOpenArchive;
+    result.message = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+UnzipResult unzipFile(std::string_view archivePath, std::string_view folder, const UnzipOptions& options) {
+    int error = 0;
+    const ZipArchive archive(zip_open(toUtf8(archivePath).c_str(), ZIP_RDONLY, &error));
+    if (!archive)
+        return cannotOpen("cannot open archive \"" + std::string(archivePath) + "\": " + zipErrorText(error));
+    return extractArchive(archive.get(), folder, options);
+}
+
+UnzipResult unzipBytes(std::string_view bytes, std::string_view folder, const UnzipOptions& options) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (!source) {
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return cannotOpen("cannot read archive: " + text);
+    }
+    const ZipArchive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive) {
+        zip_source_free(source);
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return cannotOpen("cannot read archive: " + text);
+    }
+    zip_error_fini(&error);
+    return extractArchive(archive.get(), folder, options);
+}
+
+}  // namespace sorvane::platform
