@@ -20,6 +20,7 @@
 #include "platform/core/stringlist.h"
 #include "platform/editctl/byte_text.h"
 #include "platform/editctl/colouring.h"
+#include "platform/fs/files.h"
 
 namespace sorvane::platform {
 
@@ -114,30 +115,45 @@ TEditor::~TEditor() = default;
 // --- content -----------------------------------------------------------------------------------
 
 void TEditor::loadFromFile(const std::string& cp932Path) {
-    StringList list;
-    list.LoadFromFile(cp932Path);
-    loadLines(list.lines());
+    const std::string bytes = readFileBytes(cp932Path);
+    // The string-list rule in one pass: CR LF, LF and a lone CR each end a line, and a final line
+    // break opens no line; every line is followed by "\n" in the buffer.
+    std::string buffer;
+    buffer.reserve(bytes.size() + 1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            buffer += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            buffer += c;
+        }
+    }
+    if (!buffer.empty() && buffer.back() != '\n') buffer += '\n';
+    loadBuffer(std::move(buffer));
 }
 
 void TEditor::setLines(const std::vector<std::string>& lines) {
-    loadLines(lines);
-}
-
-void TEditor::loadLines(const std::vector<std::string>& lines) {
     std::size_t total = 0;
     for (const std::string& line : lines)
         total += line.size() + 1;
-    loadedBytes_.clear();
-    loadedBytes_.reserve(total);
+    std::string buffer;
+    buffer.reserve(total);
     for (const std::string& line : lines) {
-        loadedBytes_ += line;
-        loadedBytes_ += '\n';
+        // A line break inside a line would shift every line after it: it ends the line.
+        buffer += withNewlines(line);
+        buffer += '\n';
     }
+    loadBuffer(std::move(buffer));
+}
+
+void TEditor::loadBuffer(std::string buffer) {
+    loadedBytes_ = std::move(buffer);
     loadedText_ = toQString(loadedBytes_);
 
-    // The document itself, not the widget's setPlainText: that one also re-formats every character.
     // The colouring runs once from the event loop after the load, not once per inserted block.
     if (highlighter_ != nullptr) highlighter_->setDocument(nullptr);
+    // The document itself, not the widget's setPlainText: that one also re-formats every character.
     loading_ = true;
     document()->setUndoRedoEnabled(false);
     document()->setPlainText(loadedText_);
@@ -153,20 +169,23 @@ void TEditor::loadLines(const std::vector<std::string>& lines) {
     rowCounts_.assign(blocks, -1);
     // A character the document takes for a block break (none of code page 932 is one, but a
     // user-defined pair may stand for one) shifts the blocks: then the texts decide.
-    const bool aligned = blocks == lines.size() + 1;
+    const auto lineCount =
+        static_cast<std::size_t>(std::count(loadedBytes_.begin(), loadedBytes_.end(), '\n'));
+    const bool aligned = blocks == lineCount + 1;
     QTextBlock block = document()->begin();
     std::size_t byte = 0;
     qsizetype text = 0;
-    for (std::size_t i = 0; i < lines.size() && i < blocks; ++i) {
-        const qsizetype end = loadedText_.indexOf(QLatin1Char('\n'), text);
+    for (std::size_t i = 0; i < lineCount && i < blocks; ++i) {
+        const std::size_t byteEnd = loadedBytes_.find('\n', byte);
+        const qsizetype textEnd = loadedText_.indexOf(QLatin1Char('\n'), text);
         Slot& slot = slots_[i];
-        slot = Slot{byte, lines[i].size(), text, end - text, true, false};
+        slot = Slot{byte, byteEnd - byte, text, textEnd - text, true, false};
         if (!aligned) {
             slot.touched = !isOriginalText(slot, block.text());
             block = block.next();
         }
-        byte += lines[i].size() + 1;
-        text = end + 1;
+        byte = byteEnd + 1;
+        text = textEnd + 1;
     }
     rowsDirty_ = true;
     clearHit();

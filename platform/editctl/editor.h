@@ -47,7 +47,8 @@ public:
     // undo list and the modified flag. Throws IoError when the file cannot be read (the text
     // stays as it was).
     void loadFromFile(const std::string& cp932Path);
-    // Replaces the text by these lines, as a load does (undo list and modified flag cleared).
+    // Replaces the text by these lines, as a load does (undo list and modified flag cleared). A line
+    // break inside a line ends it there.
     void setLines(const std::vector<std::string>& lines);
     // Writes every line followed by CR LF (never the wrapped rows). Throws IoError.
     void listToFile(const std::string& cp932Path) const;
@@ -241,7 +242,7 @@ private:
         bool touched = true;  // the text differs from the loaded text (or there is none)
     };
 
-    void loadLines(const std::vector<std::string>& lines);
+    void loadBuffer(std::string buffer);
     void onContentsChange(int position, int removed, int added);
     std::string blockBytes(int block) const;
     bool isOriginalText(const Slot& slot, const QString& text) const;
