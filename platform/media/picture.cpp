@@ -1,0 +1,192 @@
+#include "platform/media/picture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMovie>
+#include <QPainter>
+#include <cstdint>
+
+#include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/media/jpeg_decoder.h"
+
+namespace sorvane::platform {
+
+namespace {
+
+QByteArray qtFormat(PictureKind kind) {
+    switch (kind) {
+        case PictureKind::Png:
+            return QByteArrayLiteral("png");
+        case PictureKind::Bmp:
+            return QByteArrayLiteral("bmp");
+        case PictureKind::Gif:
+            return QByteArrayLiteral("gif");
+        case PictureKind::Ico:
+            return QByteArrayLiteral("ico");
+        default:
+            return {};
+    }
+}
+
+bool fitsLimit(QSize size, int allocationLimitMb) {
+    if (!size.isValid()) return true;  // unknown before reading: Qt's own allocation limit applies
+    const std::uint64_t bytes = std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4;
+    return allocationLimitMb > 0 && bytes <= (std::uint64_t(allocationLimitMb) << 20);
+}
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// The image over an opaque background where it is transparent (GIF frames).
+QImage onBackground(const QImage& image, const QColor& background) {
+    if (!background.isValid() || !image.hasAlphaChannel()) return image;
+    QImage result(image.size(), QImage::Format_RGB32);
+    result.fill(background);
+    QPainter painter(&result);
+    painter.drawImage(0, 0, image);
+    return result;
+}
+
+// Reads one image through Qt's reader for `kind`; the largest image of an icon file.
+QImage readWithQt(const QByteArray& data, PictureKind kind, const PictureOptions& options,
+                  std::string* error) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, qtFormat(kind));
+    reader.setDecideFormatFromContent(false);
+    if (kind == PictureKind::Ico) {
+        // The largest entry of the icon.
+        int best = 0;
+        qint64 bestArea = -1;
+        for (int i = 0; i < reader.imageCount(); ++i) {
+            if (!reader.jumpToImage(i)) break;
+            const QSize s = reader.size();
+            const qint64 area = qint64(s.width()) * s.height();
+            if (area > bestArea) {
+                bestArea = area;
+                best = i;
+            }
+        }
+        reader.jumpToImage(best);
+    }
+    if (!fitsLimit(reader.size(), options.allocationLimitMb)) {
+        setError(error, "Picture larger than the allocation limit");
+        return {};
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        setError(error, reader.errorString().toStdString());
+        return {};
+    }
+    return image;
+}
+
+}  // namespace
+
+PictureKind pictureKindOf(std::string_view fileName) noexcept {
+    try {
+        const std::string ext = UpperCase(ExtractFileExt(fileName));
+        if (ext == ".JPG" || ext == ".JPEG") return PictureKind::Jpeg;
+        if (ext == ".PNG") return PictureKind::Png;
+        if (ext == ".BMP") return PictureKind::Bmp;
+        if (ext == ".GIF") return PictureKind::Gif;
+        if (ext == ".ICO") return PictureKind::Ico;
+    } catch (...) {
+        // An allocation failure counts as an unknown kind.
+    }
+    return PictureKind::Unknown;
+}
+
+Picture::Picture() = default;
+Picture::Picture(QImage image, PictureKind kind) : image_(std::move(image)), kind_(kind) {}
+Picture::~Picture() {
+    movie_.reset();  // before the buffer it reads
+}
+Picture::Picture(Picture&&) noexcept = default;
+Picture& Picture::operator=(Picture&& other) noexcept {
+    if (this != &other) {
+        movie_.reset();
+        buffer_.reset();
+        image_ = std::move(other.image_);
+        kind_ = other.kind_;
+        damaged_ = other.damaged_;
+        buffer_ = std::move(other.buffer_);
+        movie_ = std::move(other.movie_);
+    }
+    return *this;
+}
+
+Picture loadPictureData(std::string_view bytes, PictureKind kind, const PictureOptions& options,
+                        std::string* error) {
+    Picture picture;
+    picture.kind_ = kind;
+    if (bytes.empty()) {
+        setError(error, "Empty picture file");
+        return picture;
+    }
+    switch (kind) {
+        case PictureKind::Unknown:
+            setError(error, "Unknown picture kind");
+            return picture;
+        case PictureKind::Jpeg: {
+            JpegResult result = decodeJpeg(bytes, JpegLimits{options.allocationLimitMb});
+            if (result.image.isNull()) setError(error, result.error);
+            picture.image_ = std::move(result.image);
+            picture.damaged_ = result.damaged;
+            return picture;
+        }
+        case PictureKind::Png:
+        case PictureKind::Bmp:
+        case PictureKind::Ico:
+            picture.image_ = readWithQt(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), kind,
+                                        options, error);
+            return picture;
+        case PictureKind::Gif:
+            break;
+    }
+
+    // GIF: the first frame as the picture; an animation when there are more frames.
+    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    picture.image_ = onBackground(readWithQt(data, kind, options, error), options.background);
+    if (picture.image_.isNull()) return picture;
+
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    auto movie = std::make_unique<QMovie>(buffer.get(), QByteArrayLiteral("gif"));
+    if (!movie->isValid() || movie->frameCount() <= 1) return picture;
+    if (options.background.isValid()) movie->setBackgroundColor(options.background);
+    if (options.loopForever) {
+        QMovie* m = movie.get();
+        QObject::connect(m, &QMovie::finished, m, &QMovie::start);
+    }
+    picture.buffer_ = std::move(buffer);
+    picture.movie_ = std::move(movie);
+    return picture;
+}
+
+Picture loadPicture(const std::string& fileName, const PictureOptions& options) {
+    const PictureKind kind = pictureKindOf(fileName);
+    if (kind == PictureKind::Unknown) return Picture();
+    try {
+        return loadPictureData(readFileBytes(fileName), kind, options);
+    } catch (const std::exception&) {
+        Picture empty(QImage(), kind);
+        return empty;
+    }
+}
+
+Picture loadPictureOrThrow(const std::string& fileName, const PictureOptions& options) {
+    const PictureKind kind = pictureKindOf(fileName);
+    if (kind == PictureKind::Unknown)
+        throw PictureError("Unknown picture file extension (" + ExtractFileExt(fileName) + ")");
+    std::string error;
+    Picture picture = loadPictureData(readFileBytes(fileName), kind, options, &error);
+    if (picture.isEmpty()) throw PictureError(error.empty() ? std::string("Picture is not valid") : error);
+    return picture;
+}
+
+}  // namespace sorvane::platform
