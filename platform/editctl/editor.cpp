@@ -26,10 +26,8 @@ namespace sorvane::platform {
 
 namespace {
 
-// Line breaks of program text ("\r\n", "\n", a lone "\r") as the document's "\n".
-std::string withNewlines(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// Appends `text` with its line breaks ("\r\n", "\n", a lone "\r") as the document's "\n".
+void appendWithNewlines(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
             out += '\n';
@@ -38,6 +36,12 @@ std::string withNewlines(std::string_view text) {
             out += text[i];
         }
     }
+}
+
+std::string withNewlines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendWithNewlines(out, text);
     return out;
 }
 
@@ -120,15 +124,7 @@ void TEditor::loadFromFile(const std::string& cp932Path) {
     // break opens no line; every line is followed by "\n" in the buffer.
     std::string buffer;
     buffer.reserve(bytes.size() + 1);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            buffer += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            buffer += c;
-        }
-    }
+    appendWithNewlines(buffer, bytes);
     if (!buffer.empty() && buffer.back() != '\n') buffer += '\n';
     loadBuffer(std::move(buffer));
 }
@@ -141,7 +137,7 @@ void TEditor::setLines(const std::vector<std::string>& lines) {
     buffer.reserve(total);
     for (const std::string& line : lines) {
         // A line break inside a line would shift every line after it: it ends the line.
-        buffer += withNewlines(line);
+        appendWithNewlines(buffer, line);
         buffer += '\n';
     }
     loadBuffer(std::move(buffer));

@@ -73,6 +73,8 @@ TEST(TEditor, LineCountFollowsTheStringListRule) {
     EXPECT_EQ(editor.text(), "a\r\nb\r\n");
     editor.setLines({""});
     EXPECT_EQ(editor.lineCount(), 1);
+    editor.setLines({"a\r\nb", "c"});  // a line break inside a given line ends it
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"a", "b", "c"}));
     // Text typed after the last line break opens a line.
     editor.setLines({"a"});
     editor.setCaret(1, 0);
