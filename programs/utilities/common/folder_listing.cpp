@@ -31,9 +31,9 @@ std::string withoutTrailingSlash(std::string_view path) {
 
 }  // namespace
 
-FolderListing::FolderListing(ListingWalk& walk, std::string_view path)
+FolderListing::FolderListing(ListingWalk& walk, std::string_view path, bool followLink)
     : walk_(walk), path_(withoutTrailingSlash(path)), level_(static_cast<int>(walk.onPath_.size())) {
-    open(AT_FDCWD, path_.empty() ? "/" : path_.c_str(), /*followLink=*/true);
+    open(AT_FDCWD, path_.empty() ? "/" : path_.c_str(), followLink);
 }
 
 FolderListing::FolderListing(const FolderListing& parent, const Entry& entry)

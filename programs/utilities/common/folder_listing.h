@@ -61,6 +61,14 @@ public:
     static constexpr int kOpenLevels = 64;
 
     ListingWalk() = default;
+    // A walk that goes on below a folder of another walk (in another thread): it starts with that
+    // walk's current path, so the loop guard still sees the folders above.
+    struct Path {
+        std::vector<std::pair<dev_t, ino_t>> folders;
+    };
+    explicit ListingWalk(Path above) : onPath_(std::move(above.folders)) {}
+    Path currentPath() const { return Path{onPath_}; }
+
     ListingWalk(const ListingWalk&) = delete;
     ListingWalk& operator=(const ListingWalk&) = delete;
 
@@ -79,15 +87,17 @@ private:
 class FolderListing final {
 public:
     // The start folder of a walk. `path` is a full path as the system spells it; one trailing "/"
-    // is removed ("/" itself becomes ""). A link given as the start folder is followed. Made while
-    // other listings of the walk are alive, it counts as one level below the deepest of them.
-    FolderListing(ListingWalk& walk, std::string_view path);
+    // is removed ("/" itself becomes ""). A link given as the start folder is followed unless
+    // `followLink` is false. Made while other listings of the walk are alive (or in a walk that
+    // goes on below another), it counts as one level below the deepest of them.
+    FolderListing(ListingWalk& walk, std::string_view path, bool followLink = true);
     // The folder `entry` of `parent`; its path is parent.path() + "/" + name.
     FolderListing(const FolderListing& parent, const Entry& entry);
     ~FolderListing();
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
 
+    ListingWalk& walk() const noexcept { return walk_; }
     // The folder's path without a trailing "/" ("" for the root "/").
     const std::string& path() const noexcept { return path_; }
     // False when the folder could not be opened or read, or lies already on the current path.

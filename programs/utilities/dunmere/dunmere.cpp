@@ -1,5 +1,9 @@
 #include "programs/utilities/dunmere/dunmere.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "lib/cmn/switches.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
@@ -27,6 +31,54 @@ struct Options {
 class Usage final {
 public:
     Usage(const Options& options, utilities::TextOut& out) : options_(options), out_(out) {}
+
+    // dirSize of the start folder (depth 1). Its subfolders are summed side by side, each into a
+    // text of its own; the texts are written in the listing's order, so the lines are the same as
+    // those of one walk: a subfolder's lines stay together and come before the start folder's.
+    std::uint64_t startSize(FolderListing& start, int threads) {
+        std::uint64_t total = 0;
+        std::vector<std::string> folders;
+        for (Entry entry; start.next(entry);) {
+            if (entry.kind == EntryKind::Folder) {
+                folders.emplace_back(entry.view());
+            } else if (const auto st = start.stat(entry)) {
+                total += static_cast<std::uint64_t>(st->size);
+            }
+        }
+
+        struct Branch {
+            std::string lines;
+            std::uint64_t size = 0;
+        };
+        std::vector<Branch> branches(folders.size());
+        std::atomic<std::size_t> next{0};
+        const utilities::ListingWalk::Path above = start.walk().currentPath();
+        auto work = [&] {
+            for (std::size_t i = next++; i < folders.size(); i = next++) {
+                utilities::StringOut lines;
+                utilities::ListingWalk walk(above);
+                FolderListing folder(walk, start.path() + "/" + folders[i], /*followLink=*/false);
+                Usage branch(options_, lines);
+                branches[i].size = branch.dirSize(folder, 2);
+                branches[i].lines = lines.text();
+            }
+        };
+        const std::size_t helpers =
+            std::min<std::size_t>(folders.size(), std::max(threads, 1)) - (folders.empty() ? 0 : 1);
+        {
+            std::vector<std::jthread> pool;
+            pool.reserve(helpers);
+            for (std::size_t i = 0; i < helpers; ++i)
+                pool.emplace_back(work);
+            work();
+        }
+        for (const Branch& branch : branches) {
+            out_.write(branch.lines);
+            total += branch.size;
+        }
+        if (1 <= options_.level + 1) sizeLine(start.path(), total);
+        return total;
+    }
 
     // dirSize(folder, L, depth)
     std::uint64_t dirSize(FolderListing& folder, std::int64_t depth) {
@@ -100,7 +152,7 @@ std::int64_t kilobytes(std::uint64_t size) {
     return platform::Round(static_cast<double>(size) / 1024 + 0.5);
 }
 
-int run(const std::vector<std::string>& args, utilities::Console& console) {
+int run(const std::vector<std::string>& args, utilities::Console& console, int threads) {
     Options options;
     try {
         readOptions(args, options);
@@ -124,8 +176,10 @@ int run(const std::vector<std::string>& args, utilities::Console& console) {
 
     utilities::ListingWalk walk;
     FolderListing root(walk, options.folder);
+    if (threads <= 0)
+        threads = static_cast<int>(std::min(std::thread::hardware_concurrency(), unsigned{kMaxThreads}));
     Usage usage(options, console.out);
-    usage.dirSize(root, 1);
+    usage.startSize(root, threads);
     freeSpaceLine(options, console.out);
     return console.out.flush() ? 0 : 1;
 }

@@ -22,6 +22,9 @@ std::int64_t kilobytes(std::uint64_t size);
 // The whole run over the arguments as given (argument 0 the program's own path). Returns the exit
 // code: 0 after the listing, 1 for a wrong folder, a level that is not a whole number, or output
 // that could not be written.
-int run(const std::vector<std::string>& args, utilities::Console& console);
+// The start folder's subfolders are summed by up to `threads` threads (0: one per processor, at
+// most kMaxThreads); the lines come out in the same order whatever the number.
+inline constexpr int kMaxThreads = 8;
+int run(const std::vector<std::string>& args, utilities::Console& console, int threads = 0);
 
 }  // namespace sorvane::dunmere

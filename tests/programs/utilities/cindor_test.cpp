@@ -206,10 +206,13 @@ TEST(NameMatcher, FoldsOnlyAsciiLetters) {
         const char* name;
         bool match;
     } cases[] = {
-        {"rep", "Report.TXT", true}, {"REPORT.txt", "report.TXT", true}, {"x", "abc", false},
-        {"abcd", "abc", false},      {"\xC3\xA9", "\xC3\x89", false},  // é and É: not ASCII, compared as they
-                                                                       // are
-        {"\xA9", "\xC3\xA9", true},  // a text that is no UTF-8 is compared byte-wise
+        {"rep", "Report.TXT", true},
+        {"REPORT.txt", "report.TXT", true},
+        {"x", "abc", false},
+        {"abcd", "abc", false},
+        {"\xC3\xA9", "\xC3\x89", false},  // é and É: not ASCII, compared as they
+                                          // are
+        {"\xA9", "\xC3\xA9", true},       // a text that is no UTF-8 is compared byte-wise
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameMatcher(c.text).matches(c.name), c.match) << c.text << " " << c.name;

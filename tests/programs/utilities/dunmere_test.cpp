@@ -16,8 +16,9 @@ namespace {
 using sorvane::testing::TempDir;
 using namespace sorvane::utilities::testing;
 
-RunResult dunmere(const std::vector<std::string>& arguments) {
-    return runTool(run, "/opt/sorvane/Dunmere", arguments);
+RunResult dunmere(const std::vector<std::string>& arguments, int threads = 0) {
+    return runTool([threads](const auto& args, auto& console) { return run(args, console, threads); },
+                   "/opt/sorvane/Dunmere", arguments);
 }
 
 // The folder lines: every line but the free-space line.
@@ -67,6 +68,27 @@ TEST(Dunmere, SumsEveryFileAndWritesTheDeepestFoldersFirst) {
     EXPECT_LT(empty, 4);
     EXPECT_LT(one, 4);
     EXPECT_EQ(lines.back(), bytesLine(3129, t));
+}
+
+// The start folder's subfolders are summed side by side; the lines must not depend on it.
+TEST(Dunmere, SideBySideSumsWriteTheLinesOfOneWalk) {
+    TempDir dir;
+    for (int i = 0; i < 12; ++i) {
+        const std::string branch = "top/b" + std::to_string(i) + "/";
+        for (int j = 0; j <= i % 4; ++j)
+            makeFile(dir, branch + "s" + std::to_string(j) + "/deep/f", 100 * i + j);
+        makeFile(dir, branch + "f", i);
+    }
+    makeFile(dir, "top/f", 7);
+    for (const char* level : {"-L9", "-L1", "-L0", "-K2", "-N3"}) {
+        const RunResult one = dunmere({level, dir.file("top")}, 1);
+        EXPECT_EQ(one.code, 0);
+        for (int threads : {2, 5, 8}) {
+            // The free space may change meanwhile: the folder lines are compared.
+            EXPECT_EQ(folderLines(dunmere({level, dir.file("top")}, threads)), folderLines(one)) << level;
+        }
+    }
+    EXPECT_EQ(folderLines(dunmere({"-L9", dir.file("top")}, 1)).size(), 1u + 12u + 2u * 30u);
 }
 
 TEST(Dunmere, TheLevelLimitsTheLinesButNotTheSums) {
