@@ -1,0 +1,64 @@
+#include "platform/net/entry_names.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/cp932.h"
+
+namespace sorvane::platform {
+namespace {
+
+struct NameCase {
+    std::string name;
+    bool accepted;
+    UnzipRefusal refusal;  // when refused
+    std::vector<std::string> parts;
+    bool folder = false;
+};
+
+TEST(EntryNames, AcceptsOrdinaryNamesAndRefusesEveryWayOut) {
+    // 表, ソ, 能, 十 and 予 end in byte 0x5C: that byte is part of the character, not a delimiter.
+    const std::string hyou = ansi("表紙.txt");
+    const std::string sou = ansi("ソ能十予/本文.txt");
+    const std::vector<NameCase> cases = {
+        {"a.txt", true, {}, {"a.txt"}},
+        {"dir/sub/a.txt", true, {}, {"dir", "sub", "a.txt"}},
+        {"./dir//a.txt", true, {}, {"dir", "a.txt"}},
+        {"dir/", true, {}, {"dir"}, true},
+        {hyou, true, {}, {hyou}},
+        {sou, true, {}, {ansi("ソ能十予"), ansi("本文.txt")}},
+        {"ab:c.txt", true, {}, {"ab:c.txt"}},
+        {"..file.txt", true, {}, {"..file.txt"}},
+        {"", false, UnzipRefusal::BadName, {}},
+        {"./", false, UnzipRefusal::BadName, {}},
+        {"a\x01.txt", false, UnzipRefusal::BadName, {}},
+        {std::string(256, 'x'), false, UnzipRefusal::BadName, {}},
+        {"/etc/passwd", false, UnzipRefusal::Absolute, {}},
+        {"\\x.txt", false, UnzipRefusal::Absolute, {}},
+        {"\\\\server\\share\\x", false, UnzipRefusal::Absolute, {}},
+        {"C:\\x", false, UnzipRefusal::DriveLetter, {}},
+        {"c:x.txt", false, UnzipRefusal::DriveLetter, {}},
+        {"../evil", false, UnzipRefusal::ClimbsOut, {}},
+        {"a/../../evil", false, UnzipRefusal::ClimbsOut, {}},
+        {"a/..", false, UnzipRefusal::ClimbsOut, {}},
+        {"..\\evil", false, UnzipRefusal::ClimbsOut, {}},
+        {"a\\..\\..\\evil", false, UnzipRefusal::ClimbsOut, {}},
+        {"dir\\a.txt", false, UnzipRefusal::Backslash, {}},
+        // A stray 0x5C after a half-width katakana (no lead byte) is a delimiter.
+        {"\xB1\\a.txt", false, UnzipRefusal::Backslash, {}},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(toUtf8(c.name));
+        const EntryName checked = checkEntryName(c.name);
+        EXPECT_EQ(checked.accepted, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(checked.parts, c.parts);
+            EXPECT_EQ(checked.folder, c.folder);
+        } else {
+            EXPECT_EQ(checked.refusal, c.refusal);
+            EXPECT_TRUE(checked.parts.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sorvane::platform

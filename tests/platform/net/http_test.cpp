@@ -1,0 +1,325 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "platform/core/cp932.h"
+#include "platform/fs/listing.h"
+#include "platform/net/download.h"
+#include "platform/net/http_client.h"
+#include "platform/net/http_fetch.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::readFile;
+using testing::TempDir;
+
+const std::string kArchive = "PK\x03\x04 archive bytes";
+
+// A server on 127.0.0.1 with the answers the tests ask for, on a port of its own choosing.
+class LocalServer final {
+public:
+    LocalServer() {
+        server_.Get("/book.zip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kArchive, "application/zip");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server_.Get("/created", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 201;
+            res.set_content("made", "text/plain");
+        });
+        redirect("/moved", "/book.zip");
+        redirect("/loop", "/loop");
+        redirect("/to-ftp", "ftp://127.0.0.1/book.zip");
+        redirect("/to-file", "file:///etc/passwd");
+        server_.Get("/big-announced", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(2000, 'a'), "text/plain");
+        });
+        // 2000 bytes without a Content-Length, in chunks of 500.
+        server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= 2000) {
+                    sink.done();
+                } else {
+                    const std::string chunk(500, 'c');
+                    sink.write(chunk.data(), chunk.size());
+                }
+                return true;
+            });
+        });
+        // Answers after ?ms= milliseconds (3 seconds by default), sooner when the server stops.
+        server_.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
+            const int ms = req.has_param("ms") ? std::atoi(req.get_param_value("ms").c_str()) : 3000;
+            for (int waited = 0; waited < ms && !stopping_; waited += 10)
+                std::this_thread::sleep_for(10ms);
+            res.set_content("late", "text/plain");
+        });
+        // Echoes the decoded path it was asked for.
+        server_.Get(R"(/jp/.*)", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.path, "text/plain");
+        });
+
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 500 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+    ~LocalServer() {
+        stopping_ = true;
+        server_.stop();
+        thread_.join();
+    }
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    bool running() const { return port_ > 0 && server_.is_running(); }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    void redirect(const std::string& from, const std::string& to) {
+        server_.Get(from,
+                    [to](const httplib::Request&, httplib::Response& res) { res.set_redirect(to, 302); });
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    std::atomic<bool> stopping_ = false;
+    int port_ = -1;
+};
+
+// A port on 127.0.0.1 that is bound but not listening: connections to it are refused.
+class RefusingPort final {
+public:
+    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~RefusingPort() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+class Http : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new LocalServer; }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server_->running()); }
+    static std::string url(const std::string& path) { return server_->url(path); }
+
+    static LocalServer* server_;
+};
+LocalServer* Http::server_ = nullptr;
+
+// Runs `call`, expecting an HttpError; returns it (failure Network with status -1 when none came).
+HttpError failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const HttpError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no HttpError";
+    return HttpError(HttpFailure::Network, "none", -1);
+}
+
+HttpOptions withCap(std::uint64_t maxBytes) {
+    HttpOptions options;
+    options.maxBytes = maxBytes;
+    return options;
+}
+
+TEST_F(Http, GetsBodiesDirectlyAndAfterRedirects) {
+    EXPECT_EQ(httpGet(url("/book.zip")), kArchive);
+    EXPECT_EQ(httpGet(url("/moved")), kArchive);
+    // A body of exactly the cap is whole; unannounced chunks are counted up to it.
+    EXPECT_EQ(httpGet(url("/big-chunked"), withCap(2000)), std::string(2000, 'c'));
+    EXPECT_EQ(httpGet(url("/big-announced"), withCap(2000)).size(), 2000u);
+    // A URL with Japanese text goes out percent-encoded as UTF-8.
+    EXPECT_EQ(httpGet(ansi(url("/jp/表紙.zip"))), "/jp/表紙.zip");
+}
+
+TEST_F(Http, FailuresAreTypedErrors) {
+    HttpOptions quick;
+    quick.totalTimeout = 300ms;
+    HttpOptions noRedirects;
+    noRedirects.maxRedirects = 0;
+    const RefusingPort refusing;
+    ASSERT_GT(refusing.port(), 0);
+    struct Case {
+        std::string url;
+        HttpOptions options;
+        HttpFailure failure;
+        long status = 0;
+    };
+    const std::vector<Case> cases = {
+        {url("/missing"), {}, HttpFailure::Status, 404},
+        {url("/created"), {}, HttpFailure::Status, 201},
+        {url("/loop"), {}, HttpFailure::TooManyRedirects},
+        {url("/moved"), noRedirects, HttpFailure::TooManyRedirects},
+        {url("/to-ftp"), {}, HttpFailure::UnsupportedScheme},
+        {url("/to-file"), {}, HttpFailure::UnsupportedScheme},
+        {"ftp://127.0.0.1/book.zip", {}, HttpFailure::UnsupportedScheme},
+        {"file:///etc/passwd", {}, HttpFailure::UnsupportedScheme},
+        {url("/big-announced"), withCap(1000), HttpFailure::TooLarge},
+        {url("/big-chunked"), withCap(1999), HttpFailure::TooLarge},
+        {url("/slow"), quick, HttpFailure::Timeout},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/", {}, HttpFailure::CannotConnect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const HttpError error = failureOf([&] { httpGet(c.url, c.options); });
+        EXPECT_EQ(error.failure(), c.failure) << error.what();
+        EXPECT_EQ(error.statusCode(), c.status);
+        EXPECT_NE(std::string(error.what()).find(c.url), std::string::npos) << error.what();
+    }
+}
+
+// Spins the event loop until `done` or ten seconds pass.
+void waitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
+    HttpFetch fetch;
+    int finished = 0;
+    QObject::connect(&fetch, &HttpFetch::finished, [&] { ++finished; });
+    fetch.start(url("/moved"));
+    EXPECT_TRUE(fetch.running());
+    EXPECT_EQ(failureOf([&] { fetch.start(url("/book.zip")); }).failure(), HttpFailure::Busy);
+    waitFor([&] { return finished > 0; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(fetch.running());
+    EXPECT_EQ(fetch.takeBody(), kArchive);
+
+    fetch.start(url("/slow"));
+    QTimer::singleShot(100, [&] { fetch.cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    waitFor([&] { return finished > 1; });
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(failureOf([&] { fetch.takeBody(); }).failure(), HttpFailure::Cancelled);
+
+    // Destroying a running fetch stops its transfer instead of waiting for the answer.
+    clock.restart();
+    {
+        HttpFetch abandoned;
+        abandoned.start(url("/slow"));
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST_F(Http, LocalLoopKeepsEventsGoingAndRefusesASecondGet) {
+    bool timerRan = false;
+    bool inProgress = false;
+    HttpFailure nested = HttpFailure::Network;
+    QTimer::singleShot(50, [&] {
+        timerRan = true;
+        inProgress = httpGetInProgress();
+        nested = failureOf([&] { httpGetWithLocalLoop(url("/book.zip")); }).failure();
+    });
+    EXPECT_EQ(httpGetWithLocalLoop(url("/slow?ms=400")), "late");
+    EXPECT_TRUE(timerRan);
+    EXPECT_TRUE(inProgress);
+    EXPECT_EQ(nested, HttpFailure::Busy);
+    EXPECT_FALSE(httpGetInProgress());
+    // The guard is released after a failure too.
+    EXPECT_EQ(failureOf([&] { httpGetWithLocalLoop(url("/missing")); }).failure(), HttpFailure::Status);
+    EXPECT_EQ(httpGetWithLocalLoop(url("/book.zip")), kArchive);
+}
+
+TEST(DownloadName, IsTheLastUrlFieldWhenItIsAUsableFileName) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"http://www.example.jp/cards/000081/files/45630_ruby_33233.zip", "45630_ruby_33233.zip"},
+        {ansi("http://example.jp/表紙.zip"), ansi("表紙.zip")},
+        {"http://example.jp/", std::nullopt},
+        {"http://example.jp/..", std::nullopt},
+        {"http://example.jp/a\\b.zip", std::nullopt},
+        {"http://example.jp/c:b.zip", std::nullopt},
+        {"http://example.jp/a\tb.zip", std::nullopt},
+    };
+    for (const auto& [url, name] : cases) {
+        SCOPED_TRACE(toUtf8(url));
+        EXPECT_EQ(downloadNameFromUrl(url), name);
+    }
+}
+
+std::vector<std::string> namesIn(const std::string& utf8Folder) {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : listFolderSorted(fromUtf8(utf8Folder)))
+        names.push_back(entry.name);
+    return names;
+}
+
+TEST_F(Http, DownloadSavesUnderTheUrlNameAndNeverReplacesUnlessAsked) {
+    TempDir tmp;
+    const std::string folder = fromUtf8(tmp.path());
+    const std::string saved = downloadFile(url("/book.zip"), folder);
+    EXPECT_EQ(saved, folder + "book.zip");
+    EXPECT_EQ(readFile(tmp.file("book.zip")), kArchive);
+
+    tmp.write("book.zip", "earlier");
+    int error = 0;
+    try {
+        downloadFile(url("/book.zip"), folder);
+    } catch (const IoError& e) {
+        error = e.errnoValue();
+    }
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(readFile(tmp.file("book.zip")), "earlier");
+
+    EXPECT_EQ(downloadFile(url("/book.zip"), folder, {}, ExistingDownload::Replace), folder + "book.zip");
+    EXPECT_EQ(readFile(tmp.file("book.zip")), kArchive);
+
+    // Failures leave nothing behind: no temporary file, no partial archive.
+    EXPECT_THROW(downloadFile(url("/missing"), folder), HttpError);
+    EXPECT_THROW(downloadFile(url("/"), folder), IoError);
+    EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"book.zip"});
+}
+
+}  // namespace
+}  // namespace sorvane::platform
+
+int main(int argc, char** argv) {
+    // Requests to the test server must never go through a proxy of the environment.
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
