@@ -205,9 +205,14 @@ int TEditor::lineCount() const {
     return document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
 }
 
-std::string TEditor::blockBytes(int block) const {
+std::optional<std::string_view> TEditor::unchangedBytes(int block) const {
     const auto& slot = slots_[static_cast<std::size_t>(block)];
-    if (slot.hasOriginal && !slot.touched) return loadedBytes_.substr(slot.byteOffset, slot.byteLength);
+    if (!slot.hasOriginal || slot.touched) return std::nullopt;
+    return std::string_view(loadedBytes_).substr(slot.byteOffset, slot.byteLength);
+}
+
+std::string TEditor::blockBytes(int block) const {
+    if (const auto unchanged = unchangedBytes(block)) return std::string(*unchanged);
     return fromQStringBestFit(document()->findBlockByNumber(block).text());
 }
 
@@ -241,8 +246,7 @@ std::string TEditor::text() const {
 bool TEditor::hasUnencodable() const {
     const int count = lineCount();
     for (int i = 0; i < count; ++i) {
-        const auto& slot = slots_[static_cast<std::size_t>(i)];
-        if (slot.hasOriginal && !slot.touched) continue;
+        if (unchangedBytes(i)) continue;
         bool lossy = false;
         fromQStringBestFit(document()->findBlockByNumber(i).text(), &lossy);
         if (lossy) return true;
@@ -428,7 +432,15 @@ void TEditor::ensureRows() const {
     int row = 0;
     for (int i = 0; i < blocks; ++i) {
         int& count = rowCounts_[static_cast<std::size_t>(i)];
-        if (count < 0) count = columns > 0 ? rowCountOf(blockBytes(i), columns, tabSpaceCount_) : 1;
+        if (count < 0) {
+            if (columns <= 0) {
+                count = 1;
+            } else if (const auto unchanged = unchangedBytes(i)) {  // no copy of an unedited line
+                count = rowCountOf(*unchanged, columns, tabSpaceCount_);
+            } else {
+                count = rowCountOf(blockBytes(i), columns, tabSpaceCount_);
+            }
+        }
         rowFirst_[static_cast<std::size_t>(i)] = row;
         row += count;
     }

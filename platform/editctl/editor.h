@@ -244,6 +244,8 @@ private:
 
     void loadBuffer(std::string buffer);
     void onContentsChange(int position, int removed, int added);
+    // The loaded bytes of an unedited block; nullopt when it was edited or added since.
+    std::optional<std::string_view> unchangedBytes(int block) const;
     std::string blockBytes(int block) const;
     bool isOriginalText(const Slot& slot, const QString& text) const;
     int blockCount() const;
