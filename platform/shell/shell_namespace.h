@@ -1,0 +1,175 @@
+#pragma once
+// The shell namespace service: the one place where the folder controls learn what lies below the
+// desktop. Items are named by absolute ItemPaths; a ShellFolder is a folder bound for questions
+// about its children, which it takes as relative paths (one item for its own children).
+//
+// Attribute bits, enumeration flags and special-folder numbers have their Windows values, so the
+// controls test them as they always did.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/shell/item_path.h"
+
+namespace sorvane::platform {
+
+// Attribute bits of an item.
+namespace sfgao {
+inline constexpr std::uint32_t CanCopy = 0x00000001;
+inline constexpr std::uint32_t CanMove = 0x00000002;
+inline constexpr std::uint32_t CanLink = 0x00000004;
+inline constexpr std::uint32_t CanRename = 0x00000010;
+inline constexpr std::uint32_t CanDelete = 0x00000020;
+inline constexpr std::uint32_t HasPropSheet = 0x00000040;
+inline constexpr std::uint32_t DropTarget = 0x00000100;
+inline constexpr std::uint32_t CapabilityMask = 0x00000177;
+inline constexpr std::uint32_t Link = 0x00010000;
+inline constexpr std::uint32_t Share = 0x00020000;
+inline constexpr std::uint32_t ReadOnly = 0x00040000;
+inline constexpr std::uint32_t Ghosted = 0x00080000;
+inline constexpr std::uint32_t Hidden = 0x00080000;
+inline constexpr std::uint32_t DisplayAttrMask = 0x000F0000;
+inline constexpr std::uint32_t NonEnumerated = 0x00100000;
+inline constexpr std::uint32_t NewContent = 0x00200000;
+inline constexpr std::uint32_t Validate = 0x01000000;
+inline constexpr std::uint32_t Removable = 0x02000000;
+inline constexpr std::uint32_t Compressed = 0x04000000;
+inline constexpr std::uint32_t Browsable = 0x08000000;
+inline constexpr std::uint32_t FileSysAncestor = 0x10000000;
+inline constexpr std::uint32_t Folder = 0x20000000;
+inline constexpr std::uint32_t FileSystem = 0x40000000;
+inline constexpr std::uint32_t HasSubFolder = 0x80000000;
+inline constexpr std::uint32_t ContentsMask = 0x80000000;
+}  // namespace sfgao
+
+// Enumeration flags.
+namespace shcontf {
+inline constexpr unsigned Folders = 32;
+inline constexpr unsigned NonFolders = 64;
+inline constexpr unsigned IncludeHidden = 128;
+}  // namespace shcontf
+
+// Special folders.
+namespace csidl {
+inline constexpr int Desktop = 0x00;
+inline constexpr int Personal = 0x05;
+inline constexpr int BitBucket = 0x0A;
+inline constexpr int DesktopDirectory = 0x10;
+inline constexpr int Drives = 0x11;
+inline constexpr int Network = 0x12;
+inline constexpr int Templates = 0x15;
+inline constexpr int AppData = 0x1A;
+}  // namespace csidl
+
+// Context-menu flags and the fixed codes of the shell's own commands (counted from 1). A menu's
+// own items are numbered from kFirstOwnCommand on, so a caller can always tell them apart.
+namespace cmf {
+inline constexpr unsigned Normal = 0;
+inline constexpr unsigned DefaultOnly = 1;
+inline constexpr unsigned Explore = 4;
+inline constexpr unsigned CanRename = 16;
+}  // namespace cmf
+namespace verb {
+inline constexpr int Open = 1;
+inline constexpr int CreateLink = 17;
+inline constexpr int Delete = 18;
+inline constexpr int Rename = 19;
+inline constexpr int Cut = 25;
+inline constexpr int Copy = 26;
+}  // namespace verb
+inline constexpr int kFirstOwnCommand = 256;
+
+struct ContextVerb {
+    int code = 0;
+    std::string text;  // code page 932, "&" before the access key
+    bool isDefault = false;
+    bool operator==(const ContextVerb&) const = default;
+};
+
+class ShellFolder;
+
+class ShellNamespace {
+public:
+    virtual ~ShellNamespace() = default;
+
+    // --- questions about one item (absolute paths) -----------------------------------------------
+
+    // The children of a folder as one-item relative paths, unsorted; nothing when `folder` cannot
+    // be listed. `flags`: shcontf bits (Folders, NonFolders, IncludeHidden).
+    virtual std::optional<std::vector<ItemPath>> children(const ItemPath& folder, unsigned flags) = 0;
+    // Attribute bits of an item that exists (0 for one that does not), limited to `mask`.
+    virtual std::uint32_t attributes(const ItemPath& item, std::uint32_t mask) = 0;
+    // The name shown for an item in its folder (code page 932).
+    virtual std::string displayName(const ItemPath& item) = 0;
+    // The file-system path of an item; nothing for items without one.
+    virtual std::optional<std::string> pathOf(const ItemPath& item) = 0;
+    // The item of a full file-system path; nothing when it does not exist.
+    virtual std::optional<ItemPath> parse(std::string_view cp932Path) = 0;
+    virtual std::optional<ItemPath> specialFolder(int csidlValue) = 0;
+    // Renames an item without ever replacing another; the new one-item relative path, or nothing
+    // with the errno in `*error`.
+    virtual std::optional<ItemPath> rename(const ItemPath& item, std::string_view cp932Name, int* error) = 0;
+    // An icon name for the icon store: a theme icon name or a MIME type name.
+    virtual std::string iconKey(const ItemPath& item, bool open) = 0;
+    // The commands the shell offers for items of one folder, in menu order.
+    virtual std::vector<ContextVerb> contextVerbs(const ItemPath& folder, const std::vector<ItemPath>& items,
+                                                  unsigned cmfFlags) = 0;
+    // Runs a command; false when it was refused, cancelled or failed.
+    virtual bool invokeVerb(const ItemPath& folder, const std::vector<ItemPath>& items, int code) = 0;
+
+    // --- built on the above ------------------------------------------------------------------------
+
+    // The folder of an item (the desktop for the empty path); nothing when it is no folder.
+    std::optional<ShellFolder> bind(const ItemPath& folder);
+    // Order of two absolute paths: compared item by item from the desktop, each pair as siblings
+    // of their common folder; a path sorts after its own ancestors. <0, 0 or >0.
+    int compare(const ItemPath& a, const ItemPath& b);
+    // Order of two children of one folder: the computer, the network and the trash first, then
+    // folders before files, then display names (numbers by value, without case).
+    virtual int compareSiblings(const ItemPath& folder, const ItemPath::Item& a, const ItemPath::Item& b);
+};
+
+// A folder bound for questions about its children; relative paths in and out.
+class ShellFolder final {
+public:
+    ShellFolder(ShellNamespace& space, ItemPath folder) : space_(&space), folder_(std::move(folder)) {}
+
+    const ItemPath& absolute() const noexcept { return folder_; }
+    ShellNamespace& space() const noexcept { return *space_; }
+
+    std::optional<std::vector<ItemPath>> enumObjects(unsigned flags) const;
+    int compareIds(const ItemPath& a, const ItemPath& b) const;
+    // The bits of `mask` that every one of `items` has (0 for an empty list).
+    std::uint32_t attributesOf(const std::vector<ItemPath>& items, std::uint32_t mask) const;
+    std::string displayNameOf(const ItemPath& item) const;
+    std::optional<ItemPath> setNameOf(const ItemPath& item, std::string_view cp932Name, int* error) const;
+    std::optional<ShellFolder> bindToObject(const ItemPath& item) const;
+
+private:
+    ShellNamespace* space_;
+    ItemPath folder_;
+};
+
+// The namespace the folder controls use unless they are given one. Tests put a fake in place with
+// ScopedShellNamespace.
+ShellNamespace& shellNamespace();
+
+class ScopedShellNamespace final {
+public:
+    explicit ScopedShellNamespace(ShellNamespace& replacement);
+    ~ScopedShellNamespace();
+    ScopedShellNamespace(const ScopedShellNamespace&) = delete;
+    ScopedShellNamespace& operator=(const ScopedShellNamespace&) = delete;
+
+private:
+    ShellNamespace* previous_;
+};
+
+// Order of two display names: digits by value, letters without case (QCollator, numeric mode).
+int compareDisplayNames(std::string_view a, std::string_view b);
+
+}  // namespace sorvane::platform

@@ -1,0 +1,440 @@
+#include "platform/shell/system_namespace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QUrl>
+#include <cerrno>
+#include <set>
+
+#include "platform/app/dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/fs/environment.h"
+#include "platform/fs/files.h"
+#include "platform/fs/listing.h"
+#include "platform/fs/rename.h"
+#include "platform/process/starter.h"
+#include "platform/shell/shell_clipboard.h"
+
+namespace sorvane::platform {
+
+namespace {
+
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string join(const std::string& folder, std::string_view name) {
+    return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
+}
+
+// "." and ".." taken out lexically, doubled "/" folded; empty for a relative path.
+std::string normalise(std::string_view path) {
+    if (path.empty() || path[0] != '/') return {};
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part = path.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+bool isFolderPath(const std::string& path) {
+    const auto info = fileInfo(path, FollowLinks::Yes);
+    return info && info->type == EntryType::Directory;
+}
+
+bool hasSubFolder(const std::string& path, bool includeHidden) {
+    try {
+        for (const DirEntry& e : listFolder(path)) {
+            if (!includeHidden && !e.name.empty() && e.name[0] == '.') continue;
+            if (e.type == EntryType::Directory) return true;
+            if (e.type == EntryType::Symlink && isFolderPath(join(path, e.name))) return true;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+bool folderWritable(const std::string& path) {
+    return ::access(toUtf8(path).c_str(), W_OK | X_OK) == 0;
+}
+
+std::optional<std::vector<ItemPath>> listEntries(const std::string& folder, ItemKind kind, unsigned flags) {
+    std::vector<DirEntry> entries;
+    try {
+        entries = listFolder(folder);
+    } catch (...) {
+        return std::nullopt;
+    }
+    std::vector<ItemPath> out;
+    for (const DirEntry& e : entries) {
+        if ((flags & shcontf::IncludeHidden) == 0 && !e.name.empty() && e.name[0] == '.') continue;
+        bool folderEntry = e.type == EntryType::Directory;
+        if (e.type == EntryType::Symlink) folderEntry = isFolderPath(join(folder, e.name));
+        if (folderEntry ? (flags & shcontf::Folders) == 0 : (flags & shcontf::NonFolders) == 0) continue;
+        out.push_back(ItemPath::single(kind, e.name));
+    }
+    return out;
+}
+
+std::string percentEncodedPath(const std::string& cp932Path) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(toUtf8(cp932Path)), "/"))
+        .toStdString();
+}
+
+}  // namespace
+
+SystemNamespace::Places SystemNamespace::defaultPlaces() {
+    Places places;
+    std::string home = getEnv("HOME");
+    if (home.empty()) home = "/";
+    places.homeFolder = withoutTrailingSlash(home);
+    std::string desktop = getEnv("XDG_DESKTOP_DIR");
+    if (desktop.empty()) desktop = join(places.homeFolder, "Desktop");
+    places.desktopFolder = directoryExists(desktop) ? withoutTrailingSlash(desktop) : places.homeFolder;
+    std::string data = getEnv("XDG_DATA_HOME");
+    if (data.empty()) data = join(places.homeFolder, ".local/share");
+    places.trashFolder = join(withoutTrailingSlash(data), "Trash");
+    return places;
+}
+
+SystemNamespace::SystemNamespace() : SystemNamespace(defaultPlaces()) {}
+
+SystemNamespace::SystemNamespace(Places places) : places_(std::move(places)) {}
+
+const MountEntry* SystemNamespace::volumeOf(const std::vector<MountEntry>& mounts,
+                                            const ItemPath& item) const {
+    if (item.level() < 2 || item.item(1).kind != ItemKind::Volume) return nullptr;
+    for (const MountEntry& m : mounts) {
+        if (m.mountPoint == item.item(1).name) return &m;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> SystemNamespace::pathOf(const ItemPath& item) {
+    if (item.isDesktop()) return places_.desktopFolder;
+    const ItemPath::Item& head = item.item(0);
+    std::string path;
+    int from = 1;
+    switch (head.kind) {
+        case ItemKind::DesktopEntry:
+            path = join(places_.desktopFolder, head.name);
+            break;
+        case ItemKind::Computer:
+        case ItemKind::Network:
+            if (item.level() < 2 || item.item(1).kind != ItemKind::Volume) return std::nullopt;
+            path = item.item(1).name;
+            from = 2;
+            break;
+        case ItemKind::Trash:
+            if (item.level() < 2) return std::nullopt;
+            path = join(places_.trashFolder, "files");
+            break;
+        default:
+            return std::nullopt;
+    }
+    for (int k = from; k < item.level(); ++k) {
+        if (item.item(k).kind != ItemKind::Entry) return std::nullopt;
+        path = join(path, item.item(k).name);
+    }
+    return path;
+}
+
+std::optional<ItemPath> SystemNamespace::parse(std::string_view cp932Path) {
+    const std::string path = normalise(cp932Path);
+    if (path.empty() || !fileInfo(path, FollowLinks::No)) return std::nullopt;
+    const auto table = mounts();
+    const MountEntry* mount = mountOf(table, path);
+    if (mount == nullptr) return std::nullopt;
+    std::vector<ItemPath::Item> items{{ItemKind::Computer, {}}, {ItemKind::Volume, mount->mountPoint}};
+    std::string_view rest =
+        std::string_view(path).substr(mount->mountPoint == "/" ? 1 : mount->mountPoint.size());
+    while (!rest.empty()) {
+        if (rest[0] == '/') rest.remove_prefix(1);
+        const std::size_t end = std::min(rest.find('/'), rest.size());
+        if (end > 0) items.push_back({ItemKind::Entry, std::string(rest.substr(0, end))});
+        rest.remove_prefix(end);
+    }
+    return ItemPath(std::move(items));
+}
+
+std::optional<ItemPath> SystemNamespace::specialFolder(int csidlValue) {
+    switch (csidlValue) {
+        case csidl::Desktop:
+            return ItemPath();
+        case csidl::BitBucket:
+            return ItemPath::single(ItemKind::Trash, {});
+        case csidl::Drives:
+            return ItemPath::single(ItemKind::Computer, {});
+        case csidl::Network:
+            return ItemPath::single(ItemKind::Network, {});
+        case csidl::DesktopDirectory:
+            return parse(places_.desktopFolder);
+        case csidl::Personal:
+            return parse(places_.homeFolder);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::vector<ItemPath>> SystemNamespace::children(const ItemPath& folder, unsigned flags) {
+    if (folder.isDesktop()) {
+        std::vector<ItemPath> out;
+        if (flags & shcontf::Folders) {
+            out.push_back(ItemPath::single(ItemKind::Computer, {}));
+            out.push_back(ItemPath::single(ItemKind::Network, {}));
+            out.push_back(ItemPath::single(ItemKind::Trash, {}));
+        }
+        if (auto entries = listEntries(places_.desktopFolder, ItemKind::DesktopEntry, flags)) {
+            out.insert(out.end(), entries->begin(), entries->end());
+        }
+        return out;
+    }
+    if (folder.level() == 1 &&
+        (folder.item(0).kind == ItemKind::Computer || folder.item(0).kind == ItemKind::Network)) {
+        std::vector<ItemPath> out;
+        if ((flags & shcontf::Folders) == 0) return out;
+        const bool network = folder.item(0).kind == ItemKind::Network;
+        for (const MountEntry& m : mounts()) {
+            if (!network || m.network) out.push_back(ItemPath::single(ItemKind::Volume, m.mountPoint));
+        }
+        return out;
+    }
+    const auto path = pathOf(folder);
+    if (!path) return std::nullopt;
+    return listEntries(*path, ItemKind::Entry, flags);
+}
+
+std::uint32_t SystemNamespace::attributes(const ItemPath& item, std::uint32_t mask) {
+    using namespace sfgao;
+    std::uint32_t bits = 0;
+    if (item.isDesktop()) {
+        bits = Folder | FileSysAncestor | HasSubFolder | FileSystem;
+    } else if (item.level() == 1 && item.item(0).kind == ItemKind::Computer) {
+        bits = Folder | FileSysAncestor | HasSubFolder | HasPropSheet;
+    } else if (item.level() == 1 && item.item(0).kind == ItemKind::Network) {
+        bits = Folder | FileSysAncestor;
+        if (mask & HasSubFolder) {
+            for (const MountEntry& m : mounts()) {
+                if (m.network) bits |= HasSubFolder;
+            }
+        }
+    } else if (item.level() == 1 && item.item(0).kind == ItemKind::Trash) {
+        bits = Folder | DropTarget | HasPropSheet;
+        if ((mask & HasSubFolder) && hasSubFolder(join(places_.trashFolder, "files"), true))
+            bits |= HasSubFolder;
+    } else if (item.level() == 2 && item.item(1).kind == ItemKind::Volume) {
+        const auto table = mounts();
+        const MountEntry* m = volumeOf(table, item);
+        if (m == nullptr) return 0;
+        bits = Folder | FileSysAncestor | FileSystem | CanLink | DropTarget | HasPropSheet;
+        // A network share is never listed here: its folder may not answer.
+        if (m->network || ((mask & HasSubFolder) && hasSubFolder(m->mountPoint, true))) bits |= HasSubFolder;
+    } else {
+        const auto path = pathOf(item);
+        if (!path) return 0;
+        const auto own = fileInfo(*path, FollowLinks::No);
+        if (!own) return 0;
+        const bool inTrash = item.item(0).kind == ItemKind::Trash;
+        bits = FileSystem | CanCopy | CanLink | HasPropSheet;
+        const bool folder =
+            own->type == EntryType::Directory || (own->type == EntryType::Symlink && isFolderPath(*path));
+        if (own->type == EntryType::Symlink) bits |= Link;
+        if (folder) bits |= Folder | DropTarget | FileSysAncestor;
+        if (own->hidden) bits |= Hidden;
+        if (!own->writable) bits |= ReadOnly;
+        const std::size_t slash = path->rfind('/');
+        const std::string parentFolder = slash == 0 ? "/" : path->substr(0, slash);
+        if (folderWritable(parentFolder)) bits |= CanMove | CanDelete | (inTrash ? 0 : CanRename);
+        if (folder && (mask & HasSubFolder) && hasSubFolder(*path, true)) bits |= HasSubFolder;
+    }
+    return bits & mask;
+}
+
+std::string SystemNamespace::displayName(const ItemPath& item) {
+    if (item.isDesktop()) return ansi("デスクトップ");
+    const ItemPath::Item& last = item.item(item.level() - 1);
+    switch (last.kind) {
+        case ItemKind::Computer:
+            return ansi("コンピュータ");
+        case ItemKind::Network:
+            return ansi("ネットワーク");
+        case ItemKind::Trash:
+            return ansi("ごみ箱");
+        case ItemKind::Volume: {
+            const auto table = mounts();
+            const MountEntry* m = volumeOf(table, item);
+            const std::string label = m != nullptr ? volumeLabel(*m) : std::string();
+            return label.empty() ? last.name : label + " (" + last.name + ")";
+        }
+        case ItemKind::DesktopEntry:
+        case ItemKind::Entry:
+            break;
+    }
+    return last.name;
+}
+
+std::optional<ItemPath> SystemNamespace::rename(const ItemPath& item, std::string_view cp932Name,
+                                                int* error) {
+    const auto fail = [&](int code) -> std::optional<ItemPath> {
+        if (error != nullptr) *error = code;
+        return std::nullopt;
+    };
+    if (item.level() == 0 || (attributes(item, sfgao::CanRename) & sfgao::CanRename) == 0) return fail(EPERM);
+    if (!validNewName(cp932Name)) return fail(EINVAL);
+    const auto from = pathOf(item);
+    if (!from) return fail(ENOENT);
+    const std::size_t slash = from->rfind('/');
+    const std::string to =
+        (slash == 0 ? std::string() : from->substr(0, slash)) + "/" + std::string(cp932Name);
+    if (!renameNoReplace(*from, to, error)) return std::nullopt;
+    return ItemPath::single(item.item(item.level() - 1).kind, cp932Name);
+}
+
+std::string SystemNamespace::iconKey(const ItemPath& item, bool open) {
+    if (item.isDesktop()) return "user-desktop";
+    const ItemPath::Item& last = item.item(item.level() - 1);
+    switch (last.kind) {
+        case ItemKind::Computer:
+            return "computer";
+        case ItemKind::Network:
+            return "network-workgroup";
+        case ItemKind::Trash:
+            return "user-trash";
+        case ItemKind::Volume:
+            return item.item(0).kind == ItemKind::Network ? "folder-remote" : "drive-harddisk";
+        case ItemKind::DesktopEntry:
+        case ItemKind::Entry:
+            break;
+    }
+    if (attributes(item, sfgao::Folder) & sfgao::Folder) return open ? "folder-open" : "folder";
+    static const QMimeDatabase mimes;
+    return "mime:" +
+           mimes.mimeTypeForFile(QString::fromUtf8(toUtf8(last.name)), QMimeDatabase::MatchExtension)
+               .name()
+               .toStdString();
+}
+
+std::vector<ContextVerb> SystemNamespace::contextVerbs(const ItemPath& folder,
+                                                       const std::vector<ItemPath>& items,
+                                                       unsigned cmfFlags) {
+    if (items.empty()) return {};
+    auto shell = bind(folder);
+    if (!shell) return {};
+    std::vector<ContextVerb> verbs{{verb::Open, ansi("開く(&O)"), true}};
+    if (cmfFlags & cmf::DefaultOnly) return verbs;
+    const std::uint32_t bits = shell->attributesOf(items, sfgao::CapabilityMask | sfgao::FileSystem);
+    if ((bits & sfgao::FileSystem) == 0) return verbs;
+    if (bits & sfgao::CanMove) verbs.push_back({verb::Cut, ansi("切り取り(&T)"), false});
+    if (bits & sfgao::CanCopy) verbs.push_back({verb::Copy, ansi("コピー(&C)"), false});
+    if (bits & sfgao::CanLink) verbs.push_back({verb::CreateLink, ansi("リンクの作成(&S)"), false});
+    if (bits & sfgao::CanDelete) verbs.push_back({verb::Delete, ansi("削除(&D)"), false});
+    if ((cmfFlags & cmf::CanRename) && items.size() == 1 && (bits & sfgao::CanRename)) {
+        verbs.push_back({verb::Rename, ansi("名前の変更(&M)"), false});
+    }
+    return verbs;
+}
+
+bool SystemNamespace::invokeVerb(const ItemPath& folder, const std::vector<ItemPath>& items, int code) {
+    std::vector<std::string> paths;
+    std::vector<ItemPath> absolute;
+    for (const ItemPath& item : items) {
+        absolute.push_back(folder.concat(item));
+        if (auto path = pathOf(absolute.back())) paths.push_back(*path);
+    }
+    switch (code) {
+        case verb::Open: {
+            bool ok = !paths.empty();
+            for (const std::string& p : paths)
+                ok = openWithRegisteredProgram(p).ok && ok;
+            return ok;
+        }
+        case verb::Cut:
+        case verb::Copy:
+            if (paths.empty()) return false;
+            putItemsOnClipboard(folder, items, paths, code == verb::Cut);
+            return true;
+        case verb::CreateLink: {
+            bool ok = !paths.empty();
+            for (const std::string& p : paths) {
+                const std::string base = p + ansi(" へのリンク");
+                std::string target = base;
+                for (int n = 2; fileInfo(target, FollowLinks::No); ++n)
+                    target = base + " (" + std::to_string(n) + ")";
+                ok = ::symlink(toUtf8(p).c_str(), toUtf8(target).c_str()) == 0 && ok;
+            }
+            return ok;
+        }
+        case verb::Delete: {
+            if (paths.empty()) return false;
+            const std::string what =
+                paths.size() == 1 ? "'" + displayName(absolute.front()) + "'"
+                                  : ansi("これらの ") + std::to_string(paths.size()) + ansi(" 個の項目");
+            MessageRequest request;
+            request.kind = MessageKind::Confirmation;
+            request.text = what + ansi(" をごみ箱に移しますか?");
+            request.caption = ansi("削除の確認");
+            request.buttons = {ModalResult::Yes, ModalResult::No};
+            if (messageBox(request) != ModalResult::Yes) return false;
+            bool ok = true;
+            for (const std::string& p : paths)
+                ok = moveToTrash(p) && ok;
+            return ok;
+        }
+        default:
+            return false;
+    }
+}
+
+bool SystemNamespace::moveToTrash(const std::string& cp932Path) {
+    const std::string files = join(places_.trashFolder, "files");
+    const std::string info = join(places_.trashFolder, "info");
+    for (const std::string& folder : {places_.trashFolder, files, info}) {
+        if (!directoryExists(folder)) {
+            if (::mkdir(toUtf8(folder).c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
+    }
+    const std::size_t slash = cp932Path.rfind('/');
+    const std::string name = cp932Path.substr(slash + 1);
+    // Reserve a name in info/ first (O_EXCL), as the trash rules ask, so two writers never meet.
+    for (int n = 1; n < 10000; ++n) {
+        const std::string stem = n == 1 ? name : name + "." + std::to_string(n);
+        const std::string infoPath = join(info, stem + ".trashinfo");
+        const int fd =
+            ::open(toUtf8(infoPath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        const std::string text =
+            "[Trash Info]\nPath=" + percentEncodedPath(cp932Path) + "\nDeletionDate=" +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString() + "\n";
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        if (written && moveFile(cp932Path, join(files, stem))) return true;
+        ::unlink(toUtf8(infoPath).c_str());
+        return false;
+    }
+    return false;
+}
+
+}  // namespace sorvane::platform

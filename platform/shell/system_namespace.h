@@ -1,0 +1,55 @@
+#pragma once
+// The namespace of this computer: the desktop holds the computer (every mounted volume), the
+// network (the network mounts), the trash (the user's XDG trash) and the entries of the desktop
+// folder. Volumes are named by their mount points; a path is parsed through the volume with the
+// longest matching mount point.
+
+#include <string>
+#include <vector>
+
+#include "platform/shell/mount_table.h"
+#include "platform/shell/shell_namespace.h"
+
+namespace sorvane::platform {
+
+class SystemNamespace final : public ShellNamespace {
+public:
+    struct Places {
+        std::string desktopFolder;  // code page 932, no trailing "/"
+        std::string homeFolder;
+        std::string trashFolder;  // holds files/ and info/
+        std::string mountInfoPath = "/proc/self/mountinfo";
+    };
+    // The places from the environment: $XDG_DESKTOP_DIR or ~/Desktop when it exists, else the home
+    // folder; the trash under $XDG_DATA_HOME (default ~/.local/share).
+    static Places defaultPlaces();
+
+    SystemNamespace();
+    explicit SystemNamespace(Places places);
+
+    std::optional<std::vector<ItemPath>> children(const ItemPath& folder, unsigned flags) override;
+    std::uint32_t attributes(const ItemPath& item, std::uint32_t mask) override;
+    std::string displayName(const ItemPath& item) override;
+    std::optional<std::string> pathOf(const ItemPath& item) override;
+    std::optional<ItemPath> parse(std::string_view cp932Path) override;
+    std::optional<ItemPath> specialFolder(int csidlValue) override;
+    std::optional<ItemPath> rename(const ItemPath& item, std::string_view cp932Name, int* error) override;
+    std::string iconKey(const ItemPath& item, bool open) override;
+    std::vector<ContextVerb> contextVerbs(const ItemPath& folder, const std::vector<ItemPath>& items,
+                                          unsigned cmfFlags) override;
+    bool invokeVerb(const ItemPath& folder, const std::vector<ItemPath>& items, int code) override;
+
+    const Places& places() const noexcept { return places_; }
+    std::vector<MountEntry> mounts() const { return readMountTable(places_.mountInfoPath); }
+
+    // Moves a file or folder into the trash (files/ and info/ with its original path and the time),
+    // never replacing anything there. False when it could not be moved.
+    bool moveToTrash(const std::string& cp932Path);
+
+private:
+    const MountEntry* volumeOf(const std::vector<MountEntry>& mounts, const ItemPath& item) const;
+
+    Places places_;
+};
+
+}  // namespace sorvane::platform
