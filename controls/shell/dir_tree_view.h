@@ -1,0 +1,170 @@
+#pragma once
+// The folder tree: one root, the desktop; below it the computer, the desktop folder's entries and,
+// by setting, the trash and the network; deeper, the subfolders of each folder. Children are read
+// when a node is expanded, kept in the shell's order, and merged in place on refresh, so expanded
+// branches, the selection and the nodes themselves survive it. The tree follows changes on disk
+// through its directory watcher on the folders of its expanded nodes, renames folders in place and
+// shows the shell's context menu.
+//
+// A left press on a node does not select it: the release does (pointer state 1). A right press on
+// a node below the root arms the shell's context menu (state 2). While a button is held, changes
+// on disk wait and are applied on release.
+
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/shell/shell_items.h"
+#include "controls/shell/shell_notify.h"
+#include "controls/shell/shell_popup_menu.h"
+
+class QMenu;
+
+namespace sorvane::controls {
+
+// A tree node with the item object it owns.
+class TDirTreeNode final : public QTreeWidgetItem {
+public:
+    explicit TDirTreeNode(std::unique_ptr<TShellFolderItem> item);
+    ~TDirTreeNode() override;
+    TShellFolderItem* Data() const noexcept { return item_.get(); }
+
+private:
+    std::unique_ptr<TShellFolderItem> item_;
+};
+
+class TDirTreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    using Node = QTreeWidgetItem;
+    enum PointerState { psIdle = 0, psLeftPressed = 1, psRightPressed = 2, psDragging = 3 };
+
+    explicit TDirTreeView(QWidget* parent = nullptr);
+    ~TDirTreeView() override;
+
+    // --- properties ------------------------------------------------------------------------------
+    bool IncludeHidden() const noexcept { return includeHidden_; }
+    void SetIncludeHidden(bool value);
+    TShVirtuaItems ShVirtuaItems() const noexcept { return virtuaItems_; }
+    void SetShVirtuaItems(TShVirtuaItems value);
+    bool Checkboxes() const noexcept { return checkboxes_; }
+    void SetCheckboxes(bool value);
+    TShellPopupMenu* ShellPopupMenu() const noexcept { return shellPopup_; }
+    void SetShellPopupMenu(TShellPopupMenu* menu);
+    // The tree's own popup menu (a context menu asked for from the keyboard or on the root).
+    QMenu* PopupMenu = nullptr;
+    // The release of a press raises the change handling once more.
+    bool AutoExpand = false;
+
+    // --- events ----------------------------------------------------------------------------------
+    std::function<void(TDirTreeView* Sender, Node* node)> OnChange;
+    std::function<void(TDirTreeView* Sender, Node* node, bool& AllowChange)> OnChanging;
+    std::function<void(TDirTreeView* Sender)> OnClick;
+    std::function<void(TDirTreeView* Sender)> OnDblClick;
+    std::function<void(TDirTreeView* Sender, Node* node, bool& AllowExpansion)> OnExpanding;
+    std::function<void(TDirTreeView* Sender, Node* node)> OnExpanded;
+    std::function<void(TDirTreeView* Sender, Node* node, bool& AllowCollapse)> OnCollapsing;
+    std::function<void(TDirTreeView* Sender, Node* node)> OnCollapsed;
+    std::function<void(TDirTreeView* Sender, Node* node, bool& AllowEdit)> OnEditing;
+    std::function<void(TDirTreeView* Sender, Node* node, std::string& S)> OnEdited;
+    std::function<void(TDirTreeView* Sender, Node* node)> OnDeletion;
+    std::function<void(TDirTreeView* Sender, Node* node)> OnGetImageIndex;
+    std::function<void(TDirTreeView* Sender, Node* node)> OnGetSelectedIndex;
+    std::function<void(TDirTreeView* Sender, QPoint MousePos, bool& Handled)> OnContextPopup;
+
+    // --- operations ------------------------------------------------------------------------------
+    // File-system path of the selected node ("" when none or it has none). The root gives the
+    // desktop folder.
+    std::string GetSelectedPath();
+    // Selects the node of a full path; a path that does not parse changes nothing.
+    void SetSelectedPath(std::string_view path);
+    // Selects the node of an absolute list (the root when it is not in the tree), unless the
+    // selected node already shows it.
+    void SetSelectedIDList(const PItemIDList& list);
+    // The selected node's absolute list, else the root's, else none.
+    PItemIDList SelectedIDList() const;
+    // Brings every visible node in step with the disk.
+    void RefreshTree();
+
+    Node* Root() const;
+    Node* Selected() const { return currentItem(); }
+    static TShellFolderItem* ItemOf(const Node* node);
+    Node* FindIDListNode(const PItemIDList& list);
+    // Merges a node's children with what the shell lists now.
+    void UpdateChildren(Node* node);
+    // Lists, filters and sorts the subfolders of `item` in `folder` into `list`; answers the count.
+    int EnumChildren(const platform::ShellFolder& folder, TShellFolderItem& item,
+                     std::vector<std::unique_ptr<TShellFolderItem>>& list);
+    // Collapsed nodes keep their children; this refreshes expanding ones.
+    bool CanExpand(Node* node);
+    bool CanEdit(Node* node);
+    int PointerStateValue() const noexcept { return pointerState_; }
+    Node* DropHighlighted() const noexcept { return dropHighlight_; }
+
+    // --- watching ------------------------------------------------------------------------------
+    void StartWatching();
+    void StopWatching();
+    TShDirWatcher* Watcher() const noexcept { return watcher_.get(); }
+    // The folders of the expanded nodes, which the watcher is given.
+    std::vector<std::string> WatchSet() const;
+    // Watcher callbacks (run on the window thread).
+    void DirsChanged(TShDirWatcher* Sender);
+    // Device notices are handed over here by the device hub; their handling comes with it.
+    void DeviceChanged(TShDirWatcher* Sender, std::unique_ptr<TDeviceChangeData> Data);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void changeEvent(QEvent* event) override;
+
+    // Runs after every accepted selection change.
+    virtual void Change(Node* node);
+    // Renames in place (after OnEdited); answers whether the item took the new name.
+    virtual bool Edit(Node* node, std::string S);
+
+private:
+    void CreateRoot();
+    Node* newNode(std::unique_ptr<TShellFolderItem> item);
+    void deleteNode(Node* node);
+    void deleteChildren(Node* node);
+    void applyIcon(Node* node);
+    void setDropHighlight(Node* node);
+    bool Rename(Node* node, const std::string& name);
+    void placeAmongSiblings(Node* node);
+    void refreshNode(Node* node);
+    void nodeExpanded(QTreeWidgetItem* node);
+    void nodeCollapsed(QTreeWidgetItem* node);
+    bool onLabel(Node* node, QPoint pos) const;
+    void applyPendingChanges();
+    void updateWatchSet();
+    void watcherEnded();
+
+    bool includeHidden_ = true;
+    TShVirtuaItems virtuaItems_ = kDefaultVirtuaItems;
+    bool checkboxes_ = false;
+    TShellPopupMenu* shellPopup_ = nullptr;
+    int pointerState_ = psIdle;
+    QPoint pressPoint_;
+    Node* dropHighlight_ = nullptr;
+    Node* selectedIconNode_ = nullptr;
+    Node* editingNode_ = nullptr;
+    TShellIDList contextList_;
+    std::unique_ptr<TShDirWatcher> watcher_;
+    int watchSuspended_ = 0;
+    bool pendingChanges_ = false;
+    int deleting_ = 0;
+    int reverting_ = 0;
+    bool expanding_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace sorvane::controls

@@ -1,0 +1,182 @@
+#include "controls/shell/shell_items.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace sorvane::controls {
+
+namespace sf = platform::sfgao;
+
+namespace {
+
+constexpr std::array<std::uint32_t, kAttributeSelectors> kMasks = {
+    sf::CanCopy,    sf::CanMove,         sf::CanLink,         sf::CanRename,
+    sf::CanDelete,  sf::HasPropSheet,    sf::DropTarget,      sf::CapabilityMask,
+    sf::Link,       sf::Share,           sf::ReadOnly,        sf::Ghosted,
+    sf::Hidden,     sf::DisplayAttrMask, sf::FileSysAncestor, sf::Folder,
+    sf::FileSystem, sf::HasSubFolder,    sf::ContentsMask,    sf::Validate,
+    sf::Removable,  sf::Compressed,      sf::Browsable,       sf::NonEnumerated,
+    sf::NewContent};
+
+}  // namespace
+
+std::uint32_t AttributeMask(int selector) noexcept {
+    return selector >= 0 && selector < kAttributeSelectors ? kMasks[static_cast<std::size_t>(selector)] : 0;
+}
+
+// --- TShellDataItem -----------------------------------------------------------------------------
+
+const PItemIDList& TShellDataItem::OwnList() const {
+    return GetLevel() == 0 ? AbsIDList : IDList;
+}
+
+bool TShellDataItem::GetParentFolder() {
+    if (ParentFolder) return true;
+    if (!AbsIDList) return false;
+    if (GetLevel() <= 1) {
+        ParentFolder = DesktopFolder();
+        return true;
+    }
+    const PItemIDList& parent = GetParentIDList();
+    if (!parent) return false;
+    ParentFolder = platform::shellNamespace().bind(*parent);
+    return ParentFolder.has_value();
+}
+
+bool TShellDataItem::HasAttribute(int selector) {
+    const std::uint32_t mask = AttributeMask(selector);
+    if (mask == 0 || !GetParentFolder() || !OwnList()) return false;
+    return (ParentFolder->attributesOf({*OwnList()}, mask) & mask) == mask;
+}
+
+std::string TShellDataItem::GetDisplayName() {
+    if (DisplayName.empty() && GetParentFolder()) GetPIDLDisplayName(ParentFolder, OwnList(), DisplayName);
+    return DisplayName;
+}
+
+std::string TShellDataItem::GetPath() {
+    std::string path;
+    GetPathFromPIDL(GetLevel() == 0 ? IDList : AbsIDList, path);
+    return path;
+}
+
+int TShellDataItem::GetIconIndex() {
+    if (IconIndex == -1 && GetParentFolder()) IconIndex = GetPIDLIconIndex(AbsIDList, false, false);
+    return IconIndex;
+}
+
+int TShellDataItem::GetOpenIconIndex() {
+    if (OpenIconIndex == -1 && GetParentFolder()) OpenIconIndex = GetPIDLIconIndex(AbsIDList, false, true);
+    return OpenIconIndex;
+}
+
+int TShellDataItem::GetOverlayIndex() {
+    if (!GetParentFolder()) return -1;
+    if (HasAttribute(saShare)) return 0;
+    if (HasAttribute(saLink)) return 1;
+    return -1;
+}
+
+TShItemIDType TShellDataItem::GetItemType() {
+    const int level = GetLevel();
+    if (level < 0 || !AbsIDList) return TShItemIDType::itUnknown;
+    if (level == 0) return TShItemIDType::itDeskTop;
+    const auto desktop = std::optional<platform::ShellFolder>(DesktopFolder());
+    if (level == 1) {
+        for (const auto& [index, type] : {std::pair{sfDrives, TShItemIDType::itMyComputer},
+                                          std::pair{sfNetwork, TShItemIDType::itNetWork},
+                                          std::pair{sfBitBucket, TShItemIDType::itBitBucket}}) {
+            PItemIDList special;
+            if (GetSpecialFolderPIDL(index, special) && ComparePIDLs(desktop, special, AbsIDList) == 0)
+                return type;
+        }
+    }
+    if (!HasAttribute(saFileSystem)) return TShItemIDType::itVirtual;
+    if (level == 2 && HasAttribute(saFileSysAncestor)) return TShItemIDType::itRootDrive;
+    return HasAttribute(saFolder) ? TShItemIDType::itFolder : TShItemIDType::itFile;
+}
+
+// --- TShellFolderItem ---------------------------------------------------------------------------
+
+TShellFolderItem::TShellFolderItem(PItemIDList idList, PItemIDList absIdList) {
+    IDList = std::move(idList);
+    AbsIDList = std::move(absIdList);
+}
+
+void TShellFolderItem::SetLists(PItemIDList idList, PItemIDList absIdList) {
+    IDList = std::move(idList);
+    AbsIDList = std::move(absIdList);
+    ParentIDList.reset();
+    DisplayName.clear();
+    IconIndex = -1;
+    OpenIconIndex = -1;
+}
+
+int TShellFolderItem::GetIndex() const {
+    if (Node == nullptr || Node->treeWidget() == nullptr) return -1;
+    int index = 0;
+    for (QTreeWidgetItemIterator it(Node->treeWidget()); *it; ++it, ++index) {
+        if (*it == Node) return index;
+    }
+    return -1;
+}
+
+int TShellFolderItem::GetLevel() const {
+    return GetPIDLLevel(AbsIDList);
+}
+
+const PItemIDList& TShellFolderItem::GetParentIDList() {
+    if (!ParentIDList && AbsIDList) {
+        if (GetLevel() == 1) {
+            GetSpecialFolderPIDL(sfDesktop, ParentIDList);
+        } else {
+            ParentIDList = GetParentPIDL(AbsIDList);
+        }
+    }
+    return ParentIDList;
+}
+
+void TShellFolderItem::AttachNode(QTreeWidgetItem* node) {
+    Node = node;
+    if (node == nullptr) return;
+    node->setChildIndicatorPolicy(HasAttribute(saHasSubFolder)
+                                      ? QTreeWidgetItem::ShowIndicator
+                                      : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    node->setData(0, kNodeOverlayRole, GetOverlayIndex());
+}
+
+// --- TShellIDList -------------------------------------------------------------------------------
+
+PItemIDList TShellIDList::Items(int index) const {
+    if (index < 0 || index >= Count()) return std::nullopt;
+    return entries_[static_cast<std::size_t>(index)];
+}
+
+bool TShellIDList::GetFolder(std::optional<platform::ShellFolder>& folder) const {
+    folder.reset();
+    if (!FolderIDList) return false;
+    folder = platform::shellNamespace().bind(*FolderIDList);
+    return folder.has_value();
+}
+
+std::uint32_t TShellIDList::GetAttributes() const {
+    std::optional<platform::ShellFolder> folder;
+    if (entries_.empty() || !GetFolder(folder)) return 0;
+    return folder->attributesOf(entries_, sf::CapabilityMask);
+}
+
+bool TShellIDList::HasAttribute(int selector) const {
+    const std::uint32_t mask = AttributeMask(selector);
+    std::optional<platform::ShellFolder> folder;
+    if (mask == 0 || entries_.empty() || !GetFolder(folder)) return false;
+    return (folder->attributesOf(entries_, mask) & mask) == mask;
+}
+
+std::string TShellIDList::GetPath(int index) const {
+    std::string path;
+    if (index < 0 || index >= Count() || !FolderIDList) return path;
+    GetPathFromPIDL(ConcatPIDLs(FolderIDList, Items(index)), path);
+    return path;
+}
+
+}  // namespace sorvane::controls

@@ -1,0 +1,157 @@
+#pragma once
+// The item objects of the folder controls: one per tree node (TShellFolderItem), with the shell's
+// answers fetched once and cached; the item-ID list container of the context menu; the set of
+// virtual items the controls show; and the table of attribute masks the items are asked by.
+
+#include <Qt>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controls/shell/shell_id_func.h"
+
+class QTreeWidgetItem;
+
+namespace sorvane::controls {
+
+// Data roles of a folder-tree node: its item object and its overlay index (-1 none, 0 shared, 1 link).
+inline constexpr int kNodeItemRole = Qt::UserRole + 1;
+inline constexpr int kNodeOverlayRole = Qt::UserRole + 2;
+
+// Which non-file-system items the controls list: a set over itBitBucket..itVirtual, stored with
+// element n at bit n.
+class TShVirtuaItems final {
+public:
+    constexpr TShVirtuaItems() = default;
+    constexpr TShVirtuaItems(std::initializer_list<TShItemIDType> items) {
+        for (TShItemIDType t : items)
+            bits_ |= bit(t);
+    }
+    static constexpr TShVirtuaItems FromBits(std::uint16_t bits) {
+        TShVirtuaItems s;
+        s.bits_ = bits & kMask;
+        return s;
+    }
+    constexpr bool Contains(TShItemIDType t) const noexcept { return (bits_ & bit(t)) != 0; }
+    constexpr std::uint16_t Bits() const noexcept { return bits_; }
+    constexpr bool operator==(const TShVirtuaItems&) const = default;
+
+private:
+    static constexpr std::uint16_t kMask = (1u << 6) | (1u << 7) | (1u << 8);
+    static constexpr std::uint16_t bit(TShItemIDType t) noexcept {
+        const auto n = static_cast<unsigned>(t);
+        return static_cast<std::uint16_t>((1u << n) & kMask);
+    }
+    std::uint16_t bits_ = 0;
+};
+inline constexpr TShVirtuaItems kDefaultVirtuaItems{TShItemIDType::itBitBucket, TShItemIDType::itNetWork};
+
+// The attribute selector: index 0-24 into the masks below.
+inline constexpr int kAttributeSelectors = 25;
+std::uint32_t AttributeMask(int selector) noexcept;  // 0 outside 0..24
+inline constexpr int saCanCopy = 0, saCanMove = 1, saCanLink = 2, saCanRename = 3, saCanDelete = 4,
+                     saHasPropSheet = 5, saDropTarget = 6, saCapabilityMask = 7, saLink = 8, saShare = 9,
+                     saReadOnly = 10, saGhosted = 11, saHidden = 12, saDisplayAttrMask = 13,
+                     saFileSysAncestor = 14, saFolder = 15, saFileSystem = 16, saHasSubFolder = 17,
+                     saContentsMask = 18, saValidate = 19, saRemovable = 20, saCompressed = 21,
+                     saBrowsable = 22, saNonEnumerated = 23, saNewContent = 24;
+
+// Base of every item object.
+class TShellDataItem {
+public:
+    TShellDataItem() = default;
+    virtual ~TShellDataItem() = default;
+    TShellDataItem(const TShellDataItem&) = delete;
+    TShellDataItem& operator=(const TShellDataItem&) = delete;
+
+    virtual int GetIconIndex();
+    virtual int GetIndex() const = 0;
+    virtual int GetLevel() const = 0;
+    virtual const PItemIDList& GetParentIDList() = 0;
+    virtual const PItemIDList& GetAbsIDList() const = 0;
+    virtual int GetOpenIconIndex();
+    virtual bool IsValid() const = 0;
+
+    // The folder of the item's parent, fetched once; false when there is none.
+    bool GetParentFolder();
+    const std::optional<platform::ShellFolder>& ParentFolderValue() const noexcept { return ParentFolder; }
+    bool HasAttribute(int selector);
+    std::string GetDisplayName();
+    std::string GetPath();
+    // -1 none; 0 shared; 1 link.
+    int GetOverlayIndex();
+    TShItemIDType GetItemType();
+
+    PItemIDList IDList;      // relative to the parent folder (one item)
+    PItemIDList AbsIDList;   // from the desktop (the empty list for the desktop itself)
+    int OpenIconIndex = -1;  // icon store indexes, -1 until fetched
+    int IconIndex = -1;
+    std::string DisplayName;  // cached, empty until fetched
+
+protected:
+    // The list the parent folder knows the item by: IDList, or AbsIDList for the desktop.
+    const PItemIDList& OwnList() const;
+
+    std::optional<platform::ShellFolder> ParentFolder;
+    PItemIDList ParentIDList;
+};
+
+// The data of one folder-tree node.
+class TShellFolderItem final : public TShellDataItem {
+public:
+    TShellFolderItem() = default;
+    TShellFolderItem(PItemIDList idList, PItemIDList absIdList);
+
+    int GetIndex() const override;
+    int GetLevel() const override;
+    const PItemIDList& GetParentIDList() override;
+    const PItemIDList& GetAbsIDList() const override { return AbsIDList; }
+    bool IsValid() const override { return AbsIDList.has_value() && IDList.has_value(); }
+
+    // Binds the item to a node: the node shows an expand button when the item has subfolders,
+    // and carries the overlay index.
+    void AttachNode(QTreeWidgetItem* node);
+    // Forgets cached answers that depend on the item's name (after a rename).
+    void SetLists(PItemIDList idList, PItemIDList absIdList);
+
+    QTreeWidgetItem* Node = nullptr;
+};
+
+// Item-ID lists of items of one folder (relative), with that folder's absolute list.
+class TShellIDList {
+public:
+    TShellIDList() = default;
+    virtual ~TShellIDList() = default;
+
+    PItemIDList FolderIDList;
+
+    int Count() const noexcept { return static_cast<int>(entries_.size()); }
+    // The entry, or no list outside 0..Count-1.
+    PItemIDList Items(int index) const;
+    const std::vector<platform::ItemPath>& Entries() const noexcept { return entries_; }
+    void Add(platform::ItemPath entry) { entries_.push_back(std::move(entry)); }
+    virtual void Clear() { entries_.clear(); }
+
+    // The folder of FolderIDList (the desktop folder for the desktop).
+    bool GetFolder(std::optional<platform::ShellFolder>& folder) const;
+    // Capability bits of all entries together; 0 when empty or nothing answers.
+    std::uint32_t GetAttributes() const;
+    bool HasAttribute(int selector) const;
+    std::string GetPath(int index) const;
+
+private:
+    std::vector<platform::ItemPath> entries_;
+};
+
+// The same, forgetting its folder too on Clear.
+class TShellIDList2 final : public TShellIDList {
+public:
+    void Clear() override {
+        TShellIDList::Clear();
+        FolderIDList.reset();
+    }
+};
+
+}  // namespace sorvane::controls

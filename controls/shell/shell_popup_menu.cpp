@@ -1,0 +1,177 @@
+#include "controls/shell/shell_popup_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QWidget>
+
+#include "platform/app/application.h"
+#include "platform/core/cp932.h"
+
+namespace sorvane::controls {
+
+namespace {
+
+constexpr int kShellRole = 0;  // QAction::data(): own items carry their number, shell verbs a list
+                               // of {kShellRole, code}
+
+void setHint(const std::string& hint) {
+    if (auto* app = platform::Application::instance()) app->setHint(hint.empty() ? std::string(" ") : hint);
+}
+
+std::string longHint(const std::string& hint) {
+    const std::size_t bar = platform::findChars(hint, "|");
+    return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
+
+bool isSeparator(const TShellMenuItem& item) {
+    return item.Caption == "-";
+}
+
+}  // namespace
+
+TShellPopupMenu::TShellPopupMenu(QWidget* owner) : QObject(owner), owner_(owner) {}
+
+TShellPopupMenu::~TShellPopupMenu() = default;
+
+unsigned TShellPopupMenu::InsertPos() {
+    unsigned visible = 0;
+    for (const auto& item : items_)
+        visible += item.Visible ? 1 : 0;
+    insertPos_ = std::min(insertPos_, visible);
+    return insertPos_;
+}
+
+void TShellPopupMenu::assignCommands(TShellMenuItem& item) {
+    item.Command = nextCommand_++;
+    for (auto& sub : item.Items)
+        assignCommands(sub);
+}
+
+int TShellPopupMenu::Add(TShellMenuItem item) {
+    assignCommands(item);
+    items_.push_back(std::move(item));
+    return items_.back().Command;
+}
+
+TShellMenuItem* TShellPopupMenu::findItem(int command) {
+    std::function<TShellMenuItem*(std::vector<TShellMenuItem>&)> walk =
+        [&](std::vector<TShellMenuItem>& items) -> TShellMenuItem* {
+        for (auto& item : items) {
+            if (item.Command == command) return &item;
+            if (auto* inner = walk(item.Items)) return inner;
+        }
+        return nullptr;
+    };
+    return walk(items_);
+}
+
+QAction* TShellPopupMenu::makeAction(QMenu* menu, const TShellMenuItem& item) {
+    auto* action = new QAction(menu);
+    if (isSeparator(item)) {
+        action->setSeparator(true);
+        return action;
+    }
+    QString text = platform::toQString(item.Caption);
+    if (item.Items.empty() && !item.ShortCut.empty())
+        text += QLatin1Char('\t') + platform::toQString(item.ShortCut);
+    action->setText(text);
+    action->setData(item.Command);
+    action->setEnabled(item.Enabled);
+    action->setCheckable(item.Checked || item.RadioItem);
+    action->setChecked(item.Checked);
+    if (item.Default) {
+        QFont bold = action->font();
+        bold.setBold(true);
+        action->setFont(bold);
+    }
+    if (!item.Items.empty()) {
+        auto* sub = new QMenu(menu);
+        connect(sub, &QMenu::hovered, this, &TShellPopupMenu::hovered);
+        for (const auto& inner : item.Items) {
+            if (inner.Visible) sub->addAction(makeAction(sub, inner));
+        }
+        action->setMenu(sub);
+    }
+    return action;
+}
+
+void TShellPopupMenu::hovered(QAction* action) {
+    const QVariant data = action->data();
+    if (data.typeId() == QMetaType::Int) {
+        if (TShellMenuItem* item = findItem(data.toInt())) {
+            setHint(longHint(item->Hint));
+            return;
+        }
+    }
+    // The shell's commands carry no help text here.
+    setHint(" ");
+}
+
+int TShellPopupMenu::PopupShell(const TShellIDList& ShellIDList, QPoint Pt) {
+    std::optional<platform::ShellFolder> folder;
+    if (ShellIDList.Count() == 0 || !ShellIDList.GetFolder(folder)) return 0;
+    bool allow = true;
+    if (OnShBeforPopup) OnShBeforPopup(this, ShellIDList, Pt, allow);
+    if (!allow) return 0;
+
+    QMenu menu(owner_);
+    connect(&menu, &QMenu::hovered, this, &TShellPopupMenu::hovered);
+    for (const auto& item : items_) {
+        if (item.Visible) menu.addAction(makeAction(&menu, item));
+    }
+    unsigned flags = 0;
+    switch (ContextType) {
+        case TShellContextType::shctExplore:
+            flags = platform::cmf::Explore;
+            break;
+        case TShellContextType::shctNormal:
+            flags = platform::cmf::Normal;
+            break;
+        case TShellContextType::shctDefaultOnly:
+            flags = platform::cmf::DefaultOnly;
+            break;
+    }
+    if (!ReadOnly) flags |= platform::cmf::CanRename;
+    const auto verbs = folder->space().contextVerbs(folder->absolute(), ShellIDList.Entries(), flags);
+    const unsigned position = InsertPos();
+    QAction* before = position < static_cast<unsigned>(menu.actions().size())
+                          ? menu.actions()[static_cast<int>(position)]
+                          : nullptr;
+    QAction* firstShell = nullptr;
+    for (const auto& verb : verbs) {
+        auto* action = new QAction(platform::toQString(verb.text), &menu);
+        action->setData(QVariantList{kShellRole, verb.code});
+        menu.insertAction(before, action);
+        if (firstShell == nullptr) firstShell = action;
+    }
+    if (!verbs.empty() && before != nullptr) menu.insertSeparator(before);
+    if (firstShell != nullptr) {
+        // The item at the insert position is the default.
+        QFont bold = firstShell->font();
+        bold.setBold(true);
+        firstShell->setFont(bold);
+        menu.setDefaultAction(firstShell);
+    }
+
+    QAction* chosen = tracker_ ? tracker_(menu, Pt) : menu.exec(Pt);
+    if (chosen == nullptr) return 0;
+    const QVariant data = chosen->data();
+    if (data.typeId() == QMetaType::Int) {
+        TShellMenuItem* item = findItem(data.toInt());
+        if (item == nullptr) return 0;
+        const int command = item->Command;
+        if (item->OnClick) item->OnClick();
+        if (OnShAfterPopup) {
+            if (TShellMenuItem* again = findItem(command)) OnShAfterPopup(this, *again, ShellIDList);
+        }
+        return command;
+    }
+    const QVariantList pair = data.toList();
+    if (pair.size() != 2) return 0;
+    const int code = pair[1].toInt();
+    if (code == platform::verb::Rename) return code;
+    return folder->space().invokeVerb(folder->absolute(), ShellIDList.Entries(), code) ? code : 0;
+}
+
+}  // namespace sorvane::controls
