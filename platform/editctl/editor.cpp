@@ -146,6 +146,7 @@ void TEditor::setLines(const std::vector<std::string>& lines) {
 void TEditor::loadBuffer(std::string buffer) {
     loadedBytes_ = std::move(buffer);
     loadedText_ = toQString(loadedBytes_);
+    removed_.clear();
 
     // The colouring runs once from the event loop after the load, not once per inserted block.
     if (highlighter_ != nullptr) highlighter_->setDocument(nullptr);
@@ -220,6 +221,25 @@ bool TEditor::isOriginalText(const Slot& slot, const QString& text) const {
     return slot.hasOriginal && QStringView(loadedText_).mid(slot.textOffset, slot.textLength) == text;
 }
 
+void TEditor::bury(const Slot& slot) {
+    if (!slot.hasOriginal) return;
+    if (removed_.size() >= kRemovedKept) removed_.clear();
+    removed_.emplace(qHash(QStringView(loadedText_).mid(slot.textOffset, slot.textLength)), slot);
+}
+
+std::optional<TEditor::Slot> TEditor::exhume(const QString& text) {
+    const auto [begin, end] = removed_.equal_range(qHash(QStringView(text)));
+    for (auto it = begin; it != end; ++it) {
+        if (isOriginalText(it->second, text)) {
+            Slot slot = it->second;
+            slot.touched = false;
+            removed_.erase(it);
+            return slot;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string TEditor::lineText(int line) const {
     if (line < 0 || line >= lineCount()) return {};
     return blockBytes(line);
@@ -292,8 +312,7 @@ void TEditor::onContentsChange(int position, int removed, int added) {
     }
 
     const auto oldBegin = slots_.begin() + first;
-    std::vector<Slot> old(std::make_move_iterator(oldBegin),
-                          std::make_move_iterator(oldBegin + removedBreaks + 1));
+    const std::vector<Slot> old(oldBegin, oldBegin + removedBreaks + 1);
     const auto n = old.size();
     const auto m = static_cast<std::size_t>(addedBreaks) + 1;
     std::vector<QString> texts(m);
@@ -302,24 +321,39 @@ void TEditor::onContentsChange(int position, int removed, int added) {
         texts[j] = block.text();
 
     std::vector<Slot> fresh(m);
-    std::vector<bool> done(m, false);
+    std::vector<bool> used(n, false);
     std::size_t head = 0;
     while (head < n && head < m && isOriginalText(old[head], texts[head])) {
-        fresh[head] = std::move(old[head]);
+        fresh[head] = old[head];
         fresh[head].touched = false;
-        done[head] = true;
+        used[head] = true;
         ++head;
     }
     std::size_t tail = 0;
     while (tail < n - head && tail < m - head && isOriginalText(old[n - 1 - tail], texts[m - 1 - tail])) {
-        fresh[m - 1 - tail] = std::move(old[n - 1 - tail]);
+        fresh[m - 1 - tail] = old[n - 1 - tail];
         fresh[m - 1 - tail].touched = false;
-        done[m - 1 - tail] = true;
+        used[n - 1 - tail] = true;
         ++tail;
     }
     for (std::size_t j = head; j < m - tail; ++j) {
-        if (j < n - tail) fresh[j] = std::move(old[j]);
+        if (j < n - tail) {
+            fresh[j] = old[j];
+            used[j] = true;
+        }
         fresh[j].touched = !isOriginalText(fresh[j], texts[j]);
+    }
+    // Lines that went away are kept aside, so that a line brought back (by undo, say) gets its
+    // bytes again.
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!used[k]) bury(old[k]);
+    }
+    for (std::size_t j = head; j < m - tail; ++j) {
+        if (!fresh[j].touched) continue;
+        if (const std::optional<Slot> found = exhume(texts[j])) {
+            bury(fresh[j]);
+            fresh[j] = *found;
+        }
     }
 
     // Typing within a line keeps the block count: replace in place rather than shift the rest.

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/editctl/file_drops.h"
@@ -248,6 +249,9 @@ private:
     std::optional<std::string_view> unchangedBytes(int block) const;
     std::string blockBytes(int block) const;
     bool isOriginalText(const Slot& slot, const QString& text) const;
+    // Slots of removed lines, by the hash of their loaded text.
+    void bury(const Slot& slot);
+    std::optional<Slot> exhume(const QString& text);
     int blockCount() const;
     void applyWrap();
     void ensureRows() const;
@@ -265,6 +269,8 @@ private:
     std::string loadedBytes_;  // the lines of the last load, each followed by "\n"
     QString loadedText_;       // the same as text
     std::vector<Slot> slots_;
+    static constexpr std::size_t kRemovedKept = 1 << 17;
+    std::unordered_multimap<std::size_t, Slot> removed_;
     mutable std::vector<int> rowCounts_;  // display rows of each block, -1 while unknown
     mutable std::vector<int> rowFirst_;   // first row of each block, plus the total at the end
     mutable bool rowsDirty_ = true;

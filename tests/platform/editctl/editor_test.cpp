@@ -113,10 +113,20 @@ TEST(TEditor, EditedLinesAreEncodedAndTheOthersKeepTheirBytes) {
     editor.undoLast();
     EXPECT_EQ(editor.text(), awkwardFile());
 
-    // Deleting a whole line keeps the neighbours' bytes.
+    // Deleting a whole line keeps the neighbours' bytes, and undoing it brings its own back.
     editor.deleteLine(2);
     EXPECT_EQ(editor.lineText(2), std::string("x\x80y\xFDz", 5));
     EXPECT_EQ(editor.lineCount(), 5);
+    editor.undoLast();
+    EXPECT_EQ(editor.text(), awkwardFile());
+
+    // So does a line cut and pasted elsewhere.
+    editor.select(2, 0, 5);  // the line and its break
+    editor.cut();
+    editor.setCaret(0, 0);
+    editor.paste();
+    EXPECT_EQ(editor.lineText(0), std::string("\x87\x90\xED\x40", 4));
+    EXPECT_EQ(editor.lineText(1), "abc");
 }
 
 TEST(TEditor, CharactersWithoutACodeAreReported) {
