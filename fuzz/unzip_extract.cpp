@@ -1,0 +1,75 @@
+// Arbitrary bytes as a ZIP archive, extracted with caps into a scratch folder.
+//  - nothing appears beside the extraction folder (no entry climbs out);
+//  - every path reported as written lies inside it and is a regular file or a folder, never a link;
+//  - the files written hold no more than the byte cap together.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/core/cp932.h"
+#include "platform/net/unzip.h"
+
+namespace sp = sorvane::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kMaxBytes = 1024 * 1024;
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// A private scratch folder for this process, made once and removed at exit (never destroyed
+// before that, so the exit handler can still name it).
+const std::string& scratch() {
+    static const std::string* const folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        auto* pattern = new std::string(std::string(tmp && *tmp ? tmp : "/tmp") + "/unzip-fuzz-XXXXXX");
+        check(::mkdtemp(pattern->data()) != nullptr);
+        std::atexit([] { fs::remove_all(scratch()); });
+        return pattern;
+    }();
+    return *folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string root = scratch();
+    const std::string target = root + "/out";
+
+    sp::UnzipOptions options;
+    options.exclude = {"*.exe", "*.url"};
+    options.maxEntries = 256;
+    options.maxTotalBytes = kMaxBytes;
+    options.ratioCheckFrom = 64 * 1024;
+    const sp::UnzipResult result = sp::unzipBytes(std::string_view(reinterpret_cast<const char*>(data), size),
+                                                  sp::fromUtf8(target), options);
+
+    std::uint64_t total = 0;
+    const std::string prefix = sp::fromUtf8(target) + "/";
+    for (const std::string& path : result.written) {
+        check(path.compare(0, prefix.size(), prefix) == 0 && path.size() > prefix.size());
+        struct stat st {};
+        check(::lstat(sp::toUtf8(path).c_str(), &st) == 0);
+        check(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+        if (S_ISREG(st.st_mode)) total += static_cast<std::uint64_t>(st.st_size);
+    }
+    check(total <= kMaxBytes);
+
+    std::size_t beside = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+        if (entry.path().filename() != "out") ++beside;
+    }
+    check(beside == 0);
+    fs::remove_all(target);
+    return 0;
+}
