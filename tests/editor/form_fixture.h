@@ -8,6 +8,7 @@
 
 #include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
 #include "lib/link/ap00_link.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
@@ -36,16 +37,21 @@ public:
     }
     ~EditorWindowFixture() {
         form_.reset();
+        resetGlobals();
+        platform::setCurrentFolder(previousFolder_);
+    }
+
+    // The program's globals as at its start; the trace object a window created goes with them.
+    static void resetGlobals() {
+        delete lib::ap00Cmn.objParts;
         lib::ap00Cmn = lib::AppGlobals{};
         lib::ap00Link = lib::ProgramTable{};
-        platform::setCurrentFolder(previousFolder_);
     }
 
     // Starts the window as program `name` with `args` after argument 0.
     TEd09Form1& start(const std::string& name, const std::vector<std::string>& args = {}) {
         form_.reset();
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Link = lib::ProgramTable{};
+        resetGlobals();
         argStorage_ = {bin_ + name};
         argStorage_.insert(argStorage_.end(), args.begin(), args.end());
         argv_.clear();
