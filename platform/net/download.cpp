@@ -8,6 +8,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/paths.h"
 #include "platform/fs/posix_io.h"
 #include "platform/fs/rename.h"
 #include "platform/net/http_fetch.h"
@@ -17,10 +18,9 @@ namespace sorvane::platform {
 std::optional<std::string> downloadNameFromUrl(std::string_view url) {
     const std::size_t slash = url.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? url : url.substr(slash + 1);
-    if (!validNewName(name) || name.find(':') != std::string_view::npos) return std::nullopt;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && !isTrailByteAt(name, i)) return std::nullopt;
-    }
+    // windowsToPosixPath changes only "\" delimiters (never the second byte of a character).
+    if (!validNewName(name) || name.find(':') != std::string_view::npos || windowsToPosixPath(name) != name)
+        return std::nullopt;
     return std::string(name);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/net/entry_names.h"
 
-#include "platform/core/cp932.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/rename.h"
 
@@ -76,9 +75,8 @@ EntryName checkEntryName(std::string_view name) {
     for (std::string_view part : splitParts(delimited)) {
         if (part == "..") return refuse(UnzipRefusal::ClimbsOut);
     }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && !isTrailByteAt(name, i)) return refuse(UnzipRefusal::Backslash);
-    }
+    // The conversion changes nothing but delimiters: any change is a "\" that is no trail byte.
+    if (delimited != name) return refuse(UnzipRefusal::Backslash);
 
     EntryName result;
     result.folder = name.back() == '/';
