@@ -32,8 +32,8 @@ int inkedPixels(const QImage& image, const QRect& rect) {
 class OrrindelReadme : public ::testing::Test, public testing::EditorWindowFixture {};
 
 TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
-    const char* source = std::getenv("SORVANE_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const char* fromEnvironment = std::getenv("SORVANE_SOURCE_DIR");
+    const char* source = fromEnvironment ? fromEnvironment : SORVANE_TEST_SOURCE_DIR;
     const std::string readme =
         sorvane::testing::readFile(std::string(source) + "/runtime/zust/Orrindel.zurm");
     ASSERT_FALSE(readme.empty());
