@@ -1,0 +1,62 @@
+// The folder tree on real folders: it follows folders made and removed on disk.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+
+#include "controls/shell/dir_tree_view.h"
+#include "platform/core/cp932.h"
+#include "platform/shell/system_namespace.h"
+#include "tests/controls/shell/wait.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::controls {
+namespace {
+
+using Node = TDirTreeView::Node;
+
+Node* child(const Node* node, const char* text) {
+    for (int k = 0; k < node->childCount(); ++k) {
+        if (node->child(k)->text(0) == QString::fromUtf8(text)) return node->child(k);
+    }
+    return nullptr;
+}
+
+TEST(DirTreeViewOnDisk, FollowsFoldersMadeAndRemovedWithinTheQuietPeriod) {
+    sorvane::testing::TempDir dir;
+    const std::string root = dir.path().substr(0, dir.path().size() - 1);
+    dir.mkdir("work/inner");
+    dir.mkdir("desk");
+    platform::SystemNamespace::Places places = platform::SystemNamespace::defaultPlaces();
+    places.desktopFolder = root + "/desk";
+    places.trashFolder = root + "/trash";
+    platform::SystemNamespace space(places);
+    platform::ScopedShellNamespace scoped(space);
+
+    TDirTreeView tree;
+    ASSERT_NE(tree.Watcher(), nullptr);
+    tree.Watcher()->SetQuietPeriods(100, 100);
+    tree.SetSelectedPath(root + "/work");
+    ASSERT_EQ(tree.GetSelectedPath(), root + "/work");
+    Node* work = tree.Selected();
+    work->setExpanded(true);
+    ASSERT_NE(child(work, "inner"), nullptr);
+    // The watch set holds the expanded folders, the selected one among them.
+    const auto watched = tree.Watcher()->Directories();
+    EXPECT_NE(std::find(watched.begin(), watched.end(), root + "/work/"), watched.end());
+
+    dir.mkdir("work/made");
+    EXPECT_TRUE(testing::waitFor([&] { return child(work, "made") != nullptr; }, 3000));
+    EXPECT_EQ(tree.Selected(), work);
+    ASSERT_TRUE(std::filesystem::remove(dir.file("work/inner")));
+    EXPECT_TRUE(testing::waitFor([&] { return child(work, "inner") == nullptr; }, 3000));
+    EXPECT_NE(child(work, "made"), nullptr);
+
+    // A collapsed folder is no longer watched.
+    work->setExpanded(false);
+    const auto after = tree.Watcher()->Directories();
+    EXPECT_EQ(std::find(after.begin(), after.end(), root + "/work/"), after.end());
+}
+
+}  // namespace
+}  // namespace sorvane::controls
