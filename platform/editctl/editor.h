@@ -68,6 +68,8 @@ public:
     // Empties the text as one undo step (sets the modified flag).
     void clearText();
 
+    // Set by every change; cleared by a load, by setModified(false) and by undoing back to the
+    // state of the last clear.
     bool modified() const;
     void setModified(bool on);
 
@@ -96,8 +98,7 @@ public:
 
     void undoLast();
     bool canUndo() const;
-    // The class library's editor kept 64 steps; this one keeps at least that many.
-    static constexpr int kUndoSteps = 64;
+    // The undo list is not limited (the class library's editor kept 64 steps).
 
     // Enter keeps the leading blanks and tabs of the caret line.
     void setAutoIndent(bool on) { autoIndent_ = on; }
