@@ -249,6 +249,15 @@ void TDirTreeView::nodeExpanded(QTreeWidgetItem* node) {
 
 void TDirTreeView::nodeCollapsed(QTreeWidgetItem* node) {
     if (expanding_) return;
+    bool allow = true;
+    if (OnCollapsing) OnCollapsing(this, node, allow);
+    if (!allow) {
+        // Refused: the node opens again as it was (its children are kept while collapsed).
+        expanding_ = true;
+        node->setExpanded(true);
+        expanding_ = false;
+        return;
+    }
     if (OnCollapsed) OnCollapsed(this, node);
     updateWatchSet();
 }

@@ -67,6 +67,7 @@ public:
     std::function<void(TDirTreeView* Sender)> OnDblClick;
     std::function<void(TDirTreeView* Sender, Node* node, bool& AllowExpansion)> OnExpanding;
     std::function<void(TDirTreeView* Sender, Node* node)> OnExpanded;
+    // Asked once the node has closed: a refusal opens it again at once.
     std::function<void(TDirTreeView* Sender, Node* node, bool& AllowCollapse)> OnCollapsing;
     std::function<void(TDirTreeView* Sender, Node* node)> OnCollapsed;
     std::function<void(TDirTreeView* Sender, Node* node, bool& AllowEdit)> OnEditing;

@@ -1,5 +1,6 @@
 #include "platform/shell/system_namespace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,16 +63,26 @@ bool isFolderPath(const std::string& path) {
     return info && info->type == EntryType::Directory;
 }
 
+// Stops at the first subfolder: a large folder is not read to its end for one bit.
 bool hasSubFolder(const std::string& path, bool includeHidden) {
-    try {
-        for (const DirEntry& e : listFolder(path)) {
-            if (!includeHidden && !e.name.empty() && e.name[0] == '.') continue;
-            if (e.type == EntryType::Directory) return true;
-            if (e.type == EntryType::Symlink && isFolderPath(join(path, e.name))) return true;
+    const std::string utf8 = toUtf8(path);
+    DIR* dir = ::opendir(utf8.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (!found) {
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || (!includeHidden && name[0] == '.')) continue;
+        if (entry->d_type == DT_DIR) {
+            found = true;
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            found = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
-    } catch (...) {
     }
-    return false;
+    ::closedir(dir);
+    return found;
 }
 
 bool folderWritable(const std::string& path) {
@@ -264,7 +275,9 @@ std::uint32_t SystemNamespace::attributes(const ItemPath& item, std::uint32_t ma
         if (!own->writable) bits |= ReadOnly;
         const std::size_t slash = path->rfind('/');
         const std::string parentFolder = slash == 0 ? "/" : path->substr(0, slash);
-        if (folderWritable(parentFolder)) bits |= CanMove | CanDelete | (inTrash ? 0 : CanRename);
+        if ((mask & (CanMove | CanDelete | CanRename)) && folderWritable(parentFolder)) {
+            bits |= CanMove | CanDelete | (inTrash ? 0 : CanRename);
+        }
         if (folder && (mask & HasSubFolder) && hasSubFolder(*path, true)) bits |= HasSubFolder;
     }
     return bits & mask;

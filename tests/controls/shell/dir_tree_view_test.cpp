@@ -84,6 +84,30 @@ TEST_F(DirTreeViewTest, RootIsTheDesktopWithItsChildrenInTheShellsOrder) {
     EXPECT_EQ(texts(home()), (std::vector<std::string>{".secret", "user", "v9", "v10", "zeta"}));
 }
 
+TEST_F(DirTreeViewTest, ExpandingReadsChildrenAndBothDirectionsCanBeRefused) {
+    std::vector<std::string> events;
+    tree.OnExpanding = [&](TDirTreeView*, Node* node, bool& allow) {
+        events.push_back("expanding " + node->text(0).toStdString() + " " +
+                         std::to_string(node->childCount()));
+        allow = node->text(0) != QStringLiteral("usr");
+    };
+    tree.OnExpanded = [&](TDirTreeView*, Node* node) {
+        events.push_back("expanded " + node->text(0).toStdString());
+    };
+    tree.OnCollapsing = [](TDirTreeView*, Node*, bool& allow) { allow = false; };
+    Node* h = home();
+    h->setExpanded(true);
+    // OnExpanding sees the children already read.
+    EXPECT_EQ(events, (std::vector<std::string>{"expanding Root (/) 3", "expanded Root (/)",
+                                                "expanding home 3", "expanded home"}));
+    shell.space.addFolder(shell.usr, "lib");
+    Node* usr = child(volume(), "usr");
+    usr->setExpanded(true);
+    EXPECT_FALSE(usr->isExpanded());
+    h->setExpanded(false);
+    EXPECT_TRUE(h->isExpanded());
+}
+
 TEST_F(DirTreeViewTest, VirtualItemsAndHiddenFoldersFollowTheSettings) {
     Node* keptComputer = computer();
     tree.SetShVirtuaItems(TShVirtuaItems{});
