@@ -1,0 +1,113 @@
+#include "programs/calforge/ap03_cmn.h"
+
+#include "controls/about/suite_copyright.h"
+#include "controls/about/zut_about.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/startup.h"
+#include "lib/cmn/startup_gui.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/orderly_stop.h"
+#include "platform/core/cp932.h"
+#include "platform/fs/files.h"
+#include "platform/gui/window_menu.h"
+#include "platform/process/starter.h"
+#include "programs/calforge/ap03_main.h"
+
+namespace sorvane::calforge {
+
+using lib::ap00Cmn;
+using platform::ansi;
+
+std::string titleProgText() {
+    return ansi("季報の作成");
+}
+
+std::string textProgText() {
+    return ansi("日誌の見本を作成します。") + "\r\n" + ansi("　");
+}
+
+std::string seriesLineText() {
+    return ansi("このプログラムは ") + ansi("Calmira日誌") + ansi(" 用のものです") + "\r\n" + ansi("　");
+}
+
+std::string pictureInvalidMessage() {
+    return ansi("画像 ファイルが不正です");
+}
+
+std::string zustMadeMessage() {
+    return ansi("ZUST ファイルを作成しました");
+}
+
+void track(const std::string& text) {
+    if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
+}
+
+void cmnSetInitial(TAp03Form1& form) {
+    lib::SetProgramFolders(ap00Cmn);
+    // The frame is known only once the window is mapped; Qt sizes the client area directly.
+    form.frameWidth = form.frameGeometry().width() - form.width();
+    form.frameHeight = form.frameGeometry().height() - form.height();
+
+    auto* about = new controls::TZutAboutBox(&form);
+    about->hide();
+    about->setEnabled(true);
+    ap00Cmn.aboutBox = about;
+
+    platform::WindowMenu& menu = *form.SystemMenu;
+    menu.addItem(platform::syscmd::kHelp, platform::systemCommandText(platform::syscmd::kHelp));
+    menu.addItem(platform::syscmd::kAbout, platform::systemCommandText(platform::syscmd::kAbout));
+    menu.addSeparator();
+    menu.rebuild();
+}
+
+void cmnIniFirst(TAp03Form1& form) {
+    ap00Cmn.nameProg = kNameProg;
+    ap00Cmn.titleProg = titleProgText();
+    ap00Cmn.textProg = textProgText();
+
+    lib::StartupProfile profile;
+    profile.fixedName = kNameProg;
+    profile.iniSwitch = "-Ini";
+    profile.namedIniMustEndInIni = true;
+    profile.missingDefaultIni = lib::MissingDefaultIni::StopInvalid;
+    lib::RunIniFirst(&form, profile, ap00Cmn);
+
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
+    track("P10:GetCurrentDir[" + platform::currentFolder() + "],dirProgD[" + ap00Cmn.dirProgD + "]");
+}
+
+void cmnDispHelp() {
+    const std::string page = ap00Cmn.dirHtml + kNameProg + ".html";
+    (void)platform::openWithRegisteredProgram(
+        platform::fileExists(page) ? page : ap00Cmn.dirHtml + kNameProg + ".chm");
+}
+
+void cmnDispVersion() {
+    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
+    if (!about) return;
+    about->ProductNameText = kNameProg;
+    about->VersionText = "3.0";
+    about->CopyrightText = std::string(controls::kSuiteCopyright);
+    about->CommentsText = ap00Cmn.textProg;
+    about->AdvertText = seriesLineText();
+    about->ShowModal();
+}
+
+void cmnExit(TAp03Form1& form) {
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnExit()");
+    form.close();
+}
+
+void cmnFormClose(QWidget* form, const std::string& message) {
+    platform::orderlyStop(form, message);
+}
+
+void cmnMenuOnOff(TAp03Form1& form) {
+    const bool show = !form.flgMenu;
+    form.setMenuShown(show);
+    form.SystemMenu->setMenuBarItem(show, platform::syscmd::kHelp);
+    form.SystemMenu->rebuild();
+    form.flgMenu = show;
+}
+
+}  // namespace sorvane::calforge

@@ -1,0 +1,344 @@
+// Calforge's window started from a program folder in a temporary folder: start-up and its
+// stops, layout and captions, the season field, the window menu and menu bar, and "作成" through
+// scripted dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "controls/about/zut_about.h"
+#include "controls/button/pl_button.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "platform/app/application.h"
+#include "platform/app/screens.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/datetime.h"
+#include "platform/core/errors.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/statusline.h"
+#include "platform/gui/window_menu.h"
+#include "platform/media/picture_view.h"
+#include "platform/process/process_backend.h"
+#include "platform/process/recording_backend.h"
+#include "programs/calforge/ap03_main.h"
+#include "programs/calforge/r_edit.h"
+#include "tests/platform/media/test_pictures.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::calforge {
+namespace {
+
+using platform::ansi;
+using platform::qs;
+
+std::string iniText(const std::string& title = {},
+                    const std::string& picture = "[$PROGDIR$]/../param/pic.jpg") {
+    return "[Calforge]\r\nTitle=" + title + "\r\nImageJpg=" + picture + "\r\n";
+}
+
+class CalforgeWindow : public ::testing::Test {
+protected:
+    CalforgeWindow()
+        : bin_(dir_.mkdir("bin")),
+          previousFolder_(platform::currentFolder()),
+          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
+          scopedScreens_(std::make_unique<platform::ScopedScreenService>(screens_)),
+          scopedDialogs_(dialogs_),
+          scopedStarter_(starter_),
+          clock_(platform::EncodeDateTime(2009, 6, 12, 9, 0, 0)),
+          scopedClock_(clock_) {
+        dir_.write("bin/ini/Calforge.ini", iniText());
+        dir_.write("param/pic.jpg",
+                   platform::testing::encodeJpeg(platform::testing::twoHalves(40, 60, Qt::red, Qt::blue)));
+        platform::setCurrentFolder(dir_.path());
+    }
+    ~CalforgeWindow() override {
+        form_.reset();
+        lib::ap00Cmn = lib::AppGlobals{};
+        platform::setCurrentFolder(previousFolder_);
+    }
+
+    void useScreen(int width, int height) {
+        scopedScreens_.reset();
+        screens_ = platform::FixedScreenService(
+            {platform::ScreenInfo{QRect(0, 0, width, height), QRect(0, 0, width, height), 96}});
+        scopedScreens_ = std::make_unique<platform::ScopedScreenService>(screens_);
+    }
+
+    // Starts the window as Calforge in bin/ with `args` after argument 0.
+    TAp03Form1& start(const std::vector<std::string>& args = {}) {
+        form_.reset();
+        lib::ap00Cmn = lib::AppGlobals{};
+        argStorage_ = {bin_ + "Calforge"};
+        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
+        argv_.clear();
+        for (std::string& a : argStorage_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
+        form_ = std::make_unique<TAp03Form1>();
+        return *form_;
+    }
+
+    std::vector<std::string> messages() const {
+        std::vector<std::string> texts;
+        for (const platform::MessageRequest& m : dialogs_.messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    static void type(QLineEdit* edit, const char* keys) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(keys));
+    }
+
+    sorvane::testing::TempDir dir_;
+    std::string bin_;
+    std::string previousFolder_;
+    platform::FixedScreenService screens_;
+    std::unique_ptr<platform::ScopedScreenService> scopedScreens_;
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scopedDialogs_;
+    platform::RecordingProcessBackend starter_;
+    platform::ScopedProcessBackend scopedStarter_;
+    platform::FixedClock clock_;
+    platform::ScopedClock scopedClock_;
+    std::vector<std::string> argStorage_;
+    std::vector<char*> argv_;
+    std::unique_ptr<TAp03Form1> form_;
+};
+
+TEST_F(CalforgeWindow, OpensWithItsControlsCaptionsAndTodaysSeason) {
+    TAp03Form1& form = start();
+    EXPECT_TRUE(dialogs_.messages().empty());
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("季報の作成"));
+    EXPECT_EQ(platform::Application::instance()->title(), ansi("季報の作成"));
+
+    const struct {
+        QLabel* label;
+        const char* caption;
+    } labels[] = {{form.lblYear, "年"},
+                  {form.lblKi, "季"},
+                  {form.lblFileSkl, "SKL ファイル"},
+                  {form.lblFileZust, "ZUST ファイル"}};
+    for (const auto& l : labels)
+        EXPECT_EQ(platform::fromQString(l.label->text()), ansi(l.caption)) << l.caption;
+    const struct {
+        controls::TplButton* button;
+        const char* caption;
+        QRect geometry;
+    } buttons[] = {{form.btnSave, "作成", {200, 3, 60, 18}},
+                   {form.btn07, "終了", {265, 3, 60, 18}},
+                   {form.btnHelp, "ヘルプ", {330, 3, 60, 18}},
+                   {form.btnRefSkl, "参照", {5, 31, 60, 18}},
+                   {form.btnRefZust, "参照", {5, 51, 60, 18}}};
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->CaptionA()->Caption(), ansi(b.caption)) << b.caption;
+        EXPECT_EQ(b.button->geometry(), b.geometry) << b.caption;
+        EXPECT_EQ(b.button->ButtonStyle(), controls::TplButtonStyle::bsRoundRect);
+        EXPECT_EQ(b.button->GradEndColor(), 0xB0CFD7);
+        EXPECT_EQ(b.button->CaptionTop(), 4);
+    }
+    EXPECT_EQ(platform::fromQString(form.edtFileSkl->text()), ansi("Sklファイルを参照してください"));
+    EXPECT_EQ(platform::fromQString(form.edtFileZust->text()), ansi("Zustファイルを参照してください"));
+    EXPECT_EQ(platform::fromQString(form.edtFileSkl->toolTip()), ansi("ファイル名"));
+    EXPECT_EQ(form.edtFileSkl->geometry(), QRect(165, 27, 225, 18));
+    EXPECT_EQ(form.edtFileZust->geometry(), QRect(165, 51, 225, 18));
+    EXPECT_EQ(form.edtYear->alignment() & Qt::AlignRight, Qt::AlignRight);
+
+    // 12 June 2009 lies in season 4 of 2009.
+    EXPECT_EQ(form.edtYear->text(), QStringLiteral("2009"));
+    EXPECT_EQ(form.edtKi->text(), QStringLiteral("4"));
+
+    // Client area: the help button's right edge + 84 wide, 3 button heights + 23 high.
+    EXPECT_EQ(form.size(), QSize(474, 77));
+    EXPECT_EQ(form.Panel15->width(), 64);
+    EXPECT_EQ(form.Image1->picture().size(), QSize(40, 60));
+    EXPECT_TRUE(form.Image1->Stretch());
+    EXPECT_FALSE(form.StatusBar->isVisibleTo(&form));
+    EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(form.SystemMenu->itemIds(), (std::vector<int>{102, 100, 0}));
+    EXPECT_EQ(form.SystemMenu->itemText(102), ansi("ヘルプ"));
+    EXPECT_EQ(form.SystemMenu->itemText(100), ansi("バージョン情報"));
+}
+
+TEST_F(CalforgeWindow, LayoutFollowsTheScreenAndTheTitleTheIni) {
+    dir_.write("bin/ini/Calforge.ini", iniText(ansi("見本づくり")));
+    useScreen(1600, 1200);  // size class 7: characters 20 pixels, buttons 21 high
+    TAp03Form1& form = start();
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("見本づくり"));
+    EXPECT_EQ(form.size(), QSize(474, 3 * 21 + 23));
+    EXPECT_EQ(form.btnRefZust->geometry(), QRect(5, 2 * 21 + 15, 60, 21));
+    EXPECT_EQ(form.font().pointSize(), 20 * 72 / 96 - 2);
+}
+
+TEST_F(CalforgeWindow, APictureThatCannotBeReadIsReportedAndTheWindowOpens) {
+    dir_.write("param/bad.jpg", "not a picture");
+    TAp03Form1& form = start({"-Jpg" + dir_.file("param/bad.jpg")});
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].kind, platform::MessageKind::Error);
+    EXPECT_TRUE(form.Image1->picture().isEmpty());
+    EXPECT_EQ(form.size(), QSize(474, 77));
+}
+
+TEST_F(CalforgeWindow, SeasonFieldWrapsAndCarriesTheYear) {
+    TAp03Form1& form = start();
+    const struct {
+        const char* typed;
+        const char* season;
+    } typing[] = {{"9", "1"}, {"0", "8"}, {"12", "1"}, {"5", "5"}};
+    for (const auto& t : typing) {
+        type(form.edtKi, t.typed);
+        EXPECT_EQ(form.edtKi->text(), QString::fromLatin1(t.season)) << t.typed;
+        EXPECT_EQ(form.edtYear->text(), QStringLiteral("2009")) << t.typed;
+    }
+
+    const struct {
+        int season;
+        int steps;
+        const char* year;
+        const char* after;
+    } arrows[] = {{8, 1, "2010", "1"}, {1, -1, "2008", "8"}, {3, 1, "2009", "4"}, {3, -1, "2009", "2"}};
+    for (const auto& a : arrows) {
+        form.UpDnYear->setValue(2009);
+        form.UpDnKi->setValue(a.season);
+        form.UpDnKi->stepBy(a.steps);
+        EXPECT_EQ(form.edtKi->text(), QString::fromLatin1(a.after)) << a.season << " " << a.steps;
+        EXPECT_EQ(form.edtYear->text(), QString::fromLatin1(a.year)) << a.season << " " << a.steps;
+    }
+}
+
+TEST_F(CalforgeWindow, MakesTheOutputThroughTheDialogs) {
+    const std::string skeleton =
+        dir_.write("param/a.zust",
+                   ansi(".季報\r\n[REPEAT BEGIN]\r\n..[$KSY$] [$MM$]/[$DD$]\r\n[REPEAT END]\r\n.メモ\r\n"));
+    const std::string output = dir_.file("out/diary.zust");
+    dir_.mkdir("out");
+    TAp03Form1& form = start();
+
+    dialogs_.queueFile(skeleton);
+    click(form.btnRefSkl);
+    dialogs_.queueFile(output);
+    click(form.btnRefZust);
+    ASSERT_EQ(dialogs_.openRequests().size(), 1u);
+    EXPECT_EQ(dialogs_.openRequests()[0].folder, lib::ap00Cmn.dirProg);
+    EXPECT_EQ(dialogs_.openRequests()[0].filter,
+              ansi("テキスト ファイル (*.ZUST)|*.ZUST|全ての ファイル (*.*)|*.*"));
+    ASSERT_EQ(dialogs_.saveRequests().size(), 1u);
+    EXPECT_TRUE(dialogs_.saveRequests()[0].confirmReplace);
+    EXPECT_EQ(dialogs_.saveRequests()[0].filter, "Zust Files (*.ZUST)|*.ZUST|Text Files (*.TXT)|*.TXT");
+    EXPECT_EQ(platform::fromQString(form.edtFileSkl->text()), skeleton);
+    EXPECT_EQ(platform::fromQString(form.edtFileZust->text()), output);
+
+    // Season 1 of 2025: from Sunday 29 December 2024, 42 days.
+    type(form.edtYear, "2025");
+    type(form.edtKi, "1");
+    click(form.btnSave);
+    ASSERT_EQ(messages(), std::vector<std::string>{ansi("ZUST ファイルを作成しました")});
+    const std::string made = sorvane::testing::readFile(output);
+    EXPECT_EQ(made.substr(0, made.find("\r\n", made.find("\r\n") + 2) + 2), ansi(".季報\r\n..111 12/29\r\n"));
+    EXPECT_NE(made.find(ansi("..167 02/08\r\n.メモ\r\n")), std::string::npos);
+    std::size_t copies = 0;
+    for (std::size_t at = made.find(".."); at != std::string::npos; at = made.find("..", at + 1))
+        ++copies;
+    EXPECT_EQ(copies, 42u);
+}
+
+TEST_F(CalforgeWindow, MakingWithTheInitialTextsReportsTheSkeletonAndCreatesNothing) {
+    TAp03Form1& form = start();
+    click(form.btnSave);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].kind, platform::MessageKind::Error);
+    EXPECT_FALSE(platform::fileExists(platform::fromQString(form.edtFileZust->text())));
+
+    // A year field that holds no number: the error box, and the old output stays.
+    const std::string output = dir_.write("old.zust", "old\r\n");
+    form.edtFileSkl->setText(qs(dir_.write("s.zust", "[REPEAT BEGIN]\r\nx\r\n[REPEAT END]\r\n")));
+    form.edtFileZust->setText(qs(output));
+    form.edtYear->clear();
+    click(form.btnSave);
+    ASSERT_EQ(dialogs_.messages().size(), 2u);
+    EXPECT_EQ(dialogs_.messages()[1].kind, platform::MessageKind::Error);
+    EXPECT_EQ(sorvane::testing::readFile(output), "old\r\n");
+}
+
+TEST_F(CalforgeWindow, WindowMenuAndMenuBar) {
+    TAp03Form1& form = start();
+    form.SystemMenu->dispatch(platform::syscmd::kHelp);
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv.back(),
+              lib::ap00Cmn.dirHtml + "Calforge.chm");  // no page in this folder
+
+    // 106 toggles the bar and stands before 102 with the text of the new state.
+    form.SystemMenu->dispatch(platform::syscmd::kMenuBar);
+    EXPECT_TRUE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(form.SystemMenu->itemIds(), (std::vector<int>{106, 102, 100, 0}));
+    EXPECT_EQ(form.SystemMenu->itemText(106), ansi("MENU後退"));
+    form.acMenu->trigger();  // Ctrl+M
+    EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(form.SystemMenu->itemIds(), (std::vector<int>{106, 102, 100, 0}));
+    EXPECT_EQ(form.SystemMenu->itemText(106), ansi("MENU表示"));
+
+    // 100 shows the about box with Calforge's texts.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        controls::TZutAboutBox* about = lib::ap00Cmn.aboutBox;
+        shown = about->isVisible();
+        EXPECT_EQ(about->ProductNameText, "Calforge");
+        EXPECT_EQ(about->VersionText, "3.0");
+        EXPECT_EQ(about->AdvertText, ansi("このプログラムは Calmira日誌 用のものです\r\n　"));
+        about->setModalResult(platform::ModalResult::Ok);
+    });
+    form.SystemMenu->dispatch(platform::syscmd::kAbout);
+    EXPECT_TRUE(shown);
+}
+
+// Last in the file: the orderly stop ends the event loop for good, so a modal window of a later
+// test in the same process would return at once.
+TEST_F(CalforgeWindow, StopsInOrderWithoutAUsableIniOrPicture) {
+    dir_.write("work/my.ini", iniText());
+    dir_.write("work/my.txt", iniText());
+    const struct {
+        std::vector<std::string> args;
+        bool defaultIni;
+        const char* message;
+    } cases[] = {
+        {{"-Jpg" + dir_.file("param/pic.jpg")}, false, "INI ファイルが不正です"},  // no ini/Calforge.ini
+        {{"-Iniwork/missing.ini"}, true, "INI ファイルが不正です"},
+        {{"-Iniwork/my.txt"}, true, "INI ファイルが不正です"},
+        // "-Ini" is relative to the current folder, not the program folder.
+        {{"-Inimy.ini"}, true, "INI ファイルが不正です"},
+        {{"-Jpg" + dir_.file("param/none.jpg")}, true, "画像 ファイルが不正です"},
+    };
+    for (const auto& c : cases) {
+        if (c.defaultIni)
+            dir_.write("bin/ini/Calforge.ini", iniText());
+        else
+            platform::deleteFile(dir_.file("bin/ini/Calforge.ini"));
+        const std::size_t before = dialogs_.messages().size();
+        EXPECT_THROW(start(c.args), platform::SilentAbort) << c.args[0];
+        ASSERT_EQ(dialogs_.messages().size(), before + 1) << c.args[0];
+        EXPECT_EQ(dialogs_.messages().back().text, ansi(c.message)) << c.args[0];
+    }
+
+    // A good "-Ini" relative to the current folder, and a picture ini key that names nothing.
+    dir_.write("work/nopic.ini", iniText({}, "nothing.jpg"));
+    platform::setCurrentFolder(dir_.file("work"));
+    EXPECT_NO_THROW(start({"-Inimy.ini"}));
+    EXPECT_EQ(lib::ap00Cmn.pathIni, dir_.file("work/my.ini"));
+    EXPECT_THROW(start({"-Ininopic.ini"}), platform::SilentAbort);
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("画像 ファイルが不正です"));
+}
+
+}  // namespace
+}  // namespace sorvane::calforge
