@@ -17,7 +17,8 @@ void ReplaceTarget::replaceRemaining(std::string_view text, std::string_view rep
 
 ReplaceEnd runReplaceLoop(ReplaceTarget& target, ReplaceRequest& request) {
     for (;;) {
-        if (request.replaceMode && (request.options & kReplaceAll) != 0 && (request.options & kConfirm) == 0) {
+        if (request.replaceMode && (request.options & kReplaceAll) != 0 &&
+            (request.options & kConfirm) == 0) {
             target.replaceRemaining(request.searchText, request.replaceText, request.options);
             target.notFound(request.searchText);
             return ReplaceEnd::NotFound;
@@ -49,8 +50,8 @@ ReplaceEnd runReplaceLoop(ReplaceTarget& target, ReplaceRequest& request) {
     }
 }
 
-std::optional<SearchHit> findHit(const std::vector<std::string>& lines, std::string_view text, unsigned options,
-                                 TextPos from) {
+std::optional<SearchHit> findHit(const std::vector<std::string>& lines, std::string_view text,
+                                 unsigned options, TextPos from) {
     if (lines.empty() || text.empty()) return std::nullopt;
     if ((options & kIgnoreLineBreaks) != 0) return platform::findText(lines, text, options, from);
     const int count = static_cast<int>(lines.size());
@@ -92,7 +93,8 @@ TextPos spliceLines(std::vector<std::string>& lines, const SearchHit& hit, std::
     }
     parts.push_back(std::move(current));
     parts.front().insert(0, head);
-    const TextPos after{hit.start.line + static_cast<int>(parts.size()) - 1, static_cast<int>(parts.back().size())};
+    const TextPos after{hit.start.line + static_cast<int>(parts.size()) - 1,
+                        static_cast<int>(parts.back().size())};
     parts.back() += tail;
     if (parts.size() == 1 && first == last) {
         lines[first] = std::move(parts.front());
@@ -116,16 +118,16 @@ void LinesReplaceTarget::replaceOne(std::string_view replacement, unsigned optio
     const TextPos after = spliceLines(lines_, *hit_, replacement);
     caret_ = (options & kForward) != 0 ? after : hit_->start;
     hit_.reset();
-    ++replacements_;
+    ++stats_.replacements;
 }
 
 ReplaceAnswer LinesReplaceTarget::ask(std::string_view, std::string_view, bool) {
-    const auto index = static_cast<std::size_t>(questions_++);
+    const auto index = static_cast<std::size_t>(stats_.questions++);
     return index < answers.size() ? answers[index] : ReplaceAnswer::Yes;
 }
 
 void LinesReplaceTarget::notFound(std::string_view) {
-    ++notFound_;
+    ++stats_.notFound;
 }
 
 }  // namespace sorvane::editor

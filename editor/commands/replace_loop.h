@@ -35,7 +35,7 @@ public:
 struct ReplaceRequest {
     std::string searchText;
     std::string replaceText;
-    unsigned options = 0;     // the option word (bits 16, 32, 64 included)
+    unsigned options = 0;      // the option word (bits 16, 32, 64 included)
     bool replaceMode = false;  // false: search only
     bool replaceAllMode = false;
 };
@@ -65,7 +65,8 @@ platform::TextPos spliceLines(std::vector<std::string>& lines, const platform::S
 // A target on byte lines with a caret; asks nobody (answers come from `answers`, then Yes).
 class LinesReplaceTarget : public ReplaceTarget {
 public:
-    LinesReplaceTarget(std::vector<std::string>& lines, platform::TextPos caret) : lines_(lines), caret_(caret) {}
+    LinesReplaceTarget(std::vector<std::string>& lines, platform::TextPos caret)
+        : lines_(lines), caret_(caret) {}
 
     bool findNext(std::string_view text, unsigned options) override;
     void replaceOne(std::string_view replacement, unsigned options) override;
@@ -74,18 +75,20 @@ public:
 
     platform::TextPos caret() const noexcept { return caret_; }
     const std::optional<platform::SearchHit>& hit() const noexcept { return hit_; }
-    int replacements() const noexcept { return replacements_; }
-    int questions() const noexcept { return questions_; }
-    int notFoundCount() const noexcept { return notFound_; }
+    // What the loop asked of the target.
+    struct Stats {
+        int replacements = 0;
+        int questions = 0;
+        int notFound = 0;
+    };
+    const Stats& stats() const noexcept { return stats_; }
     std::vector<ReplaceAnswer> answers;  // used in order
 
 private:
     std::vector<std::string>& lines_;
     platform::TextPos caret_;
     std::optional<platform::SearchHit> hit_;
-    int replacements_ = 0;
-    int questions_ = 0;
-    int notFound_ = 0;
+    Stats stats_;
 };
 
 }  // namespace sorvane::editor

@@ -54,7 +54,8 @@ std::vector<std::string> readHistory(const platform::RegistryStore& store, std::
     return kept;
 }
 
-void writeHistory(platform::RegistryStore& store, std::string_view section, const std::vector<std::string>& items) {
+void writeHistory(platform::RegistryStore& store, std::string_view section,
+                  const std::vector<std::string>& items) {
     platform::StringList list;
     for (const std::string& item : items)
         list.Add(item);

@@ -47,7 +47,8 @@ void writeSearchOptions(platform::RegistryStore& store, const SearchOptions& opt
 
 // A history (value Text of its section): one text a line, newest first.
 std::vector<std::string> readHistory(const platform::RegistryStore& store, std::string_view section);
-void writeHistory(platform::RegistryStore& store, std::string_view section, const std::vector<std::string>& items);
+void writeHistory(platform::RegistryStore& store, std::string_view section,
+                  const std::vector<std::string>& items);
 
 // Moves `text` to the front of the history: its first equal item (compared with case) goes, the
 // text is put first and the oldest item leaves when more than kHistoryMax remain. An empty text

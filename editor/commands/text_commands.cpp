@@ -192,8 +192,8 @@ std::string insertionText(int id, platform::DateTime now) {
         case kSeasonShort: {
             int year2 = 0, season = 0, week = 0, flag53 = 0, weekday = 0;
             const int weekYear = lib::zuTDate2K(now, year2, season, week, flag53, weekday);
-            return (id == kSeasonLong ? std::to_string(weekYear) : two(year2)) + "." + std::to_string(season) +
-                   std::to_string(week) + std::to_string(weekday);
+            return (id == kSeasonLong ? std::to_string(weekYear) : two(year2)) + "." +
+                   std::to_string(season) + std::to_string(week) + std::to_string(weekday);
         }
         case kTimeLong:
             return two(platform::HourOf(now)) + ":" + two(platform::MinuteOf(now)) + ":" +

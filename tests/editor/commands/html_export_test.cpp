@@ -1,6 +1,7 @@
+#include "editor/commands/html_export.h"
+
 #include <gtest/gtest.h>
 
-#include "editor/commands/html_export.h"
 #include "platform/core/cp932.h"
 
 namespace sorvane::editor {
@@ -49,14 +50,8 @@ TEST(HtmlExport, PageOfASmallDocument) {
     const Lines foot = {"</p>", "</body></html>"};
     const std::string kana = "\xBC\xDE\xAC\xCC\xDF";  // half-width katakana
     const Lines doc = {
-        ansi(". 見出し"),
-        ansi("題 & <名>"),
-        "",
-        ansi(".|1.2 節の題"),
-        kana + " \"q\"",
-        ";. Key",
-        "//. code",
-        ".x",
+        ansi(". 見出し"), ansi("題 & <名>"), "",         ansi(".|1.2 節の題"),
+        kana + " \"q\"",  ";. Key",          "//. code", ".x",
     };
     const std::string title = ansi("題") + "&nbsp;&amp;&nbsp;&lt;" + ansi("名") + "&gt;";
     const Lines expected = {

@@ -1,6 +1,7 @@
+#include "editor/commands/replace_loop.h"
+
 #include <gtest/gtest.h>
 
-#include "editor/commands/replace_loop.h"
 #include "editor/commands/search_settings.h"
 #include "platform/core/cp932.h"
 
@@ -22,8 +23,8 @@ struct Outcome {
     LinesReplaceTarget::Stats stats;
 };
 
-Outcome replace(Lines lines, const std::string& text, const std::string& by, unsigned options, bool replaceMode,
-            bool allMode, std::vector<ReplaceAnswer> answers = {}, TextPos caret = {}) {
+Outcome replace(Lines lines, const std::string& text, const std::string& by, unsigned options,
+                bool replaceMode, bool allMode, std::vector<ReplaceAnswer> answers = {}, TextPos caret = {}) {
     LinesReplaceTarget target(lines, caret);
     target.answers = std::move(answers);
     ReplaceRequest request{text, by, options, replaceMode, allMode};
@@ -65,19 +66,20 @@ TEST(ReplaceLoop, ReplaceOneAndReplaceAll) {
 TEST(ReplaceLoop, QuestionAnswers) {
     // No skips a hit, All replaces the rest without asking.
     const Outcome noThenAll = replace({"a a a a"}, "a", "b", kForward | kAll | kConfirm, true, true,
-                                  {ReplaceAnswer::No, ReplaceAnswer::All});
+                                      {ReplaceAnswer::No, ReplaceAnswer::All});
     EXPECT_EQ(noThenAll.lines, Lines{"a b b b"});
     EXPECT_EQ(noThenAll.stats.questions, 2);
     EXPECT_EQ(noThenAll.end, ReplaceEnd::NotFound);
 
     const Outcome cancel = replace({"a a a"}, "a", "b", kForward | kAll | kConfirm, true, true,
-                               {ReplaceAnswer::Yes, ReplaceAnswer::Cancel});
+                                   {ReplaceAnswer::Yes, ReplaceAnswer::Cancel});
     EXPECT_EQ(cancel.lines, Lines{"b a a"});
     EXPECT_EQ(cancel.end, ReplaceEnd::Cancelled);
     EXPECT_EQ(cancel.stats.notFound, 0);
 
     // "置換" with the question: one replacement at most.
-    const Outcome single = replace({"a a"}, "a", "b", kForward | kOne | kConfirm, true, false, {ReplaceAnswer::Yes});
+    const Outcome single =
+        replace({"a a"}, "a", "b", kForward | kOne | kConfirm, true, false, {ReplaceAnswer::Yes});
     EXPECT_EQ(single.lines, Lines{"b a"});
     EXPECT_EQ(single.end, ReplaceEnd::Shown);
 }
@@ -112,7 +114,8 @@ TEST(ReplaceLoop, LineByLineSearchFindsWhatTheMatcherFinds) {
     for (const std::string& pattern : patterns) {
         for (const unsigned options : optionSets) {
             for (const TextPos from : {TextPos{0, 0}, TextPos{0, 4}, TextPos{3, 5}, TextPos{7, 2}}) {
-                EXPECT_EQ(findHit(lines, pattern, options, from), platform::findText(lines, pattern, options, from))
+                EXPECT_EQ(findHit(lines, pattern, options, from),
+                          platform::findText(lines, pattern, options, from))
                     << pattern << " " << options << " " << from.line << ":" << from.col;
             }
         }

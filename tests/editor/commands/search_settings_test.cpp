@@ -1,8 +1,9 @@
+#include "editor/commands/search_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "editor/commands/search_settings.h"
 #include "platform/core/cp932.h"
 #include "platform/settings/registry_store.h"
 #include "tests/support/temp_dir.h"

@@ -1,6 +1,7 @@
+#include "editor/commands/text_commands.h"
+
 #include <gtest/gtest.h>
 
-#include "editor/commands/text_commands.h"
 #include "editor/toc.h"
 #include "platform/core/cp932.h"
 
@@ -43,10 +44,18 @@ TEST(TextCommands, RestyleMarkers) {
          true,
          {".1 A", ".1.1 a1", ".1.2 a2", ".2 B", ".2.1 b1"}},
         {"level 3 in every style", {". A", ".. B", "... C"}, true, true, {".|1 A", ".|1.1 B", ".|1.1.1 C"}},
-        {"body lines and empty lines stay", {". A", "text", "", ".. B"}, false, false, {". A", "text", "", ".. B"}},
+        {"body lines and empty lines stay",
+         {". A", "text", "", ".. B"},
+         false,
+         false,
+         {". A", "text", "", ".. B"}},
         {"leading empty lines go", {"", "", "Title", "body"}, false, false, {". Title", "body"}},
         {"all empty stays", {"", ""}, false, false, {"", ""}},
-        {"a numbered first line without dots gets a marker in front", {"12 apples"}, false, false, {". 12 apples"}},
+        {"a numbered first line without dots gets a marker in front",
+         {"12 apples"},
+         false,
+         false,
+         {". 12 apples"}},
     };
     for (const RestyleCase& c : cases)
         EXPECT_EQ(restyle(c.input, c.coloured, c.numbered), c.expected) << c.name;
@@ -80,8 +89,8 @@ TEST(TextCommands, IniLevelAddsAndRemovesSectionHeadings) {
     const Lines ini = {"; comment", "[Main]", "a=1", "[Other]", "b=2", "[]", "[x", "[Last]"};
     VectorDocument doc(ini);
     procIniLevel(doc, true);
-    EXPECT_EQ(doc.lines(), (Lines{"; comment", ";. Main", "[Main]", "a=1", ";. Other", "[Other]", "b=2", "[]", "[x",
-                                  ";. Last", "[Last]"}));
+    EXPECT_EQ(doc.lines(), (Lines{"; comment", ";. Main", "[Main]", "a=1", ";. Other", "[Other]", "b=2", "[]",
+                                  "[x", ";. Last", "[Last]"}));
     procIniLevel(doc, false);
     EXPECT_EQ(doc.lines(), ini);
 

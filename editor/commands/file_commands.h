@@ -1,0 +1,84 @@
+#pragma once
+// The editor window's document commands on its parts: open, new, save, save as, the questions
+// before a changed text is dropped or the window left, the round trip through the external
+// editor and the HTML export.
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "lib/cmn/ap00_cmn.h"
+
+namespace sorvane::platform {
+class TEditor;
+}
+
+namespace sorvane::editor {
+
+// What the commands use of the window. References stay the window's own members.
+struct EdDocumentParts {
+    QWidget& window;
+    platform::TEditor& editor;
+    lib::AppGlobals& globals;  // pathZust, titleEd, dirProgD, dirHtml, edFormState
+    std::string& dirLast;
+    std::string& nameZust;
+    const bool& flgExpand;
+    const bool& flg2Space;
+    const std::string& dirTmp;
+    const std::string& pathEditor;
+    std::function<void()> tocMake;    // rebuild the table of contents from the lines
+    std::function<void()> expandAll;  // expand the whole tree
+    std::function<void()> clearTree;  // empty the tree
+};
+
+// The questions and messages of the document commands (code page 932).
+std::string discardQuestion();  // open, new
+std::string saveQuestion();     // closing
+std::string editorClosedMessage();
+
+// The HTML page of a document: its path with the extension ".html"; "" when the document has no
+// name or the page would be the document itself (then the caller asks for a name).
+std::string htmlOutputPath(const std::string& pathZust);
+
+class EdFileCommands final {
+public:
+    explicit EdFileCommands(EdDocumentParts parts) : p_(std::move(parts)) {}
+
+    // Writes the lines to `name`, or, when it is empty, to a file chosen in the save dialog
+    // (dirLast follows it); clears the modified flag when written. Returns the name written ("" when
+    // the dialog was cancelled).
+    std::string zustSave(const std::string& name);
+
+    void acFileOpenExecute();
+    void acFileNewExecute();
+    void acFileSaveExecute();
+    void acFileSaveAsExecute();
+
+    // The window's close handler: true when the window may close (then edFormState := 3). A changed
+    // text asks the save question: Yes saves (an unnamed document through the save dialog; a
+    // cancelled dialog or a failed write keeps the window open), No closes, Cancel keeps it open.
+    // While the external editor runs the window never closes.
+    bool FormClose();
+    // The exit command: the same question, then the window closes without asking again.
+    void cmnExit();
+
+    // The round trip through the external editor: a copy in the private work folder, the editor
+    // started with the copy as one argument and waited for while every command and the close are
+    // blocked, the copy loaded back (modified) and removed.
+    void acEditorExecute();
+    bool busy() const noexcept { return busy_; }
+
+    // The HTML page beside the document, from the two templates of the html folder.
+    void acHtmlMakeExecute();
+
+private:
+    std::string startFolder();
+    void showDocumentName();
+    // Yes on the save question: true when the text was written.
+    bool saveForClosing();
+
+    EdDocumentParts p_;
+    bool busy_ = false;
+};
+
+}  // namespace sorvane::editor
