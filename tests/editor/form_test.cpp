@@ -132,6 +132,25 @@ TEST_F(EditorWindow, TableOfContentsInTheTree) {
     EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(2)), "2.1 Detail");
 }
 
+TEST_F(EditorWindow, ExpandToTheNumberingDepth) {
+    const std::string doc = write("zust/d.zurm", document({". A", ".. B", "... C", ".... E", ". D", ".. F"}));
+    TEd09Form1& form = start("Quirel", {doc});
+    platform::TreeView& tree = *form.TreeView1;
+    const auto node = [&tree](int entry) { return tree.nodeByData(entry); };
+    form.imgCollapseClick();
+    form.imgExpand2Click();  // depth 2 from the first node: the top level opens, nothing deeper
+    EXPECT_TRUE(node(1)->isExpanded());
+    EXPECT_TRUE(node(5)->isExpanded());
+    EXPECT_FALSE(node(2)->isExpanded());
+
+    form.imgCollapseClick();
+    tree.selectNode(node(2));
+    form.imgExpand2Click();  // from a selected node: that node and two levels below it
+    EXPECT_TRUE(node(2)->isExpanded());
+    EXPECT_TRUE(node(3)->isExpanded());
+    EXPECT_FALSE(node(5)->isExpanded());
+}
+
 TEST_F(EditorWindow, JumpsFromSwitchTodayAndTree) {
     const std::string doc = sample();
     // Today (the fixed clock says 2009-06-12) when no "-Jump" is given.
