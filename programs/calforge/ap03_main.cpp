@@ -101,7 +101,7 @@ void TAp03Form1::buildControls() {
     Panel2->addAligned(Panel15, platform::Align::Left);
     Panel20 = new platform::Panel(Panel2);
     Panel20->setObjectName(QStringLiteral("Panel20"));
-    Panel2->addAligned(Panel20, platform::Align::Top);
+    Panel2->addAligned(Panel20, platform::Align::Client);
 
     Image1 = new platform::PictureView(Panel15);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -210,6 +210,9 @@ void TAp03Form1::buildActions() {
 
 void TAp03Form1::setMenuShown(bool shown) {
     menuToggle_->setShown(shown);
+    // The bar stands above the panels: the window grows by its height, so no control is cut off.
+    if (panelHeight_ > 0)
+        resize(width(), panelHeight_ + (shown ? ActionMainMenuBar1->sizeHint().height() : 0));
 }
 
 // --- FormCreate ------------------------------------------------------------------------------
@@ -285,7 +288,8 @@ void TAp03Form1::placeControls() {
     Panel2->resize(Panel2->width(), layout.panelHeight);
     Panel20->resize(Panel20->width(), layout.panelHeight);
     btnRefSkl->setFocus();
-    resize(btnHelp->x() + btnHelp->width() + 84, layout.panelHeight);
+    panelHeight_ = layout.panelHeight;
+    resize(btnHelp->x() + btnHelp->width() + 84, panelHeight_);
 }
 
 // --- handlers -----------------------------------------------------------------------------------

@@ -107,6 +107,7 @@ private:
     void placeControls();
 
     platform::MenuBarToggle* menuToggle_ = nullptr;
+    int panelHeight_ = 0;  // the client height without the menu bar
 };
 
 }  // namespace sorvane::calforge

@@ -162,7 +162,10 @@ TEST_F(CalforgeWindow, OpensWithItsControlsCaptionsAndTodaysSeason) {
 
     // Client area: the help button's right edge + 84 wide, 3 button heights + 23 high.
     EXPECT_EQ(form.size(), QSize(474, 77));
-    EXPECT_EQ(form.Panel15->width(), 64);
+    form.show();  // the aligned panels are placed: the picture on the left, the controls beside it
+    EXPECT_EQ(form.Panel15->geometry(), QRect(0, 0, 64, 77));
+    EXPECT_EQ(form.Image1->geometry(), QRect(0, 0, 64, 77));
+    EXPECT_EQ(form.Panel20->geometry(), QRect(64, 0, 410, 77));
     EXPECT_EQ(form.Image1->picture().size(), QSize(40, 60));
     EXPECT_TRUE(form.Image1->Stretch());
     EXPECT_FALSE(form.StatusBar->isVisibleTo(&form));
@@ -282,10 +285,12 @@ TEST_F(CalforgeWindow, WindowMenuAndMenuBar) {
     // 106 toggles the bar and stands before 102 with the text of the new state.
     form.SystemMenu->dispatch(platform::syscmd::kMenuBar);
     EXPECT_TRUE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(form.height(), 77 + form.ActionMainMenuBar1->sizeHint().height());  // the panels stay whole
     EXPECT_EQ(form.SystemMenu->itemIds(), (std::vector<int>{106, 102, 100, 0}));
     EXPECT_EQ(form.SystemMenu->itemText(106), ansi("MENU後退"));
     form.acMenu->trigger();  // Ctrl+M
     EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(form.height(), 77);
     EXPECT_EQ(form.SystemMenu->itemIds(), (std::vector<int>{106, 102, 100, 0}));
     EXPECT_EQ(form.SystemMenu->itemText(106), ansi("MENU表示"));
 
