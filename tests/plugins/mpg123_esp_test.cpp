@@ -1,0 +1,421 @@
+// The MP3 decoder module through its C entry points: silent frames decoded into a WAV file or to
+// the output callbacks, the player states, play limits, and the answers to wrong calls.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/plugin/es_interface.h"
+#include "platform/plugin/shared_library.h"
+#include "tests/plugins/silent_mp3.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using sorvane::testing::kSamplesPerFrame;
+using sorvane::testing::kSilentFrameChannels;
+using sorvane::testing::kSilentFrameRate;
+using sorvane::testing::readFile;
+using sorvane::testing::silentMp3;
+using sorvane::testing::TempDir;
+
+constexpr int kFrameBytesOut = kSilentFrameChannels * 2;  // 16-bit samples
+
+struct Module {
+#define ES_MEMBER(name, result, params) name##Fn name = nullptr;
+    ES_ENTRY_POINTS(ES_MEMBER)
+#undef ES_MEMBER
+};
+
+uint32_t le32(const std::string& bytes, std::size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+struct WavData {
+    bool valid = false;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    uint16_t bits = 0;
+    uint32_t declaredBytes = 0;
+    std::string samples;
+};
+
+// Reads the format and data chunks of a RIFF WAVE file.
+WavData parseWav(const std::string& file) {
+    WavData wav;
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return wav;
+    std::size_t at = 12;
+    bool haveFormat = false;
+    while (at + 8 <= file.size()) {
+        const std::string id = file.substr(at, 4);
+        const uint32_t size = le32(file, at + 4);
+        if (id == "fmt " && at + 8 + 16 <= file.size()) {
+            wav.channels = static_cast<uint16_t>(le32(file, at + 10) & 0xFFFF);
+            wav.rate = le32(file, at + 12);
+            wav.bits = static_cast<uint16_t>(le32(file, at + 22) & 0xFFFF);
+            haveFormat = true;
+        } else if (id == "data") {
+            wav.declaredBytes = size;
+            wav.samples = file.substr(at + 8);
+            wav.valid = haveFormat;
+            return wav;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return wav;
+}
+
+class Mpg123ModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(library_.load(MPG123_ESP_PATH)) << library_.error();
+#define ES_BIND(name, result, params)                                  \
+    module_.name = reinterpret_cast<name##Fn>(library_.symbol(#name)); \
+    ASSERT_NE(module_.name, nullptr) << #name;
+        ES_ENTRY_POINTS(ES_BIND)
+#undef ES_BIND
+        handle_ = module_.ESInitModule();
+        ASSERT_NE(handle_, 0);
+    }
+
+    void TearDown() override {
+        if (handle_ != 0) module_.ESDeInitModule(handle_);
+    }
+
+    std::string writeMp3(int frames) {
+        return dir_.write("in.mp3", silentMp3(frames));
+    }
+
+    // Input file and WAV output set, opened and stream ready.
+    void openToWav(const std::string& input, const std::string& wav) {
+        ASSERT_TRUE(es_true(module_.ESSetInputMode(handle_, ES_INPUT_FILE)));
+        ASSERT_TRUE(es_true(module_.ESSetInputName(handle_, input.c_str())));
+        ASSERT_TRUE(es_true(module_.ESSetOutputMode(handle_, ES_OUTPUT_FILE)));
+        ASSERT_TRUE(es_true(module_.ESSetOutputName(handle_, wav.c_str())));
+        ASSERT_TRUE(es_true(module_.ESOpen(handle_))) << module_.ESLastError(handle_);
+        ASSERT_TRUE(es_true(module_.ESSetDevNum(handle_, -1)));
+        ASSERT_TRUE(es_true(module_.ESInitStream(handle_))) << module_.ESLastError(handle_);
+    }
+
+    bool waitForMode(int32_t mode) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if ((module_.ESGetPlayerMode(handle_) & 0xFF) == mode) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    TempDir dir_;
+    sorvane::platform::SharedLibrary library_;
+    Module module_;
+    intptr_t handle_ = 0;
+};
+
+TEST_F(Mpg123ModuleTest, SilentFramesPlayIntoAWavFileOfTheirLength) {
+    constexpr int kFrames = 20;
+    const std::string wav = dir_.file("out.wav");
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_IDLE);
+    openToWav(writeMp3(kFrames), wav);
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_READY);
+
+    // The length is known before playing.
+    const int32_t lengthMs = kFrames * kSamplesPerFrame * 1000 / kSilentFrameRate;
+    EXPECT_EQ(module_.ESGetSize(handle_), lengthMs);
+    EXPECT_EQ(module_.ESGetPos(handle_), 0);
+
+    // The player's settings before play are all taken.
+    EXPECT_TRUE(es_true(module_.ESSetBuffers(handle_, 8, 8196)));
+    EXPECT_TRUE(es_true(module_.ESSetPriority(handle_, 0)));
+    EXPECT_TRUE(es_true(module_.ESSetLimits(handle_, 0, 0)));
+    uint8_t canSet = 1;
+    EXPECT_TRUE(es_true(module_.ESCanSetVolume(handle_, &canSet)));
+    EXPECT_EQ(canSet, 0);
+
+    ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
+    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    EXPECT_EQ(module_.ESGetPos(handle_), lengthMs);
+    // Played to the end is held until close; pause and resume leave it so.
+    EXPECT_TRUE(es_true(module_.ESPause(handle_)));
+    EXPECT_TRUE(es_true(module_.ESResume(handle_)));
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_FINISHED);
+    ASSERT_TRUE(es_true(module_.ESClose(handle_)));
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_IDLE);
+
+    const WavData data = parseWav(readFile(wav));
+    ASSERT_TRUE(data.valid);
+    EXPECT_EQ(data.channels, kSilentFrameChannels);
+    EXPECT_EQ(data.rate, static_cast<uint32_t>(kSilentFrameRate));
+    EXPECT_EQ(data.bits, 16);
+    const std::size_t expected = static_cast<std::size_t>(kFrames) * kSamplesPerFrame * kFrameBytesOut;
+    EXPECT_EQ(data.declaredBytes, expected);
+    ASSERT_EQ(data.samples.size(), expected);
+    EXPECT_EQ(data.samples.find_first_not_of('\0'), std::string::npos) << "silence decodes to zeros";
+}
+
+TEST_F(Mpg123ModuleTest, PlayLimitsCutTheOutput) {
+    const std::string wav = dir_.file("cut.wav");
+    openToWav(writeMp3(40), wav);
+    ASSERT_TRUE(es_true(module_.ESSetLimits(handle_, 0, 100)));
+    ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
+    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    EXPECT_EQ(module_.ESGetPos(handle_), 100);
+    module_.ESClose(handle_);
+    const WavData data = parseWav(readFile(wav));
+    ASSERT_TRUE(data.valid);
+    EXPECT_EQ(data.declaredBytes, static_cast<uint32_t>(kSilentFrameRate / 10 * kFrameBytesOut));
+}
+
+// Counts what the module hands to the output callbacks.
+struct CallbackLog {
+    std::atomic<int> starts{0};
+    std::atomic<int> finishes{0};
+    std::atomic<long long> bytes{0};
+    std::atomic<int> badFormat{0};
+    std::atomic<bool> accept{true};
+};
+
+int32_t logOutput(void* data, int32_t bits, int32_t channels, int32_t rate, int32_t size, void* user) {
+    auto* log = static_cast<CallbackLog*>(user);
+    if (data == nullptr || bits != 16 || channels != kSilentFrameChannels || rate != kSilentFrameRate) {
+        ++log->badFormat;
+    }
+    log->bytes += size;
+    return log->accept ? 1 : 0;
+}
+
+int32_t logAction(int32_t starting, void* user) {
+    auto* log = static_cast<CallbackLog*>(user);
+    ++(starting != 0 ? log->starts : log->finishes);
+    return 1;
+}
+
+TEST_F(Mpg123ModuleTest, CallbackOutputGetsEverySampleBetweenStartAndFinish) {
+    constexpr int kFrames = 12;
+    CallbackLog log;
+    module_.ESSetOutCB(handle_, &logOutput, &logAction, &log);
+    ASSERT_TRUE(es_true(module_.ESSetInputName(handle_, writeMp3(kFrames).c_str())));
+    ASSERT_TRUE(es_true(module_.ESSetOutputMode(handle_, ES_OUTPUT_CALLBACK)));
+    ASSERT_TRUE(es_true(module_.ESOpen(handle_)));
+    ASSERT_TRUE(es_true(module_.ESInitStream(handle_)));
+
+    // Without the player's consent to use the callbacks there is nowhere to play to.
+    module_.ESUseOutCB(handle_, 0);
+    EXPECT_FALSE(es_true(module_.ESPlay(handle_)));
+    EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_CALLBACK);
+
+    module_.ESUseOutCB(handle_, 1);
+    ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
+    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    module_.ESClose(handle_);
+    EXPECT_EQ(log.starts, 1);
+    EXPECT_EQ(log.finishes, 1);
+    EXPECT_EQ(log.badFormat, 0);
+    EXPECT_EQ(log.bytes, static_cast<long long>(kFrames) * kSamplesPerFrame * kFrameBytesOut);
+}
+
+TEST_F(Mpg123ModuleTest, RefusedOutputDataEndsThePlayWithAnOutputFailure) {
+    CallbackLog log;
+    log.accept = false;
+    module_.ESSetOutCB(handle_, &logOutput, &logAction, &log);
+    module_.ESUseOutCB(handle_, 1);
+    ASSERT_TRUE(es_true(module_.ESSetInputName(handle_, writeMp3(12).c_str())));
+    ASSERT_TRUE(es_true(module_.ESSetOutputMode(handle_, ES_OUTPUT_CALLBACK)));
+    ASSERT_TRUE(es_true(module_.ESOpen(handle_)));
+    ASSERT_TRUE(es_true(module_.ESInitStream(handle_)));
+    ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
+    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_OUTPUT);
+    EXPECT_EQ(log.finishes, 1);
+}
+
+// Output that blocks until released, so the play can be caught while it runs.
+struct Gate {
+    std::atomic<bool> open{false};
+    std::atomic<int> calls{0};
+};
+
+int32_t gatedOutput(void*, int32_t, int32_t, int32_t, int32_t, void* user) {
+    auto* gate = static_cast<Gate*>(user);
+    ++gate->calls;
+    while (!gate->open)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+int32_t acceptAction(int32_t, void*) {
+    return 1;
+}
+
+class GatedPlayTest : public Mpg123ModuleTest {
+protected:
+    // Plays a long file to the gated output and waits until the decode thread sits in it.
+    void startGated() {
+        module_.ESSetOutCB(handle_, &gatedOutput, &acceptAction, &gate_);
+        module_.ESUseOutCB(handle_, 1);
+        ASSERT_TRUE(es_true(module_.ESSetInputName(handle_, writeMp3(kFrames).c_str())));
+        ASSERT_TRUE(es_true(module_.ESSetOutputMode(handle_, ES_OUTPUT_CALLBACK)));
+        ASSERT_TRUE(es_true(module_.ESOpen(handle_)));
+        ASSERT_TRUE(es_true(module_.ESInitStream(handle_)));
+        ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
+        while (gate_.calls == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_PLAYING);
+    }
+
+    static constexpr int kFrames = 400;
+    Gate gate_;
+};
+
+TEST_F(GatedPlayTest, PauseAndResumeAreIdempotent) {
+    startGated();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(es_true(module_.ESPause(handle_)));
+        EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_PAUSED);
+    }
+    gate_.open = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(gate_.calls, 1) << "no output while paused";
+    const int32_t pausedAt = module_.ESGetPos(handle_);
+    EXPECT_GT(pausedAt, 0);
+    EXPECT_LT(pausedAt, module_.ESGetSize(handle_));
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(es_true(module_.ESResume(handle_)));
+        const int32_t mode = module_.ESGetPlayerMode(handle_);
+        EXPECT_TRUE(mode == ES_MODE_PLAYING || mode == ES_MODE_FINISHED) << mode;
+    }
+    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    EXPECT_EQ(module_.ESGetPos(handle_), module_.ESGetSize(handle_));
+}
+
+TEST_F(GatedPlayTest, DeInitStopsAndJoinsAPlayingInstance) {
+    startGated();
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gate_.open = true;
+    });
+    module_.ESDeInitModule(handle_);  // returns once the decode thread has left
+    handle_ = 0;
+    opener.join();
+    const int calls = gate_.calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(gate_.calls, calls) << "no output after de-init";
+    EXPECT_LT(calls, kFrames / 4) << "the file was not played to its end";
+}
+
+TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
+    const std::string mp3 = writeMp3(5);
+    struct Case {
+        const char* what;
+        std::function<bool(Module&, intptr_t)> call;
+        int32_t code;
+    };
+    const std::vector<Case> cases = {
+        {"open without a name", [](Module& m, intptr_t h) { return es_true(m.ESOpen(h)); }, ES_ERR_INPUT},
+        {"open a missing file",
+         [&](Module& m, intptr_t h) {
+             m.ESSetInputName(h, dir_.file("missing.mp3").c_str());
+             return es_true(m.ESOpen(h));
+         },
+         ES_ERR_INPUT},
+        {"open a file without frames",
+         [&](Module& m, intptr_t h) {
+             m.ESSetInputName(h, dir_.write("text.mp3", std::string(3000, 'x')).c_str());
+             return es_true(m.ESOpen(h));
+         },
+         ES_ERR_INPUT},
+        {"stream before open", [](Module& m, intptr_t h) { return es_true(m.ESInitStream(h)); }, ES_ERR_MODE},
+        {"play before open", [](Module& m, intptr_t h) { return es_true(m.ESPlay(h)); }, ES_ERR_MODE},
+        {"pause with nothing open", [](Module& m, intptr_t h) { return es_true(m.ESPause(h)); }, ES_ERR_MODE},
+        {"resume with nothing open", [](Module& m, intptr_t h) { return es_true(m.ESResume(h)); },
+         ES_ERR_MODE},
+        {"position with nothing open", [](Module& m, intptr_t h) { return m.ESGetPos(h) != -1; },
+         ES_ERR_MODE},
+        {"length with nothing open", [](Module& m, intptr_t h) { return m.ESGetSize(h) != -1; }, ES_ERR_MODE},
+        {"input through callbacks",
+         [](Module& m, intptr_t h) { return es_true(m.ESSetInputMode(h, ES_INPUT_CALLBACK)); },
+         ES_ERR_NOT_IMPLEMENTED},
+        {"unknown output mode", [](Module& m, intptr_t h) { return es_true(m.ESSetOutputMode(h, 7)); },
+         ES_ERR_MODE},
+        {"volume",
+         [](Module& m, intptr_t h) {
+             uint32_t v = 0;
+             return es_true(m.ESGetVolume(h, &v));
+         },
+         ES_ERR_NOT_IMPLEMENTED},
+        {"equaliser on", [](Module& m, intptr_t h) { return es_true(m.ESUseEQ(h, 1)); },
+         ES_ERR_NOT_IMPLEMENTED},
+        {"file output without a name",
+         [&](Module& m, intptr_t h) {
+             m.ESSetInputName(h, mp3.c_str());
+             m.ESSetOutputMode(h, ES_OUTPUT_FILE);
+             m.ESSetOutputName(h, "");
+             return es_true(m.ESOpen(h)) && es_true(m.ESInitStream(h));
+         },
+         ES_ERR_OUTPUT},
+        {"open twice",
+         [&](Module& m, intptr_t h) {
+             m.ESSetInputName(h, mp3.c_str());
+             return es_true(m.ESOpen(h)) && es_true(m.ESOpen(h));
+         },
+         ES_ERR_MODE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const intptr_t h = module_.ESInitModule();
+        ASSERT_NE(h, 0);
+        EXPECT_FALSE(c.call(module_, h));
+        EXPECT_EQ(module_.ESLastError(h), c.code);
+        module_.ESDeInitModule(h);
+    }
+    // A handle the module never gave.
+    int notAnInstance = 0;
+    const auto bogus = reinterpret_cast<intptr_t>(&notAnInstance);
+    EXPECT_FALSE(es_true(module_.ESOpen(bogus)));
+    EXPECT_EQ(module_.ESGetPos(bogus), -1);
+    EXPECT_EQ(module_.ESLastError(bogus), ES_ERR_HANDLE);
+}
+
+TEST_F(Mpg123ModuleTest, WithoutASoundDeviceTheStreamFailsWithAnOutputError) {
+    // An empty module folder leaves the output library no device driver to try.
+    ASSERT_EQ(setenv("MPG123_MODDIR", dir_.mkdir("no-drivers").c_str(), 1), 0);
+    ASSERT_TRUE(es_true(module_.ESSetInputName(handle_, writeMp3(5).c_str())));
+    ASSERT_TRUE(es_true(module_.ESSetOutputMode(handle_, ES_OUTPUT_DEVICE)));
+    ASSERT_TRUE(es_true(module_.ESSetDevNum(handle_, -1)));
+    ASSERT_TRUE(es_true(module_.ESOpen(handle_)));
+    EXPECT_FALSE(es_true(module_.ESInitStream(handle_)));
+    EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_OUTPUT);
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_OPENED);
+    EXPECT_FALSE(es_true(module_.ESPlay(handle_)));
+    unsetenv("MPG123_MODDIR");
+}
+
+TEST_F(Mpg123ModuleTest, TextsFollowTheLengthThenBufferProtocol) {
+    for (ESGetNameFn call : {module_.ESGetName, module_.ESGetAbout, module_.ESGetExts}) {
+        int32_t size = -1;
+        ASSERT_TRUE(es_true(call(nullptr, &size)));
+        ASSERT_GT(size, 0);
+        std::string buffer(static_cast<std::size_t>(size) + 1, '\x7f');
+        int32_t small = size;  // one byte short of the terminating zero
+        EXPECT_FALSE(es_true(call(buffer.data(), &small)));
+        int32_t room = size + 1;
+        ASSERT_TRUE(es_true(call(buffer.data(), &room)));
+        EXPECT_EQ(std::strlen(buffer.c_str()), static_cast<std::size_t>(size));
+    }
+    std::string exts(64, '\0');
+    int32_t room = 64;
+    ASSERT_TRUE(es_true(module_.ESGetExts(exts.data(), &room)));
+    EXPECT_NE(std::string(exts.c_str()).find(".MP3"), std::string::npos);
+    EXPECT_GT(module_.ESGetVersion(), 0);
+}
+
+}  // namespace
