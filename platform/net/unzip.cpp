@@ -66,23 +66,26 @@ std::optional<std::string> entryName(zip_t* archive, zip_uint64_t index) {
     return name;
 }
 
-// Opens (making it when missing) each folder of `parts` below `root`, never through a link.
-// Returns the innermost folder or an invalid descriptor with errno set; `createdLast` tells
-// whether the innermost one was made now.
-FileDescriptor openFolders(int root, const std::vector<std::string>& parts, std::size_t count,
+// Opens (making it when missing) each of the first `count` folders of `parts` below `root`,
+// never through a link. Returns the innermost folder, or an invalid descriptor with the errno in
+// `*error`; `createdLast` tells whether the innermost one was made now.
+FileDescriptor openFolders(int root, const std::vector<std::string>& parts, std::size_t count, int* error,
                            bool* createdLast = nullptr) {
     FileDescriptor current(::dup(root));
-    if (!current.valid()) return current;
-    for (std::size_t i = 0; i < count; ++i) {
+    *error = current.valid() ? 0 : errno;
+    for (std::size_t i = 0; i < count && current.valid(); ++i) {
         const std::string native = toUtf8(parts[i]);
         const bool made = ::mkdirat(current.get(), native.c_str(), 0777) == 0;
-        if (!made && errno != EEXIST) return FileDescriptor();
+        if (!made && errno != EEXIST) {
+            *error = errno;
+            return FileDescriptor();
+        }
         if (createdLast) *createdLast = made;
         FileDescriptor next(
             ::openat(current.get(), native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.valid()) {
-            // A link or a file stands where the folder belongs.
-            if (errno == ELOOP) errno = ENOTDIR;
+            // ELOOP: a link stands where the folder belongs; report it as a file would be.
+            *error = errno == ELOOP ? ENOTDIR : errno;
             return next;
         }
         current = std::move(next);
@@ -154,8 +157,9 @@ private:
 
     void makeFolder(const std::string& name, const EntryName& checked) {
         bool created = false;
-        const FileDescriptor dir = openFolders(root_, checked.parts, checked.parts.size(), &created);
-        if (!dir.valid()) return refuse(name, UnzipRefusal::WriteFailed, errno);
+        int error = 0;
+        const FileDescriptor dir = openFolders(root_, checked.parts, checked.parts.size(), &error, &created);
+        if (!dir.valid()) return refuse(name, UnzipRefusal::WriteFailed, error);
         if (created) result_.written.push_back(fullPath(checked));
     }
 
@@ -171,17 +175,19 @@ private:
             return refuse(name, UnzipRefusal::RatioTooHigh);
         }
 
-        const FileDescriptor dir = openFolders(root_, checked.parts, checked.parts.size() - 1);
-        if (!dir.valid()) return refuse(name, UnzipRefusal::WriteFailed, errno);
+        int error = 0;
+        const FileDescriptor dir = openFolders(root_, checked.parts, checked.parts.size() - 1, &error);
+        if (!dir.valid()) return refuse(name, UnzipRefusal::WriteFailed, error);
         const std::string leaf = toUtf8(checked.parts.back());
         FileDescriptor out(
             ::openat(dir.get(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!out.valid()) {
-            return refuse(name, errno == EEXIST ? UnzipRefusal::Exists : UnzipRefusal::WriteFailed, errno);
+            error = errno;
+            return refuse(name, error == EEXIST ? UnzipRefusal::Exists : UnzipRefusal::WriteFailed, error);
         }
 
         std::optional<UnzipRefusal> failure = copyData(index, out.get(), room);
-        int error = failure == UnzipRefusal::WriteFailed ? errno : 0;
+        error = failure == UnzipRefusal::WriteFailed ? errno : 0;
         if (!failure && !out.close()) {
             failure = UnzipRefusal::WriteFailed;
             error = errno;
