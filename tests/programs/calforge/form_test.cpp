@@ -279,8 +279,11 @@ TEST_F(CalforgeWindow, WindowMenuAndMenuBar) {
     TAp03Form1& form = start();
     form.SystemMenu->dispatch(platform::syscmd::kHelp);
     ASSERT_EQ(starter_.starts.size(), 1u);
-    EXPECT_EQ(starter_.starts[0].argv.back(),
-              lib::ap00Cmn.dirHtml + "Calforge.chm");  // no page in this folder
+    EXPECT_EQ(starter_.starts[0].argv.back(), lib::ap00Cmn.dirHtml + "Calforge.chm");  // no page here
+    const std::string page = dir_.write("bin/html/Calforge.html", "<html></html>");
+    form.acHelp->trigger();
+    ASSERT_EQ(starter_.starts.size(), 2u);
+    EXPECT_EQ(starter_.starts[1].argv.back(), page);
 
     // 106 toggles the bar and stands before 102 with the text of the new state.
     form.SystemMenu->dispatch(platform::syscmd::kMenuBar);
@@ -306,6 +309,11 @@ TEST_F(CalforgeWindow, WindowMenuAndMenuBar) {
     });
     form.SystemMenu->dispatch(platform::syscmd::kAbout);
     EXPECT_TRUE(shown);
+
+    // "終了" closes the window.
+    form.show();
+    click(form.btn07);
+    EXPECT_FALSE(form.isVisible());
 }
 
 // Last in the file: the orderly stop ends the event loop for good, so a modal window of a later
