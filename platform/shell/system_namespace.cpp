@@ -132,6 +132,16 @@ SystemNamespace::SystemNamespace() : SystemNamespace(defaultPlaces()) {}
 
 SystemNamespace::SystemNamespace(Places places) : places_(std::move(places)) {}
 
+std::vector<MountEntry> SystemNamespace::mounts() const {
+    const auto now = std::chrono::steady_clock::now();
+    if (mountsRead_ == std::chrono::steady_clock::time_point{} ||
+        now - mountsRead_ > std::chrono::seconds(1)) {
+        mounts_ = readMountTable(places_.mountInfoPath);
+        mountsRead_ = now;
+    }
+    return mounts_;
+}
+
 const MountEntry* SystemNamespace::volumeOf(const std::vector<MountEntry>& mounts,
                                             const ItemPath& item) const {
     if (item.level() < 2 || item.item(1).kind != ItemKind::Volume) return nullptr;
@@ -278,7 +288,12 @@ std::uint32_t SystemNamespace::attributes(const ItemPath& item, std::uint32_t ma
         if ((mask & (CanMove | CanDelete | CanRename)) && folderWritable(parentFolder)) {
             bits |= CanMove | CanDelete | (inTrash ? 0 : CanRename);
         }
-        if (folder && (mask & HasSubFolder) && hasSubFolder(*path, true)) bits |= HasSubFolder;
+        if (folder && (mask & HasSubFolder)) {
+            // Below a network share every folder shows an expand button: its folders may not answer.
+            const auto table = mounts();
+            const MountEntry* volume = volumeOf(table, item);
+            if ((volume != nullptr && volume->network) || hasSubFolder(*path, true)) bits |= HasSubFolder;
+        }
     }
     return bits & mask;
 }

@@ -4,6 +4,7 @@
 // folder. Volumes are named by their mount points; a path is parsed through the volume with the
 // longest matching mount point.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ public:
     bool invokeVerb(const ItemPath& folder, const std::vector<ItemPath>& items, int code) override;
 
     const Places& places() const noexcept { return places_; }
-    std::vector<MountEntry> mounts() const { return readMountTable(places_.mountInfoPath); }
+    // The volumes, read again when the last reading is older than a second (a sort asks for
+    // them once per comparison).
+    std::vector<MountEntry> mounts() const;
 
     // Moves a file or folder into the trash (files/ and info/ with its original path and the time),
     // never replacing anything there. False when it could not be moved.
@@ -50,6 +53,8 @@ private:
     const MountEntry* volumeOf(const std::vector<MountEntry>& mounts, const ItemPath& item) const;
 
     Places places_;
+    mutable std::vector<MountEntry> mounts_;
+    mutable std::chrono::steady_clock::time_point mountsRead_{};
 };
 
 }  // namespace sorvane::platform
