@@ -15,21 +15,6 @@ class TEditor;
 
 namespace sorvane::editor {
 
-// The editor control's lines as a LineDocument (its line operations, so every change joins the
-// undo list and an untouched line keeps its bytes).
-class EditorLineDocument final : public LineDocument {
-public:
-    explicit EditorLineDocument(platform::TEditor& editor) : editor_(editor) {}
-    int lineCount() const override;
-    std::string line(int index) const override;
-    void replaceLine(int index, std::string_view text) override;
-    void insertLine(int index, std::string_view text) override;
-    void deleteLine(int index) override;
-
-private:
-    platform::TEditor& editor_;
-};
-
 // Runs processing command `id` on the editor as one undo step. The date and time commands insert
 // their text at the caret (a selection is not replaced, it stays in the text) and give the editor
 // the focus; the line commands clear the selection first; id 14 calls `htmlMake`. Unknown ids do

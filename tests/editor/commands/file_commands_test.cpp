@@ -1,0 +1,351 @@
+#include "editor/commands/file_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/commands/proc_commands.h"
+#include "editor/commands/text_commands.h"
+#include "platform/app/application.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/core/pascal.h"
+#include "platform/editctl/editor.h"
+#include "platform/fs/files.h"
+#include "platform/process/recording_backend.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::editor {
+namespace {
+
+using platform::ansi;
+using platform::ModalResult;
+using Lines = std::vector<std::string>;
+
+// The window's parts as the document commands see them, with scripted dialogs and a recording
+// starter.
+class DocumentCommands : public ::testing::Test {
+protected:
+    DocumentCommands() : scopedDialogs_(dialogs_), scopedStarter_(starter_) {
+        globals_.dirProgD = dir_.mkdir("bin");
+        globals_.dirHtml = dir_.mkdir("bin/html");
+        globals_.titleEd = "Orrindel";
+        dirTmp_ = dir_.mkdir("tmp");
+        dir_.write("bin/html/zusthead.html", "<head>[$TITLE$]</head>\r\n<body>\r\n");
+        dir_.write("bin/html/zustfoot.html", "</p>\r\n</body>\r\n");
+        window_.setWindowTitle(QStringLiteral("before"));
+    }
+
+    EdDocumentParts parts() {
+        return EdDocumentParts{window_,
+                               editor_,
+                               globals_,
+                               dirLast_,
+                               nameZust_,
+                               flgExpand_,
+                               flg2Space_,
+                               dirTmp_,
+                               pathEditor_,
+                               [this] { ++tocMade_; },
+                               [this] { ++expanded_; },
+                               [this] { ++treeCleared_; }};
+    }
+
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> texts;
+        for (const platform::MessageRequest& m : dialogs_.messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    // A modified document with these lines (named `path`, "" for none).
+    void edited(const Lines& lines, const std::string& path = {}) {
+        editor_.setLines(lines);
+        editor_.setModified(true);
+        globals_.pathZust = path;
+    }
+
+    sorvane::testing::TempDir dir_;
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scopedDialogs_;
+    platform::RecordingProcessBackend starter_;
+    platform::ScopedProcessBackend scopedStarter_;
+    QWidget window_;
+    platform::TEditor editor_{&window_};
+    lib::AppGlobals globals_;
+    std::string dirLast_;
+    std::string nameZust_;
+    bool flgExpand_ = true;
+    bool flg2Space_ = true;
+    std::string dirTmp_;
+    std::string pathEditor_ = "gedit --wait";
+    int tocMade_ = 0;
+    int expanded_ = 0;
+    int treeCleared_ = 0;
+    EdFileCommands commands_{parts()};
+};
+
+TEST_F(DocumentCommands, SavingANewDocumentNamesIt) {
+    edited({"a", ansi("表")});
+    const std::string target = dir_.file("saved.zust");
+    dialogs_.queueFile(target);
+    commands_.acFileSaveExecute();
+    ASSERT_EQ(dialogs_.saveRequests().size(), 1u);
+    EXPECT_EQ(dialogs_.saveRequests()[0].folder, globals_.dirProgD);  // dirLast was empty
+    EXPECT_EQ(globals_.pathZust, target);
+    EXPECT_EQ(dirLast_, dir_.path());
+    EXPECT_FALSE(editor_.modified());
+    EXPECT_EQ(sorvane::testing::readFile(target), "a\r\n" + ansi("表") + "\r\n");
+
+    editor_.replaceLine(0, "b");
+    commands_.acFileSaveExecute();
+    EXPECT_EQ(dialogs_.saveRequests().size(), 1u);  // no second question
+    EXPECT_EQ(sorvane::testing::readFile(target), "b\r\n" + ansi("表") + "\r\n");
+
+    // Cancelling the dialog writes nothing and keeps the document unnamed.
+    edited({"c"});
+    commands_.acFileSaveExecute();
+    EXPECT_EQ(globals_.pathZust, "");
+    EXPECT_TRUE(editor_.modified());
+}
+
+TEST_F(DocumentCommands, SaveAsRenamesTheDocumentAndTheCaption) {
+    edited({"x"}, dir_.write("old.zust", "x\r\n"));
+    const std::string target = dir_.file("new.zust");
+    dialogs_.queueFile(target);
+    commands_.acFileSaveAsExecute();
+    EXPECT_EQ(globals_.pathZust, target);
+    EXPECT_EQ(nameZust_, "new.zust");
+    EXPECT_EQ(window_.windowTitle(), QStringLiteral("Orrindel - new.zust"));
+    EXPECT_EQ(platform::Application::instance()->title(), "new.zust");
+    EXPECT_EQ(sorvane::testing::readFile(target), "x\r\n");
+}
+
+TEST_F(DocumentCommands, OpenAndNewAskBeforeDroppingChanges) {
+    const std::string other = dir_.write("other.zust", ". Head\r\nbody\r\n");
+    edited({"mine"}, dir_.file("mine.zust"));
+    dialogs_.queueAnswer(ModalResult::No);
+    commands_.acFileOpenExecute();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{discardQuestion()});
+    EXPECT_TRUE(dialogs_.openRequests().empty());
+    EXPECT_EQ(editor_.lineList(), Lines{"mine"});
+
+    // Yes, then a cancelled dialog: the text stays, its name is forgotten.
+    dialogs_.queueAnswer(ModalResult::Yes);
+    commands_.acFileOpenExecute();
+    EXPECT_EQ(editor_.lineList(), Lines{"mine"});
+    EXPECT_EQ(globals_.pathZust, "");
+
+    dialogs_.queueAnswer(ModalResult::Yes);
+    dialogs_.queueFile(other);
+    commands_.acFileOpenExecute();
+    EXPECT_EQ(editor_.lineList(), (Lines{". Head", "body"}));
+    EXPECT_FALSE(editor_.modified());
+    EXPECT_EQ(globals_.pathZust, other);
+    EXPECT_EQ(window_.windowTitle(), QStringLiteral("Orrindel - other.zust"));
+    EXPECT_EQ(tocMade_, 1);
+    EXPECT_EQ(expanded_, 1);
+
+    // A file that cannot be read leaves the text and the name alone.
+    editor_.setModified(false);
+    dialogs_.queueFile(dir_.file("missing.zust"));
+    EXPECT_THROW(commands_.acFileOpenExecute(), platform::IoError);
+    EXPECT_EQ(editor_.lineList(), (Lines{". Head", "body"}));
+    EXPECT_EQ(globals_.pathZust, "");
+
+    editor_.setModified(true);
+    dialogs_.queueAnswer(ModalResult::Cancel);
+    commands_.acFileNewExecute();
+    EXPECT_EQ(editor_.lineCount(), 2);
+    dialogs_.queueAnswer(ModalResult::Yes);
+    commands_.acFileNewExecute();
+    EXPECT_EQ(editor_.lineCount(), 0);
+    EXPECT_FALSE(editor_.modified());
+    EXPECT_EQ(treeCleared_, 1);
+}
+
+TEST_F(DocumentCommands, ClosingWithChanges) {
+    struct Case {
+        const char* name;
+        bool named;
+        ModalResult answer;
+        std::optional<std::string> chosenFile;  // save dialog answer for an unnamed document
+        bool closes;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"Cancel keeps the window open", true, ModalResult::Cancel, std::nullopt, false, false},
+        {"No closes without saving", true, ModalResult::No, std::nullopt, true, false},
+        {"Yes saves and closes", true, ModalResult::Yes, std::nullopt, true, true},
+        {"Yes on an unnamed document asks for a name", false, ModalResult::Yes, "named.zust", true, true},
+        {"a cancelled name keeps the window open", false, ModalResult::Yes, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file("close.zust");
+        platform::deleteFile(path);
+        platform::deleteFile(dir_.file("named.zust"));
+        edited({"text"}, c.named ? path : std::string());
+        globals_.edFormState = 4;
+        dialogs_.queueAnswer(c.answer);
+        if (!c.named)
+            dialogs_.queueFile(c.chosenFile ? std::optional(dir_.file(*c.chosenFile)) : std::nullopt);
+        EXPECT_EQ(commands_.FormClose(), c.closes);
+        EXPECT_EQ(globals_.edFormState, c.closes ? 3 : 4);
+        const std::string written = c.named ? path : dir_.file("named.zust");
+        EXPECT_EQ(platform::fileExists(written), c.written);
+        EXPECT_EQ(dialogs_.pendingAnswers(), 0u);
+    }
+    EXPECT_EQ(dialogs_.messages().back().text, saveQuestion());
+
+    // An unchanged text closes without a question.
+    const std::size_t asked = dialogs_.messages().size();
+    editor_.setModified(false);
+    EXPECT_TRUE(commands_.FormClose());
+    EXPECT_EQ(dialogs_.messages().size(), asked);
+}
+
+TEST_F(DocumentCommands, ExitCommand) {
+    window_.show();
+    edited({"text"}, dir_.file("exit.zust"));
+    dialogs_.queueAnswer(ModalResult::Cancel);
+    commands_.cmnExit();
+    EXPECT_TRUE(window_.isVisible());
+    EXPECT_TRUE(editor_.modified());
+
+    dialogs_.queueAnswer(ModalResult::No);
+    commands_.cmnExit();
+    EXPECT_FALSE(window_.isVisible());
+    EXPECT_FALSE(editor_.modified());
+    EXPECT_FALSE(platform::fileExists(dir_.file("exit.zust")));
+}
+
+TEST_F(DocumentCommands, ExternalEditorRoundTrip) {
+    const std::string document = dir_.write("doc.zust", "one\r\ntwo\r\n");
+    editor_.loadFromFile(document);
+    globals_.pathZust = document;
+    editor_.setCaret(1, 0);
+    pathEditor_ = "myedit --line=[$LINE$] --wait";
+    std::string copy;
+    bool disabledWhileRunning = false;
+    bool closeRefused = false;
+    starter_.respond = [&](const platform::RecordedStart& start) {
+        copy = start.argv.back();
+        disabledWhileRunning = !window_.isEnabled();
+        closeRefused = !commands_.FormClose() && commands_.busy();
+        EXPECT_EQ(sorvane::testing::readFile(copy), "one\r\ntwo\r\n");
+        dir_.write(copy.substr(dir_.path().size()), ". New\r\ntwo\r\nthree\r\n");
+        return platform::StartResult::success();
+    };
+    commands_.acEditorExecute();
+
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    const platform::RecordedStart& start = starter_.starts[0];
+    EXPECT_EQ(start.kind, platform::RecordedStart::Kind::Wait);
+    EXPECT_EQ(start.argv, (std::vector<std::string>{"myedit", "--line=2", "--wait", copy}));
+    EXPECT_EQ(copy, dirTmp_ + "sorvane-" + std::to_string(::getuid()) + "/doc.zust");
+    EXPECT_TRUE(disabledWhileRunning);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_TRUE(window_.isEnabled());
+    EXPECT_FALSE(commands_.busy());
+    EXPECT_EQ(editor_.lineList(), (Lines{". New", "two", "three"}));
+    EXPECT_TRUE(editor_.modified());
+    EXPECT_EQ(sorvane::testing::readFile(document), "one\r\ntwo\r\n");  // the document is not written
+    EXPECT_FALSE(platform::fileExists(copy));
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{editorClosedMessage()});
+    EXPECT_EQ(tocMade_, 1);
+    EXPECT_EQ(expanded_, 1);
+}
+
+TEST_F(DocumentCommands, ExternalEditorThatCannotStart) {
+    edited({"unsaved"});
+    starter_.respond = [](const platform::RecordedStart&) {
+        return platform::StartResult::failure("no such program");
+    };
+    commands_.acEditorExecute();
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    const std::string copy = starter_.starts[0].argv.back();
+    EXPECT_EQ(platform::ExtractFileName(copy), "temp.txt");
+    EXPECT_FALSE(platform::fileExists(copy));
+    EXPECT_EQ(editor_.lineList(), Lines{"unsaved"});
+    EXPECT_TRUE(editor_.modified());
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_NE(dialogs_.messages()[0].text.find("no such program"), std::string::npos);
+    EXPECT_TRUE(window_.isEnabled());
+}
+
+TEST_F(DocumentCommands, ExternalEditorCopyIsNeverTheDocument) {
+    // A document kept in the work folder itself.
+    const std::string work = dirTmp_ + "sorvane-" + std::to_string(::getuid()) + "/";
+    ::mkdir(work.c_str(), 0700);
+    const std::string document = dir_.write(work.substr(dir_.path().size()) + "temp.txt", "keep\r\n");
+    editor_.loadFromFile(document);
+    globals_.pathZust = document;
+    commands_.acEditorExecute();
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_NE(starter_.starts[0].argv.back(), document);
+    EXPECT_EQ(sorvane::testing::readFile(document), "keep\r\n");
+}
+
+TEST_F(DocumentCommands, HtmlExportBesideTheDocument) {
+    const std::string document = dir_.write("page.zust", "");
+    edited({". Top", "A & B"}, document);
+    commands_.acHtmlMakeExecute();
+    EXPECT_EQ(sorvane::testing::readFile(dir_.file("page.html")),
+              "<head>A&nbsp;&amp;&nbsp;B</head>\r\n<body>\r\n<p>\r\n</p>\r\n<h1> Top</h1>\r\n<p>\r\n"
+              "A&nbsp;&amp;&nbsp;B<br>\r\n</p>\r\n</body>\r\n");
+    EXPECT_TRUE(dialogs_.saveRequests().empty());
+}
+
+TEST_F(DocumentCommands, HtmlExportNeverOverTheDocument) {
+    // Unnamed: asks for a name; cancelled, nothing is written.
+    edited({"x"});
+    commands_.acHtmlMakeExecute();
+    EXPECT_EQ(dialogs_.saveRequests().size(), 1u);
+    EXPECT_EQ(dialogs_.saveRequests()[0].fileName, "");
+
+    // A document named ".html" would be its own page: asks, and refuses the document itself.
+    const std::string document = dir_.write("self.html", "x\r\n");
+    edited({"changed"}, document);
+    dialogs_.queueFile(document);
+    commands_.acHtmlMakeExecute();
+    EXPECT_EQ(sorvane::testing::readFile(document), "x\r\n");
+    EXPECT_EQ(dialogs_.saveRequests().size(), 2u);
+    EXPECT_EQ(dialogs_.saveRequests()[1].fileName, "self.html");
+    EXPECT_EQ(dialogs_.messages().size(), 1u);
+
+    dialogs_.queueFile(dir_.file("other.html"));
+    commands_.acHtmlMakeExecute();
+    EXPECT_TRUE(platform::fileExists(dir_.file("other.html")));
+}
+
+TEST_F(DocumentCommands, HtmlExportWithoutTemplateWritesNothing) {
+    platform::deleteFile(globals_.dirHtml + "zustfoot.html");
+    edited({"x"}, dir_.write("t.zust", "x\r\n"));
+    EXPECT_THROW(commands_.acHtmlMakeExecute(), platform::IoError);
+    EXPECT_FALSE(platform::fileExists(dir_.file("t.html")));
+}
+
+TEST_F(DocumentCommands, ProcessingCommandsAreOneUndoStep) {
+    editor_.setLines({"", "Title", ".... Deep", "body  "});
+    GbtnProcClick(editor_, {proc_id::kTrimRight, proc_id::kPlainPoint}, 1, {});
+    EXPECT_EQ(editor_.lineList(), (Lines{".1 Title", ".1.1 Deep", "body  "}));
+    EXPECT_TRUE(editor_.modified());
+    editor_.undoLast();
+    EXPECT_EQ(editor_.lineList(), (Lines{"", "Title", ".... Deep", "body  "}));
+
+    // The date goes in at the caret; the selection is not replaced.
+    editor_.setLines({"abc"});
+    editor_.select(0, 0, 2);
+    runProcCommand(editor_, proc_id::kDateLong, platform::EncodeDateTime(2009, 6, 12, 9, 0, 0), {});
+    EXPECT_EQ(editor_.lineList(), Lines{"ab2009.06.12c"});
+
+    int exports = 0;
+    GbtnProcClick(editor_, {proc_id::kHtml}, 0, [&] { ++exports; });
+    GbtnProcClick(editor_, {proc_id::kHtml}, -1, [&] { ++exports; });
+    EXPECT_EQ(exports, 1);
+}
+
+}  // namespace
+}  // namespace sorvane::editor
