@@ -174,8 +174,7 @@ Picture loadPicture(const std::string& fileName, const PictureOptions& options) 
     try {
         return loadPictureData(readFileBytes(fileName), kind, options);
     } catch (const std::exception&) {
-        Picture empty(QImage(), kind);
-        return empty;
+        return Picture(QImage(), kind);  // a file that cannot be read is an empty picture
     }
 }
 
