@@ -323,12 +323,16 @@ void DecoderInstance::run(RunSettings settings) {
     if (settings.toCallbacks) settings.action(1, settings.userData);
 
     int32_t error = ES_ERR_NONE;
+    bool stopped = false;
     for (;;) {
         bool paused = false;
         long long written = 0;
         {
             std::lock_guard lock(mutex_);
-            if (stop_) return;
+            if (stop_) {
+                stopped = true;
+                break;
+            }
             paused = pauseRequested_;
             written = samplesWritten_;
         }
@@ -336,7 +340,10 @@ void DecoderInstance::run(RunSettings settings) {
             if (output_ != nullptr) out123_pause(output_);
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stop_ || !pauseRequested_; });
-            if (stop_) return;
+            if (stop_) {
+                stopped = true;
+                break;
+            }
             lock.unlock();
             if (output_ != nullptr) out123_continue(output_);
             continue;
@@ -363,13 +370,15 @@ void DecoderInstance::run(RunSettings settings) {
         }
     }
 
-    if (output_ != nullptr) out123_drain(output_);
-    {
+    if (!stopped) {
+        // Played to the end (or failed): what the output holds is played out first.
+        if (output_ != nullptr) out123_drain(output_);
         std::lock_guard lock(mutex_);
         samplesBuffered_ = 0;
         mode_ = ES_MODE_FINISHED;
         if (error != ES_ERR_NONE) lastError_ = error;
     }
+    // The output callbacks always see the end of what they saw start, a stop included.
     if (settings.toCallbacks) settings.action(0, settings.userData);
 }
 

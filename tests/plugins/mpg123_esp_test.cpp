@@ -241,6 +241,7 @@ TEST_F(Mpg123ModuleTest, RefusedOutputDataEndsThePlayWithAnOutputFailure) {
 struct Gate {
     std::atomic<bool> open{false};
     std::atomic<int> calls{0};
+    std::atomic<int> finishes{0};
 };
 
 int32_t gatedOutput(void*, int32_t, int32_t, int32_t, int32_t, void* user) {
@@ -251,7 +252,8 @@ int32_t gatedOutput(void*, int32_t, int32_t, int32_t, int32_t, void* user) {
     return 1;
 }
 
-int32_t acceptAction(int32_t, void*) {
+int32_t gateAction(int32_t starting, void* user) {
+    if (starting == 0) ++static_cast<Gate*>(user)->finishes;
     return 1;
 }
 
@@ -259,7 +261,7 @@ class GatedPlayTest : public Mpg123ModuleTest {
 protected:
     // Plays a long file to the gated output and waits until the decode thread sits in it.
     void startGated() {
-        module_.ESSetOutCB(handle_, &gatedOutput, &acceptAction, &gate_);
+        module_.ESSetOutCB(handle_, &gatedOutput, &gateAction, &gate_);
         module_.ESUseOutCB(handle_, 1);
         ASSERT_TRUE(es_true(module_.ESSetInputName(handle_, writeMp3(kFrames).c_str())));
         ASSERT_TRUE(es_true(module_.ESSetOutputMode(handle_, ES_OUTPUT_CALLBACK)));
@@ -310,6 +312,7 @@ TEST_F(GatedPlayTest, DeInitStopsAndJoinsAPlayingInstance) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(gate_.calls, calls) << "no output after de-init";
     EXPECT_LT(calls, kFrames / 4) << "the file was not played to its end";
+    EXPECT_EQ(gate_.finishes, 1) << "the output callbacks see the end of a stopped play";
 }
 
 TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
