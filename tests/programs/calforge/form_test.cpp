@@ -14,6 +14,7 @@
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
@@ -62,8 +63,15 @@ protected:
     }
     ~CalforgeWindow() override {
         form_.reset();
-        lib::ap00Cmn = lib::AppGlobals{};
+        resetGlobals();
         platform::setCurrentFolder(previousFolder_);
+    }
+
+    // Fresh globals, keeping the trace object: the program makes it once and never frees it.
+    static void resetGlobals() {
+        lib::TZuParts* parts = lib::ap00Cmn.objParts;
+        lib::ap00Cmn = lib::AppGlobals{};
+        lib::ap00Cmn.objParts = parts;
     }
 
     void useScreen(int width, int height) {
@@ -76,7 +84,7 @@ protected:
     // Starts the window as Calforge in bin/ with `args` after argument 0.
     TAp03Form1& start(const std::vector<std::string>& args = {}) {
         form_.reset();
-        lib::ap00Cmn = lib::AppGlobals{};
+        resetGlobals();
         argStorage_ = {bin_ + "Calforge"};
         argStorage_.insert(argStorage_.end(), args.begin(), args.end());
         argv_.clear();
@@ -259,9 +267,20 @@ TEST_F(CalforgeWindow, MakesTheOutputThroughTheDialogs) {
 
 TEST_F(CalforgeWindow, MakingWithTheInitialTextsReportsTheSkeletonAndCreatesNothing) {
     TAp03Form1& form = start();
-    click(form.btnSave);
+    // "作成" as the application runs a handler: its error goes to the error box. (Called here
+    // directly: an exception that unwinds through Qt's own event delivery strands Qt's event
+    // bookkeeping, which the leak checker reports.)
+    const auto pressSave = [&form] {
+        try {
+            form.btnSaveClick();
+        } catch (...) {
+            platform::Application::instance()->handleException(std::current_exception());
+        }
+    };
+    pressSave();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].kind, platform::MessageKind::Error);
+    EXPECT_NE(dialogs_.messages()[0].text.find(ansi("Sklファイルを参照してください")), std::string::npos);
     EXPECT_FALSE(platform::fileExists(platform::fromQString(form.edtFileZust->text())));
 
     // A year field that holds no number: the error box, and the old output stays.
@@ -269,9 +288,10 @@ TEST_F(CalforgeWindow, MakingWithTheInitialTextsReportsTheSkeletonAndCreatesNoth
     form.edtFileSkl->setText(qs(dir_.write("s.zust", "[REPEAT BEGIN]\r\nx\r\n[REPEAT END]\r\n")));
     form.edtFileZust->setText(qs(output));
     form.edtYear->clear();
-    click(form.btnSave);
+    pressSave();
     ASSERT_EQ(dialogs_.messages().size(), 2u);
     EXPECT_EQ(dialogs_.messages()[1].kind, platform::MessageKind::Error);
+    EXPECT_NE(dialogs_.messages()[1].text.find("is not a valid integer value"), std::string::npos);
     EXPECT_EQ(sorvane::testing::readFile(output), "old\r\n");
 }
 
