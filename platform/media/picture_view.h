@@ -12,7 +12,7 @@
 
 namespace sorvane::platform {
 
-class PictureView : public QWidget {
+class PictureView final : public QWidget {
     Q_OBJECT
 public:
     explicit PictureView(QWidget* parent = nullptr);
