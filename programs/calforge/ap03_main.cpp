@@ -154,19 +154,19 @@ void TAp03Form1::buildControls() {
 }
 
 void TAp03Form1::buildActions() {
-    const auto spec = [](const std::string& caption, const QKeySequence& key = {}) {
+    const auto actionSpec = [](const std::string& caption, const QKeySequence& key = {}) {
         platform::ActionSpec s;
         s.caption = qs(caption);
         s.shortcut = key;
         return s;
     };
-    acExit = platform::makeAction(this, spec(ansi("終了(&Z)")), [this] { cmnExit(*this); });
-    acMenu = platform::makeAction(this, spec(ansi("メニュー(&X)"), QKeySequence(Qt::CTRL | Qt::Key_M)),
+    acExit = platform::makeAction(this, actionSpec(ansi("終了(&Z)")), [this] { cmnExit(*this); });
+    acMenu = platform::makeAction(this, actionSpec(ansi("メニュー(&X)"), QKeySequence(Qt::CTRL | Qt::Key_M)),
                                   [this] { cmnMenuOnOff(*this); });
-    acHelp = platform::makeAction(this, spec(ansi("ヘルプ表示(&H)")), [] { cmnDispHelp(); });
-    acReadMe = platform::makeAction(this, spec(ansi("ReadMe表示(&R)")), [] {});
+    acHelp = platform::makeAction(this, actionSpec(ansi("ヘルプ表示(&H)")), [] { cmnDispHelp(); });
+    acReadMe = platform::makeAction(this, actionSpec(ansi("ReadMe表示(&R)")), [] {});
     acVersion = platform::makeAction(
-        this, spec(ansi("バージョン表示(&V)"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)),
+        this, actionSpec(ansi("バージョン表示(&V)"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)),
         [] { cmnDispVersion(); });
     const auto idle = [this](const char* caption) {
         return platform::makeDisabledAction(this, qs(ansi(caption)));
