@@ -1,5 +1,7 @@
 #include "programs/launcher-parts/audio/el_sounds.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 
@@ -575,6 +577,9 @@ int LoadDecoderModules(TElPlayerMan& manager, const std::string& folder) {
     } catch (const platform::RuntimeError&) {
         return 0;
     }
+    // Loading runs a module's own code: nothing that others than its owner could have written.
+    const auto folderInfo = platform::fileInfo(folder);
+    if (!folderInfo || (folderInfo->mode & S_IWOTH) != 0) return 0;
     int added = 0;
     TElPlayers& players = manager.Players();
     for (const platform::DirEntry& entry : entries) {
@@ -583,6 +588,11 @@ int LoadDecoderModules(TElPlayerMan& manager, const std::string& folder) {
         // Only regular files: opening a FIFO to load it would block.
         const auto info = platform::fileInfo(path);
         if (!info || info->type != platform::EntryType::File) continue;
+        if ((info->mode & S_IWOTH) != 0) {
+            if (lib::ap00Cmn.objParts != nullptr)
+                lib::ap00Cmn.objParts->Track("LoadDecoderModules:writable by others[" + path + "]");
+            continue;
+        }
         TElPlayer& player = players.Add();
         try {
             player.SetPathToDLL(path);

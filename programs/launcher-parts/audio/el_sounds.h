@@ -242,7 +242,9 @@ private:
 // Adds a player for each "*.esp" file of `folder` (a name with "/" at its end, code page 932), in
 // the order the file system gives, loads its module and sets input mode imFile, output mode
 // omMMSystem and output device -1 (the default device). An item that fails in any of this leaves
-// the collection again and the next file is tried; nothing is reported. Returns the players added.
+// the collection again and the next file is tried; nothing is reported. A module file, or a folder,
+// that others than the owner may write to is not loaded (loading runs its code). Returns the
+// players added.
 int LoadDecoderModules(TElPlayerMan& manager, const std::string& folder);
 
 }  // namespace sorvane::audio

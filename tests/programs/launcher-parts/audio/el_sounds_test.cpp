@@ -585,6 +585,8 @@ TEST_F(PlayerTest, LoadDecoderModulesTakesEveryUsableEspFileOfTheFolder) {
     dir.write("broken.esp", "no library");
     fs::copy_file(STUB_ESP_PATH, dir.file("library.so"));
     dir.mkdir("folder.esp");
+    fs::copy_file(STUB_ESP_PATH, dir.file("shared.esp"));
+    fs::permissions(dir.file("shared.esp"), fs::perms::others_write, fs::perm_options::add);
 
     const int added = LoadDecoderModules(manager_, sorvane::platform::fromUtf8(dir.path()));
     EXPECT_EQ(added, 2);
@@ -607,6 +609,12 @@ TEST_F(PlayerTest, LoadDecoderModulesTakesEveryUsableEspFileOfTheFolder) {
     TElPlayerMan none;
     EXPECT_EQ(LoadDecoderModules(none, sorvane::platform::fromUtf8(empty.path())), 0);
     EXPECT_EQ(none.FindPlayer(".MP3"), nullptr);
+
+    // A folder that others may write to gives no module at all.
+    fs::permissions(dir.path(), fs::perms::others_write, fs::perm_options::add);
+    TElPlayerMan open;
+    EXPECT_EQ(LoadDecoderModules(open, sorvane::platform::fromUtf8(dir.path())), 0);
+    EXPECT_EQ(open.Players().Count(), 0);
 }
 
 // Our MP3 module driven the way the MP3 list plays a file, into a WAV file instead of a device.
