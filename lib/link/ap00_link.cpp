@@ -1,6 +1,5 @@
 #include "lib/link/ap00_link.h"
 
-#include <cstdio>
 
 #include "lib/link/program_file.h"
 #include "lib/str/zu_lib_str.h"
@@ -20,9 +19,7 @@ constexpr std::string_view kNone = "none";
 
 // "cmd" + two digits + what.
 std::string key(int nn, std::string_view what) {
-    char digits[8] = {};
-    std::snprintf(digits, sizeof digits, "%02d", nn);
-    return "cmd" + std::string(digits) + std::string(what);
+    return "cmd" + ZeroPad(nn, 2) + std::string(what);
 }
 
 // Reads entry NN into `entry`; true when it has extensions and a program.
