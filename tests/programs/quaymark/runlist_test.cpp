@@ -1,0 +1,114 @@
+// The run-list reader: field rules, comment and tree-text rules, files and folders of lists.
+
+#include "programs/quaymark/runlist.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/errors.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::quaymark {
+namespace {
+
+RunRow row(std::string title, std::string comment, std::string command, std::string command2) {
+    return RunRow{std::move(title), std::move(comment), std::move(command), std::move(command2)};
+}
+
+TEST(RunListLine, FieldsFillTheCellsByTheirCount) {
+    const struct {
+        const char* line;
+        bool startMode;
+        RunRow expected;
+    } cases[] = {
+        {".Tools", false, row(".Tools", " ", " ", " ")},
+        {"Notes,notepad.exe", false, row("Notes", " ", "notepad.exe", " ")},
+        {"Editor,plain text,notepad.exe", false, row("Editor", "plain text", "notepad.exe", " ")},
+        {"Two,a,b,c,d", false, row("Two", "a", "b", "c,d")},
+        {"Two,a,b,c,d", true, row("Two", "a", "b,c,d", " ")},
+        // A trailing comma gives an empty (not blank) last field.
+        {"T,c,cmd,", false, row("T", "c", "cmd", "")},
+        {"T,,cmd", false, row("T", "", "cmd", " ")},
+        // A line of blanks is a row titled with blanks; quotes are ordinary text.
+        {"   ", false, row("   ", " ", " ", " ")},
+        {"Q,c,\"a,b\"", false, row("Q", "c", "\"a", "b\"")},
+        // "#" counts only in lines of three fields or more that are no heading.
+        {"#title,cmd", false, row("#title", " ", "cmd", " ")},
+        {".Head,#,#", false, row(".Head", "#", "#", " ")},
+        {"T,c,  #x", false, row("T", "c", "  #x", " ")},
+    };
+    for (const auto& c : cases) {
+        RunRow got;
+        ASSERT_TRUE(ReadRunListLine(c.line, RunListReading{c.startMode, false}, got)) << c.line;
+        EXPECT_EQ(got, c.expected) << c.line;
+    }
+}
+
+TEST(RunListLine, EmptyAndCommentLinesGiveNoRow) {
+    for (const char* line : {"", "#old,retired,old.exe", "T,c,#cmd", "T,c, #cmd", "T,c,#"}) {
+        RunRow got;
+        EXPECT_FALSE(ReadRunListLine(line, RunListReading{}, got)) << line;
+    }
+}
+
+TEST(RunListLine, TreeTextKeepsHeadingsAndColonLines) {
+    const RunListReading treeText{false, true};
+    RunRow got;
+    ASSERT_TRUE(ReadRunListLine(": word", treeText, got));
+    EXPECT_EQ(got.title, "word");
+    ASSERT_TRUE(ReadRunListLine("..Sub", treeText, got));
+    EXPECT_EQ(got.title, "..Sub");
+    EXPECT_FALSE(ReadRunListLine("plain text line", treeText, got));
+    EXPECT_FALSE(ReadRunListLine(":no blank", treeText, got));
+}
+
+TEST(RunListText, ExampleListGivesItsRows) {
+    std::vector<RunRow> rows;
+    AppendRunListText(
+        ".Tools\r\n#old,retired,old.exe\r\nEditor,plain "
+        "text,notepad.exe\r\n\r\nNotes,notepad.exe\nTwo,a,b,c,d",
+        RunListReading{}, rows);
+    const std::vector<RunRow> expected{row(".Tools", " ", " ", " "),
+                                       row("Editor", "plain text", "notepad.exe", " "),
+                                       row("Notes", " ", "notepad.exe", " "), row("Two", "a", "b", "c,d")};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(RunListFile, AcceptsItsExtensionsAndAppendsListAfterList) {
+    testing::TempDir dir;
+    const std::string one = dir.write("one.ZCSV", "Only,cmd1\r\n");
+    const std::string two = dir.write("two.csv", "Next,cmd2\r\n");
+    const std::string other = dir.write("three.txt", "Never,cmd3\r\n");
+    std::vector<RunRow> rows;
+    EXPECT_TRUE(AppendRunListFile(one, RunListReading{}, rows));
+    EXPECT_TRUE(AppendRunListFile(two, RunListReading{}, rows));
+    EXPECT_FALSE(AppendRunListFile(other, RunListReading{}, rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title, "Only");
+    EXPECT_EQ(rows[1].title, "Next");
+
+    EXPECT_THROW(AppendRunListFile(dir.file("missing.zcsv"), RunListReading{}, rows), platform::IoError);
+    EXPECT_EQ(rows.size(), 2u);
+}
+
+TEST(RunListFolder, GroupHeadPicksListsAndTheCount) {
+    testing::TempDir dir;
+    dir.write("WORK1.zcsv", "W1,a\r\n");
+    dir.write("work2.ZCSV", "W2,b\r\n");
+    dir.write("HOME.zcsv", "H,c\r\n");
+    dir.write("WORK3.txt", "X,d\r\n");
+    dir.mkdir("WORK4.zcsv");
+
+    std::vector<RunRow> rows = ReadGroupLists(dir.path(), "WORK", RunListReading{});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title, "W1");
+    EXPECT_EQ(rows[1].title, "W2");
+    EXPECT_EQ(FileCount(dir.path(), "work", ".zcsv"), 2);
+
+    EXPECT_EQ(ReadGroupLists(dir.path(), kHeadAll, RunListReading{}).size(), 3u);
+    EXPECT_EQ(FileCount(dir.path(), kHeadAll, ".zcsv"), 3);
+    EXPECT_TRUE(ReadGroupLists(dir.path(), "NOTHING", RunListReading{}).empty());
+    EXPECT_EQ(FileCount(dir.file("missing"), kHeadAll, ".zcsv"), 0);
+}
+
+}  // namespace
+}  // namespace sorvane::quaymark
