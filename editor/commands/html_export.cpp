@@ -50,7 +50,8 @@ std::string htmlEscape(std::string_view line, bool twoSpace) {
             }
         } else if (const char* entity = entityOf(c)) {
             out += entity;
-        } else if (platform::isLeadByte(b) && i + 1 < line.size()) {
+        } else if (platform::isLeadByte(b) && i + 1 < line.size() &&
+                   platform::isTrailByte(static_cast<unsigned char>(line[i + 1]))) {
             out += c;
             out += line[++i];
         } else {
@@ -75,7 +76,9 @@ std::string htmlHeadingText(std::string_view line) {
             out += entity;
         } else {
             out += c;
-            if (platform::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) out += text[++i];
+            if (platform::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size() &&
+                platform::isTrailByte(static_cast<unsigned char>(text[i + 1])))
+                out += text[++i];
         }
     }
     return out;

@@ -17,8 +17,9 @@ inline constexpr std::string_view kHtmlFootFile = "zustfoot.html";
 // The HTML text of a code page 932 line, byte by byte: a zero byte ends it; CR becomes "<BR>" +
 // CR LF (a following LF is dropped); two blanks become one full-width blank when `twoSpace` is
 // set, else "&nbsp;&nbsp;", a single blank "&nbsp;"; " & < > become entities; a lead byte
-// (0x81-0x9F, 0xE0-0xFC) is copied with the byte after it (a half-width katakana is one byte);
-// every other byte is copied.
+// (0x81-0x9F, 0xE0-0xFC) is copied with the trail byte after it (a half-width katakana is one
+// byte); a lead byte without a trail byte is copied alone, so the markup character after a stray
+// lead byte is still escaped; every other byte is copied.
 std::string htmlEscape(std::string_view line, bool twoSpace);
 
 // The heading text of a heading line: the line less its first dot (".|" or "." at the start, or

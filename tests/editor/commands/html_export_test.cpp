@@ -26,12 +26,13 @@ TEST(HtmlExport, EscapesByteByByte) {
         {"a\rb", true, "a<BR>\r\nb"},
         {"a\r\nb", true, "a<BR>\r\nb"},
         {std::string("ab\0cd", 5), true, "ab"},
-        // The second byte of a double-byte character is never taken for markup: 0x83 0x3E is no '>'.
-        {"\x83\x3E<", true, "\x83\x3E&lt;"},
+        // A double-byte character is copied whole (its trail byte 0x5C is no markup either way).
+        {ansi("ソ") + "<", true, ansi("ソ") + "&lt;"},
         // A half-width katakana is one byte: the '<' after it is markup.
         {kana + "<", true, kana + "&lt;"},
-        // A lead byte at the end of the line is copied alone.
+        // A lead byte at the end of the line, or before a byte that is no trail byte, is copied alone.
         {"a\x82", true, "a\x82"},
+        {"\x82<\x82 ", false, "\x82&lt;\x82&nbsp;"},
         {ansi("表&"), true, ansi("表") + "&amp;"},
     };
     for (const Case& c : cases)
