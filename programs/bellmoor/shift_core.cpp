@@ -1,0 +1,124 @@
+#include "programs/bellmoor/shift_core.h"
+
+#include <cerrno>
+#include <fstream>
+
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+
+namespace sorvane::bellshift {
+
+namespace {
+
+// The title and author are the first two lines; a line longer than this is no title anyway.
+constexpr std::size_t kHeadBytes = 64 * 1024;
+
+void track(const std::string& text) {
+    if (lib::ap00Cmn.objParts) lib::ap00Cmn.objParts->Track(text);
+}
+
+std::string readHead(const std::string& file) {
+    std::ifstream in(platform::toUtf8(file), std::ios::binary);
+    if (!in) return {};
+    std::string head(kHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
+}
+
+bool holdsDelimiter(std::string_view name) {
+    for (const char c : {'\\', '/', ':'}) {
+        if (platform::findChars(name, std::string_view(&c, 1)) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool dirSearch(const std::string& folder, std::string_view part, int depth, platform::StringList& list,
+               int deepest) {
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "dirSearch()");
+    track("P10:aPath=" + folder + ",aText=" + std::string(part));
+    if (depth > deepest) return false;
+    const std::string wanted = platform::UpperCase(part);
+    bool added = false;
+    platform::WalkOptions options;
+    options.maxDepth = deepest - depth + 1;
+    platform::walkTree(
+        platform::ExcludeTrailingPathDelimiter(folder),
+        [&](const platform::WalkEntry& entry) {
+            if (entry.info.type == platform::EntryType::File &&
+                platform::findChars(platform::UpperCase(entry.name), wanted) != std::string::npos) {
+                list.Add(entry.path);
+                added = true;
+            }
+            return platform::WalkAction::Continue;
+        },
+        options);
+    return added;
+}
+
+bool usableName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && !holdsDelimiter(name) &&
+           platform::validNewName(name);
+}
+
+bool nameGet(const std::string& file, std::string& title, std::string& author) {
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "nameGet()");
+    title.clear();
+    author.clear();
+    const std::vector<std::string> lines = platform::splitLines(readHead(file));
+    if (!lines.empty()) title = platform::Trim(lines[0]);
+    if (lines.size() > 1) author = platform::Trim(lines[1]);
+    if (!usableName(title) || !usableName(title + std::string(kBookExtension))) title.clear();
+    if (!usableName(author)) author.clear();
+    return !title.empty() && !author.empty();
+}
+
+bool fileMove(const std::string& from, const std::string& to) {
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "fileMove()");
+    track("P10:aFrom=" + from + ",aTo=" + to);
+    int error = 0;
+    if (platform::moveFile(from, to, &error)) return true;
+    if (error == EEXIST) return false;
+    throw platform::IoError("Cannot move file " + from, error);
+}
+
+ShiftResult moveTexts(const std::string& dirZip, const std::string& dirRoot) {
+    platform::StringList list;
+    dirSearch(dirZip, ".TXT", 1, list, 10);
+    list.Sort();
+
+    ShiftResult result;
+    const std::string root = platform::IncludeTrailingPathDelimiter(dirRoot);
+    for (const std::string& path : list) {
+        std::string title;
+        std::string author;
+        if (!nameGet(path, title, author)) continue;
+        const std::string authorDir = root + author;
+        if (!platform::directoryExists(authorDir) && !platform::createDir(authorDir)) continue;
+        const std::string target = authorDir + "/" + title + std::string(kBookExtension);
+        if (!fileMove(path, target)) {
+            result.kept.push_back({path, target});
+            continue;
+        }
+        platform::removeEmptyDir(platform::ExtractFileDir(path));
+        ++result.moved;
+    }
+    return result;
+}
+
+std::string usableFolder(std::string_view configured) {
+    if (configured.empty()) return {};
+    const std::string existing = platform::resolveDataPath(configured);
+    if (platform::directoryExists(existing)) return existing;
+    const std::string made = platform::resolveNewFilePath(configured);
+    return platform::createDir(made) ? made : std::string();
+}
+
+}  // namespace sorvane::bellshift

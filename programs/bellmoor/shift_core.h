@@ -1,0 +1,60 @@
+#pragma once
+// Bellshift's work without a window: the text files below the download folder, their titles and
+// authors, and their move into one folder per author under the root folder, each file named after
+// its title with the extension ".zubk". Nothing is ever replaced. Paths are code page 932.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/stringlist.h"
+
+namespace sorvane::bellshift {
+
+// The extension of a filed text.
+inline constexpr std::string_view kBookExtension = ".zubk";
+
+// Adds to `list` every regular file below `folder` whose name, without case, contains `part`
+// anywhere (".TXT" also takes "a.txt.bak"), as folder + "/" + name. `folder` is level `depth`;
+// folders are entered while their level stays at or below `deepest` (1 and 10: the folder and
+// nine levels below it). Links are not followed. True when a file was added.
+bool dirSearch(const std::string& folder, std::string_view part, int depth, platform::StringList& list,
+               int deepest);
+
+// Whether a title or author can name a file or folder: not empty, no "\", "/" or ":" (as
+// characters; the second byte of a double-byte character does not count), not "." or "..", and
+// a name the file system takes.
+bool usableName(std::string_view name);
+
+// Reads the title (line 1) and the author (line 2) of a text file, trimmed at both ends. True when
+// both are present and usable (usableName, the title with the extension added). A file that
+// cannot be read gives false.
+bool nameGet(const std::string& file, std::string& title, std::string& author);
+
+// Moves `from` to `to` without replacing anything (across file systems by copy, then delete).
+// False when `to` exists; any other failure throws IoError "Cannot move file <from>".
+bool fileMove(const std::string& from, const std::string& to);
+
+struct ShiftResult {
+    int moved = 0;
+    // Files left where they are because their target name was taken: source and target.
+    struct Kept {
+        std::string from;
+        std::string to;
+    };
+    std::vector<Kept> kept;
+};
+
+// The whole job: every text below `dirZip` (ten levels) in name order (without case) goes to
+// dirRoot/author/title.zubk; the author folder is made when missing (one level); the folder that
+// held a moved file is removed when it has become empty. Files without a usable title or author,
+// or whose author folder cannot be made, stay. A failed move throws (see fileMove); the files
+// after it are not processed.
+ShiftResult moveTexts(const std::string& dirZip, const std::string& dirRoot);
+
+// A folder from the settings that must exist: the path to use (a path from Windows with "\"
+// delimiters is tried as such), made one level deep when missing. Empty when `configured` is
+// empty or the folder is missing and cannot be made.
+std::string usableFolder(std::string_view configured);
+
+}  // namespace sorvane::bellshift

@@ -1,0 +1,216 @@
+#include "programs/bellmoor/shift_form.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "controls/about/suite_copyright.h"
+#include "controls/about/zut_about.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/startup.h"
+#include "lib/cmn/startup_gui.h"
+#include "lib/cmn/switches.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/application.h"
+#include "platform/app/orderly_stop.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/environment.h"
+#include "platform/fs/files.h"
+#include "platform/gui/window_menu.h"
+#include "platform/settings/ini_file.h"
+#include "programs/bellmoor/shift_core.h"
+
+namespace sorvane::bellshift {
+
+using lib::ap00Cmn;
+using platform::ansi;
+
+namespace {
+
+constexpr const char* kSection = "Bellshift";
+constexpr const char* kMoorSection = "Bellmoor";
+
+void track(const std::string& text) {
+    if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
+}
+
+std::string missingFolderMessage(const char* key, const std::string& folder) {
+    return std::string(key) + ansi("指定の[ ") + folder + ansi(" ]ディレクトリはありません") + "\r\n" +
+           ansi("正しいディレクトリを指定してください");
+}
+
+}  // namespace
+
+std::string textProgText() {
+    return ansi("青空文庫のテキストを作者ごとのフォルダへ移動します") + "\r\n" + ansi("　");
+}
+
+std::string dirZipMissingMessage(const std::string& folder) {
+    return missingFolderMessage("DirZip", folder);
+}
+
+std::string dirRootMissingMessage(const std::string& folder) {
+    return missingFolderMessage("dirRoot", folder);
+}
+
+std::string movedLine(int count) {
+    return platform::IntToStr(count) + ansi("個のTXTを移動しました");
+}
+
+std::string keptLine(const std::string& from, const std::string& to) {
+    return ansi("移動先が既にあるため残しました: ") + from + " -> " + to;
+}
+
+TApForm1::TApForm1(QWidget* parent) : platform::Form(parent, Qt::Dialog) {
+    setName("ApForm1");
+    setWindowTitle(QStringLiteral("Bellshift"));
+    setFixedSize(360, 180);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setGeometry(8, 8, 344, 128);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(142, 144, 75, 26);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TApForm1::Button1Click);
+    SystemMenu = new platform::WindowMenu(this);
+    SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
+    FormCreate();
+}
+
+TApForm1::~TApForm1() {
+    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
+}
+
+void TApForm1::FormCreate() {
+    ap00Cmn.scType = 0;
+    cmnSetInitial();
+    try {
+        FormCreateProc();
+    } catch (const platform::SilentAbort&) {
+        throw;
+    } catch (...) {
+        // As the class library did for an error while a form is created: the message is shown
+        // and the window opens as far as it got.
+        if (platform::Application* app = platform::Application::instance()) {
+            app->handleException(std::current_exception());
+        } else {
+            throw;
+        }
+    }
+}
+
+void TApForm1::cmnSetInitial() {
+    lib::SetProgramFolders(ap00Cmn);
+    frameWidth = frameGeometry().width() - width();
+    frameHeight = frameGeometry().height() - height();
+    auto* about = new controls::TZutAboutBox(this);
+    about->hide();
+    ap00Cmn.aboutBox = about;
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    using namespace platform::syscmd;
+    SystemMenu->addItem(kMenuBar, platform::menuBarCommandText(false));
+    SystemMenu->addItem(kSaveIni, platform::systemCommandText(kSaveIni));
+    SystemMenu->addSeparator();
+    SystemMenu->addItem(kReadMe, platform::systemCommandText(kReadMe));
+    SystemMenu->addItem(kAbout, platform::systemCommandText(kAbout));
+    SystemMenu->addSeparator();
+    SystemMenu->rebuild();
+}
+
+void TApForm1::cmnIniFirst() {
+    ap00Cmn.nameProg = kNameProg;
+    ap00Cmn.titleProg = kNameProg;
+    ap00Cmn.textProg = textProgText();
+
+    lib::StartupProfile profile;
+    profile.fixedName = kNameProg;
+    profile.namedIniMustEndInIni = true;
+    profile.traceIniName = "zuParts.ini";
+    const bool named = !lib::FindSwitch(profile.iniSwitch).empty();
+    const std::string sharedIni = ap00Cmn.dirIni + "Bellmoor.ini";
+    const bool sharedMissing = !named && !platform::fileExists(sharedIni);
+    lib::RunIniFirst(this, profile, ap00Cmn);
+    // Bellmoor's file is shared: without "-Ini" it is the one in the ini folder.
+    if (!named) ap00Cmn.pathIni = sharedIni;
+
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
+    if (sharedMissing) cmnIniSave();
+    const platform::IniFile ini(ap00Cmn.pathIni);
+    formTop = ini.readInteger(kSection, "FormTop", -1);
+    formLeft = ini.readInteger(kSection, "FormLeft", -1);
+    formHeight = ini.readInteger(kSection, "FormHeight", -1);
+    formWidth = ini.readInteger(kSection, "FormWidth", -1);
+}
+
+void TApForm1::cmnIniSave() {
+    platform::IniFile ini(ap00Cmn.pathIni);
+    ini.writeInteger(kSection, "FormTop", y());
+    ini.writeInteger(kSection, "FormLeft", x());
+    ini.writeInteger(kSection, "FormHeight", height());
+    ini.writeInteger(kSection, "FormWidth", width());
+}
+
+void TApForm1::cmnDispVersion() {
+    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
+    if (!about) return;
+    about->ProductNameText = ap00Cmn.titleProg;
+    about->VersionText = "3.0";
+    about->CopyrightText = std::string(controls::kSuiteCopyright);
+    about->CommentsText = ap00Cmn.textProg;
+    about->AdvertText =
+        ansi("このプログラムは Sorvaneシリーズの一つ") + "\r\n" + ansi("として公開されています ");
+    about->ShowModal();
+}
+
+void TApForm1::FormCreateProc() {
+    cmnIniFirst();
+    lib::TraceScope scope(ap00Cmn.objParts, "FormCreateProc()");
+    const platform::IniFile ini(ap00Cmn.pathIni);
+
+    const std::string zipSetting = ini.readString(kMoorSection, "DirZip", "");
+    if (zipSetting.empty()) {
+        try {
+            dirZip = platform::ExcludeTrailingPathDelimiter(platform::downloadFolder());
+        } catch (const platform::IoError& e) {
+            platform::orderlyStop(this, dirZipMissingMessage(e.message()));
+        }
+    } else {
+        dirZip = usableFolder(zipSetting);
+        if (dirZip.empty()) platform::orderlyStop(this, dirZipMissingMessage(zipSetting));
+    }
+
+    const std::string rootSetting = ini.readString(kSection, "DirRoot", "");
+    track("P11:dirZip=" + dirZip + ",DirRoot=" + rootSetting);
+    dirRoot = usableFolder(rootSetting);
+    if (dirRoot.empty()) platform::orderlyStop(this, dirRootMissingMessage(rootSetting));
+
+    const ShiftResult result = moveTexts(dirZip, dirRoot);
+    for (const ShiftResult::Kept& kept : result.kept)
+        Memo1->appendPlainText(platform::toQString(keptLine(kept.from, kept.to)));
+    Memo1->appendPlainText(platform::toQString(movedLine(result.moved)));
+}
+
+void TApForm1::Button1Click() {
+    close();
+}
+
+bool TApForm1::WMSysCommand(int command) {
+    switch (command) {
+        case platform::syscmd::kAbout:
+            cmnDispVersion();
+            return true;
+        case platform::syscmd::kSaveIni:
+            cmnIniSave();
+            return true;
+        case platform::syscmd::kReadMe:
+        case platform::syscmd::kMenuBar:
+            return true;  // offered as in the other programs; Bellshift has no ReadMe window or menu bar
+        default:
+            return false;
+    }
+}
+
+}  // namespace sorvane::bellshift

@@ -1,0 +1,68 @@
+#pragma once
+// Bellshift's window: it does the whole job while it is being created (the texts of Bellmoor's
+// download folder filed by author and title), then shows how many files were moved; OK ends it.
+
+#include <string>
+
+#include "platform/gui/form.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace sorvane::platform {
+class IniFile;
+class WindowMenu;
+}  // namespace sorvane::platform
+
+namespace sorvane::bellshift {
+
+inline constexpr const char* kNameProg = "Bellshift";
+
+std::string textProgText();
+// "DirZip指定の[ <folder> ]ディレクトリはありません" CR LF "正しいディレクトリを指定してください"
+std::string dirZipMissingMessage(const std::string& folder);
+// The same for "dirRoot指定の".
+std::string dirRootMissingMessage(const std::string& folder);
+// The count line of the memo: n + "個のTXTを移動しました".
+std::string movedLine(int count);
+// A memo line for a text left in place because its target name is taken.
+std::string keptLine(const std::string& from, const std::string& to);
+
+class TApForm1 final : public platform::Form {
+    Q_OBJECT
+public:
+    // FormCreate: the whole job. A bad ini file or folder stops the program in order (throws
+    // platform::SilentAbort after hiding the window); an error of a move is shown by the
+    // application's error handler and the window opens without the count line.
+    explicit TApForm1(QWidget* parent = nullptr);
+    ~TApForm1() override;
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    platform::WindowMenu* SystemMenu = nullptr;
+
+    void Button1Click();
+    // Window menu: 100 the about box, 105 the placement into [Bellshift]; 101 and 106 do nothing.
+    bool WMSysCommand(int command);
+
+    // The download folder searched and the root of the author folders, as used.
+    std::string dirZip;
+    std::string dirRoot;
+    // [Bellshift] placement as read (-1: none); not applied to the window.
+    int formTop = -1;
+    int formLeft = -1;
+    int formHeight = -1;
+    int formWidth = -1;
+    int frameWidth = 0;
+    int frameHeight = 0;
+
+private:
+    void FormCreate();
+    void cmnSetInitial();
+    void cmnIniFirst();
+    void cmnIniSave();
+    void cmnDispVersion();
+    void FormCreateProc();
+};
+
+}  // namespace sorvane::bellshift

@@ -1,0 +1,179 @@
+// Bellshift's filing of texts on temporary folders: titles and authors from the first two lines,
+// one folder per author, names checked, nothing replaced, emptied folders removed.
+
+#include "programs/bellmoor/shift_core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/fs/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::bellshift {
+namespace {
+
+using platform::ansi;
+using testing::readFile;
+using testing::TempDir;
+
+// A code page 932 path from a UTF-8 one.
+std::string cp(const std::string& utf8) {
+    return platform::fromUtf8(utf8);
+}
+
+// A text file in code page 932: title and author lines (UTF-8 in the source), then a body.
+std::string book(const char* title, const char* author) {
+    return ansi(title) + "\r\n" + ansi(author) + "\r\n" + ansi("本文") + "\r\n";
+}
+
+bool exists(const TempDir& tmp, const std::string& relative) {
+    return platform::fileExists(cp(tmp.file(relative)));
+}
+
+bool folderExists(const TempDir& tmp, const std::string& relative) {
+    return platform::directoryExists(cp(tmp.file(relative)));
+}
+
+TEST(BellshiftMove, FilesTextsByAuthorUnderTheirTitles) {
+    TempDir tmp;
+    tmp.mkdir("root");
+    const std::string first = book("羅生門", "芥川竜之介");
+    tmp.write("dl/a/rashomon.txt", first);
+    tmp.write("dl/b/ruby.TXT", ansi(" \t鼻 \r\n  芥川竜之介\t\r\n"));  // blanks around both lines
+    tmp.write("dl/c/backup.txt.bak", book("表紙", "夏目漱石"));  // ".txt" in the middle; 表 ends in 0x5C
+    tmp.write("dl/d/notes.md", book("覚書", "誰か"));            // no ".txt": stays
+    tmp.write("dl/e/short.txt", ansi("題だけ\r\n"));             // no author line: stays
+    tmp.write("dl/f/climb.txt", book("../../escape", "作者"));   // path step in the title
+    tmp.write("dl/g/colon.txt", book("題", "a:b"));              // ":" in the author
+    tmp.write("dl/h/dots.txt", book("題", ".."));                // ".." as the author
+
+    const ShiftResult result = moveTexts(cp(tmp.file("dl")), cp(tmp.file("root")));
+
+    EXPECT_EQ(result.moved, 3);
+    EXPECT_TRUE(result.kept.empty());
+    EXPECT_EQ(readFile(tmp.file("root/芥川竜之介/羅生門.zubk")), first);
+    EXPECT_TRUE(exists(tmp, "root/芥川竜之介/鼻.zubk"));
+    EXPECT_TRUE(exists(tmp, "root/夏目漱石/表紙.zubk"));
+    // Emptied folders are removed, the others stay with their files.
+    for (const char* gone : {"dl/a", "dl/b", "dl/c"})
+        EXPECT_FALSE(folderExists(tmp, gone)) << gone;
+    for (const char* kept :
+         {"dl/d/notes.md", "dl/e/short.txt", "dl/f/climb.txt", "dl/g/colon.txt", "dl/h/dots.txt"})
+        EXPECT_TRUE(exists(tmp, kept)) << kept;
+    EXPECT_FALSE(folderExists(tmp, "escape"));
+    EXPECT_FALSE(exists(tmp, "escape.zubk"));
+    EXPECT_FALSE(folderExists(tmp, "root/作者"));
+}
+
+TEST(BellshiftMove, ASecondTextOfTheSameTitleNeverReplacesTheFirst) {
+    TempDir tmp;
+    tmp.mkdir("root");
+    const std::string first = book("こころ", "夏目漱石") + "first";
+    const std::string second = book("こころ", "夏目漱石") + "second";
+    tmp.write("dl/a/kokoro.txt", first);
+    tmp.write("dl/b/kokoro.txt", second);
+
+    const ShiftResult result = moveTexts(cp(tmp.file("dl")), cp(tmp.file("root")));
+
+    EXPECT_EQ(result.moved, 1);
+    ASSERT_EQ(result.kept.size(), 1u);
+    EXPECT_EQ(result.kept[0].from, cp(tmp.file("dl/b/kokoro.txt")));
+    EXPECT_EQ(result.kept[0].to, cp(tmp.file("root/夏目漱石/こころ.zubk")));
+    EXPECT_EQ(readFile(tmp.file("root/夏目漱石/こころ.zubk")), first);
+    EXPECT_EQ(readFile(tmp.file("dl/b/kokoro.txt")), second);
+}
+
+TEST(BellshiftMove, TheDownloadFolderGoesWhenItsOnlyTextHasMoved) {
+    TempDir tmp;
+    tmp.mkdir("root");
+    tmp.write("dl/only.txt", book("坊っちゃん", "夏目漱石"));
+    EXPECT_EQ(moveTexts(cp(tmp.file("dl")), cp(tmp.file("root"))).moved, 1);
+    EXPECT_FALSE(folderExists(tmp, "dl"));
+    EXPECT_TRUE(exists(tmp, "root/夏目漱石/坊っちゃん.zubk"));
+}
+
+TEST(BellshiftMove, NoTextsMovesNothing) {
+    TempDir tmp;
+    tmp.mkdir("root");
+    tmp.mkdir("dl");
+    const ShiftResult result = moveTexts(cp(tmp.file("dl")), cp(tmp.file("root")));
+    EXPECT_EQ(result.moved, 0);
+    EXPECT_TRUE(folderExists(tmp, "dl"));
+}
+
+TEST(BellshiftSearch, ReachesNineLevelsBelowTheFolderAndNoFurther) {
+    TempDir tmp;
+    std::string deep = "dl";
+    for (int level = 1; level <= 9; ++level)
+        deep += "/" + std::to_string(level);
+    tmp.write(deep + "/found.txt", "x");
+    tmp.write(deep + "/10/missed.txt", "x");
+    tmp.write("dl/top.TxT", "x");
+
+    platform::StringList list;
+    EXPECT_TRUE(dirSearch(cp(tmp.file("dl")), ".TXT", 1, list, 10));
+    list.Sort();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0], cp(tmp.file(deep + "/found.txt")));
+    EXPECT_EQ(list[1], cp(tmp.file("dl/top.TxT")));
+
+    platform::StringList none;
+    EXPECT_FALSE(dirSearch(cp(tmp.file("dl/1/2")), ".zip", 1, none, 10));
+    EXPECT_EQ(none.Count(), 0);
+}
+
+TEST(BellshiftNames, TitleAndAuthorRules) {
+    const struct {
+        const char* name;
+        bool usable;
+    } cases[] = {
+        {"羅生門", true}, {"表", true},  // 0x5C as a second byte is no delimiter
+        {"ソ連", true},   {"", false},    {".", false},    {"..", false},    {"a/b", false},
+        {"a\\b", false},  {"a:b", false}, {"a\tb", false}, {"title.", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(usableName(ansi(c.name)), c.usable) << c.name;
+    EXPECT_FALSE(usableName(std::string(300, 'a')));
+}
+
+TEST(BellshiftNames, NameGetReadsTheFirstTwoLines) {
+    TempDir tmp;
+    std::string title;
+    std::string author;
+    tmp.write("lf.txt", ansi("銀河鉄道の夜\n宮沢賢治\n本文\n"));
+    EXPECT_TRUE(nameGet(cp(tmp.file("lf.txt")), title, author));
+    EXPECT_EQ(title, ansi("銀河鉄道の夜"));
+    EXPECT_EQ(author, ansi("宮沢賢治"));
+
+    tmp.write("blank-author.txt", ansi("題\r\n   \r\n"));
+    EXPECT_FALSE(nameGet(cp(tmp.file("blank-author.txt")), title, author));
+    EXPECT_EQ(author, "");
+    EXPECT_FALSE(nameGet(cp(tmp.file("missing.txt")), title, author));
+}
+
+TEST(BellshiftMove, AFailedMoveIsAnError) {
+    TempDir tmp;
+    tmp.mkdir("root");
+    EXPECT_THROW(fileMove(cp(tmp.file("gone.txt")), cp(tmp.file("root/x.zubk"))), platform::IoError);
+    tmp.write("a.txt", "a");
+    tmp.write("root/x.zubk", "b");
+    EXPECT_FALSE(fileMove(cp(tmp.file("a.txt")), cp(tmp.file("root/x.zubk"))));
+    EXPECT_EQ(readFile(tmp.file("root/x.zubk")), "b");
+    EXPECT_TRUE(fileMove(cp(tmp.file("a.txt")), cp(tmp.file("root/y.zubk"))));
+    EXPECT_EQ(readFile(tmp.file("root/y.zubk")), "a");
+}
+
+TEST(BellshiftFolders, UsableFolderMakesOneLevel) {
+    TempDir tmp;
+    EXPECT_EQ(usableFolder(""), "");
+    EXPECT_EQ(usableFolder(cp(tmp.file("new"))), cp(tmp.file("new")));
+    EXPECT_TRUE(folderExists(tmp, "new"));
+    EXPECT_EQ(usableFolder(cp(tmp.file("a/b"))), "");  // the parent is missing
+    EXPECT_FALSE(folderExists(tmp, "a"));
+}
+
+}  // namespace
+}  // namespace sorvane::bellshift

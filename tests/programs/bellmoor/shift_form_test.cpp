@@ -1,0 +1,158 @@
+// Bellshift's window started from a program folder in a temporary folder: the job done while the
+// window is made, the shared ini file, its stops, and the window menu.
+
+#include "programs/bellmoor/shift_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/window_menu.h"
+#include "platform/settings/ini_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::bellshift {
+namespace {
+
+using platform::ansi;
+
+class BellshiftWindow : public ::testing::Test {
+protected:
+    BellshiftWindow()
+        : bin_(dir_.mkdir("bin")), previousFolder_(platform::currentFolder()), scoped_(dialogs_) {
+        dir_.mkdir("bin/ini");
+        dir_.mkdir("root");
+        platform::setCurrentFolder(dir_.path());
+    }
+    ~BellshiftWindow() override {
+        form_.reset();
+        delete lib::ap00Cmn.objParts;
+        lib::ap00Cmn = lib::AppGlobals{};
+        platform::setCurrentFolder(previousFolder_);
+    }
+
+    void writeIni(const std::string& dirZip, const std::string& dirRoot) {
+        dir_.write("bin/ini/Bellmoor.ini", "[Bellmoor]\r\nDirZip=" + dirZip +
+                                               "\r\nUrl=keep\r\n[Bellshift]\r\nDirRoot=" + dirRoot + "\r\n");
+    }
+
+    TApForm1& start(const std::vector<std::string>& args = {}) {
+        form_.reset();
+        delete lib::ap00Cmn.objParts;
+        lib::ap00Cmn = lib::AppGlobals{};
+        argStorage_ = {bin_ + "Bellshift"};
+        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
+        argv_.clear();
+        for (std::string& a : argStorage_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
+        form_ = std::make_unique<TApForm1>();
+        return *form_;
+    }
+
+    std::string memo() const { return platform::fromQString(form_->Memo1->toPlainText()); }
+
+    sorvane::testing::TempDir dir_;
+    std::string bin_;
+    std::string previousFolder_;
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scoped_;
+    std::vector<std::string> argStorage_;
+    std::vector<char*> argv_;
+    std::unique_ptr<TApForm1> form_;
+};
+
+TEST_F(BellshiftWindow, FilesTheTextsWhileItOpensAndCountsThem) {
+    writeIni(dir_.file("dl"), dir_.file("root"));
+    dir_.write("dl/1/a.txt", ansi("吾輩は猫である\r\n夏目漱石\r\n"));
+    dir_.write("dl/2/b.txt", ansi("草枕\r\n夏目漱石\r\n"));
+    dir_.write("dl/3/c.txt", ansi("題だけ\r\n"));
+
+    TApForm1& form = start();
+
+    EXPECT_TRUE(dialogs_.messages().empty());
+    EXPECT_EQ(memo(), ansi("2個のTXTを移動しました"));
+    EXPECT_TRUE(platform::fileExists(platform::fromUtf8(dir_.file("root/夏目漱石/草枕.zubk"))));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Bellshift"));
+    EXPECT_EQ(lib::ap00Cmn.nameProg, "Bellshift");
+    EXPECT_EQ(lib::ap00Cmn.pathIni, dir_.file("bin/ini/Bellmoor.ini"));
+
+    const platform::WindowMenu& menu = *form.SystemMenu;
+    EXPECT_EQ(menu.itemIds(), (std::vector<int>{106, 105, 0, 101, 100, 0}));
+    EXPECT_EQ(menu.itemText(106), ansi("MENU表示"));
+
+    form.show();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(BellshiftWindow, ATextLeftInPlaceIsNamedAndNotCounted) {
+    writeIni(dir_.file("dl"), dir_.file("root"));
+    dir_.write("root/A/T.zubk", "old");
+    dir_.write("dl/x.txt", "T\r\nA\r\n");
+    start();
+    EXPECT_EQ(memo(), ansi("移動先が既にあるため残しました: ") + dir_.file("dl/x.txt") + " -> " +
+                          dir_.file("root/A/T.zubk") + "\n" + ansi("0個のTXTを移動しました"));
+    EXPECT_EQ(sorvane::testing::readFile(dir_.file("root/A/T.zubk")), "old");
+}
+
+TEST_F(BellshiftWindow, SaveIniWritesThePlacementBesideBellmoorsSection) {
+    writeIni(dir_.file("dl"), dir_.file("root"));
+    dir_.mkdir("dl");
+    TApForm1& form = start();
+    EXPECT_EQ(form.formTop, -1);
+    form.move(30, 40);
+    form.SystemMenu->dispatch(platform::syscmd::kSaveIni);
+    const platform::IniFile ini(dir_.file("bin/ini/Bellmoor.ini"));
+    EXPECT_EQ(ini.readInteger("Bellshift", "FormLeft", -1), 30);
+    EXPECT_EQ(ini.readInteger("Bellshift", "FormTop", -1), 40);
+    EXPECT_EQ(ini.readInteger("Bellshift", "FormWidth", -1), form.width());
+    EXPECT_EQ(ini.readString("Bellmoor", "Url", ""), "keep");
+    EXPECT_EQ(ini.readString("Bellshift", "DirRoot", ""), dir_.file("root"));
+}
+
+// Last in the file: the orderly stop ends the event loop for good.
+TEST_F(BellshiftWindow, StopsInOrderWithoutAUsableIniOrFolder) {
+    // No ini file: it is made with the placement, and the empty DirRoot stops the program.
+    EXPECT_THROW(start(), platform::SilentAbort);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("dirRoot指定の[  ]ディレクトリはありません") + "\r\n" +
+                                                   ansi("正しいディレクトリを指定してください"));
+    const platform::IniFile made(dir_.file("bin/ini/Bellmoor.ini"));
+    EXPECT_NE(made.readInteger("Bellshift", "FormWidth", -1), -1);
+
+    dir_.write("work/other.txt", "");
+    const struct {
+        std::vector<std::string> args;
+        std::string dirZip;
+        std::string message;
+    } cases[] = {
+        {{"-Iniwork/missing.ini"}, dir_.file("dl"), ansi("INI ファイルが不正です")},
+        {{"-Iniwork/other.txt"}, dir_.file("dl"), ansi("INI ファイルが不正です")},
+        {{},
+         dir_.file("no/dl"),
+         ansi("DirZip指定の[ ") + dir_.file("no/dl") + ansi(" ]ディレクトリはありません") + "\r\n" +
+             ansi("正しいディレクトリを指定してください")},
+    };
+    for (const auto& c : cases) {
+        writeIni(c.dirZip, dir_.file("root"));
+        const std::size_t before = dialogs_.messages().size();
+        EXPECT_THROW(start(c.args), platform::SilentAbort) << c.message;
+        ASSERT_EQ(dialogs_.messages().size(), before + 1);
+        EXPECT_EQ(dialogs_.messages().back().text, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace sorvane::bellshift
