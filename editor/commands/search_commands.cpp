@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "editor/ed09_startup.h"
 #include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
@@ -147,6 +148,11 @@ void applyLines(platform::TEditor& editor, const std::vector<std::string>& befor
         for (std::size_t k = newEnd; k-- > head;)
             editor.insertLine(first, after[k]);
     }
+}
+
+bool replaceAllowed(int edMode, bool flgEdit) noexcept {
+    if (edMode == kModeQuirview || edMode == kModeEmbedded) return false;
+    return edMode != kModeQuirel || flgEdit;
 }
 
 // --- the commands -------------------------------------------------------------------------------------

@@ -52,6 +52,10 @@ private:
 void applyLines(platform::TEditor& editor, const std::vector<std::string>& before,
                 const std::vector<std::string>& after);
 
+// Whether the search-and-replace command may replace: not in modes 3 (viewer) and 4 (embedded),
+// nor in mode 2 while the edit mode is off.
+bool replaceAllowed(int edMode, bool flgEdit) noexcept;
+
 // The search state of one window and its two commands.
 class EdSearchCommands final {
 public:

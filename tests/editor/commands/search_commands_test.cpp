@@ -105,6 +105,13 @@ TEST_F(SearchCommands, CancelStopsAtOnceAndOneReplacesOnlyOne) {
 }
 
 TEST_F(SearchCommands, SearchOnlyWhenReplacingIsNotAllowedOrNotChosen) {
+    // Modes 1 to 4 with the edit mode off and on.
+    EXPECT_TRUE(replaceAllowed(1, false));
+    EXPECT_FALSE(replaceAllowed(2, false));
+    EXPECT_TRUE(replaceAllowed(2, true));
+    EXPECT_FALSE(replaceAllowed(3, true));
+    EXPECT_FALSE(replaceAllowed(4, true));
+
     for (const bool allowed : {false, true}) {
         editor_.setLines({"x find find"});
         editor_.setCaret(0, 0);
