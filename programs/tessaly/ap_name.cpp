@@ -1,0 +1,715 @@
+#include "programs/tessaly/ap_name.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+
+#include "controls/about/zut_about.h"
+#include "controls/button/pl_button.h"
+#include "controls/shell/dir_tree_view.h"
+#include "editor/commands/search_commands.h"
+#include "editor/ed09_main.h"
+#include "editor/ed09_readme.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/switches.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/application.h"
+#include "platform/app/dialogs.h"
+#include "platform/app/screens.h"
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/editctl/editor.h"
+#include "platform/fs/files.h"
+#include "platform/fs/listing.h"
+#include "platform/fs/program.h"
+#include "platform/fs/workfiles.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/inputs.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/splitter.h"
+#include "platform/gui/window_menu.h"
+#include "platform/process/command_line.h"
+#include "platform/process/starter.h"
+#include "programs/tessaly/ap_cmn.h"
+#include "programs/tessaly/rename_core.h"
+
+namespace sorvane::tessaly {
+
+using lib::ap00Cmn;
+using platform::ansi;
+using platform::qs;
+
+namespace {
+
+constexpr int kSizeMin = 6;
+constexpr int kSizeMax = 24;
+constexpr int kEditorTabWidth = 8;
+
+controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
+    auto* button = new controls::TplButton(parent, name);
+    button->CaptionA()->SetCaption(caption);
+    return button;
+}
+
+QPixmap undoPicture() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    painter.drawRect(1, 1, 13, 13);
+    painter.drawArc(QRect(4, 4, 8, 8), 90 * 16, 270 * 16);
+    painter.drawLine(8, 4, 5, 2);
+    painter.drawLine(8, 4, 5, 6);
+    return pixmap;
+}
+
+void setWidgetPoints(QWidget* widget, int points) {
+    QFont font = widget->font();
+    font.setPointSize(points);
+    widget->setFont(font);
+}
+
+// Keeps the window from taking commands (and from closing) while the external editor runs.
+class BusyScope final {
+public:
+    BusyScope(bool& busy, std::initializer_list<QWidget*> panels)
+        : busy_(busy), panels_(panels.begin(), panels.end()) {
+        busy_ = true;
+        for (QWidget* panel : panels_)
+            panel->setEnabled(false);
+    }
+    ~BusyScope() {
+        for (const QPointer<QWidget>& panel : panels_) {
+            if (panel) panel->setEnabled(true);
+        }
+        busy_ = false;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& busy_;
+    std::vector<QPointer<QWidget>> panels_;
+};
+
+}  // namespace
+
+TApNameForm1::TApNameForm1(QWidget* parent) : platform::Form(parent) {
+    setName("ApNameForm1");
+    QFont font(qs(ansi("ＭＳ Ｐゴシック")));
+    font.setPixelSize(12);
+    setFont(font);
+    buildControls();
+    buildActions();
+    FormCreate();
+}
+
+TApNameForm1::~TApNameForm1() {
+    if (DirTree2) DirTree2->OnDeletion = nullptr;
+    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
+}
+
+// --- building ---------------------------------------------------------------------------------
+
+void TApNameForm1::buildControls() {
+    auto* layout = new platform::AlignLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ActionMainMenuBar1 = new QMenuBar(this);
+    ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    layout->setMenuBar(ActionMainMenuBar1);
+
+    PanelTool = new platform::Panel(this);
+    PanelTool->setObjectName(QStringLiteral("PanelTool"));
+    layout->addWidget(PanelTool, platform::Align::Top);
+    PanelMain = new platform::Panel(this);
+    PanelMain->setObjectName(QStringLiteral("PanelMain"));
+    layout->addWidget(PanelMain, platform::Align::Client);
+
+    Splitter1 = new platform::Splitter(Qt::Horizontal, PanelMain);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    PanelMain->addAligned(Splitter1, platform::Align::Client);
+    SplitterDir = new platform::Splitter(Qt::Vertical, Splitter1);
+    SplitterDir->setObjectName(QStringLiteral("SplitterDir"));
+    DirTree2 = new controls::TDirTreeView(SplitterDir);
+    DirTree2->setObjectName(QStringLiteral("DirTree2"));
+    FileListBox1 = new platform::ListBox(SplitterDir);
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    memoPath = new platform::Memo(Splitter1);
+    memoPath->setObjectName(QStringLiteral("memoPath"));
+    memoPath->setReadOnly(true);
+    memoPath->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memoPath->setAcceptDrops(false);
+    memoPath->viewport()->setAcceptDrops(false);
+    memoPath->viewport()->installEventFilter(this);
+    Editor1 = new platform::TEditor(Splitter1);
+    Editor1->setObjectName(QStringLiteral("Editor1"));
+    Editor1->setWordWrap(true);
+    Editor1->setWrapByte(0);  // wraps at the widget's width
+    Editor1->setTabSpaceCount(kEditorTabWidth);
+    Editor1->setDefaultWordSelection(false);
+    for (int pane = 0; pane < Splitter1->count(); ++pane)
+        Splitter1->setStretchFactor(pane, pane == 2 ? 1 : 0);
+    search_ = std::make_unique<editor::EdSearchCommands>(*Editor1);
+
+    btnAddFile = makeButton(PanelTool, "btnAddFile", ansi("File追加"));
+    BtnAddDir = makeButton(PanelTool, "BtnAddDir", ansi("Dir追加"));
+    BtnDel = makeButton(PanelTool, "BtnDel", ansi("行削除"));
+    BtnClear = makeButton(PanelTool, "BtnClear", ansi("クリア"));
+    BtnRename = makeButton(PanelTool, "BtnRename", ansi("リネーム"));
+    BtnExit = makeButton(PanelTool, "BtnExit", ansi("終了"));
+    BtnEdit = makeButton(PanelTool, "BtnEdit", ansi("エディタ"));
+    btnNew = makeButton(PanelTool, "btnNew", ansi("最新情報"));
+    btnSearch = makeButton(PanelTool, "btnSearch", ansi("検索置換"));
+    btnProc = makeButton(PanelTool, "btnProc", ansi("TXT変更"));
+    btnDispExt = makeButton(PanelTool, "btnDispExt", ansi("File様式"));
+    lblSize = new QLabel(qs(ansi("文字")), PanelTool);
+    lblSize->setObjectName(QStringLiteral("lblSize"));
+    edtSize = new platform::StepSpinBox(kSizeMin, kSizeMax, kSizeMin, PanelTool);
+    edtSize->setObjectName(QStringLiteral("edtSize"));
+    cboxProc = new QComboBox(PanelTool);
+    cboxProc->setObjectName(QStringLiteral("cboxProc"));
+    edtText = new QLineEdit(PanelTool);
+    edtText->setObjectName(QStringLiteral("edtText"));
+    imgUndo = new platform::ImageButton(PanelTool);
+    imgUndo->setObjectName(QStringLiteral("imgUndo"));
+    imgUndo->setPixmap(undoPicture());
+    imgUndo->setToolTip(qs(ansi("元に戻す")));
+
+    const struct {
+        controls::TplButton* button;
+        void (TApNameForm1::*handler)();
+    } clicks[] = {{btnAddFile, &TApNameForm1::btnAddFileClick}, {BtnAddDir, &TApNameForm1::BtnAddDirClick},
+                  {BtnDel, &TApNameForm1::BtnDelClick},         {BtnClear, &TApNameForm1::BtnClearClick},
+                  {BtnRename, &TApNameForm1::BtnRenameClick},   {BtnExit, &TApNameForm1::BtnExitClick},
+                  {BtnEdit, &TApNameForm1::BtnEditClick},       {btnNew, &TApNameForm1::btnNewClick},
+                  {btnSearch, &TApNameForm1::btnSearchClick},   {btnProc, &TApNameForm1::btnProcClick},
+                  {btnDispExt, &TApNameForm1::btnDispExtClick}};
+    for (const auto& c : clicks) {
+        connect(c.button, &controls::TplButton::clicked, this, c.handler);
+        platform::setTabStop(c.button, false);
+    }
+    connect(edtSize, &QSpinBox::valueChanged, this, [this] { edtSizeChange(); });
+    connect(imgUndo, &platform::ImageButton::clicked, this, &TApNameForm1::imgUndoClick);
+    connect(Editor1, &platform::TEditor::doubleClicked, this, &TApNameForm1::Editor1DblClick);
+    connect(Editor1, &platform::TEditor::filesDropped, this,
+            [this](const platform::FileDrop& drop) { WMDropFiles(drop.files); });
+
+    DirTree2->OnChange = [this](controls::TDirTreeView*, QTreeWidgetItem* node) { DirTree2Change(node); };
+    DirTree2->OnClick = [this](controls::TDirTreeView*) { DirTree2Click(); };
+    DirTree2->OnDeletion = [this](controls::TDirTreeView*, QTreeWidgetItem* node) {
+        if (node == dirNode_) dirNode_ = nullptr;
+    };
+    connect(FileListBox1->model(), &QAbstractItemModel::rowsInserted, this, [this] { FileListBox1Change(); });
+    connect(FileListBox1->model(), &QAbstractItemModel::rowsRemoved, this, [this] { FileListBox1Change(); });
+    connect(FileListBox1->model(), &QAbstractItemModel::modelReset, this, [this] { FileListBox1Change(); });
+
+    SystemMenu = new platform::WindowMenu(this);
+    SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
+}
+
+void TApNameForm1::buildActions() {
+    const auto spec = [](const std::string& caption, const QKeySequence& key = {}) {
+        platform::ActionSpec s;
+        s.caption = qs(caption);
+        s.shortcut = key;
+        return s;
+    };
+    acExit = platform::makeAction(this, spec(ansi("終了")), [this] { BtnExitClick(); });
+    acEditor = platform::makeAction(this, spec(ansi("エディタ起動(&Z)")), [this] { BtnEditClick(); });
+    acHelp = platform::makeAction(this, spec(ansi("ヘルプ(&H)")), [] { cmnDispHelp(); });
+    acReadMe = platform::makeAction(this, spec(ansi("ReadMe表示(&R)")), [this] { ReadMe(); });
+    acVersion = platform::makeAction(this, spec(ansi("バージョン表示(&V)")), [] { cmnDispVersion(); });
+    acMenu = platform::makeAction(this, spec(ansi("メニュー"), QKeySequence(Qt::CTRL | Qt::Key_M)),
+                                  [this] { cmnMenuOnOff(*this); });
+
+    ActionMainMenuBar1->addMenu(qs(ansi("ファイル(&F)")))->addAction(acExit);
+    ActionMainMenuBar1->addMenu(qs(ansi("プログラム(&P)")))->addAction(acEditor);
+    ActionMainMenuBar1->addMenu(qs(ansi("ヘルプ(&H)")))->addActions({acHelp, acReadMe, acVersion});
+    platform::connectMenuHints(ActionMainMenuBar1);
+    addAction(acMenu);
+
+    menuToggle_ = new platform::MenuBarToggle(this, ActionMainMenuBar1);
+    menuToggle_->registerShortcuts();
+    menuToggle_->setShown(false);
+}
+
+void TApNameForm1::setMenuShown(bool shown) {
+    menuToggle_->setShown(shown);
+}
+
+// --- start-up ---------------------------------------------------------------------------------
+
+void TApNameForm1::FormCreate() {
+    ap00Cmn.scType = 0;
+    cmnSetInitial(*this);
+    std::vector<std::string> entries = textOperationEntries();
+    QStringList items;
+    for (const std::string& entry : entries)
+        items << qs(entry);
+    platform::setupDropDownList(cboxProc, items, 4);
+    platform::setComboIndex(cboxProc, 0);
+    FormCreateProc();
+    setAcceptDrops(true);
+}
+
+void TApNameForm1::FormCreateProc() {
+    cmnIniFirst(*this);
+    lib::TraceScope scope(ap00Cmn.objParts, "FormCreateProc()");
+
+    enableListButtons(false);
+    Editor1->setLines({});
+
+    // The start folder: "-Dir", else argument 1; an existing folder, else the program folder.
+    std::string folder = lib::SwitchValue("-Dir");
+    const std::vector<std::string>& args = platform::programArguments();
+    if (folder.empty() && args.size() > 1) folder = args[1];
+    if (!folder.empty() && platform::directoryExists(folder)) {
+        folder = platform::ExpandFileName(folder);
+    } else {
+        folder = ap00Cmn.dirProg;
+    }
+    startFolder = folder;
+    DirTree2->SetSelectedPath(folder);
+    showFiles(folder);
+
+    setWindowTitle(qs(ap00Cmn.titleProg));
+
+    const platform::ScreenService& screen = platform::screens();
+    layout_ = nameLayoutFor(ap00Cmn.scType, screen.logicalPpiY());
+    track("FormCreate():P10:scType=" + platform::IntToStr(ap00Cmn.scType) +
+          ",scHeight=" + platform::IntToStr(layout_.charHeight));
+    if (layout_.formFontSize > 0) {
+        QFont f = font();
+        f.setPointSize(layout_.formFontSize);
+        setFont(f);
+    }
+    if (ap00Cmn.charSize < kSizeMin) ap00Cmn.charSize = layout_.pointSize;
+    const QSignalBlocker blocker(edtSize);
+    edtSize->setValue(ap00Cmn.charSize);
+    setFontSize(ap00Cmn.charSize);
+
+    placeTools();
+
+    const Placement place =
+        placementFor(settings.formTop, settings.formLeft, settings.formWidth, settings.formHeight, layout_,
+                     frameWidth, screen.geometry().width(), screen.geometry().height());
+    track("FormCreateProc():P16:formTop[" + platform::IntToStr(place.top) + "],formLeft[" +
+          platform::IntToStr(place.left) + "],formWidth[" + platform::IntToStr(place.width) +
+          "],formHeight[" + platform::IntToStr(place.height) + "]");
+    move(place.left, place.top);
+    resize(place.width - frameWidth, place.height - frameHeight);
+
+    const int dirWidth = settings.dirWidth == -1 ? defaultPaneWidth(layout_) : settings.dirWidth;
+    const int pathWidth = settings.pathWidth == -1 ? defaultPaneWidth(layout_) : settings.pathWidth;
+    const int rest = std::max(0, width() - dirWidth - pathWidth - 2 * Splitter1->handleWidth());
+    Splitter1->setSizes({dirWidth, pathWidth, rest});
+
+    applyExtCaption();
+}
+
+void TApNameForm1::placeTools() {
+    const int W = layout_.buttonWidth;
+    const int H = layout_.buttonHeight;
+    const int R = layout_.rowPitch;
+    const int V = layout_.halfWidth;
+    const auto column = [W](int k) { return 13 + k * (W + 3); };
+
+    controls::TplButton* firstRow[] = {BtnAddDir, BtnDel, btnSearch, btnDispExt};
+    for (int k = 1; k <= 4; ++k)
+        firstRow[k - 1]->setGeometry(column(k), 3, W, H);
+    controls::TplButton* secondRow[] = {btnNew, btnAddFile, BtnClear, BtnRename};
+    for (int k = 0; k <= 3; ++k)
+        secondRow[k]->setGeometry(column(k), R, k == 3 ? W + V : W, H);
+    lblSize->setGeometry(6, 3 + (H - lblSize->sizeHint().height()) / 2, W - 36, lblSize->sizeHint().height());
+    // The 23-pixel edit and its arrows.
+    edtSize->setGeometry(W - 29, 3, 23 + 17, H);
+
+    const int right = 5 * W + 28;
+    cboxProc->setGeometry(right, 3, 2 * W + V + 6, H);
+    edtText->setGeometry(right, R, W + V + 3, H);
+    imgUndo->setGeometry(right - 23, H + 9, 16, 16);
+    const int afterText = right + W + V + 3 + 3;
+    btnProc->setGeometry(afterText, R, W, H);
+    BtnEdit->setGeometry(afterText + W + 3, R, W, H);
+    BtnExit->setGeometry(afterText + W + 3, 3, W, H);
+    for (controls::TplButton* b : {btnAddFile, BtnAddDir, BtnDel, BtnClear, BtnRename, BtnExit, BtnEdit,
+                                   btnNew, btnSearch, btnProc, btnDispExt})
+        b->setVisible(true);
+    PanelTool->resize(PanelTool->width(), 2 * R + 3);
+}
+
+// --- collecting paths -------------------------------------------------------------------------
+
+void TApNameForm1::appendPath(const std::string& path) {
+    paths_.push_back(listedPath(path));
+    Editor1->insertLine(Editor1->lineCount(), shownName(paths_.back(), flgExt));
+}
+
+void TApNameForm1::pathsAdded() {
+    showPaths();
+    if (!paths_.empty()) enableListButtons(true);
+}
+
+void TApNameForm1::btnAddFileClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "btnAddFileClick()");
+    setFontSize(edtSize->value());
+    const std::string folder = platform::IncludeTrailingPathDelimiter(fileListFolder_);
+    platform::TEditor::EditStep step(*Editor1);
+    for (int i = 0; i < FileListBox1->count(); ++i)
+        appendPath(folder + platform::fromQString(FileListBox1->item(i)->text()));
+    pathsAdded();
+}
+
+void TApNameForm1::BtnAddDirClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "BtnAddDirClick()");
+    if (!dirNode_) return;
+    setFontSize(edtSize->value());
+    // A node never expanded has not listed its children yet.
+    if (dirNode_->childCount() == 0) DirTree2->UpdateChildren(dirNode_);
+    if (dirNode_->childCount() == 0) return;
+    const std::string parent = platform::IncludeTrailingPathDelimiter(
+        controls::TDirTreeView::ItemOf(dirNode_) ? controls::TDirTreeView::ItemOf(dirNode_)->GetPath() : "");
+    platform::TEditor::EditStep step(*Editor1);
+    for (int i = 0; i < dirNode_->childCount(); ++i) {
+        QTreeWidgetItem* child = dirNode_->child(i);
+        controls::TShellFolderItem* item = controls::TDirTreeView::ItemOf(child);
+        std::string path = item ? item->GetPath() : std::string();
+        if (path.empty()) path = parent + platform::fromQString(child->text(0));
+        appendPath(path);
+    }
+    pathsAdded();
+}
+
+void TApNameForm1::WMDropFiles(const std::vector<std::string>& files) {
+    lib::TraceScope scope(ap00Cmn.objParts, "WMDropFiles()");
+    if (files.empty()) return;
+    track("iFiles=" + platform::IntToStr(static_cast<long long>(files.size())) + ",File=" + files.front());
+    {
+        platform::TEditor::EditStep step(*Editor1);
+        for (const std::string& file : files)
+            appendPath(file);
+    }
+    pathsAdded();
+    rederive();
+}
+
+void TApNameForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!busy_ && !platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TApNameForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (!busy_ && !platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TApNameForm1::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> files = platform::droppedFiles(event->mimeData());
+    if (busy_ || files.empty()) return;
+    event->acceptProposedAction();
+    WMDropFiles(files);
+}
+
+// --- the lists --------------------------------------------------------------------------------
+
+void TApNameForm1::showPaths() {
+    std::string text;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += paths_[i];
+    }
+    memoPath->setPlainText(qs(text));
+}
+
+void TApNameForm1::setNames(const std::vector<std::string>& names) {
+    editor::applyLines(*Editor1, Editor1->lineList(), names);
+}
+
+void TApNameForm1::rederive() {
+    const std::optional<std::vector<std::string>> names =
+        rederiveNames(paths_, static_cast<std::size_t>(Editor1->lineCount()), flgExt);
+    if (!names) {
+        platform::information(countMismatchMessage());
+        return;
+    }
+    setNames(*names);
+}
+
+void TApNameForm1::applyExtCaption() {
+    btnDispExt->CaptionA()->SetCaption(ansi(flgExt ? "Ext様式" : "File様式"));
+}
+
+void TApNameForm1::btnDispExtClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "btnDispExtClick()");
+    flgExt = !flgExt;
+    applyExtCaption();
+    rederive();
+}
+
+void TApNameForm1::enableListButtons(bool on) {
+    for (controls::TplButton* b : {BtnDel, BtnRename, BtnEdit, BtnClear})
+        b->setEnabled(on);
+}
+
+void TApNameForm1::traceRows(const char* routine) {
+    track(std::string(routine) + ":memoPathStRow[" + platform::IntToStr(memoPathStRow) + "],memoPathEndRow[" +
+          platform::IntToStr(memoPathEndRow) + "]");
+}
+
+void TApNameForm1::memoPathMouseDown(int line) {
+    memoPathStRow = line;
+    memoPathEndRow = line;
+    memoPathSelected_ = true;
+    BtnDel->setEnabled(true);
+    traceRows("memoPathMouseDown()");
+}
+
+void TApNameForm1::memoPathMouseUp(int line) {
+    memoPathEndRow = line;
+    traceRows("memoPathMouseUp()");
+}
+
+bool TApNameForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memoPath->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+            event->type() == QEvent::MouseMove) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const int line = memoPath->lineAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress)
+                memoPathMouseDown(line);
+            else if (mouse->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonRelease)
+                memoPathMouseUp(line);
+            else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) &&
+                     line != memoPathEndRow) {
+                memoPathEndRow = line;
+                traceRows("memoPathChange()");
+            }
+        }
+    }
+    return platform::Form::eventFilter(watched, event);
+}
+
+void TApNameForm1::BtnDelClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "BtnDelClick()");
+    traceRows("BtnDelClick():P11");
+    if (memoPathSelected_) {
+        const int count = static_cast<int>(paths_.size());
+        const int high = std::min(std::max(memoPathStRow, memoPathEndRow), count - 1);
+        const int low = std::max(std::min(memoPathStRow, memoPathEndRow), 0);
+        platform::TEditor::EditStep step(*Editor1);
+        for (int row = high; row >= low; --row) {
+            paths_.erase(paths_.begin() + row);
+            Editor1->deleteLine(row);
+        }
+        memoPathSelected_ = false;
+        showPaths();
+    }
+    BtnDel->setEnabled(false);
+}
+
+void TApNameForm1::BtnClearClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "BtnClearClick()");
+    paths_.clear();
+    showPaths();
+    Editor1->clearText();
+    memoPathSelected_ = false;
+    enableListButtons(false);
+}
+
+// --- the folder tree and the file list ---------------------------------------------------------
+
+void TApNameForm1::showFiles(const std::string& folder) {
+    fileListFolder_ = folder;
+    FileListBox1->clear();
+    if (folder.empty()) return;
+    std::vector<platform::DirEntry> entries;
+    try {
+        entries = platform::listFolderSorted(folder);
+    } catch (const std::exception&) {
+        return;  // a folder that cannot be read shows no files
+    }
+    for (const platform::DirEntry& entry : entries) {
+        if (entry.name.empty() || entry.name[0] == '.') continue;  // hidden files are not offered
+        bool isFile = entry.type == platform::EntryType::File;
+        if (entry.type == platform::EntryType::Symlink) {
+            const std::optional<platform::FileInfo> info = platform::fileInfo(folder + "/" + entry.name);
+            isFile = !info || info->type != platform::EntryType::Directory;
+        }
+        if (isFile) FileListBox1->addItem(qs(entry.name));
+    }
+}
+
+void TApNameForm1::DirTree2Change(QTreeWidgetItem* node) {
+    controls::TShellFolderItem* item = controls::TDirTreeView::ItemOf(node);
+    if (item && !item->GetPath().empty()) dirNode_ = node;
+}
+
+void TApNameForm1::DirTree2Click() {
+    showFiles(DirTree2->GetSelectedPath());
+}
+
+void TApNameForm1::FileListBox1Change() {
+    btnAddFile->setEnabled(FileListBox1->count() > 0);
+}
+
+void TApNameForm1::btnNewClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "btnNewClick()");
+    DirTree2->RefreshTree();
+    showFiles(fileListFolder_);
+}
+
+// --- sizes ----------------------------------------------------------------------------------
+
+void TApNameForm1::edtSizeChange() {
+    setFontSize(edtSize->value());
+}
+
+void TApNameForm1::setFontSize(int size) {
+    if (size < kSizeMin) return;
+    Editor1->setFontSize(size);
+    setWidgetPoints(memoPath, size);
+    setWidgetPoints(FileListBox1, size);
+    setWidgetPoints(DirTree2, size);
+}
+
+// --- text operations --------------------------------------------------------------------------
+
+void TApNameForm1::btnProcClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "btnProcClick()");
+    const std::vector<std::string> before = Editor1->lineList();
+    const std::vector<std::string> after =
+        applyTextOperation(cboxProc->currentIndex(), before, platform::fromQString(edtText->text()));
+    editor::applyLines(*Editor1, before, after);
+}
+
+void TApNameForm1::btnSearchClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "btnSearchClick()");
+    search_->acSearchReplaceExecute(true);
+}
+
+void TApNameForm1::imgUndoClick() {
+    Editor1->undoLast();
+}
+
+void TApNameForm1::Editor1DblClick() {
+    Editor1->selectRunAroundCaret(200, 100);
+}
+
+// --- the external editor ----------------------------------------------------------------------
+
+void TApNameForm1::BtnEditClick() {
+    if (busy_) return;
+    lib::TraceScope scope(ap00Cmn.objParts, "BtnEditClick()");
+    const std::string& textPath = settings.textPath;
+    const std::string folder = platform::ExtractFilePath(textPath);
+    const std::string privateFolder = [] {
+        try {
+            return platform::privateWorkFolder(platform::temporaryFolder());
+        } catch (const std::exception&) {
+            return std::string();
+        }
+    }();
+    if (!privateFolder.empty() && folder == privateFolder) {
+        platform::createPrivateFile(folder, platform::ExtractFileName(textPath), Editor1->text());
+    } else {
+        Editor1->listToFile(textPath);
+    }
+
+    std::vector<std::string> argv = platform::splitCommandLine(settings.editor);
+    argv.push_back(textPath);
+    {
+        const BusyScope busy(busy_, {PanelTool, PanelMain, ActionMainMenuBar1});
+        const platform::StartResult result = platform::startAndWait(argv);
+        if (!result.ok) track("BtnEditClick():P20:editor not started[" + settings.editor + "]");
+    }
+    platform::showMessage(editorClosedMessage());
+    Editor1->loadFromFile(textPath);
+    Editor1->setModified(true);
+}
+
+// --- renaming ---------------------------------------------------------------------------------
+
+void TApNameForm1::BtnRenameClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "BtnRenameClick()");
+    const std::optional<std::vector<RenameStep>> steps = planRename(paths_, Editor1->lineList(), flgExt);
+    if (!steps) {
+        platform::information(countMismatchMessage());
+        return;
+    }
+    const RenameOutcome outcome = runRename(*steps);
+    for (const RenameStep& step : outcome.done)
+        track("BtnRenameClick():P20:[" + step.from + "]->[" + step.to + "]");
+    if (!outcome.succeeded())
+        track("BtnRenameClick():P30:errno=" + platform::IntToStr(outcome.error) + ",[" +
+              (*steps)[*outcome.failedAt].to + "]");
+    platform::MessageRequest box;
+    box.text = outcomeMessage(*steps, outcome);
+    box.caption = "ReName";
+    platform::messageBox(box);
+}
+
+// --- window commands --------------------------------------------------------------------------
+
+void TApNameForm1::BtnExitClick() {
+    close();
+}
+
+void TApNameForm1::ReadMe() {
+    if (readmeWindow_) editor::ap00Readme(*readmeWindow_, editor::ReadmeOpener::TestFileKeepMode);
+    if (platform::Application* app = platform::Application::instance()) app->setTitle(ap00Cmn.titleProg);
+}
+
+bool TApNameForm1::WMSysCommand(int command) {
+    if (busy_) return true;
+    switch (command) {
+        case platform::syscmd::kMenuBar:
+            cmnMenuOnOff(*this);
+            return true;
+        case platform::syscmd::kSaveIni:
+            cmnIniSave(*this);
+            return true;
+        case platform::syscmd::kHelp:
+            cmnDispHelp();
+            return true;
+        case platform::syscmd::kReadMe:
+            ReadMe();
+            return true;
+        case platform::syscmd::kAbout:
+            cmnDispVersion();
+            return true;
+        default:
+            return false;
+    }
+}
+
+SavedState TApNameForm1::savedState() const {
+    SavedState s;
+    s.formTop = y();
+    s.formLeft = x();
+    s.formHeight = height() + frameHeight;
+    s.formWidth = width() + frameWidth;
+    s.dirWidth = SplitterDir->width();
+    s.pathWidth = memoPath->width();
+    s.modExt = flgExt;
+    return s;
+}
+
+void TApNameForm1::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    platform::Form::closeEvent(event);
+}
+
+}  // namespace sorvane::tessaly

@@ -1,0 +1,176 @@
+#pragma once
+// TApNameForm1: Tessaly's main window, the renamer. Full paths of files and folders are collected
+// into a read-only path list; beside it the editor control holds one new name per line. After
+// editing the names (by hand, with the text operations, or in an external text editor) "リネーム"
+// renames each path, in its own folder, to the name on the same line.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/editctl/file_drops.h"
+#include "platform/gui/form.h"
+#include "programs/tessaly/ap_settings.h"
+#include "programs/tessaly/name_layout.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QTreeWidgetItem;
+
+namespace sorvane::controls {
+class TDirTreeView;
+class TplButton;
+}  // namespace sorvane::controls
+
+namespace sorvane::editor {
+class EdSearchCommands;
+class TEd09Form1;
+}  // namespace sorvane::editor
+
+namespace sorvane::platform {
+class ImageButton;
+class ListBox;
+class Memo;
+class MenuBarToggle;
+class Panel;
+class Splitter;
+class StepSpinBox;
+class TEditor;
+class WindowMenu;
+}  // namespace sorvane::platform
+
+namespace sorvane::tessaly {
+
+class TApNameForm1 final : public platform::Form {
+    Q_OBJECT
+public:
+    // FormCreate: builds the window and runs the whole start-up. A bad "-Ini" file stops the
+    // program in order (throws platform::SilentAbort after hiding the window).
+    explicit TApNameForm1(QWidget* parent = nullptr);
+    ~TApNameForm1() override;
+
+    // The embedded editor window that shows the ReadMe document (made by the main block after
+    // this window; none in a window without it).
+    void setReadmeWindow(editor::TEd09Form1* window) noexcept { readmeWindow_ = window; }
+
+    // --- controls ---
+    platform::Panel* PanelTool = nullptr;
+    platform::Panel* PanelMain = nullptr;
+    platform::Splitter* Splitter1 = nullptr;
+    platform::Splitter* SplitterDir = nullptr;
+    controls::TDirTreeView* DirTree2 = nullptr;
+    platform::ListBox* FileListBox1 = nullptr;
+    platform::Memo* memoPath = nullptr;
+    platform::TEditor* Editor1 = nullptr;
+    controls::TplButton* btnAddFile = nullptr;
+    controls::TplButton* BtnAddDir = nullptr;
+    controls::TplButton* BtnDel = nullptr;
+    controls::TplButton* BtnClear = nullptr;
+    controls::TplButton* BtnRename = nullptr;
+    controls::TplButton* BtnExit = nullptr;
+    controls::TplButton* BtnEdit = nullptr;
+    controls::TplButton* btnNew = nullptr;
+    controls::TplButton* btnSearch = nullptr;
+    controls::TplButton* btnProc = nullptr;
+    controls::TplButton* btnDispExt = nullptr;
+    QLabel* lblSize = nullptr;
+    platform::StepSpinBox* edtSize = nullptr;  // the size box with its up-down arrows (6 to 24)
+    QComboBox* cboxProc = nullptr;
+    QLineEdit* edtText = nullptr;
+    platform::ImageButton* imgUndo = nullptr;
+    QMenuBar* ActionMainMenuBar1 = nullptr;
+    platform::WindowMenu* SystemMenu = nullptr;
+
+    // --- actions ---
+    QAction* acExit = nullptr;
+    QAction* acEditor = nullptr;
+    QAction* acHelp = nullptr;
+    QAction* acReadMe = nullptr;
+    QAction* acVersion = nullptr;
+    QAction* acMenu = nullptr;
+
+    // --- handlers ---
+    void btnAddFileClick();
+    void BtnAddDirClick();
+    void WMDropFiles(const std::vector<std::string>& files);
+    void BtnDelClick();
+    void BtnClearClick();
+    void BtnEditClick();
+    void BtnRenameClick();
+    void btnDispExtClick();
+    void DirTree2Change(QTreeWidgetItem* node);
+    void DirTree2Click();
+    void FileListBox1Change();
+    void btnNewClick();
+    void edtSizeChange();
+    void setFontSize(int size);
+    void memoPathMouseDown(int line);
+    void memoPathMouseUp(int line);
+    void BtnExitClick();
+    void btnProcClick();
+    void btnSearchClick();
+    void imgUndoClick();
+    void Editor1DblClick();
+    void ReadMe();
+    // The window menu's commands by number; true when taken.
+    bool WMSysCommand(int command);
+
+    // --- state ---
+    const std::vector<std::string>& paths() const noexcept { return paths_; }
+    // The folder whose files the file list shows.
+    const std::string& fileListFolder() const noexcept { return fileListFolder_; }
+    bool extMode() const noexcept { return flgExt; }
+    bool busy() const noexcept { return busy_; }
+    const NameLayout& layout() const noexcept { return layout_; }
+    // The state INI保存 writes.
+    SavedState savedState() const;
+    void setMenuShown(bool shown);
+
+    TessalySettings settings;  // the ini section as read at start-up
+    std::string startFolder;   // the folder the window started on
+    int frameWidth = 0;        // window size less client size, measured at start-up
+    int frameHeight = 0;
+    bool flgExt = false;   // extension mode: "Ext様式" when on, "File様式" when off
+    bool flgMenu = false;  // the action menu bar is shown
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildActions();
+    void FormCreate();
+    void FormCreateProc();
+    void placeTools();
+    void appendPath(const std::string& path);
+    void pathsAdded();
+    void showFiles(const std::string& folder);
+    void showPaths();
+    // Re-derive rule: every name from its path; the count message when the lists differ.
+    void rederive();
+    void setNames(const std::vector<std::string>& names);
+    void applyExtCaption();
+    void enableListButtons(bool on);
+    void traceRows(const char* routine);
+
+    std::vector<std::string> paths_;
+    std::string fileListFolder_;
+    QTreeWidgetItem* dirNode_ = nullptr;  // the tree node last chosen that has a file-system path
+    int memoPathStRow = 0;
+    int memoPathEndRow = 0;
+    bool memoPathSelected_ = false;
+    bool busy_ = false;
+    NameLayout layout_;
+    platform::MenuBarToggle* menuToggle_ = nullptr;
+    std::unique_ptr<editor::EdSearchCommands> search_;
+    editor::TEd09Form1* readmeWindow_ = nullptr;
+};
+
+}  // namespace sorvane::tessaly

@@ -1,0 +1,47 @@
+#include "programs/tessaly/ap_settings.h"
+
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/process/starter.h"
+#include "platform/settings/ini_file.h"
+
+namespace sorvane::tessaly {
+
+TessalySettings readSettings(const platform::IniFile& ini, const std::string* scTypeSwitch,
+                             std::string_view defaultTextPath) {
+    const std::string_view section = kNameProg;
+    TessalySettings s;
+    s.editor = ini.readString(section, "Editor", platform::kDefaultWaitingEditor);
+    s.textPath = ini.readString(section, "TextPath", "");
+    if (s.textPath.empty()) s.textPath = std::string(defaultTextPath);
+    s.scType = scTypeSwitch ? platform::StrToInt(*scTypeSwitch) : ini.readInteger(section, "ScType", 0);
+    s.charSize = ini.readInteger(section, "CharSize", 0);
+    s.formTop = ini.readInteger(section, "FormTop", -1);
+    s.formLeft = ini.readInteger(section, "formLeft", -1);
+    s.formHeight = ini.readInteger(section, "formHeight", -1);
+    s.formWidth = ini.readInteger(section, "formWidth", -1);
+    s.dirWidth = ini.readInteger(section, "DirWidth", -1);
+    s.pathWidth = ini.readInteger(section, "PathWidth", -1);
+    s.modExt = platform::UpperCase(ini.readString(section, "ModExt", "OFF")) == "ON";
+    return s;
+}
+
+void writeSettings(platform::IniFile& ini, const SavedState& state) {
+    const std::string_view section = kNameProg;
+    ini.writeInteger(section, "FormTop", state.formTop);
+    ini.writeInteger(section, "FormLeft", state.formLeft);
+    ini.writeInteger(section, "FormHeight", state.formHeight);
+    ini.writeInteger(section, "FormWidth", state.formWidth);
+    ini.writeInteger(section, "DirWidth", state.dirWidth);
+    ini.writeInteger(section, "PathWidth", state.pathWidth);
+    ini.writeString(section, "ModExt", state.modExt ? "ON" : "OFF");
+}
+
+std::string newIniHeader() {
+    return platform::ansi(
+        "; Tessaly の設定\r\n"
+        "; Editor= 外部エディタのコマンド。閉じるまで戻らない形で指定します"
+        "（例: gedit --wait、gvim -f、kate --block）。\r\n");
+}
+
+}  // namespace sorvane::tessaly

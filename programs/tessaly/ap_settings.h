@@ -1,0 +1,51 @@
+#pragma once
+// Tessaly's ini section: what the start-up reads and what the INI-save command writes.
+
+#include <string>
+#include <string_view>
+
+namespace sorvane::platform {
+class IniFile;
+}
+
+namespace sorvane::tessaly {
+
+// The fixed program name: the ini file, its section, help, ReadMe and trace all use it.
+inline constexpr const char* kNameProg = "Tessaly";
+
+struct TessalySettings {
+    std::string editor;    // Editor: command line of the external text editor
+    std::string textPath;  // TextPath: hand-over text file of the external editor
+    int scType = 0;        // ScType (or "-ScType"): 1..9, 699 large buttons, 0 from the screen
+    int charSize = 0;      // CharSize: below 6 automatic
+    int formTop = -1;
+    int formLeft = -1;
+    int formHeight = -1;
+    int formWidth = -1;
+    int dirWidth = -1;
+    int pathWidth = -1;
+    bool modExt = false;  // ModExt upper-cased is "ON"
+};
+
+// Reads the section. `scTypeSwitch` is the "-ScType" argument when given (converted with
+// StrToInt, so a text that is no number throws ConversionError); `defaultTextPath` is used when
+// TextPath is missing or empty; the editor defaults to one that waits until it is closed.
+TessalySettings readSettings(const platform::IniFile& ini, const std::string* scTypeSwitch,
+                             std::string_view defaultTextPath);
+
+// What the INI-save command writes: the window's placement, the two pane widths and ModExt.
+struct SavedState {
+    int formTop = 0;
+    int formLeft = 0;
+    int formHeight = 0;
+    int formWidth = 0;
+    int dirWidth = 0;
+    int pathWidth = 0;
+    bool modExt = false;
+};
+void writeSettings(platform::IniFile& ini, const SavedState& state);
+
+// The comment put at the top of an ini file the program creates: the editor must wait.
+std::string newIniHeader();
+
+}  // namespace sorvane::tessaly

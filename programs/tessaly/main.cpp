@@ -1,0 +1,21 @@
+// Tessaly: renames collected files and folders to names edited as text.
+#include "editor/ed09_main.h"
+#include "platform/app/orderly_stop.h"
+#include "platform/app/startup.h"
+#include "platform/fs/program.h"
+#include "programs/tessaly/ap_name.h"
+
+int main(int argc, char** argv) {
+    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::StartOptions options;
+    options.title = "zuName";
+    auto app = sorvane::platform::initApplication(argc, argv, options);
+    return sorvane::platform::runMain([&] {
+        sorvane::tessaly::TApNameForm1 form;
+        // The embedded editor window for the ReadMe document; its dialogs are made when used.
+        sorvane::editor::TEd09Form1 readme;
+        form.setReadmeWindow(&readme);
+        form.show();
+        return sorvane::platform::Application::exec();
+    });
+}

@@ -1,0 +1,143 @@
+#include "programs/tessaly/rename_core.h"
+
+#include <cerrno>
+
+#include "lib/str/zu_lib_str.h"
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/rename.h"
+
+namespace sorvane::tessaly {
+
+using platform::ansi;
+
+std::string countMismatchMessage() {
+    return ansi("リネームの数が一致しません");
+}
+
+std::string renameFailedMessage(std::string_view path) {
+    return std::string(path) + ansi(" のリネームが出来ませんでした");
+}
+
+std::string renameDoneMessage() {
+    return ansi("リネームが正常終了しました。");
+}
+
+std::string editorClosedMessage() {
+    return ansi("エディターが閉じられました");
+}
+
+std::string listedPath(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    return std::string(path);
+}
+
+std::string shownName(std::string_view path, bool extMode) {
+    const std::string name = platform::ExtractFileName(listedPath(path));
+    if (extMode) return name;
+    const std::string ext = platform::ExtractFileExt(name);
+    return name.substr(0, name.size() - ext.size());
+}
+
+std::optional<std::vector<std::string>> rederiveNames(const std::vector<std::string>& paths,
+                                                      std::size_t nameCount, bool extMode) {
+    if (paths.size() != nameCount) return std::nullopt;
+    std::vector<std::string> names;
+    names.reserve(paths.size());
+    for (const std::string& path : paths)
+        names.push_back(shownName(path, extMode));
+    return names;
+}
+
+std::vector<std::string> textOperationEntries() {
+    return {ansi("TXTの行頭追加"), ansi("TXTの行末追加"), ansi("TXTの全行変更"), ansi("TXT桁の連番追加")};
+}
+
+std::vector<std::string> addTextHead(std::vector<std::string> lines, std::string_view text) {
+    if (text.empty()) return lines;
+    for (std::string& line : lines)
+        line.insert(0, text);
+    return lines;
+}
+
+std::vector<std::string> addTextTail(std::vector<std::string> lines, std::string_view text) {
+    // The caret goes to the line's end (with tabs, its tabbed display length, which the caret
+    // cannot pass: the end of the line either way).
+    if (text.empty()) return lines;
+    for (std::string& line : lines) {
+        if (!line.empty()) line.append(text);
+    }
+    return lines;
+}
+
+std::vector<std::string> replaceAllLines(const std::vector<std::string>& lines, std::string_view text) {
+    return std::vector<std::string>(lines.size(), std::string(text));
+}
+
+std::vector<std::string> addNumbers(std::vector<std::string> lines, int width) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i].insert(0, lib::ZeroPad(static_cast<std::int32_t>(i + 1), width));
+    return lines;
+}
+
+std::vector<std::string> applyTextOperation(int index, const std::vector<std::string>& lines,
+                                            std::string_view argument) {
+    switch (static_cast<TextOperation>(index)) {
+        case TextOperation::AddHead:
+            return addTextHead(lines, argument);
+        case TextOperation::AddTail:
+            return addTextTail(lines, argument);
+        case TextOperation::ReplaceAll:
+            return replaceAllLines(lines, argument);
+        case TextOperation::AddNumber:
+            return addNumbers(lines, argument.empty() ? 3 : platform::StrToInt(argument));
+    }
+    return lines;
+}
+
+std::optional<std::vector<RenameStep>> planRename(const std::vector<std::string>& paths,
+                                                  const std::vector<std::string>& names, bool extMode) {
+    if (paths.size() != names.size()) return std::nullopt;
+    std::vector<RenameStep> steps;
+    steps.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        RenameStep step;
+        step.from = paths[i];
+        const std::string old = listedPath(paths[i]);
+        step.newName = names[i] + (extMode ? std::string() : platform::ExtractFileExt(old));
+        step.to = platform::ExtractFilePath(old) + step.newName;
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+RenameOutcome runRename(const std::vector<RenameStep>& steps, const RenameFunction& rename) {
+    RenameOutcome outcome;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const RenameStep& step = steps[i];
+        int error = 0;
+        bool ok = false;
+        if (!platform::validNewName(step.newName)) {
+            error = EINVAL;
+        } else if (rename) {
+            ok = rename(step.from, step.to, &error);
+        } else {
+            ok = platform::renameNoReplace(step.from, step.to, &error);
+        }
+        if (!ok) {
+            outcome.failedAt = i;
+            outcome.error = error;
+            return outcome;
+        }
+        outcome.done.push_back(step);
+    }
+    return outcome;
+}
+
+std::string outcomeMessage(const std::vector<RenameStep>& steps, const RenameOutcome& outcome) {
+    if (outcome.succeeded()) return renameDoneMessage();
+    return renameFailedMessage(steps[*outcome.failedAt].from);
+}
+
+}  // namespace sorvane::tessaly
