@@ -63,7 +63,7 @@ platform::TextPos spliceLines(std::vector<std::string>& lines, const platform::S
                               std::string_view replacement);
 
 // A target on byte lines with a caret; asks nobody (answers come from `answers`, then Yes).
-class LinesReplaceTarget : public ReplaceTarget {
+class LinesReplaceTarget final : public ReplaceTarget {
 public:
     LinesReplaceTarget(std::vector<std::string>& lines, platform::TextPos caret)
         : lines_(lines), caret_(caret) {}
