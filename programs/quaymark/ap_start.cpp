@@ -455,7 +455,7 @@ void TApStartForm1::FormCreateProc() {
             for (const TYP_GROUP& g : groups)
                 cboxGroup->addItem(qs(g.Title));
         }
-        windowTitle = settings.title;
+        titleWindow = settings.title;
     }
 
     ComboTitles titles(GcboxProc);
@@ -485,7 +485,7 @@ void TApStartForm1::FormCreateProc() {
     if (expandAll) TreeView1->expandAllNodes();
 
     const std::string caption =
-        windowTitle + " - " + (targetKind == kTargetFile ? platform::ExtractFileName(target) : target);
+        titleWindow + " - " + (targetKind == kTargetFile ? platform::ExtractFileName(target) : target);
     setWindowTitle(qs(caption));
     if (auto* app = platform::Application::instance()) app->setTitle(caption);
     layoutControls();

@@ -106,7 +106,7 @@ public:
     std::string dirTmp;         // the TmpDir key ("" when it names no folder)
     std::vector<TYP_GROUP> groups;
     int selectedGroup = 1;
-    std::string windowTitle;
+    std::string titleWindow;  // the Title key: first part of the caption
     int diagnostic = 0;
     QuaymarkSettings settings;
     bool flgMenu = false;  // the menu bar is shown

@@ -1,0 +1,310 @@
+// The launcher window started from a program folder in a temporary folder: Play mode on a folder
+// of run lists and on one list, Start mode on the fixed list, the stops of the start-up, launching
+// rows, play lists and drops through the recording starter, the window menu, the ini save and the
+// notification-area icon.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QTest>
+#include <memory>
+
+#include "controls/button/pl_button.h"
+#include "controls/sysmenu/shell_system_menu.h"
+#include "grid/str_col_grid.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/link/ap00_link.h"
+#include "platform/app/application.h"
+#include "platform/app/screens.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/editctl/file_drops.h"
+#include "platform/editctl/tree_view.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/window_menu.h"
+#include "platform/process/process_backend.h"
+#include "platform/process/recording_backend.h"
+#include "platform/settings/ini_file.h"
+#include "programs/quaymark/ap_start.h"
+#include "programs/quaymark/tray_icon.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::quaymark {
+namespace {
+
+using platform::ansi;
+using Words = std::vector<std::string>;
+
+const char* const kIni =
+    "[Quaymark]\r\n"
+    "Grp01Title=Tools\r\nGrp01Command=cmdParam\r\nGrp01Head=TOOLS\r\n"
+    "Grp02Title=Music\r\nGrp02Command=player --list\r\nGrp02Head=music\r\n";
+
+class QuaymarkWindow : public ::testing::Test {
+protected:
+    QuaymarkWindow()
+        : bin_(dir_.mkdir("bin")),
+          previousFolder_(platform::currentFolder()),
+          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
+          scopedScreens_(screens_),
+          scopedDialogs_(dialogs_),
+          scopedStarter_(starter_) {
+        dir_.write("bin/ini/Quaymark.ini", kIni);
+        dir_.write("lists/TOOLS1.zcsv",
+                   ".Editors\r\nPlain,text editor,edit --new\r\n#Old,gone,old\r\n<Locked,,locked\r\n"
+                   "Quoted,,\"/opt/my tools/run\" -x,second\r\n");
+        dir_.write("lists/tools2.zcsv", "..Viewers\r\nPics,,viewer,viewer2\r\n");
+        dir_.write("lists/MUSIC.zcsv", ".Album\r\nOne,,/music/one.mp3\r\nTwo,,/music/two b.mp3\r\n");
+        dir_.mkdir("start");
+        platform::setCurrentFolder(dir_.file("start"));
+    }
+    ~QuaymarkWindow() override {
+        form_.reset();
+        lib::ap00Cmn = lib::AppGlobals{};
+        lib::ap00Link = lib::ProgramTable{};
+        platform::setCurrentFolder(previousFolder_);
+    }
+
+    // Starts the window as `name` in bin/ with `args` after argument 0.
+    TApStartForm1& start(const std::vector<std::string>& args = {}, const std::string& name = "Quaymark") {
+        form_.reset();
+        lib::ap00Cmn = lib::AppGlobals{};
+        argStorage_ = {bin_ + name};
+        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
+        argv_.clear();
+        for (std::string& a : argStorage_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
+        form_ = std::make_unique<TApStartForm1>();
+        return *form_;
+    }
+
+    // The start-up ends in order: the silent abort, with the messages shown.
+    std::vector<std::string> stopMessages(const std::vector<std::string>& args,
+                                          const std::string& name = "Quaymark") {
+        EXPECT_THROW(start(args, name), platform::SilentAbort);
+        std::vector<std::string> texts;
+        for (const platform::MessageRequest& m : dialogs_.messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    static std::vector<std::string> treeTexts(const TApStartForm1& form) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < form.TreeView1->nodeCount(); ++i)
+            texts.push_back(platform::TreeView::nodeText(form.TreeView1->nodeAtIndex(i)));
+        return texts;
+    }
+
+    static std::vector<std::string> column(const TApStartForm1& form, int col) {
+        std::vector<std::string> cells;
+        for (int r = 1; r < form.SGrid1->RowCount(); ++r)
+            cells.push_back(form.SGrid1->Cells(col, r));
+        return cells;
+    }
+
+    static void doubleClickRow(TApStartForm1& form, int row) {
+        form.SGrid1->SetTopRow(1);
+        const QPoint at = form.SGrid1->CellRect(0, row).toQRect().center();
+        QTest::mouseClick(form.SGrid1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form.SGrid1->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    Words lastStart() const { return starter_.starts.empty() ? Words{} : starter_.starts.back().argv; }
+
+    sorvane::testing::TempDir dir_;
+    std::string bin_;
+    std::string previousFolder_;
+    platform::FixedScreenService screens_;
+    platform::ScopedScreenService scopedScreens_;
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scopedDialogs_;
+    platform::RecordingProcessBackend starter_;
+    platform::ScopedProcessBackend scopedStarter_;
+    std::vector<std::string> argStorage_;
+    std::vector<char*> argv_;
+    std::unique_ptr<TApStartForm1> form_;
+};
+
+TEST_F(QuaymarkWindow, FolderOfListsFillsGridAndTreeAndDoubleClickRunsTheRow) {
+    TApStartForm1& form = start({dir_.file("lists")});
+    form.show();
+    EXPECT_TRUE(dialogs_.messages().empty());
+    EXPECT_FALSE(form.startMode);
+    EXPECT_EQ(form.targetKind, kTargetFolder);
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("ナギPlay") + " - " + dir_.file("lists"));
+    ASSERT_EQ(form.cboxGroup->count(), 2);
+    EXPECT_EQ(form.cboxGroup->currentIndex(), 0);
+    EXPECT_EQ(form.edtCount->text(), QStringLiteral("2"));
+
+    // The two TOOLS lists in name order, the comment line left out, headings renumbered.
+    EXPECT_EQ(column(form, 0), (Words{".1 Editors", "Plain", "<Locked", "Quoted", ".1.1 Viewers", "Pics"}));
+    EXPECT_EQ(column(form, 2),
+              (Words{" ", "edit --new", "locked", "\"/opt/my tools/run\" -x", " ", "viewer"}));
+    EXPECT_EQ(column(form, 3), (Words{" ", " ", " ", "second", " ", "viewer2"}));
+    EXPECT_EQ(treeTexts(form), (Words{"1 Editors", "1.1 Viewers"}));
+
+    doubleClickRow(form, 2);
+    EXPECT_EQ(form.SGrid1->Row(), 2);
+    EXPECT_EQ(lastStart(), (Words{"edit", "--new"}));
+    EXPECT_EQ(platform::currentFolder(), dir_.file("start"));  // rows run in the start folder
+
+    // A title starting with "<" is not run by a double-click, but by the run button.
+    const std::size_t before = starter_.starts.size();
+    doubleClickRow(form, 3);
+    EXPECT_EQ(starter_.starts.size(), before);
+    QTest::mouseClick(form.btnExe, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(lastStart(), (Words{"locked"}));
+
+    // A quoted path runs alone; "P2" takes the second command.
+    doubleClickRow(form, 4);
+    EXPECT_EQ(lastStart(), (Words{"/opt/my tools/run"}));
+    QTest::mouseClick(form.btnP12, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(form.btnP12->CaptionA()->Caption(), "P2");
+    doubleClickRow(form, 4);
+    EXPECT_EQ(lastStart(), (Words{"second"}));
+    doubleClickRow(form, 2);  // a blank second command: the first
+    EXPECT_EQ(lastStart(), (Words{"edit", "--new"}));
+}
+
+TEST_F(QuaymarkWindow, TreeClickMovesTheCursorAndGroupChangeReloads) {
+    TApStartForm1& form = start({dir_.file("lists")});
+    form.TreeView1->selectNode(form.TreeView1->nodeAtIndex(1));
+    form.TreeView1Click();
+    EXPECT_EQ(form.SGrid1->Row(), 6);  // the first startable row under "Viewers"
+
+    form.cboxGroup->setCurrentIndex(1);
+    form.cboxGroupChange();
+    EXPECT_EQ(form.selectedGroup, 2);
+    EXPECT_EQ(column(form, 0), (Words{".1 Album", "One", "Two"}));
+    EXPECT_EQ(form.edtCount->text(), QStringLiteral("1"));
+}
+
+TEST_F(QuaymarkWindow, RunButtonOnAHeadingWritesAndPlaysThePlayList) {
+    dir_.mkdir("tmp");
+    dir_.write("bin/ini/Quaymark.ini", std::string(kIni) + "TmpDir=" + dir_.file("tmp") + "\r\n");
+    TApStartForm1& form = start({dir_.file("lists/MUSIC.zcsv")});
+    EXPECT_EQ(form.targetKind, kTargetFile);
+    ASSERT_EQ(form.cboxGroup->count(), 1);  // only the group whose head matches the file
+    EXPECT_EQ(form.edtCount->text(), QStringLiteral("1"));
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("ナギPlay") + " - MUSIC.zcsv");
+
+    form.SGrid1->SetRow(1);
+    form.btnExeClick();
+    const std::string list = dir_.file("tmp/sorvane-" + std::to_string(::getuid()) + "/Quaymark.M3U");
+    EXPECT_EQ(lastStart(), (Words{"player", "--list", list}));
+    EXPECT_EQ(sorvane::testing::readFile(list), "/music/one.mp3\r\n/music/two b.mp3\r\n");
+
+    form.SGrid1->SetRow(3);  // one row: the group's program with the row's file as one argument
+    form.btnExeClick();
+    EXPECT_EQ(lastStart(), (Words{"player", "--list", "/music/two b.mp3"}));
+}
+
+TEST_F(QuaymarkWindow, StartModeShowsTheFixedListAsATreeAndRunsNodesFromTheProgramFolder) {
+    dir_.write("bin/param/cmdStart.zcsv", "Clock,,[$PROGDIR$]/clock -s,ignored\r\n.Sub\r\nNote,#off\r\n");
+    TApStartForm1& form = start({}, "QuaymarkStart");
+    EXPECT_TRUE(form.startMode);
+    EXPECT_EQ(form.targetKind, kTargetFile);
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("ナギStart") + " - cmdStart.zcsv");
+    EXPECT_EQ(treeTexts(form), (Words{"Clock", "Sub", "Note"}));
+    EXPECT_TRUE(form.TreeView1->font().bold());
+    EXPECT_FALSE(form.btnExe->isVisibleTo(&form));
+    EXPECT_FALSE(form.Panel34->isVisibleTo(&form));
+    EXPECT_EQ(form.ShellSystemMenu1->Menu().itemIds(), (std::vector<int>{105, 0, 100, 0}));
+    // Three fields at most: the rest of the line stays in the command.
+    EXPECT_EQ(form.rows()[0].command, "[$PROGDIR$]/clock -s,ignored");
+
+    form.TreeView1->selectNode(form.TreeView1->nodeAtIndex(0));
+    form.TreeView1DblClick();
+    EXPECT_EQ(lastStart(), (Words{dir_.file("bin/clock"), "-s,ignored"}));
+    EXPECT_EQ(platform::currentFolder() + "/", bin_);
+    const std::size_t before = starter_.starts.size();
+    form.TreeView1->selectNode(form.TreeView1->nodeAtIndex(2));
+    form.TreeView1DblClick();  // a command starting with "#" runs nothing
+    EXPECT_EQ(starter_.starts.size(), before);
+}
+
+TEST_F(QuaymarkWindow, StartUpStops) {
+    // Start mode without its fixed list: no message.
+    EXPECT_TRUE(stopMessages({}, "QuaymarkStart").empty());
+    // No valid group.
+    dir_.write("bin/ini/Quaymark.ini", "[Quaymark]\r\nGrp01Title=Only title\r\n");
+    EXPECT_EQ(stopMessages({dir_.file("lists")}), (Words{ansi("INI ファイルの GrpNN が不正です")}));
+}
+
+TEST_F(QuaymarkWindow, IniSwitchAndExpandSwitch) {
+    EXPECT_EQ(stopMessages({"-Inimissing.ini"}), (Words{ansi("INI ファイルが不正です")}));
+    // "-IniExpandON" is the expand switch, not an ini file.
+    TApStartForm1& form = start({dir_.file("lists"), "-IniExpandON"});
+    EXPECT_TRUE(form.expandAll);
+    EXPECT_TRUE(form.TreeView1->nodeAtIndex(0)->isExpanded());
+}
+
+TEST_F(QuaymarkWindow, WindowMenuSaveAndMenuBar) {
+    TApStartForm1& form = start({dir_.file("lists")});
+    platform::WindowMenu& menu = form.ShellSystemMenu1->Menu();
+    EXPECT_EQ(menu.itemIds(), (std::vector<int>{105, 0, 102, 101, 100, 0}));
+    EXPECT_EQ(menu.itemText(105), ansi("INI保存"));
+    EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));
+
+    menu.dispatch(106);
+    EXPECT_TRUE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(menu.itemIds(), (std::vector<int>{106, 105, 0, 102, 101, 100, 0}));
+    EXPECT_EQ(menu.itemText(106), ansi("MENU後退"));
+    menu.dispatch(106);
+    EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(menu.itemText(106), ansi("MENU表示"));
+
+    form.edtSize->setValue(15);
+    menu.dispatch(105);
+    const platform::IniFile ini(dir_.file("bin/ini/Quaymark.ini"));
+    EXPECT_EQ(ini.readString("Quaymark", "CharSize", ""), "15");
+    EXPECT_EQ(ini.readInteger("Quaymark", "GridWidth1", -1), form.SGrid1->ColWidths(1));
+    EXPECT_EQ(ini.readInteger("Quaymark", "FormWidth", -1), form.width());
+    EXPECT_EQ(ini.readString("Quaymark", "Grp02Command", ""), "player --list");  // other keys kept
+
+    TApStartForm1& again = start({dir_.file("lists")});
+    EXPECT_EQ(again.edtSize->value(), 15);
+}
+
+TEST_F(QuaymarkWindow, DroppedProgramStartsFromTheProgramFolder) {
+    const std::string tool = dir_.write("bin/mytool", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+    dir_.write("notes.txt", "x");
+    TApStartForm1& form = start({dir_.file("lists")});
+    form.WMDropFiles(platform::FileDrop{{dir_.file("notes.txt"), tool}, Qt::NoModifier});
+    ASSERT_EQ(starter_.starts.size(), 1u);  // the text file has no program
+    EXPECT_EQ(lastStart(), (Words{tool}));
+    EXPECT_EQ(platform::currentFolder() + "/", bin_);
+}
+
+TEST_F(QuaymarkWindow, NotificationAreaIconOrMinimise) {
+    TApStartForm1& form = start({dir_.file("lists")});
+    form.show();
+    form.setNotifyIcon(new NotifyIcon(&form, [] { return true; }));
+    form.Panel20DblClick();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.notifyIcon()->isShown());
+    EXPECT_EQ(form.notifyIcon()->tip(), QStringLiteral("Quaymark"));
+    form.notifyIcon()->restore();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.notifyIcon()->isShown());
+
+    form.setNotifyIcon(new NotifyIcon(&form, [] { return false; }));
+    form.Panel20DblClick();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.isMinimized());
+    EXPECT_FALSE(form.notifyIcon()->isShown());
+}
+
+}  // namespace
+}  // namespace sorvane::quaymark
