@@ -1,0 +1,136 @@
+// The web view offscreen: navigation with its events on local files, a cancelled navigation,
+// back, and an archive from a server on 127.0.0.1 that is refused as a download.
+
+#include "platform/web/web_view.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QSignalSpy>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+#include <thread>
+
+#include "platform/core/cp932.h"
+#include "platform/fs/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::platform {
+namespace {
+
+using testing::TempDir;
+
+constexpr int kWaitMs = 10'000;
+
+std::string fileUrl(const std::string& utf8Path) {
+    return fromQString(QUrl::fromLocalFile(QString::fromStdString(utf8Path)).toString());
+}
+
+// Clicks the first link of the page.
+void clickFirstLink(WebView& view) {
+    view.engineView()->page()->runJavaScript(QStringLiteral("document.links[0].click();"));
+}
+
+TEST(WebTarget, UrlsStayAndPathsBecomeFileUrls) {
+    EXPECT_EQ(webTarget("http://127.0.0.1/a.zip"), QUrl(QStringLiteral("http://127.0.0.1/a.zip")));
+    EXPECT_EQ(webTarget("about:blank"), QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(webTarget("/tmp/x y.html"), QUrl::fromLocalFile(QStringLiteral("/tmp/x y.html")));
+    EXPECT_EQ(webTarget(ansi("/tmp/青空.html")), QUrl::fromLocalFile(QString::fromUtf8("/tmp/青空.html")));
+    EXPECT_TRUE(webTarget("C:\\books\\a.html").isLocalFile());  // a drive letter is no scheme
+    EXPECT_TRUE(webTarget("rel.html").isLocalFile());
+    EXPECT_EQ(webTarget("rel.html").toLocalFile().front(), QLatin1Char('/'));
+}
+
+TEST(WebView, NavigatesWithItsEventsCancelsOnRequestAndGoesBack) {
+    TempDir tmp;
+    const std::string first = tmp.write("first.html",
+                                        "<html><head><title>First</title></head>"
+                                        "<body><a href=\"second.html\">next</a></body></html>");
+    const std::string second =
+        tmp.write("second.html", "<html><head><title>Second</title></head><body>2</body></html>");
+
+    WebView view;
+    view.resize(400, 300);
+    view.show();
+    QSignalSpy complete(&view, &WebView::documentComplete);
+    QSignalSpy navigated(&view, &WebView::navigateComplete);
+    QSignalSpy titles(&view, &WebView::titleChange);
+    std::vector<std::string> asked;
+    bool refuse = false;
+    QObject::connect(&view, &WebView::beforeNavigate, [&](const std::string& url, bool* cancel) {
+        asked.push_back(url);
+        *cancel = refuse;
+    });
+
+    view.navigate(first);
+    ASSERT_TRUE(complete.wait(kWaitMs));
+    EXPECT_TRUE(complete.last().at(1).toBool());
+    EXPECT_EQ(view.location(), fileUrl(first));
+    EXPECT_FALSE(navigated.isEmpty());
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), fileUrl(first));
+    if (view.title() != "First") {
+        ASSERT_TRUE(titles.wait(kWaitMs));
+    }
+    EXPECT_EQ(view.title(), "First");
+    EXPECT_EQ(titles.last().at(0).value<std::string>(), "First");
+
+    // A refused click leaves the view on its page.
+    refuse = true;
+    asked.clear();
+    complete.clear();
+    clickFirstLink(view);
+    ASSERT_TRUE(complete.wait(kWaitMs));
+    EXPECT_FALSE(complete.last().at(1).toBool());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], fileUrl(second));
+    EXPECT_EQ(view.location(), fileUrl(first));
+
+    refuse = false;
+    complete.clear();
+    clickFirstLink(view);
+    ASSERT_TRUE(complete.wait(kWaitMs));
+    EXPECT_EQ(view.location(), fileUrl(second));
+
+    // Back may come from the page cache without a new load: the address change is the event.
+    navigated.clear();
+    ASSERT_TRUE(view.engineView()->history()->canGoBack());
+    view.goBack();
+    if (navigated.isEmpty()) {
+        ASSERT_TRUE(navigated.wait(kWaitMs));
+    }
+    EXPECT_EQ(navigated.last().at(0).value<std::string>(), fileUrl(first));
+    EXPECT_EQ(view.location(), fileUrl(first));
+}
+
+TEST(WebView, AnArchiveLinkLetThroughIsRefusedAsADownload) {
+    httplib::Server server;
+    server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body><a href=\"/book.zip\">zip</a></body></html>", "text/html");
+    });
+    server.Get("/book.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string("PK\x05\x06", 4) + std::string(18, '\0'), "application/zip");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    {
+        WebView view;
+        view.show();
+        QSignalSpy complete(&view, &WebView::documentComplete);
+        QSignalSpy refused(&view, &WebView::downloadRefused);
+        view.navigate(base + "/");
+        ASSERT_TRUE(complete.wait(kWaitMs));
+        clickFirstLink(view);
+        ASSERT_TRUE(refused.wait(kWaitMs));
+        EXPECT_EQ(refused.last().at(0).value<std::string>(), base + "/book.zip");
+        EXPECT_EQ(view.location(), base + "/");
+    }
+    server.stop();
+    thread.join();
+}
+
+}  // namespace
+}  // namespace sorvane::platform
