@@ -113,11 +113,27 @@ TApNameForm1::TApNameForm1(QWidget* parent) : platform::Form(parent) {
     setFont(font);
     buildControls();
     buildActions();
-    FormCreate();
+    // The size the window has before its settings are read (and saves into a new ini file).
+    const NameLayout designed = nameLayoutFor(0, 96);
+    resize(placementFor(-1, -1, -1, -1, designed, 0, 0, 0).width, designed.windowHeight);
+    placePanes(defaultPaneWidth(designed), defaultPaneWidth(designed));
+    try {
+        FormCreate();
+    } catch (...) {
+        detachTree();  // the children outlive this object's part of the window
+        throw;
+    }
+}
+
+void TApNameForm1::detachTree() {
+    if (!DirTree2) return;
+    DirTree2->OnDeletion = nullptr;
+    DirTree2->OnChange = nullptr;
+    DirTree2->OnClick = nullptr;
 }
 
 TApNameForm1::~TApNameForm1() {
-    if (DirTree2) DirTree2->OnDeletion = nullptr;
+    detachTree();
     if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
 }
 
@@ -126,6 +142,7 @@ TApNameForm1::~TApNameForm1() {
 void TApNameForm1::buildControls() {
     auto* layout = new platform::AlignLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);  // the window's size is the program's
     ActionMainMenuBar1 = new QMenuBar(this);
     ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
     layout->setMenuBar(ActionMainMenuBar1);
@@ -211,9 +228,6 @@ void TApNameForm1::buildControls() {
     DirTree2->OnDeletion = [this](controls::TDirTreeView*, QTreeWidgetItem* node) {
         if (node == dirNode_) dirNode_ = nullptr;
     };
-    connect(FileListBox1->model(), &QAbstractItemModel::rowsInserted, this, [this] { FileListBox1Change(); });
-    connect(FileListBox1->model(), &QAbstractItemModel::rowsRemoved, this, [this] { FileListBox1Change(); });
-    connect(FileListBox1->model(), &QAbstractItemModel::modelReset, this, [this] { FileListBox1Change(); });
 
     SystemMenu = new platform::WindowMenu(this);
     SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
@@ -311,12 +325,17 @@ void TApNameForm1::FormCreateProc() {
     move(place.left, place.top);
     resize(place.width - frameWidth, place.height - frameHeight);
 
-    const int dirWidth = settings.dirWidth == -1 ? defaultPaneWidth(layout_) : settings.dirWidth;
-    const int pathWidth = settings.pathWidth == -1 ? defaultPaneWidth(layout_) : settings.pathWidth;
-    const int rest = std::max(0, width() - dirWidth - pathWidth - 2 * Splitter1->handleWidth());
-    Splitter1->setSizes({dirWidth, pathWidth, rest});
+    placePanes(settings.dirWidth == -1 ? defaultPaneWidth(layout_) : settings.dirWidth,
+               settings.pathWidth == -1 ? defaultPaneWidth(layout_) : settings.pathWidth);
 
     applyExtCaption();
+}
+
+void TApNameForm1::placePanes(int dirWidth, int pathWidth) {
+    QWidget::layout()->activate();  // the panes get their sizes now, so the widths hold
+    PanelMain->alignLayout()->activate();
+    const int rest = std::max(0, Splitter1->width() - dirWidth - pathWidth - 2 * Splitter1->handleWidth());
+    Splitter1->setSizes({dirWidth, pathWidth, rest});
 }
 
 void TApNameForm1::placeTools() {
@@ -531,6 +550,7 @@ void TApNameForm1::BtnClearClick() {
 void TApNameForm1::showFiles(const std::string& folder) {
     fileListFolder_ = folder;
     FileListBox1->clear();
+    FileListBox1Change();
     if (folder.empty()) return;
     std::vector<platform::DirEntry> entries;
     try {
@@ -547,6 +567,7 @@ void TApNameForm1::showFiles(const std::string& folder) {
         }
         if (isFile) FileListBox1->addItem(qs(entry.name));
     }
+    FileListBox1Change();
 }
 
 void TApNameForm1::DirTree2Change(QTreeWidgetItem* node) {

@@ -136,19 +136,23 @@ public:
     bool flgExt = false;   // extension mode: "Ext様式" when on, "File様式" when off
     bool flgMenu = false;  // the action menu bar is shown
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Files dragged over and dropped on the window (its lists and the editor pass them on).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     void buildActions();
+    void detachTree();
     void FormCreate();
     void FormCreateProc();
     void placeTools();
+    void placePanes(int dirWidth, int pathWidth);
     void appendPath(const std::string& path);
     void pathsAdded();
     void showFiles(const std::string& folder);

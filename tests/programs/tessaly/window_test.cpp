@@ -1,0 +1,421 @@
+// Tessaly's window started from a program folder in a temporary folder: start-up, its ini file
+// and its stops; collecting paths from the file list, the folder tree and drops; editing names
+// through the editor control; renaming on disk (a clash never overwrites); the external editor
+// round trip through the recording starter; the window menu.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QUrl>
+#include <memory>
+
+#include "controls/button/pl_button.h"
+#include "controls/shell/dir_tree_view.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/screens.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/editctl/editor.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/buttons.h"
+#include "platform/gui/inputs.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/splitter.h"
+#include "platform/gui/window_menu.h"
+#include "platform/process/process_backend.h"
+#include "platform/process/recording_backend.h"
+#include "platform/settings/ini_file.h"
+#include "platform/shell/system_namespace.h"
+#include "programs/tessaly/ap_name.h"
+#include "programs/tessaly/rename_core.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::tessaly {
+namespace {
+
+using platform::ansi;
+using platform::qs;
+using Lines = std::vector<std::string>;
+
+class TessalyWindow : public ::testing::Test {
+protected:
+    TessalyWindow()
+        : bin_(dir_.mkdir("bin")),
+          work_(dir_.mkdir("work")),
+          previousFolder_(platform::currentFolder()),
+          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
+          scopedScreens_(screens_),
+          scopedDialogs_(dialogs_),
+          scopedStarter_(starter_),
+          space_(places()),
+          scopedSpace_(space_) {
+        dir_.mkdir("bin/ini");
+        platform::setCurrentFolder(dir_.path());
+    }
+    ~TessalyWindow() override {
+        form_.reset();
+        lib::TZuParts* parts = lib::ap00Cmn.objParts;  // made once by a program, never freed
+        lib::ap00Cmn = lib::AppGlobals{};
+        lib::ap00Cmn.objParts = parts;
+        platform::setCurrentFolder(previousFolder_);
+    }
+
+    platform::SystemNamespace::Places places() const {
+        platform::SystemNamespace::Places p = platform::SystemNamespace::defaultPlaces();
+        p.desktopFolder = dir_.path() + "desk";
+        p.homeFolder = dir_.path() + "desk";
+        p.trashFolder = dir_.path() + "trash";
+        return p;
+    }
+
+    // Starts the window with argument 0 `exe` (in bin/) and `args` after it.
+    TApNameForm1& start(const std::vector<std::string>& args = {}, const std::string& exe = "Tessaly") {
+        form_.reset();
+        lib::TZuParts* parts = lib::ap00Cmn.objParts;
+        lib::ap00Cmn = lib::AppGlobals{};
+        lib::ap00Cmn.objParts = parts;
+        argStorage_ = {bin_ + exe};
+        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
+        argv_.clear();
+        for (std::string& a : argStorage_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
+        form_ = std::make_unique<TApNameForm1>();
+        return *form_;
+    }
+
+    // Starts on the folder work/ holding `files`.
+    TApNameForm1& startOnWork(const std::vector<std::string>& files) {
+        for (const std::string& f : files)
+            dir_.write("work/" + f, f);
+        return start({"-Dir" + work()});
+    }
+
+    std::string work() const { return work_.substr(0, work_.size() - 1); }
+    std::string content(const std::string& name) const { return platform::readFileBytes(dir_.file(name)); }
+    bool exists(const std::string& name) const { return platform::fileExists(dir_.file(name)); }
+
+    std::vector<std::string> messages() const {
+        std::vector<std::string> texts;
+        for (const platform::MessageRequest& m : dialogs_.messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    static std::vector<std::string> fileList(const TApNameForm1& form) {
+        std::vector<std::string> names;
+        for (int i = 0; i < form.FileListBox1->count(); ++i)
+            names.push_back(platform::fromQString(form.FileListBox1->item(i)->text()));
+        return names;
+    }
+
+    static std::string memoText(const TApNameForm1& form) {
+        return platform::fromQString(form.memoPath->toPlainText());
+    }
+
+    sorvane::testing::TempDir dir_;
+    std::string bin_;
+    std::string work_;
+    std::string previousFolder_;
+    platform::FixedScreenService screens_;
+    platform::ScopedScreenService scopedScreens_;
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scopedDialogs_;
+    platform::RecordingProcessBackend starter_;
+    platform::ScopedProcessBackend scopedStarter_;
+    platform::SystemNamespace space_;
+    platform::ScopedShellNamespace scopedSpace_;
+    std::vector<std::string> argStorage_;
+    std::vector<char*> argv_;
+    std::unique_ptr<TApNameForm1> form_;
+};
+
+TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
+    // Another executable name changes nothing: the ini file and its section are Tessaly's.
+    TApNameForm1& form = startOnWork({"b.txt", "a.txt", ".hidden"});
+    EXPECT_TRUE(dialogs_.messages().empty());
+    EXPECT_EQ(lib::ap00Cmn.nameProg, "Tessaly");
+    EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "ini/Tessaly.ini");
+    const platform::IniFile ini(bin_ + "ini/Tessaly.ini");
+    for (const char* key : {"FormTop", "FormLeft", "FormHeight", "FormWidth", "DirWidth", "PathWidth"})
+        EXPECT_TRUE(ini.valueExists("Tessaly", key)) << key;
+    EXPECT_EQ(ini.readString("Tessaly", "ModExt", ""), "OFF");
+
+    EXPECT_EQ(form.startFolder, work());
+    EXPECT_EQ(form.fileListFolder(), work());
+    EXPECT_EQ(form.DirTree2->GetSelectedPath(), work());
+    EXPECT_EQ(fileList(form), (Lines{"a.txt", "b.txt"}));  // by name; dot files left out
+    EXPECT_TRUE(form.btnAddFile->isEnabled());
+    for (QWidget* b : {form.BtnDel, form.BtnRename, form.BtnEdit, form.BtnClear})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), "Tessaly");
+    EXPECT_EQ(form.cboxProc->count(), 4);
+    EXPECT_EQ(form.cboxProc->currentIndex(), 0);
+    EXPECT_EQ(form.SystemMenu->itemIds(), (std::vector<int>{106, 105, 0, 102, 101, 100, 0}));
+    EXPECT_EQ(form.SystemMenu->itemText(106), ansi("MENU表示"));
+    EXPECT_EQ(form.SystemMenu->itemText(105), ansi("INI保存"));
+    EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(form.btnDispExt->CaptionA()->Caption(), ansi("File様式"));
+
+    // Size class 3 on a 768-pixel screen: buttons 65 x 18, row pitch 24.
+    EXPECT_EQ(form.BtnAddDir->geometry(), QRect(13 + 68, 3, 65, 18));
+    EXPECT_EQ(form.btnNew->geometry(), QRect(13, 24, 65, 18));
+    EXPECT_EQ(form.BtnRename->geometry(), QRect(13 + 3 * 68, 24, 65 + 31, 18));
+    EXPECT_EQ(form.BtnExit->x(), form.BtnEdit->x());
+    EXPECT_EQ(form.PanelTool->height(), 2 * 24 + 3);
+    EXPECT_EQ(form.size(), QSize(9 * 65 + 40, 450));
+    form.show();
+    EXPECT_EQ(form.SplitterDir->width(), 3 * 65 + 9);
+    EXPECT_EQ(form.memoPath->width(), 3 * 65 + 9);
+
+    // A renamed executable keeps every name.
+    start({}, "Renamer");
+    EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "ini/Tessaly.ini");
+    EXPECT_EQ(form_->startFolder, lib::ap00Cmn.dirProg);  // no folder given: the program folder
+}
+
+TEST_F(TessalyWindow, SettingsAndSwitchesShapeTheWindow) {
+    dir_.write("bin/ini/Tessaly.ini",
+               "[Tessaly]\r\nScType=699\r\nModExt=on\r\nFormTop=7\r\nFormLeft=9\r\nFormWidth=700\r\nDirWidth="
+               "150\r\n");
+    TApNameForm1& form = startOnWork({"a.txt"});
+    EXPECT_EQ(form.BtnDel->size(), QSize(75, 22));
+    EXPECT_EQ(form.pos(), QPoint(9, 7));
+    EXPECT_EQ(form.size(), QSize(700, 550));
+    EXPECT_TRUE(form.extMode());
+    EXPECT_EQ(form.btnDispExt->CaptionA()->Caption(), ansi("Ext様式"));
+    form.show();
+    EXPECT_EQ(form.SplitterDir->width(), 150);
+
+    // "-ScType" goes before the key; a value that is no number is a conversion error.
+    start({"-Dir" + work(), "-ScType4"});
+    EXPECT_EQ(lib::ap00Cmn.scType, 4);
+    EXPECT_EQ(form_->BtnDel->size(), QSize(69, 19));
+    EXPECT_THROW(start({"-ScTypeX"}), platform::ConversionError);
+}
+
+TEST_F(TessalyWindow, NamedIniIsFoundBesideTheProgramFirstAndABadOneStops) {
+    dir_.write("bin/mine.ini", "[Tessaly]\r\nModExt=ON\r\n");
+    start({"-Inimine.ini"});
+    EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "mine.ini");
+    EXPECT_TRUE(form_->extMode());
+
+    dir_.write("bin/mine.txt", "[Tessaly]\r\n");
+    for (const std::string& arg : {std::string("-Inimissing.ini"), std::string("-Inimine.txt")}) {
+        EXPECT_THROW(start({arg}), platform::SilentAbort) << arg;
+        ASSERT_FALSE(dialogs_.messages().empty());
+        EXPECT_EQ(dialogs_.messages().back().text, ansi("INI ファイルが不正です")) << arg;
+    }
+    EXPECT_FALSE(exists("bin/ini/Tessaly.ini"));  // a stop creates nothing
+}
+
+TEST_F(TessalyWindow, CollectsEditsAndRenamesWithoutOverwritingAClash) {
+    TApNameForm1& form = startOnWork({"a.txt", "b.txt", "c.txt", "x_b.txt"});
+    click(form.btnAddFile);
+    EXPECT_EQ(form.paths(),
+              (Lines{work() + "/a.txt", work() + "/b.txt", work() + "/c.txt", work() + "/x_b.txt"}));
+    EXPECT_EQ(memoText(form),
+              work() + "/a.txt\n" + work() + "/b.txt\n" + work() + "/c.txt\n" + work() + "/x_b.txt");
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"a", "b", "c", "x_b"}));
+    for (QWidget* b : {form.BtnRename, form.BtnEdit, form.BtnClear})
+        EXPECT_TRUE(b->isEnabled());
+
+    // "x_" before every name, then undone and done again; one name typed over.
+    form.edtText->setText(QStringLiteral("x_"));
+    click(form.btnProc);
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"x_a", "x_b", "x_c", "x_x_b"}));
+    click(form.imgUndo);
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"a", "b", "c", "x_b"}));
+    click(form.btnProc);
+    form.Editor1->setCaret(3, 0);
+    form.Editor1->select(3, 0, 5);
+    QTest::keyClicks(form.Editor1, QStringLiteral("d"));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"x_a", "x_b", "x_c", "d"}));
+
+    // b.txt would become x_b.txt, which exists: the run stops there and replaces nothing.
+    click(form.BtnRename);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, work() + "/b.txt" + ansi(" のリネームが出来ませんでした"));
+    EXPECT_EQ(dialogs_.messages()[0].caption, "ReName");
+    EXPECT_EQ(content("work/x_a.txt"), "a.txt");
+    EXPECT_EQ(content("work/x_b.txt"), "x_b.txt");
+    EXPECT_EQ(content("work/b.txt"), "b.txt");
+    EXPECT_EQ(content("work/c.txt"), "c.txt");
+    EXPECT_FALSE(exists("work/x_c.txt"));
+    EXPECT_EQ(form.paths().front(), work() + "/a.txt");  // the list still shows the old paths
+
+    // A fresh list of the folder as it is now renames in full.
+    click(form.BtnClear);
+    EXPECT_TRUE(form.paths().empty());
+    EXPECT_EQ(form.Editor1->lineCount(), 0);
+    EXPECT_FALSE(form.BtnRename->isEnabled());
+    form.BtnRenameClick();  // empty lists: success
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
+    form.DirTree2Click();
+    click(form.btnAddFile);
+    form.cboxProc->setCurrentIndex(3);
+    form.edtText->clear();
+    click(form.btnProc);
+    click(form.BtnRename);
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
+    EXPECT_EQ(content("work/001b.txt"), "b.txt");
+    EXPECT_EQ(content("work/002c.txt"), "c.txt");
+    EXPECT_EQ(content("work/003x_a.txt"), "a.txt");
+    EXPECT_EQ(content("work/004x_b.txt"), "x_b.txt");
+}
+
+TEST_F(TessalyWindow, MismatchedCountsBlockRenamingAndTheModeSwitch) {
+    TApNameForm1& form = startOnWork({"a.txt", "Album.2008/.keep"});
+    form.DirTree2Click();
+    click(form.btnAddFile);
+    form.Editor1->insertLine(1, "extra");
+    click(form.BtnRename);
+    click(form.btnDispExt);
+    EXPECT_EQ(messages(), (Lines{ansi("リネームの数が一致しません"), ansi("リネームの数が一致しません")}));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"a", "extra"}));
+    EXPECT_TRUE(exists("work/a.txt"));
+
+    // With matching counts the switch derives every name anew, extension included.
+    form.Editor1->deleteLine(1);
+    click(form.btnDispExt);  // back to file mode
+    click(form.btnDispExt);
+    EXPECT_TRUE(form.extMode());
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"a.txt"}));
+}
+
+TEST_F(TessalyWindow, SubfoldersAndDropsAreAppendedAndDropsRederiveTheNames) {
+    dir_.mkdir("work/Album.2008");
+    dir_.mkdir("work/Photos");
+    dir_.write("other/z.md", "z");
+    TApNameForm1& form = startOnWork({"a.txt"});
+    click(form.BtnAddDir);
+    EXPECT_EQ(form.paths(), (Lines{work() + "/Album.2008", work() + "/Photos"}));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"Album", "Photos"}));
+    form.Editor1->replaceLine(0, "Songs");
+
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(dir_.file("other/z.md"))),
+                   QUrl::fromLocalFile(QString::fromStdString(dir_.file("work/Photos/")))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    form.dropEvent(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    delete mime;
+    EXPECT_EQ(form.paths(), (Lines{work() + "/Album.2008", work() + "/Photos", dir_.file("other/z.md"),
+                                   work() + "/Photos"}));
+    // The edit before the drop is gone: every name comes from its path again.
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"Album", "Photos", "z", "Photos"}));
+
+    form.BtnDelClick();  // no row chosen: nothing goes
+    EXPECT_EQ(form.paths().size(), 4u);
+}
+
+TEST_F(TessalyWindow, RowsChosenWithTheMouseAreDeletedFromBothLists) {
+    TApNameForm1& form = startOnWork({"1.txt", "2.txt", "3.txt", "4.txt", "5.txt", "6.txt", "7.txt"});
+    click(form.btnAddFile);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto rowPoint = [&form](int row) {
+        QTextCursor cursor(form.memoPath->document()->findBlockByNumber(row));
+        return form.memoPath->cursorRect(cursor).center() + QPoint(4, 0);
+    };
+    // Down on row 5 (from 1), up on row 2: rows 2 to 5 go.
+    QTest::mousePress(form.memoPath->viewport(), Qt::LeftButton, {}, rowPoint(4));
+    EXPECT_TRUE(form.BtnDel->isEnabled());
+    QTest::mouseRelease(form.memoPath->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    click(form.BtnDel);
+    EXPECT_EQ(form.paths(), (Lines{work() + "/1.txt", work() + "/6.txt", work() + "/7.txt"}));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"1", "6", "7"}));
+    EXPECT_EQ(form.memoPath->document()->blockCount(), 3);
+    EXPECT_FALSE(form.BtnDel->isEnabled());
+}
+
+TEST_F(TessalyWindow, ExternalEditorRoundTripWaitsAndLoadsTheEditedNames) {
+    dir_.write("bin/ini/Tessaly.ini", "[Tessaly]\r\nEditor=\"my editor\" -n\r\n");
+    TApNameForm1& form = startOnWork({"a.txt", "b.txt"});
+    click(form.btnAddFile);
+    const std::string textPath = bin_ + "Tessaly.txt";
+    bool busyWhileOpen = false;
+    std::string handedOver;
+    starter_.respond = [&](const platform::RecordedStart& s) {
+        busyWhileOpen =
+            form.busy() && !form.PanelMain->isEnabled() && !form.PanelTool->isEnabled() && !form.close();
+        handedOver = platform::readFileBytes(s.argv.back());
+        platform::writeFileBytes(s.argv.back(), "one\r\ntwo\r\n");
+        return platform::StartResult::success();
+    };
+    click(form.BtnEdit);
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].kind, platform::RecordedStart::Kind::Wait);
+    EXPECT_EQ(starter_.starts[0].argv, (Lines{"my editor", "-n", textPath}));
+    EXPECT_EQ(handedOver, "a\r\nb\r\n");
+    EXPECT_TRUE(busyWhileOpen);
+    EXPECT_FALSE(form.busy());
+    EXPECT_TRUE(form.PanelMain->isEnabled());
+    EXPECT_EQ(messages(), (Lines{ansi("エディターが閉じられました")}));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"one", "two"}));
+    EXPECT_TRUE(form.Editor1->modified());
+
+    // An editor that does not start ends the wait at once; the file comes back unchanged.
+    starter_.respond = [](const platform::RecordedStart&) {
+        return platform::StartResult::failure("no editor");
+    };
+    click(form.BtnEdit);
+    EXPECT_EQ(dialogs_.messages().size(), 2u);
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"one", "two"}));
+}
+
+TEST_F(TessalyWindow, WindowMenuCommands) {
+    TApNameForm1& form = startOnWork({"a.txt"});
+    form.SystemMenu->dispatch(106);
+    EXPECT_TRUE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(form.SystemMenu->itemIds(), (std::vector<int>{106, 105, 0, 102, 101, 100, 0}));
+    EXPECT_EQ(form.SystemMenu->itemText(106), ansi("MENU後退"));
+    form.SystemMenu->dispatch(106);
+    EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));
+    EXPECT_EQ(form.SystemMenu->itemText(106), ansi("MENU表示"));
+
+    // 105 writes the window's state; closing writes nothing.
+    form.move(33, 44);
+    click(form.btnDispExt);
+    form.SystemMenu->dispatch(105);
+    platform::IniFile ini(bin_ + "ini/Tessaly.ini");
+    EXPECT_EQ(ini.readInteger("Tessaly", "FormLeft", 0), 33);
+    EXPECT_EQ(ini.readInteger("Tessaly", "FormTop", 0), 44);
+    EXPECT_EQ(ini.readString("Tessaly", "ModExt", ""), "ON");
+    click(form.btnDispExt);
+    form.close();
+    EXPECT_EQ(platform::IniFile(bin_ + "ini/Tessaly.ini").readString("Tessaly", "ModExt", ""), "ON");
+
+    // 102: the help page with its registered program; 101 without a ReadMe window shows nothing.
+    form.SystemMenu->dispatch(102);
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv.back(), bin_ + "html/Tessaly.chm");
+    form.SystemMenu->dispatch(101);
+    EXPECT_EQ(starter_.starts.size(), 1u);
+    EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+TEST_F(TessalyWindow, DoubleClickSelectsTheBlankDelimitedWord) {
+    TApNameForm1& form = startOnWork({});
+    form.Editor1->setLines({"ab cd-ef gh"});
+    form.Editor1->setCaret(0, 5);
+    form.Editor1DblClick();
+    EXPECT_EQ(form.Editor1->selText(), "cd-ef");
+}
+
+}  // namespace
+}  // namespace sorvane::tessaly
