@@ -1,0 +1,95 @@
+#include "programs/bellmoor/moor_core.h"
+
+#include "lib/cmn/switches.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+#include "platform/fs/rename.h"
+#include "platform/net/download.h"
+#include "platform/net/http_client.h"
+
+namespace sorvane::bellmoor {
+
+namespace {
+
+bool upperContains(std::string_view text, std::string_view part) {
+    return platform::UpperCase(text).find(part) != std::string::npos;
+}
+
+}  // namespace
+
+StartAddress startAddress(const std::vector<std::string>& args, std::string_view iniUrl,
+                          std::string_view defaultIni) {
+    const std::string url = lib::SwitchValueExcept("-Url", "-UrlZip", args);
+    if (!url.empty()) return {url, StartMode::Ordinary};
+    if (args.size() > 1 && !args[1].empty() && args[1][0] != '-') {
+        const std::string& first = args[1];
+        const bool zip = platform::UpperCase(platform::ExtractFileExt(first)) == ".ZIP";
+        if (platform::isHttpUrl(first)) {
+            if (zip) return {first, StartMode::ArchiveUrl};
+        } else if (const std::string path = platform::resolveDataPath(first); platform::fileExists(path)) {
+            return {platform::ExpandFileName(path), zip ? StartMode::LocalArchive : StartMode::Ordinary};
+        }
+    }
+    if (!iniUrl.empty()) return {std::string(iniUrl), StartMode::Ordinary};
+    if (platform::fileExists(defaultIni)) return {std::string(defaultIni), StartMode::Ordinary};
+    return {};
+}
+
+bool interceptsArchive(std::string_view url, std::string_view urlZip) {
+    if (!platform::isHttpUrl(url)) return false;
+    if (!platform::SameText(url.substr(0, std::min(url.size(), urlZip.size())), urlZip)) return false;
+    return upperContains(url, ".ZIP");
+}
+
+std::optional<ArchivePlace> archivePlace(std::string_view url, std::string_view dirZip) {
+    const std::optional<std::string> name = platform::downloadNameFromUrl(url);
+    if (!name || name->size() <= 4) return std::nullopt;
+    const std::string folderName = name->substr(0, name->size() - 4);
+    if (!platform::validNewName(folderName)) return std::nullopt;
+    const std::string dir = platform::IncludeTrailingPathDelimiter(dirZip);
+    return ArchivePlace{*name, dir + *name, dir + folderName};
+}
+
+std::vector<std::string> archiveIncludes() {
+    return {"*.txt", "*.jpg"};
+}
+
+std::vector<std::string> archiveExcludes() {
+    return {"*.url", "*.exe"};
+}
+
+std::string firstFileWithExtension(std::string_view folder, std::string_view extension) {
+    if (!platform::directoryExists(folder)) return {};
+    const std::string dir = platform::IncludeTrailingPathDelimiter(folder);
+    for (const platform::DirEntry& entry : platform::listFolderSorted(folder)) {
+        if (entry.type != platform::EntryType::File) continue;
+        if (platform::UpperCase(platform::ExtractFileExt(entry.name)) == extension) return dir + entry.name;
+    }
+    return {};
+}
+
+bool isTreeTextLocation(std::string_view location) {
+    return platform::isHttpUrl(location) &&
+           (upperContains(location, ".ZUST") || upperContains(location, ".ZURM"));
+}
+
+ToolSizes toolSizes(int scType) {
+    static constexpr int kHeights[] = {11, 12, 13, 15, 16, 17, 20, 22, 24};
+    ToolSizes sizes;
+    sizes.charHeight = scType >= 1 && scType <= 9 ? kHeights[scType - 1] : 13;
+    const int h = sizes.charHeight;
+    if (scType == 699) {
+        sizes.buttonWidth = 70;
+        sizes.buttonHeight = 22;
+    } else if (h < 14) {
+        sizes.buttonWidth = 60;
+        sizes.buttonHeight = 18;
+    } else {
+        sizes.buttonWidth = 60 + 2 * (h - 13);
+        sizes.buttonHeight = 18 + (h - 13) / 2;
+    }
+    return sizes;
+}
+
+}  // namespace sorvane::bellmoor

@@ -1,0 +1,461 @@
+#include "programs/bellmoor/moor_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <cerrno>
+
+#include "controls/about/suite_copyright.h"
+#include "controls/about/zut_about.h"
+#include "controls/button/pl_button.h"
+#include "editor/ed09_readme.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/mak_dir.h"
+#include "lib/cmn/startup.h"
+#include "lib/cmn/switches.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/application.h"
+#include "platform/app/orderly_stop.h"
+#include "platform/app/screens.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+#include "platform/fs/program.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/window_menu.h"
+#include "platform/net/download.h"
+#include "platform/net/http_fetch.h"
+#include "platform/net/unzip.h"
+#include "platform/process/program_lookup.h"
+#include "platform/process/starter.h"
+#include "platform/settings/ini_file.h"
+#include "platform/web/web_view.h"
+#include "programs/bellmoor/shift_core.h"
+
+namespace sorvane::bellmoor {
+
+using lib::ap00Cmn;
+using platform::ansi;
+using platform::qs;
+
+namespace {
+
+constexpr int kTimerMs = 200;
+
+void track(const std::string& text) {
+    if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
+}
+
+controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
+    auto* button = new controls::TplButton(parent, name);
+    button->CaptionA()->SetCaption(caption);
+    return button;
+}
+
+// A number switch: its value through the run time's conversion, or `fallback` when absent.
+int numberSwitch(std::string_view name, int fallback) {
+    if (lib::FindSwitch(name).empty()) return fallback;
+    return platform::StrToInt(lib::SwitchValue(name));
+}
+
+}  // namespace
+
+std::string textProgText() {
+    return ansi("青空文庫のZIPファイルをビュアーで読めるようにします") + "\r\n" + ansi("　");
+}
+
+std::string dirZipMissingMessage(const std::string& folder) {
+    return ansi("DirZip指定の[ ") + folder + ansi(" ]ディレクトリはありません") + "\r\n" +
+           ansi("正しいディレクトリを指定してください");
+}
+
+TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
+    setName("ApForm1");
+    buildControls();
+    FormCreate();
+}
+
+TApForm1::~TApForm1() {
+    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
+}
+
+void TApForm1::buildControls() {
+    auto* layout = new platform::AlignLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ActionMainMenuBar1 = new QMenuBar(this);
+    ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    layout->setMenuBar(ActionMainMenuBar1);
+
+    Panel1 = new platform::Panel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    layout->addWidget(Panel1, platform::Align::Top);
+    Label1 = new QLabel(qs(ansi("メディア")), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    edtUrl = new QLineEdit(Panel1);
+    edtUrl->setObjectName(QStringLiteral("edtUrl"));
+    btnPre = makeButton(Panel1, "btnPre", ansi("戻る"));
+    btnIniStop = makeButton(Panel1, "btnIniStop", ansi("INI保存"));
+    btnEnd = makeButton(Panel1, "btnEnd", ansi("終了"));
+    connect(edtUrl, &QLineEdit::returnPressed, this, &TApForm1::edtUrlKeyPress);
+    connect(btnPre, &controls::TplButton::clicked, this, &TApForm1::btnPreClick);
+    connect(btnIniStop, &controls::TplButton::clicked, this, &TApForm1::btnIniStopClick);
+    connect(btnEnd, &controls::TplButton::clicked, this, &TApForm1::btnEndClick);
+
+    WebBrowser1 = new platform::WebView(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    layout->addWidget(WebBrowser1, platform::Align::Client);
+    connect(WebBrowser1, &platform::WebView::beforeNavigate, this,
+            [this](const std::string& url, bool* cancel) { WebBrowser1BeforeNavigate2(url, *cancel); });
+    connect(WebBrowser1, &platform::WebView::titleChange, this, &TApForm1::WebBrowser1TitleChange);
+    connect(WebBrowser1, &platform::WebView::navigateComplete, this,
+            [] { track("WebBrowser1NavigateComplete2()"); });
+    connect(WebBrowser1, &platform::WebView::documentComplete, this,
+            [] { track("WebBrowser1DownloadComplete():P10:"); });
+    connect(WebBrowser1, &platform::WebView::downloadRefused, this,
+            [](const std::string& url) { track("Web..2():P30:download refused:" + url); });
+
+    zipFetch_ = new platform::HttpFetch(this);
+    connect(zipFetch_, &platform::HttpFetch::finished, this, &TApForm1::archiveFetched);
+    zustFetch_ = new platform::HttpFetch(this);
+    connect(zustFetch_, &platform::HttpFetch::finished, this, &TApForm1::treeTextFetched);
+
+    // The action menu bar: the standard edit actions, the rest idle but the menu switch.
+    auto* editActions = new platform::StandardEditActions(this);
+    QMenu* edit = ActionMainMenuBar1->addMenu(qs(ansi("編集(&E)")));
+    edit->addActions({editActions->undo, editActions->cut, editActions->copy, editActions->paste,
+                      editActions->del, editActions->selectAll});
+    editActions->watch(edit);
+    ActionMainMenuBar1->addMenu(qs(ansi("検索(&S)")))
+        ->addActions({platform::makeDisabledAction(this, qs(ansi("検索(&F)..."))),
+                      platform::makeDisabledAction(this, qs(ansi("次を検索(&N)")))});
+    platform::ActionSpec menuSpec;
+    menuSpec.caption = qs(ansi("メニュー(&X)"));
+    menuSpec.shortcut = QKeySequence(Qt::CTRL | Qt::Key_M);
+    ActionMainMenuBar1->addMenu(qs(ansi("表示(&V)")))->addAction(platform::makeAction(this, menuSpec, [this] {
+        acMenuExecute();
+    }));
+    menuToggle_ = new platform::MenuBarToggle(this, ActionMainMenuBar1);
+    menuToggle_->registerShortcuts();
+    menuToggle_->setShown(false);
+
+    SystemMenu = new platform::WindowMenu(this);
+    SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
+}
+
+// --- common routines ---------------------------------------------------------------------------
+
+void TApForm1::cmnSetInitial() {
+    lib::SetProgramFolders(ap00Cmn);
+    frameWidth = frameGeometry().width() - width();
+    frameHeight = frameGeometry().height() - height();
+    auto* about = new controls::TZutAboutBox(this);
+    about->hide();
+    ap00Cmn.aboutBox = about;
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    using namespace platform::syscmd;
+    SystemMenu->addItem(kSaveIni, platform::systemCommandText(kSaveIni));
+    SystemMenu->addSeparator();
+    SystemMenu->addItem(kReadMe, platform::systemCommandText(kReadMe));
+    SystemMenu->addItem(kAbout, platform::systemCommandText(kAbout));
+    SystemMenu->addSeparator();
+    SystemMenu->setRemoved({platform::StandardCommand::Maximize});
+    SystemMenu->rebuild();
+}
+
+void TApForm1::cmnIniFirst() {
+    ap00Cmn.edFormState = 1;
+    lib::StartupProfile profile;
+    profile.ownSpelling = kOwnName;
+    profile.namedIniMustEndInIni = true;
+    profile.missingDefaultIni = lib::MissingDefaultIni::StopNotFound;
+
+    // A "-Ini" name is looked for in the program folder before it is taken as given.
+    std::vector<std::string> args = platform::programArguments();
+    const std::string named = lib::SwitchValue(profile.iniSwitch, args);
+    if (!named.empty()) {
+        const std::string beside = ap00Cmn.dirProgD + named;
+        if (platform::fileExists(beside) && platform::UpperCase(platform::ExtractFileExt(beside)) == ".INI") {
+            const std::string whole = lib::FindSwitch(profile.iniSwitch, args);
+            for (std::string& arg : args) {
+                if (arg == whole) {
+                    arg = profile.iniSwitch + beside;
+                    break;
+                }
+            }
+        }
+    }
+    const lib::StartupOutcome outcome =
+        lib::IniFirst(ap00Cmn, profile, args, platform::programName(), platform::screens().primaryHeight());
+    if (outcome.stop) platform::orderlyStop(this, outcome.stopMessage);
+    if (ap00Cmn.nameProg == kOwnName) {
+        ap00Cmn.edMode = 4;
+        ap00Cmn.titleProg = kOwnName;
+        ap00Cmn.textProg = textProgText();
+    }
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
+    cmnIniGet();
+}
+
+void TApForm1::cmnIniGet() {
+    const platform::IniFile ini(ap00Cmn.pathIni);
+    const std::string& section = ap00Cmn.nameProg;
+    DirZip = ini.readString(section, "DirZip", "");
+    UrlZip = ini.readString(section, "UrlZip", "");
+    BkView = ini.readString(section, "BkView", "");
+    formTop = ini.readInteger(section, "FormTop", 10);
+    formLeft = ini.readInteger(section, "FormLeft", 10);
+    formHeight = ini.readInteger(section, "FormHeight", 400);
+    formWidth = ini.readInteger(section, "FormWidth", 600);
+    const std::string dirTmp = ini.readString(section, "DirTmp", "");
+    DirTmp = !dirTmp.empty() && platform::directoryExists(platform::resolveDataPath(dirTmp))
+                 ? platform::resolveDataPath(dirTmp)
+                 : std::string();
+}
+
+void TApForm1::cmnIniSave() {
+    platform::IniFile ini(ap00Cmn.pathIni);
+    const std::string& section = ap00Cmn.nameProg;
+    ini.writeInteger(section, "FormTop", y());
+    ini.writeInteger(section, "FormLeft", x());
+    ini.writeInteger(section, "FormHeight", height());
+    ini.writeInteger(section, "FormWidth", width());
+}
+
+void TApForm1::cmnMenuOnOff() {
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnMenuOnOff()");
+    flgMenu = !flgMenu;
+    menuToggle_->setShown(flgMenu);
+    SystemMenu->setMenuBarItem(flgMenu, platform::syscmd::kSaveIni);
+    SystemMenu->rebuild();
+}
+
+void TApForm1::cmnDispHelp() {
+    const std::string page = ap00Cmn.dirHtml + ap00Cmn.nameProg + ".html";
+    (void)platform::openWithRegisteredProgram(
+        platform::fileExists(page) ? page : ap00Cmn.dirHtml + ap00Cmn.nameProg + ".chm");
+}
+
+void TApForm1::cmnDispVersion() {
+    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
+    if (!about) return;
+    about->ProductNameText = ap00Cmn.titleProg;
+    about->VersionText = "3.1";
+    about->CopyrightText = std::string(controls::kSuiteCopyright);
+    about->CommentsText = ap00Cmn.textProg;
+    about->AdvertText =
+        ansi("このプログラムは Sorvaneシリーズの一つ") + "\r\n" + ansi("として公開されています ");
+    about->ShowModal();
+}
+
+// --- start-up ----------------------------------------------------------------------------------
+
+void TApForm1::FormCreate() {
+    cmnSetInitial();
+    cmnIniFirst();
+    lib::TraceScope scope(ap00Cmn.objParts, "FormCreate()");
+    const platform::IniFile ini(ap00Cmn.pathIni);
+
+    const std::string zipSetting = !lib::FindSwitch("-DirZip").empty() ? lib::SwitchValue("-DirZip") : DirZip;
+    if (zipSetting.empty()) {
+        try {
+            DirZip = platform::ExcludeTrailingPathDelimiter(platform::downloadFolder());
+        } catch (const platform::IoError& e) {
+            platform::orderlyStop(this, dirZipMissingMessage(e.message()));
+        }
+    } else {
+        DirZip = bellshift::usableFolder(zipSetting);
+        if (DirZip.empty()) platform::orderlyStop(this, dirZipMissingMessage(zipSetting));
+    }
+    if (!lib::FindSwitch("-UrlZip").empty()) UrlZip = lib::SwitchValue("-UrlZip");
+    if (!lib::FindSwitch("-BkView").empty()) BkView = lib::SwitchValue("-BkView");
+
+    start = startAddress(platform::programArguments(), ini.readString(ap00Cmn.nameProg, "Url", ""),
+                         ap00Cmn.dirProgD + ap00Cmn.nameProg + ".ini");
+    const std::string caption = ap00Cmn.titleProg + "-" + platform::ExtractFileName(start.address);
+    setWindowTitle(platform::toQString(caption));
+    if (platform::Application* app = platform::Application::instance()) app->setTitle(caption);
+    edtUrl->setText(platform::toQString(start.address));
+
+    sizes = toolSizes(ap00Cmn.scType);
+    track("FormCreate():P10:scType=" + platform::IntToStr(ap00Cmn.scType) +
+          ",scHeight=" + platform::IntToStr(sizes.charHeight));
+    QFont font = this->font();
+    font.setPixelSize(sizes.charHeight);
+    setFont(font);
+    const bool buttons = start.mode == StartMode::Ordinary;
+    for (controls::TplButton* button : {btnPre, btnIniStop, btnEnd})
+        button->setVisible(buttons);
+
+    const int width = std::max(numberSwitch("-Width", formWidth), sizes.minimumWidth());
+    const int height = numberSwitch("-Height", formHeight);
+    const int top = numberSwitch("-Top", formTop);
+    resize(width, height);
+    placeControls(width, height);
+    const std::string pos = lib::SwitchValue("-Pos");
+    if (pos == "Left") {
+        move(0, 0);
+    } else if (pos == "Right") {
+        move(platform::screens().primary().geometry.right() + 1 - width - frameWidth, 0);
+    } else {
+        move(formLeft, top);
+    }
+    Timer1.start(kTimerMs, [this] { Timer1Timer(); });
+}
+
+void TApForm1::placeControls(int width, int) {
+    const int w = sizes.buttonWidth;
+    const int h = sizes.buttonHeight;
+    Panel1->setFixedHeight(sizes.panelHeight());
+    Label1->setGeometry(5, 5, w - 12, h);
+    btnPre->setGeometry(sizes.buttonLeft(width, 1), 5, w, h);
+    btnIniStop->setGeometry(sizes.buttonLeft(width, 2), 5, w, h);
+    btnEnd->setGeometry(sizes.buttonLeft(width, 3), 5, w, h);
+    const int left = w - 5;
+    edtUrl->setGeometry(left, 5, std::max(0, sizes.buttonLeft(width, 1) - 5 - left), h);
+}
+
+// --- handlers ----------------------------------------------------------------------------------
+
+void TApForm1::Timer1Timer() {
+    Timer1.cancel();
+    if (!start.address.empty()) WebBrowser1->navigate(start.address);
+}
+
+void TApForm1::edtUrlKeyPress() {
+    WebBrowser1->navigate(platform::fromQString(edtUrl->text()));
+}
+
+void TApForm1::btnPreClick() {
+    WebBrowser1->goBack();
+}
+
+void TApForm1::btnIniStopClick() {
+    cmnIniSave();
+}
+
+void TApForm1::btnEndClick() {
+    close();
+}
+
+void TApForm1::acMenuExecute() {
+    cmnMenuOnOff();
+}
+
+bool TApForm1::WMSysCommand(int command) {
+    using namespace platform::syscmd;
+    switch (command) {
+        case kAbout:
+            cmnDispVersion();
+            return true;
+        case kReadMe:
+            if (readmeWindow_) editor::ap00Readme(*readmeWindow_, editor::ReadmeOpener::TestFileKeepMode);
+            return true;
+        case kHelp:
+            cmnDispHelp();
+            return true;
+        case kSaveIni:
+            cmnIniSave();
+            return true;
+        case kMenuBar:
+            cmnMenuOnOff();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TApForm1::fetching() const {
+    return zipFetch_->running() || zustFetch_->running();
+}
+
+bool TApForm1::viewerUsable() const {
+    if (BkView.empty()) return false;
+    return platform::fileExists(platform::resolveDataPath(BkView)) || !platform::findProgram(BkView).empty();
+}
+
+// The archive is fetched off the window thread: the navigation is cancelled at once and the
+// download, unpacking and hand-over follow when the fetch ends (archiveFetched).
+void TApForm1::WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
+    lib::TraceScope scope(ap00Cmn.objParts, "WebBrowser1BeforeNavigate2()");
+    cancel = false;
+    if (!viewerUsable()) return;
+    track("Web..2():P10:URL=" + url);
+    if (!platform::isHttpUrl(url)) return;
+    track("Web..2():P13:urlZip=" + UrlZip);
+    if (!interceptsArchive(url, UrlZip)) return;
+    const std::optional<ArchivePlace> place = archivePlace(url, DirZip);
+    if (!place) return;
+    track("Web..2():P23:dirZip=" + DirZip + ",fPath=" + place->archivePath);
+    cancel = true;
+    if (zipFetch_->running()) {
+        track("Web..2():P24:busy:" + zipUrl_);
+        return;
+    }
+    zipUrl_ = url;
+    zipPlace_ = *place;
+    zipFetch_->start(url);
+}
+
+void TApForm1::archiveFetched() {
+    lib::TraceScope scope(ap00Cmn.objParts, "archiveFetched()");
+    const std::string body = zipFetch_->takeBody();  // an HttpError goes to the error box
+    platform::saveDownload(DirZip, zipPlace_.name, body, platform::ExistingDownload::Replace);
+    track("Web..2():P27:" + ansi("ダウンロード"));
+    platform::UnzipOptions options;
+    options.include = archiveIncludes();
+    options.exclude = archiveExcludes();
+    const platform::UnzipResult result =
+        platform::unzipFile(zipPlace_.archivePath, zipPlace_.extractDir, options);
+    track("Web..2():P29:" + ansi("ZIPを展開") + ":" +
+          platform::IntToStr(static_cast<long long>(result.written.size())));
+    const std::string text = firstFileWithExtension(zipPlace_.extractDir, ".TXT");
+    if (!text.empty()) {
+        const platform::StartResult started = platform::startDetached(BkView, {text});
+        track("Web..2():P14:" + ansi("プログラムを起動") + (started ? "" : ":" + started.error));
+    }
+    emit archiveDone(zipPlace_.extractDir, text);
+}
+
+void TApForm1::WebBrowser1TitleChange(const std::string& title) {
+    setWindowTitle(platform::toQString(title));
+    const std::string location = WebBrowser1->location();
+    edtUrl->setText(platform::toQString(location));
+    if (!isTreeTextLocation(location)) return;
+    zustToggle_ = !zustToggle_;
+    if (!zustToggle_) return;
+    const std::optional<std::string> name = platform::downloadNameFromUrl(location);
+    if (!name || zustFetch_->running()) return;
+    const std::string folder = treeTextFolder();
+    if (folder.empty()) return;
+    zustName_ = *name;
+    zustFolder_ = folder;
+    zustFetch_->start(location);
+}
+
+std::string TApForm1::treeTextFolder() {
+    if (!DirTmp.empty() && !platform::directoryExists(DirTmp) && !lib::makDir(DirTmp)) return {};
+    return platform::privateWorkFolder(platform::temporaryFolder(DirTmp));
+}
+
+void TApForm1::treeTextFetched() {
+    const std::string body = zustFetch_->takeBody();
+    // A name of its own for each download: a document fetched earlier is never replaced.
+    std::string path;
+    for (int attempt = 0; path.empty(); ++attempt) {
+        const std::string name = attempt == 0 ? zustName_ : platform::IntToStr(attempt) + "_" + zustName_;
+        try {
+            path = platform::createExclusiveFile(zustFolder_, name, body);
+        } catch (const platform::IoError& e) {
+            if (e.errnoValue() != EEXIST || attempt >= 999) throw;
+        }
+    }
+    const platform::StartResult started = platform::startDetached(ap00Cmn.dirProgD + "Quirel", {path});
+    if (!started) track("treeTextFetched():P10:" + started.error);
+    emit treeTextDone(path);
+}
+
+}  // namespace sorvane::bellmoor

@@ -1,0 +1,126 @@
+#pragma once
+// Bellmoor's window: the library's pages in a web view under a tool bar. A click on an archive
+// link is taken over: the archive is fetched off the window thread, unpacked into the download
+// folder and its first text handed to the viewer; a tree-text document shown by the view is
+// fetched and opened in Quirel.
+
+#include <QMenuBar>
+#include <string>
+
+#include "platform/gui/form.h"
+#include "platform/timing/timer.h"
+#include "programs/bellmoor/moor_core.h"
+
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+
+namespace sorvane::controls {
+class TplButton;
+}
+namespace sorvane::editor {
+class TEd09Form1;
+}
+namespace sorvane::platform {
+class HttpFetch;
+class MenuBarToggle;
+class Panel;
+class WebView;
+class WindowMenu;
+}  // namespace sorvane::platform
+
+namespace sorvane::bellmoor {
+
+inline constexpr const char* kOwnName = "Bellmoor";
+
+std::string textProgText();
+// "DirZip指定の[ <folder> ]ディレクトリはありません" CR LF "正しいディレクトリを指定してください"
+std::string dirZipMissingMessage(const std::string& folder);
+
+class TApForm1 final : public platform::Form {
+    Q_OBJECT
+public:
+    // FormCreate: the whole start-up; the start address is loaded 200 ms later. A missing or bad
+    // ini file or an unusable download folder stops the program in order (SilentAbort).
+    explicit TApForm1(QWidget* parent = nullptr);
+    ~TApForm1() override;
+
+    // The window that shows the ReadMe (system command 101); none: the command does nothing.
+    void setReadmeWindow(editor::TEd09Form1* window) noexcept { readmeWindow_ = window; }
+
+    // --- controls ---
+    platform::Panel* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* edtUrl = nullptr;
+    controls::TplButton* btnPre = nullptr;
+    controls::TplButton* btnIniStop = nullptr;
+    controls::TplButton* btnEnd = nullptr;
+    platform::WebView* WebBrowser1 = nullptr;
+    QMenuBar* ActionMainMenuBar1 = nullptr;
+    platform::WindowMenu* SystemMenu = nullptr;
+    platform::OneShotTimer Timer1;
+
+    // --- settings and start-up state ---
+    std::string DirZip;
+    std::string UrlZip;
+    std::string BkView;
+    std::string DirTmp;
+    StartAddress start;
+    ToolSizes sizes;
+    int formTop = 10;
+    int formLeft = 10;
+    int formHeight = 400;
+    int formWidth = 600;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    bool flgMenu = false;
+
+    // --- handlers ---
+    void Timer1Timer();
+    void edtUrlKeyPress();
+    void btnPreClick();
+    void btnIniStopClick();
+    void btnEndClick();
+    void acMenuExecute();
+    void WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel);
+    void WebBrowser1TitleChange(const std::string& title);
+    bool WMSysCommand(int command);
+
+    void cmnIniSave();
+    void cmnMenuOnOff();
+
+    // True while an archive or a tree-text document is being fetched.
+    bool fetching() const;
+
+signals:
+    // An archive was unpacked (`text` is the text handed to the viewer, "" when it held none).
+    void archiveDone(const std::string& extractDir, const std::string& text);
+    // A tree-text document was saved at `path` and handed to Quirel.
+    void treeTextDone(const std::string& path);
+
+private:
+    void buildControls();
+    void FormCreate();
+    void cmnSetInitial();
+    void cmnIniFirst();
+    void cmnIniGet();
+    void cmnDispHelp();
+    void cmnDispVersion();
+    void placeControls(int width, int height);
+    bool viewerUsable() const;
+    void archiveFetched();
+    void treeTextFetched();
+    std::string treeTextFolder();
+
+    platform::HttpFetch* zipFetch_ = nullptr;
+    platform::HttpFetch* zustFetch_ = nullptr;
+    platform::MenuBarToggle* menuToggle_ = nullptr;
+    editor::TEd09Form1* readmeWindow_ = nullptr;
+    std::string zipUrl_;
+    ArchivePlace zipPlace_;
+    std::string zustName_;
+    std::string zustFolder_;
+    bool zustToggle_ = false;
+};
+
+}  // namespace sorvane::bellmoor
