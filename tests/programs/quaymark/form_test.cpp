@@ -16,6 +16,7 @@
 
 #include "controls/button/pl_button.h"
 #include "controls/sysmenu/shell_system_menu.h"
+#include "editor/ed09_main.h"
 #include "grid/str_col_grid.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/link/ap00_link.h"
@@ -304,6 +305,41 @@ TEST_F(QuaymarkWindow, NotificationAreaIconOrMinimise) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.isMinimized());
     EXPECT_FALSE(form.notifyIcon()->isShown());
+}
+
+TEST_F(QuaymarkWindow, LayoutByScreenClassAndHighlightedCurrentRow) {
+    TApStartForm1& form = start({dir_.file("lists")});
+    form.show();
+    // 768 pixels high: class 3, characters 13 high, buttons 70 x 18.
+    EXPECT_EQ(form.btnExe->geometry(), QRect(383, 4, 70, 18));
+    EXPECT_EQ(form.btnCtrlExit->geometry(), QRect(458, 4, 70, 18));
+    EXPECT_EQ(form.btnP12->geometry(), QRect(340, 4, 32, 18));
+    EXPECT_EQ(form.cboxGroup->geometry(), QRect(340 - 111 - 5, 4, 111, 18));
+    EXPECT_EQ(form.height(), 460);
+    EXPECT_EQ(form.SGrid1->ColWidths(1), 100);
+
+    // Column 3 takes the rest of the grid panel, at least 50 pixels.
+    form.resize(300, 460);
+    EXPECT_EQ(form.SGrid1->ColWidths(3), 50);
+
+    // The current row is drawn on 0xAFE1F3 (RGB F3 E1 AF).
+    form.SGrid1->SetRow(2);
+    QImage image(form.SGrid1->viewport()->size(), QImage::Format_RGB32);
+    form.SGrid1->renderTo(image);
+    const QRect cell = form.SGrid1->CellRect(1, 2).toQRect();
+    EXPECT_EQ(image.pixelColor(cell.right() - 3, cell.center().y()), QColor(0xF3, 0xE1, 0xAF));
+}
+
+TEST_F(QuaymarkWindow, ReadMeOpensInTheEmbeddedEditorWindow) {
+    dir_.write("bin/zust/Quaymark.zurm", "Quaymark ReadMe\r\n. About\r\ntext\r\n");
+    TApStartForm1& form = start({dir_.file("lists")});
+    const std::string caption = platform::Application::instance()->title();
+    form.ShellSystemMenu1->Menu().dispatch(101);
+    ASSERT_NE(form.readmeWindow(), nullptr);
+    EXPECT_TRUE(form.readmeWindow()->isVisible());
+    EXPECT_EQ(lib::ap00Cmn.pathZust, dir_.file("bin/zust/Quaymark.zurm"));
+    EXPECT_EQ(lib::ap00Cmn.nameProg, "Quaymark");
+    EXPECT_EQ(platform::Application::instance()->title(), caption);
 }
 
 }  // namespace
