@@ -1,0 +1,344 @@
+// Bellmoor's window from a program folder in a temporary folder: start-up with its switches and
+// stops, and the download-unpack-view road against a server on 127.0.0.1 serving archives the
+// test builds, with the recording starter and scripted dialogs.
+
+#include "programs/bellmoor/moor_form.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <zip.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <thread>
+
+#include "controls/button/pl_button.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/application.h"
+#include "platform/app/screens.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/window_menu.h"
+#include "platform/process/recording_backend.h"
+#include "platform/settings/ini_file.h"
+#include "platform/web/web_view.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::bellmoor {
+namespace {
+
+using platform::ansi;
+using sorvane::testing::readFile;
+
+constexpr int kWaitMs = 10'000;
+
+struct Entry {
+    std::string name;
+    std::string data;
+};
+
+// A ZIP archive in memory.
+std::string buildArchive(const sorvane::testing::TempDir& tmp, const std::vector<Entry>& entries) {
+    const std::string path = tmp.file("build.zip");
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (const Entry& e : entries) {
+        zip_source_t* source = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
+        if (zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_RAW) < 0) zip_source_free(source);
+    }
+    zip_close(archive);
+    return readFile(path);
+}
+
+class BellmoorWindow : public ::testing::Test {
+protected:
+    BellmoorWindow()
+        : bin_(dir_.mkdir("bin")),
+          previousFolder_(platform::currentFolder()),
+          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
+          scopedScreens_(screens_),
+          scopedDialogs_(dialogs_),
+          scopedStarter_(starter_) {
+        dir_.mkdir("dl");
+        dir_.mkdir("tmp");
+        viewer_ = dir_.write("viewer", "");
+        writeIni("");
+        platform::setCurrentFolder(dir_.path());
+    }
+    ~BellmoorWindow() override {
+        form_.reset();
+        delete lib::ap00Cmn.objParts;
+        lib::ap00Cmn = lib::AppGlobals{};
+        platform::setCurrentFolder(previousFolder_);
+        if (serverThread_.joinable()) {
+            server_.stop();
+            serverThread_.join();
+        }
+    }
+
+    void writeIni(const std::string& urlZip, const std::string& extra = {}) {
+        dir_.write("bin/ini/Bellmoor.ini", "[Bellmoor]\r\nDirZip=" + dir_.file("dl") +
+                                               "\r\nUrlZip=" + urlZip + "\r\nBkView=" + viewer_ +
+                                               "\r\nDirTmp=" + dir_.file("tmp") +
+                                               "\r\nFormTop=20\r\nFormLeft=30\r\n" + extra);
+    }
+
+    TApForm1& start(const std::vector<std::string>& args = {}, const std::string& name = "Bellmoor") {
+        form_.reset();
+        delete lib::ap00Cmn.objParts;
+        lib::ap00Cmn = lib::AppGlobals{};
+        argStorage_ = {bin_ + name};
+        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
+        argv_.clear();
+        for (std::string& a : argStorage_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
+        form_ = std::make_unique<TApForm1>();
+        return *form_;
+    }
+
+    // Starts the server on 127.0.0.1; returns its base address.
+    std::string serve() {
+        server_.set_keep_alive_max_count(1);  // no idle connection holds up the server's stop
+        const int port = server_.bind_to_any_port("127.0.0.1");
+        serverThread_ = std::thread([this] { server_.listen_after_bind(); });
+        return "http://127.0.0.1:" + std::to_string(port);
+    }
+
+    // Loads `url` and waits until it is shown.
+    void load(TApForm1& form, const std::string& url) {
+        QSignalSpy complete(form.WebBrowser1, &platform::WebView::documentComplete);
+        form.WebBrowser1->navigate(url);
+        ASSERT_TRUE(complete.wait(kWaitMs));
+    }
+
+    void clickLink(TApForm1& form, int index) {
+        form.WebBrowser1->engineView()->page()->runJavaScript(
+            QStringLiteral("document.links[%1].click();").arg(index));
+    }
+
+    sorvane::testing::TempDir dir_;
+    std::string bin_;
+    std::string previousFolder_;
+    std::string viewer_;
+    platform::FixedScreenService screens_;
+    platform::ScopedScreenService scopedScreens_;
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scopedDialogs_;
+    platform::RecordingProcessBackend starter_;
+    platform::ScopedProcessBackend scopedStarter_;
+    httplib::Server server_;
+    std::thread serverThread_;
+    std::vector<std::string> argStorage_;
+    std::vector<char*> argv_;
+    std::unique_ptr<TApForm1> form_;
+};
+
+TEST_F(BellmoorWindow, StartsWithItsLayoutMenuAndSwitches) {
+    dir_.write("work/page.html", "<html/>");
+    TApForm1& form = start({dir_.file("work/page.html"), "-Width100", "-Top7", "-Posright"});
+
+    EXPECT_TRUE(dialogs_.messages().empty());
+    EXPECT_EQ(lib::ap00Cmn.nameProg, "Bellmoor");
+    EXPECT_EQ(lib::ap00Cmn.edMode, 4);
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), "Bellmoor-page.html");
+    EXPECT_EQ(platform::Application::instance()->title(), "Bellmoor-page.html");
+    EXPECT_EQ(form.start.address, dir_.file("work/page.html"));
+    EXPECT_EQ(form.DirZip, dir_.file("dl"));
+    // Class 3 on a 768-pixel screen: buttons 60 x 18; the width is raised to 6 x 60 + 30.
+    EXPECT_EQ(form.width(), 390);
+    EXPECT_EQ(form.pos(), QPoint(30, 7));  // "-Pos" compares exactly: "right" is no "Right"
+    EXPECT_EQ(form.btnPre->geometry(), QRect(390 - 3 * 65 - 5, 5, 60, 18));
+    EXPECT_EQ(form.btnEnd->geometry(), QRect(390 - 65 - 5, 5, 60, 18));
+    EXPECT_EQ(form.edtUrl->geometry().right() + 1, form.btnPre->x() - 5);
+    EXPECT_FALSE(form.btnPre->isHidden());
+
+    const platform::WindowMenu& menu = *form.SystemMenu;
+    EXPECT_EQ(menu.itemIds(), (std::vector<int>{105, 0, 101, 100, 0}));
+    EXPECT_TRUE(menu.isRemoved(platform::StandardCommand::Maximize));
+    form.SystemMenu->dispatch(platform::syscmd::kMenuBar);
+    EXPECT_EQ(menu.itemIds(), (std::vector<int>{106, 105, 0, 101, 100, 0}));
+    EXPECT_EQ(menu.itemText(106), ansi("MENU後退"));
+    EXPECT_TRUE(form.ActionMainMenuBar1->isVisibleTo(&form));
+
+    form.move(40, 50);
+    form.btnIniStop->Click();
+    const platform::IniFile ini(dir_.file("bin/ini/Bellmoor.ini"));
+    EXPECT_EQ(ini.readInteger("Bellmoor", "FormLeft", 0), 40);
+    EXPECT_EQ(ini.readInteger("Bellmoor", "FormWidth", 0), 390);
+    EXPECT_EQ(ini.readString("Bellmoor", "BkView", ""), viewer_);
+
+    // An archive address as the first argument hides the buttons; "-Pos" "Left" puts it at 0, 0.
+    TApForm1& zip = start({"http://127.0.0.1:9/x/book.zip", "-PosLeft"});
+    EXPECT_EQ(zip.start.mode, StartMode::ArchiveUrl);
+    EXPECT_TRUE(zip.btnPre->isHidden());
+    EXPECT_EQ(zip.pos(), QPoint(0, 0));
+    EXPECT_EQ(platform::fromQString(zip.edtUrl->text()), "http://127.0.0.1:9/x/book.zip");
+
+    // Under another name the program keeps that name for its ini file, without title or text.
+    dir_.write("bin/ini/Reader.ini", "[Reader]\r\nDirZip=" + dir_.file("dl") + "\r\n");
+    start({}, "Reader");
+    EXPECT_EQ(lib::ap00Cmn.pathIni, dir_.file("bin/ini/Reader.ini"));
+    EXPECT_EQ(lib::ap00Cmn.titleProg, "");
+    EXPECT_EQ(lib::ap00Cmn.edMode, 0);
+}
+
+TEST_F(BellmoorWindow, ArchiveLinksAreFetchedUnpackedAndHandedToTheViewer) {
+    const std::string book = buildArchive(dir_, {{ansi("本文.txt"), ansi("羅生門")},
+                                                 {"a_pic.JPG", "jpeg"},
+                                                 {"evil.exe", "MZ"},
+                                                 {"site.url", "[InternetShortcut]"},
+                                                 {"../escape.txt", "out"}});
+    const std::string pictures = buildArchive(dir_, {{"only.jpg", "jpeg"}});
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><body><a href=\"/books/book.zip\">1</a><a href=\"/other/book.zip\">2</a>"
+            "<a href=\"/books/pics.zip\">3</a><a href=\"/books/missing.zip\">4</a></body></html>",
+            "text/html");
+    });
+    server_.Get("/books/book.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(book, "application/zip");
+    });
+    server_.Get("/other/book.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(book, "application/zip");
+    });
+    server_.Get("/books/pics.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(pictures, "application/zip");
+    });
+    const std::string base = serve();
+    writeIni(base + "/BOOKS/");
+    TApForm1& form = start({"-Url" + base + "/"});
+    form.show();
+    load(form, base + "/");
+    QSignalSpy done(&form, &TApForm1::archiveDone);
+    QSignalSpy refused(form.WebBrowser1, &platform::WebView::downloadRefused);
+
+    clickLink(form, 0);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    const std::string text = dir_.file("dl/book/本文.txt");
+    EXPECT_EQ(done.last().at(1).value<std::string>(), platform::fromUtf8(text));
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{viewer_, platform::fromUtf8(text)}));
+    EXPECT_EQ(readFile(dir_.file("dl/book.zip")), book);
+    EXPECT_EQ(readFile(text), ansi("羅生門"));
+    EXPECT_TRUE(platform::fileExists(dir_.file("dl/book/a_pic.JPG")));
+    for (const char* never : {"dl/book/evil.exe", "dl/book/site.url", "dl/escape.txt"})
+        EXPECT_FALSE(platform::fileExists(dir_.file(never))) << never;
+    EXPECT_EQ(form.WebBrowser1->location(), base + "/");
+
+    // Again: downloaded anew, the unpacked text kept as it is now.
+    dir_.write("dl/book/本文.txt", "read");
+    clickLink(form, 0);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(readFile(text), "read");
+    EXPECT_EQ(starter_.starts.size(), 2u);
+
+    // Another site's archive is not taken over: the view lets it through and refuses the download.
+    clickLink(form, 1);
+    ASSERT_TRUE(refused.wait(kWaitMs));
+    EXPECT_EQ(refused.last().at(0).value<std::string>(), base + "/other/book.zip");
+    EXPECT_FALSE(platform::fileExists(dir_.file("dl/other")));
+
+    // Pictures only: unpacked, no viewer.
+    clickLink(form, 2);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(done.last().at(1).value<std::string>(), "");
+    EXPECT_TRUE(platform::fileExists(dir_.file("dl/pics/only.jpg")));
+    EXPECT_EQ(starter_.starts.size(), 2u);
+
+    // A failed download is reported as an error.
+    clickLink(form, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogs_.messages().empty(), kWaitMs);
+    EXPECT_NE(dialogs_.messages().back().text.find("404"), std::string::npos)
+        << dialogs_.messages().back().text;
+    EXPECT_FALSE(platform::fileExists(dir_.file("dl/missing.zip")));
+}
+
+TEST_F(BellmoorWindow, NothingIsTakenOverWithoutAViewer) {
+    const std::string book = buildArchive(dir_, {{"a.txt", "a"}});
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body><a href=\"/book.zip\">1</a></body></html>", "text/html");
+    });
+    server_.Get("/book.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(book, "application/zip");
+    });
+    const std::string base = serve();
+    TApForm1& form = start({"-BkView" + dir_.file("no-viewer")});
+    form.show();
+    load(form, base + "/");
+    QSignalSpy refused(form.WebBrowser1, &platform::WebView::downloadRefused);
+    clickLink(form, 0);
+    ASSERT_TRUE(refused.wait(kWaitMs));
+    EXPECT_FALSE(form.fetching());
+    EXPECT_TRUE(starter_.starts.empty());
+    EXPECT_FALSE(platform::fileExists(dir_.file("dl/book.zip")));
+}
+
+TEST_F(BellmoorWindow, ATreeTextDocumentIsFetchedOnceAndOpenedInQuirel) {
+    const std::string doc = "<html><head><title>doc</title></head><body>.1 heading</body></html>";
+    server_.Get("/docs/read.zust",
+                [&](const httplib::Request&, httplib::Response& res) { res.set_content(doc, "text/html"); });
+    const std::string base = serve();
+    TApForm1& form = start();
+    form.show();
+    QSignalSpy done(&form, &TApForm1::treeTextDone);
+    load(form, base + "/docs/read.zust");
+    if (done.isEmpty()) {
+        ASSERT_TRUE(done.wait(kWaitMs));
+    }
+    QTest::qWait(300);  // a later title change of the same page must not fetch it again
+    ASSERT_EQ(done.size(), 1);
+    const std::string path = done.last().at(0).value<std::string>();
+    EXPECT_EQ(readFile(platform::toUtf8(path)), doc);
+    EXPECT_EQ(path.rfind(platform::fromUtf8(dir_.file("tmp/")), 0), 0u) << path;
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{lib::ap00Cmn.dirProgD + "Quirel", path}));
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), "doc");
+    EXPECT_EQ(platform::fromQString(form.edtUrl->text()), base + "/docs/read.zust");
+}
+
+// Last in the file: the orderly stop ends the event loop for good.
+TEST_F(BellmoorWindow, StopsInOrderWithoutAUsableIniOrDownloadFolder) {
+    dir_.write("bin/other.ini", "[Bellmoor]\r\nDirZip=" + dir_.file("dl") + "\r\n");
+    dir_.write("work/other.txt", "");
+    // "-Ini" is looked for in the program folder first.
+    start({"-Iniother.ini"});
+    EXPECT_EQ(lib::ap00Cmn.pathIni, dir_.file("bin/other.ini"));
+    EXPECT_TRUE(dialogs_.messages().empty());
+
+    const struct {
+        std::vector<std::string> args;
+        bool defaultIni;
+        std::string message;
+    } cases[] = {
+        {{}, false, ansi("INI ファイルが見つかりません")},
+        {{"-Iniwork/missing.ini"}, true, ansi("INI ファイルが不正です")},
+        {{"-Iniwork/other.txt"}, true, ansi("INI ファイルが不正です")},
+        {{"-DirZip" + dir_.file("no/dl")},
+         true,
+         ansi("DirZip指定の[ ") + dir_.file("no/dl") + ansi(" ]ディレクトリはありません") + "\r\n" +
+             ansi("正しいディレクトリを指定してください")},
+    };
+    for (const auto& c : cases) {
+        if (c.defaultIni)
+            writeIni("");
+        else
+            platform::deleteFile(dir_.file("bin/ini/Bellmoor.ini"));
+        const std::size_t before = dialogs_.messages().size();
+        EXPECT_THROW(start(c.args), platform::SilentAbort) << c.message;
+        ASSERT_EQ(dialogs_.messages().size(), before + 1);
+        EXPECT_EQ(dialogs_.messages().back().text, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace sorvane::bellmoor
