@@ -1,0 +1,23 @@
+#include "programs/calmira/tools/tool_window.h"
+
+#include "platform/gui/form.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/window_menu.h"
+
+namespace sorvane::calmira {
+
+platform::WindowMenu* ApplyToolWindowStyle(platform::Form* form, std::function<void(int)> onState,
+                                           std::function<bool(int)> handler) {
+    platform::setBorderButtons(form, false, false);
+    auto* menu = new platform::WindowMenu(form);
+    menu->addSeparator();
+    menu->setRemoved({platform::StandardCommand::Close, platform::StandardCommand::Maximize,
+                      platform::StandardCommand::Size});
+    if (handler) menu->setHandler(std::move(handler));
+    form->setHideOnClose(true, [onState = std::move(onState)](int state) {
+        if (onState) onState(state);
+    });
+    return menu;
+}
+
+}  // namespace sorvane::calmira

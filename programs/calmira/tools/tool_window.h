@@ -1,0 +1,19 @@
+#pragma once
+// The window style every Calmira tool window shares: no minimise or maximise button, a window
+// menu whose "Close", "Maximize" and "Size" are taken away behind a separator, and closing that
+// only hides the window and reports the state (3 closed, 4 shown) to the command table.
+
+#include <functional>
+
+namespace sorvane::platform {
+class Form;
+class WindowMenu;
+}  // namespace sorvane::platform
+
+namespace sorvane::calmira {
+
+// `onState` may be empty. `handler` takes the window's own command numbers (true when taken).
+platform::WindowMenu* ApplyToolWindowStyle(platform::Form* form, std::function<void(int)> onState,
+                                           std::function<bool(int)> handler = {});
+
+}  // namespace sorvane::calmira
