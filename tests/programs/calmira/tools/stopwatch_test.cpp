@@ -6,6 +6,7 @@
 
 #include "controls/button/pl_button.h"
 #include "platform/core/cp932.h"
+#include "platform/gui/panel.h"
 #include "programs/calmira/tools/ap_stop_watch.h"
 #include "programs/calmira/tools/stopwatch_core.h"
 
