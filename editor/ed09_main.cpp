@@ -1,6 +1,7 @@
 #include "editor/ed09_main.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,6 +19,8 @@
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "controls/sysmenu/shell_system_menu.h"
+#include "editor/commands/proc_commands.h"
+#include "editor/commands/text_commands.h"
 #include "editor/play.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/startup.h"
@@ -100,6 +103,7 @@ TEd09Form1::TEd09Form1(QWidget* parent) : platform::Form(parent) {
     resize(829, 550);
     buildControls();
     buildActions();
+    buildCommands();
 
     resize(width(), 550);
     cmnFormInit();
@@ -177,16 +181,10 @@ void TEd09Form1::buildControls() {
     btnCmdExe2 = makeButton(Panel20, "btnCmdExe2", ansi("PRM実行"));
     btnSave = makeButton(Panel20, "btnSave", ansi("保存"));
     btnEdit = makeButton(Panel20, "btnEdit", ansi("エディタ"));
-    // Search, save, the external editor and the text commands come with the file and search
-    // commands of the window; until then their buttons are shown disabled.
-    for (controls::TplButton* later : {btnSearch, GbtnProc, btnSave, btnEdit})
-        later->setEnabled(false);
-
     GcboxCmd = new QComboBox(Panel20);
     GcboxCmd->setObjectName(QStringLiteral("GcboxCmd"));
     GcboxProc = new QComboBox(Panel20);
     GcboxProc->setObjectName(QStringLiteral("GcboxProc"));
-    GcboxProc->setEnabled(false);
 
     lblSize = new QLabel(qs(ansi("文字")), Panel20);
     edtSize = new QSpinBox(Panel20);
@@ -212,11 +210,17 @@ void TEd09Form1::buildControls() {
 
     connect(btnBaseLine, &controls::TplButton::clicked, this, &TEd09Form1::btnBaseLineClick);
     connect(btnWrap, &controls::TplButton::clicked, this, &TEd09Form1::modWordWrap);
+    connect(btnSearch, &controls::TplButton::clicked, this, &TEd09Form1::btnSearchClick);
     connect(btnJump, &controls::TplButton::clicked, this, &TEd09Form1::acJumpExecute);
     connect(btnExt, &controls::TplButton::clicked, this, &TEd09Form1::btnExtClick);
     connect(btnTool, &controls::TplButton::clicked, this, &TEd09Form1::btnToolClick);
-    connect(btnExit, &controls::TplButton::clicked, this, &QWidget::close);
+    connect(btnExit, &controls::TplButton::clicked, this, &TEd09Form1::cmnExit);
     connect(btnIndex, &controls::TplButton::clicked, this, &TEd09Form1::btnIndexClick);
+    connect(GbtnProc, &controls::TplButton::clicked, this, &TEd09Form1::GbtnProcClick);
+    connect(btnSave, &controls::TplButton::clicked, this, &TEd09Form1::btnSaveClick);
+    connect(btnEdit, &controls::TplButton::clicked, this, &TEd09Form1::btnEditClick);
+    // Choosing an item runs its command at once (a choice by the user, not the filling at set-up).
+    connect(GcboxProc, &QComboBox::activated, this, [this](int) { GcboxProcChange(); });
     connect(btnCmdExe5, &controls::TplButton::clicked, this, &TEd09Form1::acPlayExe5Execute);
     connect(btnCmdExe1, &controls::TplButton::clicked, this, &TEd09Form1::acPlayExe1Execute);
     connect(btnCmdExe2, &controls::TplButton::clicked, this, &TEd09Form1::acPlayExe2Execute);
@@ -240,7 +244,11 @@ void TEd09Form1::buildActions() {
         s.checkable = checkable;
         return s;
     };
-    acExit = makeAction(this, spec(ansi("終了")), [this] { close(); });
+    acFileOpen = makeAction(this, spec(ansi("開く")), [this] { acFileOpenExecute(); });
+    acFileNew = makeAction(this, spec(ansi("新規ファイル")), [this] { acFileNewExecute(); });
+    acFileSave = makeAction(this, spec(ansi("保存")), [this] { acFileSaveExecute(); });
+    acFileSaveAs = makeAction(this, spec(ansi("別名保存")), [this] { acFileSaveAsExecute(); });
+    acExit = makeAction(this, spec(ansi("終了")), [this] { cmnExit(); });
     acUndu =
         makeAction(this, spec("&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)), [this] { Editor9->undoLast(); });
     acHorizontal = makeAction(this, spec(ansi("左右配置")), [this] { acHorizontalExecute(); });
@@ -253,21 +261,30 @@ void TEd09Form1::buildActions() {
     acHelp = makeAction(this, spec(ansi("ヘルプ")), [this] { cmnHelp(); });
     acReadMe = makeAction(this, spec(ansi("ReadMe表示")), [this] { cmnReadMe(); });
     acVersion = makeAction(this, spec(ansi("バージョン表示")), [this] { cmnAbout(); });
+    acSearchReplace = makeAction(this, spec(ansi("検索・置換"), QKeySequence(Qt::CTRL | Qt::Key_F)),
+                                 [this] { acSearchReplaceExecute(); });
+    acSearchDown =
+        makeAction(this, spec(ansi("次の検索"), QKeySequence(Qt::Key_F3)), [this] { acSearchDownExecute(); });
+    acWord = makeAction(this, spec(ansi("1.2._2変換")), [this] { acWordExecute(); });
+    acHtmlMake = makeAction(this, spec(ansi("HTML出力")), [this] { acHtmlMakeExecute(); });
+    acEditor = makeAction(this, spec(ansi("エディタ起動")), [this] { acEditorExecute(); });
     acJump = makeAction(this, spec("Jump"), [this] { acJumpExecute(); });
     acPlayExe1 = makeAction(this, spec(ansi("1行実行")), [this] { acPlayExe1Execute(); });
     acPlayExe2 = makeAction(this, spec(ansi("PRM実行")), [this] { acPlayExe2Execute(); });
     acPlayExe5 = makeAction(this, spec(ansi("GRP実行")), [this] { acPlayExe5Execute(); });
 
     menuFile = ActionMainMenuBar1->addMenu(qs(ansi("ファイル(&Z)")));
-    menuFile->addAction(acExit);
+    menuFile->addActions({acFileOpen, acFileNew, acFileSave, acFileSaveAs, acExit});
     menuEdit = ActionMainMenuBar1->addMenu(qs(ansi("編集(&Y)")));
     menuEdit->addAction(acUndu);
+    menuSearch = ActionMainMenuBar1->addMenu(qs(ansi("検索(&X)")));
+    menuSearch->addActions({acSearchReplace, acSearchDown});
     menuLayout = ActionMainMenuBar1->addMenu(qs(ansi("配置(&W)")));
     menuLayout->addActions({acHorizontal, acVirtical, acEdit, acMenu, acIniSave});
     menuTool = ActionMainMenuBar1->addMenu(qs(ansi("ツール(&V)")));
-    menuTool->addActions({acJump, acPlayExe1, acPlayExe2, acPlayExe5});
+    menuTool->addActions({acWord, acHtmlMake});
     menuProgram = ActionMainMenuBar1->addMenu(qs(ansi("プログラム(&U)")));
-    menuProgram->menuAction()->setVisible(false);  // the external editor comes with the file commands
+    menuProgram->addAction(acEditor);
     menuHelp = ActionMainMenuBar1->addMenu(qs(ansi("ヘルプ")));
     menuHelp->addActions({acHelp, acReadMe, acVersion});
     menuToggle_ = new platform::MenuBarToggle(this, ActionMainMenuBar1);
@@ -275,6 +292,13 @@ void TEd09Form1::buildActions() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->addActions({acMenu, acIniSave, acIniDisp, acHelp, acReadMe, acVersion});
+}
+
+void TEd09Form1::buildCommands() {
+    files_ = std::make_unique<EdFileCommands>(EdDocumentParts{
+        *this, *Editor9, ap00Cmn, dirLast, nameZust, flgExpand, flg2Space, dirTmp, pathEditor,
+        [this] { tocMake(); }, [this] { TreeView1->expandAllNodes(); }, [this] { clearToc(); }});
+    search_ = std::make_unique<EdSearchCommands>(*Editor9);
 }
 
 // --- start-up routines ------------------------------------------------------------------------------
@@ -536,6 +560,12 @@ void TEd09Form1::tocMake() {
     TreeView1->setUpdatesEnabled(true);
 }
 
+void TEd09Form1::clearToc() {
+    TreeView1->clearNodes();
+    topNodes_.clear();
+    toc_ = TocTable{};
+}
+
 void TEd09Form1::jumpToEntry(int entryNo, bool topRowAlways) {
     const TYP_TOC* entry = toc_.entry(entryNo);
     if (!entry) return;
@@ -762,8 +792,7 @@ void TEd09Form1::cmnAbout() {
     about->VersionText = "3.1";
     about->CopyrightText = std::string(controls::kSuiteCopyright);
     about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText =
-        ansi("このプログラムは Sorvaneシリーズの一つ") + "\r\n" + ansi("として公開されています ");
+    about->AdvertText = aboutSeriesLine(ap00Cmn.nameProg);
     about->ShowModal();
 }
 
@@ -827,6 +856,76 @@ void TEd09Form1::dropEvent(QDropEvent* event) {
 
 void TEd09Form1::Editor9DblClick() {
     Editor9->selectRunAroundCaret(200, 100);
+}
+
+}  // namespace sorvane::editor
+
+namespace sorvane::editor {
+
+// --- document files, external editor, HTML export ------------------------------------------------
+
+void TEd09Form1::acFileOpenExecute() {
+    files_->acFileOpenExecute();
+}
+
+void TEd09Form1::acFileNewExecute() {
+    files_->acFileNewExecute();
+}
+
+void TEd09Form1::acFileSaveExecute() {
+    files_->acFileSaveExecute();
+}
+
+void TEd09Form1::acFileSaveAsExecute() {
+    files_->acFileSaveAsExecute();
+}
+
+void TEd09Form1::cmnExit() {
+    files_->cmnExit();
+}
+
+void TEd09Form1::acEditorExecute() {
+    files_->acEditorExecute();
+}
+
+void TEd09Form1::acHtmlMakeExecute() {
+    files_->acHtmlMakeExecute();
+}
+
+void TEd09Form1::closeEvent(QCloseEvent* event) {
+    if (!files_->FormClose()) {
+        event->ignore();
+        return;
+    }
+    platform::Form::closeEvent(event);
+}
+
+// --- search and replace ---------------------------------------------------------------------------
+
+bool TEd09Form1::replaceAllowed() const noexcept {
+    return ap00Cmn.edMode == kModeOrrindel || (ap00Cmn.edMode == kModeQuirel && ap00Cmn.flgEdit);
+}
+
+void TEd09Form1::acSearchReplaceExecute() {
+    if (files_->busy()) return;
+    search_->acSearchReplaceExecute(replaceAllowed());
+}
+
+void TEd09Form1::acSearchDownExecute() {
+    if (files_->busy()) return;
+    search_->acSearchDownExecute(replaceAllowed());
+}
+
+// --- text processing ------------------------------------------------------------------------------
+
+void TEd09Form1::GbtnProcClick() {
+    if (files_->busy()) return;
+    editor::GbtnProcClick(*Editor9, procIds, GcboxProc->currentIndex(), [this] { acHtmlMakeExecute(); });
+}
+
+void TEd09Form1::acWordExecute() {
+    if (files_->busy()) return;
+    runProcCommand(*Editor9, proc_id::kWord, platform::clock().now(), {});
 }
 
 }  // namespace sorvane::editor

@@ -4,13 +4,18 @@
 // show their ReadMe documents in it.
 //
 // The window wires its widgets to the pure parts: the start-up decisions (ed09_startup.h), the
-// table of contents (toc.h), the panel geometry (ed09_layout.h) and the play actions (play.h).
-// The application globals it reads and fills are the program's own ap00Cmn.
+// table of contents (toc.h), the panel geometry (ed09_layout.h) and the play actions (play.h), and
+// to its commands (editor/commands/): the document files and the external editor, search and
+// replace, and the processing list. The application globals it reads and fills are the program's
+// own ap00Cmn.
 
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/commands/file_commands.h"
+#include "editor/commands/search_commands.h"
 #include "editor/ed09_layout.h"
 #include "editor/ed09_startup.h"
 #include "editor/play.h"
@@ -73,6 +78,33 @@ public:
     void acPlayExe5Execute();
     void apFlgExt(bool style);
     void btnExtClick() { apFlgExt(!flgExt); }
+
+    // --- document files, external editor, HTML export -------------------------------------
+    void acFileOpenExecute();
+    void acFileNewExecute();
+    void acFileSaveExecute();
+    void acFileSaveAsExecute();
+    void btnSaveClick() { acFileSaveExecute(); }
+    // The exit command (acExit, btnExit): asks about a changed text, then closes the window.
+    void cmnExit();
+    void acEditorExecute();
+    void btnEditClick() { acEditorExecute(); }
+    void acHtmlMakeExecute();
+    EdFileCommands& fileCommands() noexcept { return *files_; }
+
+    // --- search and replace ---------------------------------------------------------------
+    void acSearchReplaceExecute();
+    void btnSearchClick() { acSearchReplaceExecute(); }
+    void acSearchDownExecute();
+    // Whether the replace buttons replace: only in Orrindel, and in Quirel in edit mode.
+    bool replaceAllowed() const noexcept;
+    EdSearchCommands& searchCommands() noexcept { return *search_; }
+
+    // --- text processing --------------------------------------------------------------------
+    // Runs the processing command of the item chosen in GcboxProc (also on choosing an item).
+    void GbtnProcClick();
+    void GcboxProcChange() { GbtnProcClick(); }
+    void acWordExecute();
 
     // --- layout and window commands --------------------------------------------------------
     void btnDisp();
@@ -176,8 +208,18 @@ public:
     QAction* acPlayExe2 = nullptr;
     QAction* acPlayExe5 = nullptr;
     QAction* acExit = nullptr;
+    QAction* acFileOpen = nullptr;
+    QAction* acFileNew = nullptr;
+    QAction* acFileSave = nullptr;
+    QAction* acFileSaveAs = nullptr;
+    QAction* acSearchReplace = nullptr;
+    QAction* acSearchDown = nullptr;
+    QAction* acWord = nullptr;
+    QAction* acHtmlMake = nullptr;
+    QAction* acEditor = nullptr;
     QMenu* menuFile = nullptr;
     QMenu* menuEdit = nullptr;
+    QMenu* menuSearch = nullptr;
     QMenu* menuLayout = nullptr;
     QMenu* menuTool = nullptr;
     QMenu* menuProgram = nullptr;
@@ -187,10 +229,14 @@ protected:
     // Files dropped on the window outside the editor.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // FormClose: a changed text asks the save question first; Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
     void buildActions();
+    void buildCommands();
+    void clearToc();
     void cmnFormInit();
     void ed09_cmnIniFirst();
     void cmnIniGet();
@@ -205,6 +251,8 @@ private:
     TocTable toc_;
     std::vector<QTreeWidgetItem*> topNodes_;  // the top-level nodes, at most kTocMaxTopLevel
     EdIniGet iniGet_;
+    std::unique_ptr<EdFileCommands> files_;
+    std::unique_ptr<EdSearchCommands> search_;
 };
 
 }  // namespace sorvane::editor

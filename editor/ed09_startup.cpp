@@ -197,6 +197,18 @@ StartDocument chooseStartDocument(std::string_view fileSwitchValue, const Argume
     return doc;
 }
 
+std::string aboutSeriesLine(std::string_view nameProg) {
+    const std::string upper = platform::UpperCase(nameProg);
+    if (upper == "VANTROPE" || upper == "LINKWELL" || upper == "CHIMEREL" || upper == "FOLIANT")
+        return platform::ansi("このプログラムは Sorvane シリーズとして") + "\r\n" +
+               platform::ansi("公開されています ");
+    if (upper == "QUAYMARK")
+        return platform::ansi("このプログラムは Sorvaneのシリーズの一つ") + "\r\n" +
+               platform::ansi("として作られています ");
+    return platform::ansi("このプログラムは Sorvaneシリーズの一つ") + "\r\n" +
+           platform::ansi("として公開されています ");
+}
+
 std::string windowCaption(int edMode, std::string_view titleEd, std::string_view nameZust, bool found) {
     if (edMode == kModeEmbedded || !found) return std::string(titleEd);
     return std::string(titleEd) + " - " + std::string(nameZust);

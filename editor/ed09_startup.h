@@ -113,6 +113,10 @@ std::string badDocumentMessage(std::string_view nameProg);
 // The default document: dirZust + nameProg + "31.zurm".
 std::string defaultDocumentPath(const lib::AppGlobals& globals);
 
+// The series line of the about box, which names the program's family: one wording for the launcher
+// parts (Vantrope and its other names, Foliant, Linkwell), one for Quaymark, one for the rest.
+std::string aboutSeriesLine(std::string_view nameProg);
+
 // The window caption: mode 4 titleEd; a found document titleEd + " - " + its file name; else titleEd.
 std::string windowCaption(int edMode, std::string_view titleEd, std::string_view nameZust, bool found);
 
