@@ -242,6 +242,20 @@ TEST_F(QuaymarkWindow, StartUpStops) {
     EXPECT_EQ(stopMessages({dir_.file("lists")}), (Words{ansi("INI ファイルの GrpNN が不正です")}));
 }
 
+TEST_F(QuaymarkWindow, WithoutArgumentTheLinkKeyOrTheProgramFolder) {
+    dir_.write("bin/ini/Quaymark.ini", std::string(kIni) + "Link=../lists\r\n");
+    TApStartForm1& form = start();
+    EXPECT_EQ(form.targetKind, kTargetFolder);
+    EXPECT_EQ(form.target, dir_.file("lists"));
+    EXPECT_EQ(form.rows().size(), 6u);
+
+    dir_.write("bin/ini/Quaymark.ini", std::string(kIni) + "Link=../nothing\r\n");
+    TApStartForm1& plain = start();
+    EXPECT_EQ(plain.targetKind, kTargetFolder);
+    EXPECT_EQ(plain.target + "/", bin_);
+    EXPECT_EQ(plain.edtCount->text(), QStringLiteral("0"));
+}
+
 TEST_F(QuaymarkWindow, IniSwitchAndExpandSwitch) {
     EXPECT_EQ(stopMessages({"-Inimissing.ini"}), (Words{ansi("INI ファイルが不正です")}));
     // "-IniExpandON" is the expand switch, not an ini file.
