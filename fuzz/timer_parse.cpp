@@ -1,0 +1,64 @@
+// Arbitrary bytes as a timer file: the first byte picks the section, the hour of the load and the
+// day end hour, the rest is the file. The reader either raises its conversion error and leaves
+// the table as it was, or appends entries that keep the table's invariants:
+//  - at most 200 entries, numbered from 1 without gaps;
+//  - hours inside the load's window, minutes 0..59, kinds 1 or 2;
+//  - countdown entries never pending, with no time.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/errors.h"
+#include "programs/calmira/timer_table.h"
+
+namespace cm = sorvane::calmira;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const bool timer = (data[0] & 1) != 0;
+    cm::TimerLoadContext context;
+    context.dayEndHour = 24 + ((data[0] >> 1) & 7);
+    context.dayChangeHour = context.dayEndHour - 24;
+    const int hour = (data[0] >> 4) % 24;
+    context.now = sorvane::platform::EncodeDateTime(2026, 3, 10, hour, 30, 0);
+    context.dayEndPending = hour < context.dayChangeHour;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    cm::TimerTable table;
+    // A second pass appends to what the first left, up to the limit.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int before = table.timerMax;
+        try {
+            cm::ParseTimerSection(text, timer ? "TIMER" : "COUNTDOWN", context, table);
+        } catch (const sorvane::platform::ConversionError&) {
+            check(table.timerMax == before);
+            return 0;
+        }
+        check(table.timerMax >= before && table.timerMax <= cm::kTimerEntries);
+    }
+    const int lowest = hour < context.dayChangeHour ? 24 : context.dayChangeHour;
+    for (int i = 1; i <= table.timerMax; ++i) {
+        const cm::TYP_TIMER& e = table.tblTimer[static_cast<std::size_t>(i)];
+        check(e.index == i);
+        check(e.minute <= 59);
+        check(e.kind == cm::kKindMessage || e.kind == cm::kKindProgram);
+        check(e.timer == timer);
+        if (timer) {
+            check(e.hour >= lowest && e.hour < context.dayEndHour);
+        } else {
+            check(e.hour < 12);
+            check(!e.pending && e.time == sorvane::platform::DateTime{});
+        }
+    }
+    return 0;
+}

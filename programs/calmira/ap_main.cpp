@@ -1,0 +1,793 @@
+#include "programs/calmira/ap_main.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
+#include <algorithm>
+
+#include "controls/about/suite_copyright.h"
+#include "controls/about/zut_about.h"
+#include "controls/button/pl_button.h"
+#include "editor/ed09_layout.h"
+#include "editor/ed09_main.h"
+#include "editor/ed09_readme.h"
+#include "lib/calendar/zu_lib_date.h"
+#include "lib/cmn/aliases.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/find_file.h"
+#include "lib/cmn/run_command.h"
+#include "lib/cmn/startup_gui.h"
+#include "lib/cmn/switches.h"
+#include "lib/cmn/zu_parts.h"
+#include "lib/link/ap00_link.h"
+#include "platform/app/application.h"
+#include "platform/app/dialogs.h"
+#include "platform/app/orderly_stop.h"
+#include "platform/app/screens.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/environment.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/window_menu.h"
+#include "platform/media/picture.h"
+#include "platform/media/picture_view.h"
+#include "platform/process/starter.h"
+#include "platform/settings/ini_file.h"
+
+namespace sorvane::calmira {
+
+using lib::ap00Cmn;
+using platform::ansi;
+using platform::IntToStr;
+using platform::qs;
+
+namespace {
+
+void track(const std::string& text) {
+    if (ap00Cmn.objParts != nullptr) ap00Cmn.objParts->Track(text);
+}
+
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + IntToStr(value);
+}
+
+// The hidden list the program table fills (the start window shows its titles).
+class NoTitles final : public lib::ProgramTitleList {
+public:
+    void clear() override {}
+    void add(const std::string&) override {}
+    void selectItem(int) override {}
+    void setDropDownCount(int) override {}
+};
+
+controls::TplButton* MakeButton(QWidget* parent, const std::string& name, const char* caption) {
+    auto* b = new controls::TplButton(parent, name);
+    b->CaptionA()->SetCaption(ansi(caption));
+    return b;
+}
+
+}  // namespace
+
+// --- the message dialog ------------------------------------------------------------------------
+
+TzuMsgDlg::TzuMsgDlg(QWidget* parent) : platform::Form(parent, Qt::Dialog) {
+    setName("zuMsgDlg");
+    setWindowTitle(qs(ansi("メッセージ")));
+    resize(549, 207);
+    memText = new QPlainTextEdit(this);
+    memText->setObjectName("memText");
+    memText->setReadOnly(true);
+    memText->setGeometry(8, 16, 529, 121);
+    btnOK = MakeButton(this, "btnOK", "OK");
+    btnOK->setGeometry(239, 156, 107, 36);
+    connect(btnOK, &controls::TplButton::clicked, this, &QWidget::close);
+}
+
+void TzuMsgDlg::showMessage(const std::string& line) {
+    resize(800, 250);
+    const QRect screen = platform::screens().geometry();
+    move((screen.width() - 800) / 2, (screen.height() - 250) / 2 + 10);
+    memText->setGeometry(8, 16, 800 - 20, 250 - 86);
+    btnOK->move((800 - 107) / 2, 250 - 51);
+    memText->clear();
+    memText->appendPlainText(platform::toQString(line));
+    show();
+}
+
+// --- the calendar window -----------------------------------------------------------------------
+
+TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
+    setName("ApForm1");
+    buildControls();
+    // cmnSetInitial
+    lib::SetProgramFolders(ap00Cmn);
+    platform::setCurrentFolder(ap00Cmn.dirProg);
+    auto* about = new controls::TZutAboutBox(this);
+    about->hide();
+    ap00Cmn.aboutBox = about;
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    SystemMenu = new platform::WindowMenu(this);
+    SystemMenu->setRemoved({platform::StandardCommand::Maximize});
+    SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
+    SystemMenu->rebuild();
+
+    // cmnIniFirst
+    ap00Cmn.edFormState = 1;
+    lib::StartupProfile profile;
+    profile.ownSpelling = "Calmira";
+    profile.missingDefaultIni = lib::MissingDefaultIni::StayOnDefaults;
+    lib::RunIniFirst(this, profile, ap00Cmn);
+    if (platform::UpperCase(ap00Cmn.nameProg) == "CALMIRA") {
+        ap00Cmn.edMode = 4;
+        ap00Cmn.titleProg = "Calmira";
+        ap00Cmn.textProg = ansi("七曜日ベースの生活を応援する多機能カレンダー") + "\r\n";
+        defaultTitle = ap00Cmn.titleProg;
+    }
+    {
+        lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
+        track("P10:GetCurrentDir[" + platform::currentFolder() + "],dirProgD[" + ap00Cmn.dirProgD + "]");
+        track("P21:pathIni[" + ap00Cmn.pathIni + "]");
+    }
+    lib::TraceScope scope(ap00Cmn.objParts, "FormCreate()");
+    FormCreateProc();
+    setAcceptDrops(true);
+}
+
+TApForm1::~TApForm1() = default;
+
+void TApForm1::buildControls() {
+    Panel2 = new platform::Panel(this);
+    Panel20 = new platform::Panel(Panel2);
+    pnlTime = new QLabel(Panel2);
+    pnlTime->setObjectName("pnlTime");
+    pnlTime->setAlignment(Qt::AlignCenter);
+    Panel21 = new platform::Panel(Panel2);
+    lblSize = new QLabel(qs(ansi("文字")), Panel20);
+    lblSize->setObjectName("lblSize");
+    edtSize = new QLineEdit(Panel20);
+    edtSize->setObjectName("edtSize");
+    btnYear = MakeButton(Panel20, "btnYear", "年");
+    edtYear = new QLineEdit(Panel20);
+    edtYear->setObjectName("edtYear");
+    btnCtrlKi = MakeButton(Panel20, "btnCtrlKi", "季");
+    edtKi = new QLineEdit(Panel20);
+    edtKi->setObjectName("edtKi");
+    btnTool = MakeButton(Panel20, "btnTool", "ツ");
+    btnNow = MakeButton(Panel20, "btnNow", "今");
+    GcboxCmd = new QComboBox(Panel21);
+    GcboxCmd->setObjectName("GcboxCmd");
+    btnCmd = MakeButton(Panel21, "btnCmd", "実行");
+    PanelUbtn = new platform::Panel(this);
+    PanelUbtn->setObjectName("PanelUbtn");
+    Panel13 = new platform::Panel(this);
+    Memo1 = new QPlainTextEdit(Panel13);
+    Memo1->setObjectName("Memo1");
+    Image1 = new platform::PictureView(Panel13);
+    Image1->setObjectName("Image1");
+    Image1->SetStretch(true);
+
+    // ubtnArrayMake
+    for (int k = 1; k <= kButtons; ++k) {
+        auto* b = new controls::TplButton(PanelUbtn, "btn" + IntToStr(k));
+        b->SetGradation(true);
+        b->SetGradBeginColor(0xFFFFFF);
+        b->CaptionB()->SetCaption("");
+        b->SetButtonStyle(k >= 10 && k <= 17 ? controls::TplButtonStyle::bsRoundRect
+                                             : controls::TplButtonStyle::bsFlat);
+        connect(b, &controls::TplButton::clicked, this, [this, k] { ubtnClick(k); });
+        ubtn[static_cast<std::size_t>(k)] = b;
+    }
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(qs(ansi("コマンド表示/非表示")), this,
+                          [this] { commandDsp(!Panel21->isVisible()); });
+    PopupMenu1->addAction(qs(ansi("ヘルプ表示")), this, [this] { cmnDispHelp(); });
+    PopupMenu1->addAction(qs(ansi("ReadMe表示(&R)")), this, [this] { ap00Readme(); });
+    PopupMenu1->addAction(qs(ansi("バージョン表示(&V)")), this, [this] { cmnDispVersion(); });
+
+    zuMsgDlg = new TzuMsgDlg(this);
+
+    connect(btnTool, &controls::TplButton::clicked, this,
+            [this] { PopupMenu1->popup(btnTool->mapToGlobal(QPoint(-200, btnTool->height() + 2))); });
+    connect(btnYear, &controls::TplButton::clicked, this, [this] { btnYearClick(); });
+    connect(btnCtrlKi, &controls::TplButton::clicked, this, [this] { btnCtrlKiClick(); });
+    connect(btnNow, &controls::TplButton::clicked, this, [this] { btnNowClick(); });
+    connect(btnCmd, &controls::TplButton::clicked, this, [this] { btnCmdClick(); });
+    connect(GcboxCmd, qOverload<int>(&QComboBox::activated), this, [this](int) { btnCmdClick(); });
+    connect(edtYear, &QLineEdit::returnPressed, this, [this] {
+        lib::TraceScope scope(ap00Cmn.objParts, "edtYearChange()");
+        ubtnArraySet(platform::StrToInt(platform::fromQString(edtYear->text())),
+                     platform::StrToInt(platform::fromQString(edtKi->text())));
+    });
+    connect(edtKi, &QLineEdit::returnPressed, this, [this] {
+        lib::TraceScope scope(ap00Cmn.objParts, "edtKiChange()");
+        const int wrap = mode == PageMode::K ? 9 : 13;
+        const std::string text = platform::fromQString(edtKi->text());
+        if (text.empty()) return;
+        int value = platform::StrToInt(text);
+        if (value == 0) value = wrap - 1;
+        if (value < 1 || value >= wrap) value = 1;
+        edtKi->setText(qs(IntToStr(value)));
+        ubtnArraySet(platform::StrToInt(platform::fromQString(edtYear->text())), value);
+    });
+    connect(edtSize, &QLineEdit::returnPressed, this, [this] {
+        const std::string text = platform::fromQString(edtSize->text());
+        if (!text.empty()) setCalendarFontSize(platform::StrToInt(text));
+    });
+}
+
+void TApForm1::FormCreateProc() {
+    lib::TraceScope scope(ap00Cmn.objParts, "apMain:FormCreateProc()");
+    {
+        platform::IniFile ini(ap00Cmn.pathIni, platform::IniFile::Fallback::None);
+        settings = ReadSettings(ini, ap00Cmn.nameProg, [](const std::string& line) { track(line); });
+    }
+    track("P21:pathIni[" + ap00Cmn.pathIni + "]");
+    ResetCommandTable(commands, settings);
+    FillCommandBox(commands, &CommandAvailable);
+    GcboxCmd->clear();
+    for (const std::string& name : commands.boxItems()) {
+        GcboxCmd->addItem(platform::toQString(name));
+    }
+    GcboxCmd->setCurrentIndex(0);
+    GcboxCmd->setMaxVisibleItems(std::max(1, GcboxCmd->count()));
+    ap00Cmn.edFormState = 2;
+
+    NoTitles titles;
+    lib::LoadProgramTable(ap00Cmn.pathProgram, titles);
+
+    // The first argument: a file or folder is started with its program and Calmira ends unseen.
+    const std::vector<std::string>& args = platform::programArguments();
+    if (args.size() > 1) {
+        const std::string& path = args[1];
+        track(ansi("Command Tail指定:sPath[") + path + "]");
+        if (platform::fileExists(path) || platform::directoryExists(path)) {
+            if (startLink(path, ansi("Command Tail指定:sStr["))) {
+                if (ap00Cmn.objParts != nullptr) ap00Cmn.objParts->End();
+                platform::orderlyStop(this, "");
+            }
+        }
+    }
+
+    if (platform::fileExists(settings.zustProg)) {
+        settings.zustProg = platform::ExpandFileName(settings.zustProg);
+    }
+    picturePath = settings.imageJpg.empty() ? std::string() : ap00Cmn.dirProgD + settings.imageJpg;
+    const std::string pictureFile = lib::ExistingFile(picturePath);
+    if (settings.imageJpg.empty() || pictureFile.empty()) {
+        platform::orderlyStop(this, ansi("画像ファイル[") + picturePath + ansi("]が不正です"));
+    }
+    Image1->setPicture(platform::loadPicture(pictureFile));
+
+    const std::string title = settings.title.empty() ? defaultTitle : settings.title;
+    setWindowTitle(platform::toQString(title));
+    if (platform::Application* app = platform::Application::instance()) app->setTitle(title);
+
+    TimeSet();
+    scHeight = editor::scHeightOf(ap00Cmn.scType);
+    track("P10:scType=" + IntToStr(ap00Cmn.scType) + ",scHeight=" + IntToStr(scHeight));
+    sizes = ComputeLayout(scHeight);
+    const int ppi = std::max(1, logicalDpiY());
+    const int f = scHeight * 72 / ppi;
+    QFont formFont = font();
+    formFont.setPointSize(std::max(1, f - 1));
+    setFont(formFont);
+    if (settings.charSize < 6) settings.charSize = f;
+    ap00Cmn.charSize = settings.charSize;
+    edtSize->setText(qs(IntToStr(settings.charSize)));
+    track("P21:edtSize.text[" + IntToStr(settings.charSize) + "]");
+    placeControls();
+    commandDsp(false);
+    KGFlagSet(settings.startsInMonthCalendar() ? PageMode::G : PageMode::K);
+    setCalendarFontSize(settings.charSize);
+
+    // Position and size.
+    const QRect screen = platform::screens().geometry();
+    const int width = 7 * sizes.cell + 8;
+    const int height = Panel2->height() + 3 * sizes.panelH + PanelUbtn->height() + 8;
+    resize(width, height);
+    placeControls();
+    const int top = settings.form.top < 0 ? (screen.height() - height) / 2 + 10 : settings.form.top;
+    const int left = settings.form.left < 0 ? (screen.width() - width) / 2 : settings.form.left;
+    move(left, top);
+
+    const platform::DateTime now = platform::clock().now();
+    dayChange = StartDayChange(now, settings.dayChangeHour());
+    timeDisp();
+    tblTimerYoubiSet(TimerWeekday(now, settings.dayChangeHour()));
+
+    funcTimer.start(200, [this] {
+        if (edtSize->text().isEmpty()) edtSize->setText(QString::number(font().pointSize()));
+        setCalendarFontSize(edtSize->text().toInt());
+    });
+    Timer1.setInterval(1000);
+    Timer1.setOnTimer([this] { Timer1Timer(); });
+    Timer1.setEnabled(true);
+}
+
+void TApForm1::placeControls() {
+    const int cell = sizes.cell;
+    const int btnH = sizes.btnH;
+    const int panelH = sizes.panelH;
+    const int w = 7 * cell + 33;
+    const bool commandShown = Panel21->isVisibleTo(this);
+    Panel2->setGeometry(0, 0, w, (commandShown ? 3 : 2) * panelH);
+    Panel20->setGeometry(0, 0, w, panelH);
+    pnlTime->setGeometry(0, panelH, w, panelH);
+    Panel21->setGeometry(0, 2 * panelH, w, panelH);
+    lblSize->setGeometry(3, 3, 28, btnH);
+    edtSize->setGeometry(32, 3, 21 + 12, btnH);
+    btnYear->setGeometry(2 * cell + 12, 3, sizes.smallW, btnH);
+    edtYear->setGeometry(btnYear->x() + btnYear->width() + 3, 3, cell + 12, btnH);
+    btnCtrlKi->setGeometry(edtYear->x() + edtYear->width() + 25 - 22, 3, sizes.smallW, btnH);
+    edtKi->setGeometry(btnCtrlKi->x() + btnCtrlKi->width() + 3, 3, 21 + 10, btnH);
+    btnTool->setGeometry(6 * cell + sizes.smallW + 6, 3, sizes.smallW, btnH);
+    btnNow->setGeometry(7 * cell + 9, 3, btnH, btnH);
+    GcboxCmd->setGeometry(3, 3, 6 * cell - 6, btnH + 4);
+    btnCmd->setGeometry(6 * cell, 3, cell, btnH);
+    const int calendarH = (mode == PageMode::K ? 7 : 6) * cell + 25 + 2;
+    PanelUbtn->setGeometry(0, Panel2->height(), w, calendarH);
+    const int memoTop = Panel2->height() + calendarH;
+    const int memoH = std::max(3 * panelH, height() - memoTop);
+    Panel13->setGeometry(0, memoTop, w, memoH);
+    Memo1->setGeometry(0, 0, w / 2, memoH);
+    Image1->setGeometry(w / 2, 0, w - w / 2, memoH);
+}
+
+void TApForm1::commandDsp(bool shown) {
+    Panel21->setVisible(shown);
+    if (sizes.panelH > 0) placeControls();
+}
+
+void TApForm1::KGFlagSet(PageMode newMode) {
+    mode = newMode;
+    const platform::DateTime now = platform::clock().now();
+    if (mode == PageMode::K) {
+        btnCtrlKi->CaptionA()->SetCaption(ansi("季"));
+        int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
+        const int year = lib::zuTDate2K(now, year2, season, week, flag, weekday);
+        track("KGFlagSet():P10:zuTDate2K():" + IntToStr(year) + ansi("年,") + IntToStr(season) + ansi("季,") +
+              IntToStr(week) + ansi("節,") + IntToStr(weekday) + ansi("曜日"));
+        edtYear->setText(QString::number(year));
+        edtKi->setText(QString::number(season));
+    } else {
+        btnCtrlKi->CaptionA()->SetCaption(ansi("月"));
+        edtYear->setText(QString::number(platform::YearOf(now)));
+        edtKi->setText(QString::number(platform::MonthOf(now)));
+    }
+    if (sizes.cell > 0) placeControls();
+    ubtnArraySet(edtYear->text().toInt(), edtKi->text().toInt());
+}
+
+void TApForm1::ubtnArraySet(int year, int unit) {
+    lib::TraceScope scope(ap00Cmn.objParts, "ubtnArraySet()");
+    const platform::DateTime today = platform::clock().today();
+    if (mode == PageMode::K) {
+        lib::TraceScope inner(ap00Cmn.objParts, "ubtnArrayKSet()");
+        track("P13:aYYYY[" + IntToStr(year) + "],aK[" + IntToStr(unit) + "]");
+        page = BuildKPage(year, unit, sizes.cell, today);
+        track("P11:lastKYear[" + IntToStr(year) + "],HolyS[" + IntToStr(page.holidayCount) + "]");
+    } else {
+        lib::TraceScope inner(ap00Cmn.objParts, "ubtnArrayGSet()");
+        track("P13:aYYYY[" + IntToStr(year) + "],aK[" + IntToStr(unit) + "]");
+        page = BuildGPage(year, unit, sizes.cell, today);
+        track("P21:kiDayStart[" + IntToStr(page.kiDayStart) + "],kiDayEnd[" + IntToStr(page.kiDayEnd) + "]");
+        messageSet();
+    }
+    marksShown = false;
+    applyPage();
+}
+
+void TApForm1::applyPage() {
+    for (int k = 1; k <= kButtons; ++k) {
+        const PageButton& p = page.buttons[static_cast<std::size_t>(k)];
+        controls::TplButton* b = ubtn[static_cast<std::size_t>(k)];
+        b->CaptionA()->SetCaption(p.caption);
+        b->CaptionB()->SetCaption(p.caption2);
+        b->setGeometry(p.left, p.top, p.width, p.height);
+        b->SetGradEndColor(p.endColor);
+        b->SetFontColor(platform::clWindowText);
+        QFont f = b->font();
+        f.setBold(p.bold);
+        b->setFont(f);
+        b->setVisible(p.visible);
+    }
+    for (controls::TplButton* b : {btnYear, btnCtrlKi, btnNow})
+        b->SetFontColor(platform::clWindowText);
+    placeControls();
+}
+
+void TApForm1::TimeSet() {
+    int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
+    const int year = lib::zuTDate2K(platform::clock().now(), year2, season, week, flag, weekday);
+    edtYear->setText(QString::number(year));
+    edtKi->setText(QString::number(season));
+    track("TimeSet():kYYYY[" + IntToStr(year) + "],kK[" + IntToStr(season) + "]");
+}
+
+void TApForm1::timeDisp() {
+    pnlTime->setText(platform::toQString(TimeLine(mode, platform::clock().now())));
+}
+
+void TApForm1::Timer1Timer() {
+    const platform::DateTime now = platform::clock().now();
+    if (platform::DateOf(now) == dayChange.storedDate) {
+        timeDisp();
+        ExecuteDueTimers(timers, now, *zuMsgDlg, lib::ap00Link, ap00Cmn);
+        if (const auto it = tools.find(kCmdTimer);
+            it != tools.end() && commands.tblFunc[kCmdTimer].state == kShown)
+            it->second->refresh();
+    } else {
+        const platform::DateTime ahead = platform::DateTime::fromDays(now.days(), now.msOfDay() + 864'000);
+        int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
+        const int year = lib::zuTDate2K(ahead, year2, season, week, flag, weekday);
+        track("Timer1Timer():P11:kYY[" + IntToStr(year2) + "],kK[" + IntToStr(season) + "],kS[" +
+              IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
+        const int pageYear = mode == PageMode::K ? year : platform::YearOf(now);
+        const int unit = mode == PageMode::K ? season : platform::MonthOf(now);
+        edtYear->setText(QString::number(pageYear));
+        edtKi->setText(QString::number(unit));
+        ubtnArraySet(pageYear, unit);
+        dayChange.storedDate = platform::DateOf(now);
+        dayChange.dayEndPending = true;
+        timeDisp();
+    }
+    if (dayChange.dayEndPending && platform::HourOf(now) >= settings.dayChangeHour()) {
+        const platform::DateTime ahead = platform::DateTime::fromDays(now.days(), now.msOfDay() + 864'000);
+        int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
+        lib::zuTDate2K(ahead, year2, season, week, flag, weekday);
+        track("Timer1Timer():P11:kYY[" + IntToStr(year2) + "],kK[" + IntToStr(season) + "],kS[" +
+              IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
+        dayChange.dayEndPending = false;
+        tblTimerYoubiSet(weekday);
+    }
+}
+
+void TApForm1::tblTimerYoubiSet(int weekday) {
+    lib::TraceScope scope(ap00Cmn.objParts, "tblTimerYoubiSet()");
+    const std::string ext = settings.zustExt.substr(1);
+    const std::string allDays = AllDaysFileName(settings.zustDir, settings.zustHead, ext);
+    track("P10:aYou[" + IntToStr(weekday) + "],sFile[" + allDays + "]");
+    timers.timerMax = 0;
+    TimerLoadContext context;
+    context.now = platform::clock().now();
+    context.dayChangeHour = settings.dayChangeHour();
+    context.dayEndHour = settings.dayEndHour;
+    context.dayEndPending = dayChange.dayEndPending;
+    context.preMinute = settings.preMinute;
+    context.trace = ap00Cmn.objParts;
+    auto load = [&](const std::string& file, const char* name) {
+        lib::TraceScope inner(ap00Cmn.objParts, "tblTimerSet()");
+        track("P11:aFile[" + file + "],aParam[" + name + "]");
+        if (settings.zustDir.empty() || !platform::fileExists(file)) return;
+        ParseTimerSection(platform::readFileBytes(file), name, context, timers);
+        if (std::string(name) == "TIMER") {
+            if (timers.picturePath.empty()) timers.picturePath = picturePath;
+            if (!timers.picturePath.empty())
+                timers.picturePath = lib::ExpandAliases(timers.picturePath, ap00Cmn);
+        }
+    };
+    load(allDays, "TIMER");
+    load(allDays, "COUNTDOWN");
+    if (platform::HourOf(context.now) < settings.dayChangeHour()) {
+        weekday = weekday == 1 ? 7 : weekday - 1;
+    }
+    load(WeekdayFileName(settings.zustDir, settings.zustHead, ext, weekday), "TIMER");
+    messageSet();
+}
+
+void TApForm1::messageSet() {
+    lib::TraceScope scope(ap00Cmn.objParts, "messageSet()");
+    Memo1->clear();
+    systemTitleSet();
+    if (!timers.memoLine.empty()) Memo1->appendPlainText(platform::toQString(timers.memoLine));
+    const std::string picture = lib::ExistingFile(timers.picturePath);
+    if (!picture.empty()) Image1->setPicture(platform::loadPicture(picture));
+}
+
+void TApForm1::systemTitleSet() {
+    // The system ini file sits in the root of the Windows drive; there is no such drive here, so
+    // the file reads as missing and its keys keep their defaults.
+    const std::string windir = platform::getEnv("windir");
+    if (windir.empty()) return;
+    Memo1->appendPlainText(platform::toQString("Kxxx/x(" + windir + ansi(")xxxxとyyy")));
+}
+
+std::string TApForm1::yy() const {
+    return platform::Copy(platform::fromQString(edtYear->text()), 3, 2);
+}
+
+std::string TApForm1::buttonFile(int k, std::string* extra) const {
+    const std::string& d = settings.zustDir;
+    const std::string& h = settings.zustHead;
+    const std::string& e = settings.zustExt;
+    const std::string ki = platform::fromQString(edtKi->text());
+    if (k >= 1 && k <= 7) return d + "/" + h + "0000" + IntToStr(k) + e;
+    if (k == 10) return d + "/" + h + "00000" + e;
+    if (k >= 11 && k <= 17) {
+        const int w = k - 10;
+        if (page.mode == PageMode::K) return d + "/" + h + yy() + ki + IntToStr(w) + e;
+        if (7 * w > page.kiDayEnd) return {};
+        return d + "/" + h + yy() + "_" + TwoDigits(page.unit) + IntToStr(w) + e;
+    }
+    if (k >= kFirstDayButton && k <= kButtons) {
+        const int position = k - kFirstDayButton + 1;
+        if (page.mode == PageMode::K) {
+            const std::string code = page.buttons[static_cast<std::size_t>(k)].caption;
+            const std::string file = d + "/" + h + yy() + code + e;
+            if (!platform::fileExists(file) && extra != nullptr) {
+                *extra = "-Jump" + yy() + "." + code;
+                return settings.zustDiary;
+            }
+            return file;
+        }
+        if (position < page.kiDayStart || position > page.kiDayEnd) return {};
+        return d + "/" + h + yy() + "_" + TwoDigits(page.unit) + TwoDigits(position - page.kiDayStart + 1) +
+               e;
+    }
+    return {};
+}
+
+void TApForm1::openDiary(const std::string& file, const std::string& extra) {
+    if (file.empty() || !platform::fileExists(file)) return;
+    std::vector<std::string> args{platform::ExpandFileName(file)};
+    if (!extra.empty()) args.push_back(extra);
+    platform::setCurrentFolder(ap00Cmn.dirProg);
+    (void)platform::startDetached(settings.zustProg, args, ap00Cmn.dirProg);
+}
+
+void TApForm1::ubtnClick(int k) {
+    for (int i = 1; i <= kButtons; ++i) {
+        controls::TplButton* b = ubtn[static_cast<std::size_t>(i)];
+        if (i != k && b->CaptionB()->Caption().find("/1") == std::string::npos) {
+            QFont f = b->font();
+            f.setBold(false);
+            b->setFont(f);
+        }
+    }
+    QFont f = ubtn[static_cast<std::size_t>(k)]->font();
+    f.setBold(true);
+    ubtn[static_cast<std::size_t>(k)]->setFont(f);
+    ubtnFileOpen(k);
+}
+
+void TApForm1::ubtnFileOpen(int k) {
+    if (k < 1 || k > kButtons) return;
+    if (foundPaths.count(k) != 0) {
+        openDiary(foundPaths[k]);
+        return;
+    }
+    std::string extra;
+    const std::string file = buttonFile(k, &extra);
+    openDiary(file, extra);
+}
+
+void TApForm1::btnYearClick() {
+    std::string path = lib::FindFile(settings.zustDir, settings.zustHead + yy() + settings.zustExt, 1, 10);
+    if (path.empty())
+        path = lib::FindFile(settings.zustDir, settings.zustHead + "YY" + settings.zustExt, 1, 10);
+    openDiary(path);
+}
+
+void TApForm1::btnCtrlKiClick() {
+    const std::string ki = platform::fromQString(edtKi->text());
+    const bool k = mode == PageMode::K;
+    const std::string name =
+        settings.zustHead + yy() + (k ? ki : "_" + TwoDigits(ki.empty() ? 0 : std::stoi(ki)));
+    std::string path = lib::FindFile(settings.zustDir, name + settings.zustExt, 1, 10);
+    if (path.empty())
+        path = lib::FindFile(settings.zustDir, settings.zustHead + (k ? "YYK" : "YY_MM") + settings.zustExt,
+                             1, 10);
+    openDiary(path);
+}
+
+void TApForm1::btnNowClick() {
+    openDiary(settings.zustNow);
+}
+
+void TApForm1::ubtnArrayFileCheck() {
+    lib::TraceScope scope(ap00Cmn.objParts, "ubtnArrayFileCheck()");
+    track("P11:kiDayStart[" + IntToStr(page.kiDayStart) + "],kiDayEnd[" + IntToStr(page.kiDayEnd) + "]");
+    tblTimerYoubiSet(TimerWeekday(platform::clock().now(), settings.dayChangeHour()));
+    foundPaths.clear();
+    if (marksShown) {
+        marksShown = false;
+        applyPage();
+        return;
+    }
+    marksShown = true;
+    auto mark = [](controls::TplButton* b, bool found) {
+        b->SetFontColor(found ? platform::clRed : platform::clWindowText);
+    };
+    mark(btnYear,
+         !lib::FindFile(settings.zustDir, settings.zustHead + yy() + settings.zustExt, 1, 10).empty());
+    mark(btnNow, platform::fileExists(settings.zustNow));
+    for (int k = 1; k <= kButtons; ++k) {
+        const std::string file = buttonFile(k);
+        if (file.empty()) continue;
+        const std::string found = lib::FindFile(settings.zustDir, platform::ExtractFileName(file), 1, 10);
+        if (!found.empty() && platform::fileExists(found)) {
+            foundPaths[k] = found;
+            mark(ubtn[static_cast<std::size_t>(k)], true);
+            track("P31:sFile[" + found + "]");
+        }
+    }
+}
+
+void TApForm1::btnCmdClick() {
+    runCommand(commands.idAt(GcboxCmd->currentIndex()));
+}
+
+void TApForm1::runCommand(std::int32_t id) {
+    switch (id) {
+        case kCmdFileCheck:
+            if (const auto it = tools.find(kCmdTimer); it != tools.end()) it->second->refresh();
+            ubtnArrayFileCheck();
+            return;
+        case kCmdAllDaysFile: {
+            const std::string path =
+                lib::FindFile(settings.zustDir, settings.zustHead + "00000" + settings.zustExt, 1, 10);
+            openDiary(path);
+            return;
+        }
+        case kCmdNowFile:
+            openDiary(settings.zustNow);
+            return;
+        case kCmdKGSwitch:
+            KGFlagSet(mode == PageMode::K ? PageMode::G : PageMode::K);
+            return;
+        case kCmdIniSave:
+            cmnIniSave();
+            return;
+        default:
+            openTool(id);
+            return;
+    }
+}
+
+void TApForm1::openTool(std::int32_t id) {
+    const ToolWindowInfo* info = FindToolWindow(id);
+    if (info == nullptr || id < 1 || id > kFuncEntries) return;
+    TYP_FUNC& entry = commands.tblFunc[static_cast<std::size_t>(id)];
+    if (entry.state == kNotOffered) return;
+    if (info->run) {
+        info->run(*this);
+        return;
+    }
+    if (entry.state == kNotBuilt || tools.count(id) == 0) {
+        track(info->opener + "():" + info->formName + "." + info->buildStep + "()");
+        tools[id] = info->create(
+            *this, [this, id](int state) { commands.tblFunc[static_cast<std::size_t>(id)].state = state; });
+    } else {
+        track(info->opener + "():" + info->formName + ".Show");
+    }
+    entry.state = kShown;
+    tools[id]->widget()->show();
+    tools[id]->setFontSize(settings.charSize);
+}
+
+void TApForm1::setCalendarFontSize(int size) {
+    if (size < 6) return;
+    settings.charSize = size;
+    ap00Cmn.charSize = size;
+    QFont f = PanelUbtn->font();
+    f.setPointSize(size);
+    PanelUbtn->setFont(f);
+    Memo1->setFont(f);
+    pnlTime->setFont(f);
+    for (int k = kFirstDayButton; k <= kButtons; ++k) {
+        QFont bf = ubtn[static_cast<std::size_t>(k)]->font();
+        bf.setPointSize(size);
+        ubtn[static_cast<std::size_t>(k)]->setFont(bf);
+    }
+    track("cmnSetFontSize():aSize[" + IntToStr(size) + "]");
+    for (auto& [id, tool] : tools) {
+        if (commands.tblFunc[static_cast<std::size_t>(id)].state == kShown) tool->setFontSize(size);
+    }
+}
+
+bool TApForm1::WMSysCommand(int command) {
+    switch (command) {
+        case platform::syscmd::kAbout:
+            cmnDispVersion();
+            return true;
+        case platform::syscmd::kReadMe: {
+            platform::Application* app = platform::Application::instance();
+            const std::string saved = app != nullptr ? app->title() : std::string();
+            ap00Readme();
+            if (app != nullptr) app->setTitle(saved);
+            return true;
+        }
+        case platform::syscmd::kHelp:
+            cmnDispHelp();
+            return true;
+        case platform::syscmd::kSaveIni:
+            cmnIniSave();
+            return true;
+        case platform::syscmd::kTimerWindow:
+            openTool(kCmdTimer);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TApForm1::cmnIniSave() {
+    const int size = platform::StrToInt(platform::fromQString(edtSize->text()));
+    platform::IniFile ini(ap00Cmn.pathIni);
+    const std::string& section = ap00Cmn.nameProg;
+    settings.charSize = size;
+    ini.writeInteger(section, "CharSize", size);
+    ini.writeInteger(section, "FormTop", y());
+    ini.writeInteger(section, "FormLeft", x());
+    ini.writeInteger(section, "FormHeight", height());
+    ini.writeInteger(section, "FormWidth", width());
+    if (settings.sor == "ON") ini.writeString(section, "KGMode", mode == PageMode::K ? "K" : "G");
+    for (auto& [id, tool] : tools) {
+        if (commands.tblFunc[static_cast<std::size_t>(id)].state == kShown) tool->saveGeometry(ini, section);
+    }
+}
+
+void TApForm1::ap00Readme() {
+    if (edForm != nullptr) editor::ap00Readme(*edForm, editor::ReadmeOpener::Calmira);
+}
+
+void TApForm1::cmnDispHelp() {
+    const std::string page = ap00Cmn.dirHtml + ap00Cmn.nameProg + ".html";
+    (void)platform::openWithRegisteredProgram(
+        platform::fileExists(page) ? page : ap00Cmn.dirHtml + ap00Cmn.nameProg + ".chm");
+}
+
+void TApForm1::cmnDispVersion() {
+    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
+    if (about == nullptr) return;
+    about->ProductNameText = ap00Cmn.titleProg;
+    about->VersionText = "3.1";
+    about->CopyrightText = std::string(controls::kSuiteCopyright);
+    about->CommentsText = ap00Cmn.textProg;
+    about->AdvertText = ansi("このプログラムは Sorvaneシリーズの一つ\r\nとして公開されています ");
+    about->ShowModal();
+}
+
+bool TApForm1::startLink(const std::string& path, const std::string& traceHead) {
+    const int linkClass = lib::ClassifyLink(path);
+    const std::string command = LinkCommand(path, linkClass, lib::ap00Link);
+    if (command.empty()) return false;
+    track(traceHead + command + "]");
+    platform::setCurrentFolder(ap00Cmn.dirProg);
+    lib::RunCommand(command, ap00Cmn.dirProg, ap00Cmn);
+    return true;
+}
+
+void TApForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TApForm1::dropEvent(QDropEvent* event) {
+    lib::TraceScope scope(ap00Cmn.objParts, "WMDropFiles()");
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const bool nameOnly = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    bool first = true;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) continue;
+        std::string path = platform::fromQString(url.toLocalFile());
+        if (first) track("iFiles=" + IntToStr(urls.size()) + ",File=" + path);
+        first = false;
+        if (nameOnly) path = platform::ExtractFileName(path);
+        startLink(path, "tblTimerExecute():P10:sStr[");
+    }
+    event->acceptProposedAction();
+}
+
+}  // namespace sorvane::calmira

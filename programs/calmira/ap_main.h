@@ -1,0 +1,146 @@
+#pragma once
+// TApForm1: Calmira's calendar window. Font size, year and season or month at the top with the
+// clock line and the command box; the 69 calendar buttons; the memo and the day picture below.
+// The one-second clock draws the time line, fires the timer table and turns the page at a change
+// of date.
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/gui/form.h"
+#include "platform/timing/timer.h"
+#include "programs/calmira/ap_commands.h"
+#include "programs/calmira/ap_settings.h"
+#include "programs/calmira/ap_tools.h"
+#include "programs/calmira/calendar_page.h"
+#include "programs/calmira/timer_exec.h"
+#include "programs/calmira/timer_table.h"
+
+class QComboBox;
+class QLineEdit;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+
+namespace sorvane::controls {
+class TplButton;
+}
+namespace sorvane::editor {
+class TEd09Form1;
+}
+namespace sorvane::platform {
+class Panel;
+class PictureView;
+class WindowMenu;
+}  // namespace sorvane::platform
+
+namespace sorvane::calmira {
+
+// The message dialog of the timer executor: non-modal, the last message stays visible.
+class TzuMsgDlg final : public platform::Form, public MessageSink {
+    Q_OBJECT
+public:
+    explicit TzuMsgDlg(QWidget* parent = nullptr);
+    void showMessage(const std::string& line) override;
+    QPlainTextEdit* memText = nullptr;
+    controls::TplButton* btnOK = nullptr;
+};
+
+class TApForm1 final : public platform::Form {
+    Q_OBJECT
+public:
+    // FormCreate: the whole start-up. A bad ini file, a missing picture or a first argument that
+    // is started ends the program in order (throws platform::SilentAbort after hiding the window).
+    explicit TApForm1(QWidget* parent = nullptr);
+    ~TApForm1() override;
+
+    // --- controls ---
+    platform::Panel* Panel2 = nullptr;
+    platform::Panel* Panel20 = nullptr;
+    platform::Panel* Panel21 = nullptr;
+    QLabel* pnlTime = nullptr;
+    QLabel* lblSize = nullptr;
+    platform::Panel* PanelUbtn = nullptr;
+    platform::Panel* Panel13 = nullptr;
+    QLineEdit* edtSize = nullptr;
+    QLineEdit* edtYear = nullptr;
+    QLineEdit* edtKi = nullptr;
+    controls::TplButton* btnYear = nullptr;
+    controls::TplButton* btnCtrlKi = nullptr;
+    controls::TplButton* btnTool = nullptr;
+    controls::TplButton* btnNow = nullptr;
+    controls::TplButton* btnCmd = nullptr;
+    QComboBox* GcboxCmd = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    platform::PictureView* Image1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    platform::WindowMenu* SystemMenu = nullptr;
+    std::array<controls::TplButton*, kButtons + 1> ubtn{};  // 1..69
+    platform::Timer Timer1;
+    platform::OneShotTimer funcTimer;
+    TzuMsgDlg* zuMsgDlg = nullptr;
+
+    // --- state ---
+    CalmiraSettings settings;
+    CommandTable commands;
+    TimerTable timers;
+    CalendarPage page;
+    PageMode mode = PageMode::K;
+    DayChange dayChange;
+    LayoutSizes sizes;
+    int scHeight = 13;
+    bool marksShown = false;
+    std::string defaultTitle;
+    std::string picturePath;  // the start-up picture (dirProgD + ImageJpg)
+
+    // --- handlers and routines ---
+    void FormCreateProc();
+    void KGFlagSet(PageMode newMode);
+    void ubtnArraySet(int year, int unit);
+    void TimeSet();
+    void timeDisp();
+    void Timer1Timer();
+    void tblTimerYoubiSet(int weekday);
+    void messageSet();
+    void systemTitleSet();
+    void ubtnClick(int k);
+    void ubtnFileOpen(int k);
+    void ubtnArrayFileCheck();
+    void btnYearClick();
+    void btnCtrlKiClick();
+    void btnNowClick();
+    void btnCmdClick();
+    void runCommand(std::int32_t id);
+    void commandDsp(bool shown);
+    bool WMSysCommand(int command);
+    void cmnIniSave();
+    void setCalendarFontSize(int size);
+    void openTool(std::int32_t id);
+    void ap00Readme();
+    void cmnDispHelp();
+    void cmnDispVersion();
+    // The file a button opens (empty when none) and its extra argument.
+    std::string buttonFile(int k, std::string* extra = nullptr) const;
+    // The year box's two-digit year.
+    std::string yy() const;
+    // Starts the diary program on `file` (one argument) and `extra`, when the file exists.
+    void openDiary(const std::string& file, const std::string& extra = {});
+    // Starts a dropped or given path as a program line would be (classified, command made).
+    bool startLink(const std::string& path, const std::string& traceHead);
+
+    std::map<std::int32_t, std::unique_ptr<ToolWindow>> tools;
+    std::map<int, std::string> foundPaths;  // buttons whose file the file check found
+    editor::TEd09Form1* edForm = nullptr;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildControls();
+    void placeControls();
+    void applyPage();
+};
+
+}  // namespace sorvane::calmira
