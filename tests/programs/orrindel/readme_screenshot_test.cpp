@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QSpinBox>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "editor/ed09_main.h"
 #include "platform/core/cp932.h"
@@ -78,6 +81,23 @@ TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
         painter.drawText(QRect(0, 0, 400, 40), Qt::AlignLeft | Qt::AlignVCenter, japanese);
     }
     EXPECT_GT(inkedPixels(line, line.rect()), 30);
+}
+
+// The settings Orrindel is delivered with offer every processing command, in the order of their ids.
+TEST_F(OrrindelReadme, DeliveredSettingsOfferTheWholeProcessingList) {
+    const char* fromEnvironment = std::getenv("SORVANE_SOURCE_DIR");
+    const std::string source = fromEnvironment ? fromEnvironment : SORVANE_TEST_SOURCE_DIR;
+    write("ini/Orrindel.ini", sorvane::testing::readFile(source + "/runtime/ini/Orrindel.ini"));
+    TEd09Form1& form = start("Orrindel");
+    std::vector<int> all(18);
+    for (int id = 1; id <= 18; ++id)
+        all[static_cast<std::size_t>(id - 1)] = id;
+    EXPECT_EQ(form.procIds, all);
+    ASSERT_EQ(form.GcboxProc->count(), 18);
+    EXPECT_EQ(platform::fromQString(form.GcboxProc->itemText(13)), ansi("HTML出力"));
+    EXPECT_EQ(form.edtPoint->value(), 2);
+    EXPECT_FALSE(form.flgWrap);
+    EXPECT_TRUE(form.flg2Space);
 }
 
 }  // namespace
