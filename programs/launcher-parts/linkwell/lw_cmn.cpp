@@ -1,0 +1,184 @@
+#include "programs/launcher-parts/linkwell/lw_cmn.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <array>
+
+#include "controls/about/suite_copyright.h"
+#include "controls/about/zut_about.h"
+#include "lib/cmn/aliases.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/startup.h"
+#include "lib/cmn/switches.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/orderly_stop.h"
+#include "platform/app/screens.h"
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/window_menu.h"
+#include "platform/process/starter.h"
+#include "platform/settings/ini_file.h"
+#include "programs/launcher-parts/linkwell/lw_main.h"
+
+namespace sorvane::linkwell {
+
+using lib::ap00Cmn;
+using platform::ansi;
+
+namespace {
+
+constexpr std::array<const char*, 2> kTypeNames{"一巡", "巡回"};
+
+// ExistingFile, and for a bare program name the program folder too (where the suite's programs
+// stand, whatever the current folder is).
+std::string existingProgram(const std::string& value) {
+    std::string path = lib::ExistingFile(value);
+    if (path.empty() && !value.empty() && value.find('/') == std::string::npos &&
+        value.find('\\') == std::string::npos)
+        path = lib::ExistingFile(ap00Cmn.dirProgD + value);
+    return path;
+}
+
+std::string seriesLineText() {
+    return ansi("このプログラムは Sorvane シリーズとして") + "\r\n" + ansi("公開されています ");
+}
+
+}  // namespace
+
+std::string titleProgText() {
+    return ansi("え") + kNameProg;
+}
+
+std::string textProgText() {
+    return ansi("Linkファイルで指定されたURLをスライドとして表示します") + "\r\n" + ansi("　");
+}
+
+std::string typeName(int index) {
+    return index >= 0 && index < 2 ? ansi(kTypeNames[static_cast<std::size_t>(index)]) : std::string();
+}
+
+void track(const std::string& text) {
+    if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
+}
+
+void cmnSetInitial(TApForm1& form) {
+    lib::SetProgramFolders(ap00Cmn);
+    const QMargins frame = platform::frameMargins(&form);
+    form.borderWidth = frame.left() + frame.right();
+    form.borderHeight = frame.top() + frame.bottom();
+    auto* about = new controls::TZutAboutBox(&form);
+    about->hide();
+    about->setEnabled(true);
+    ap00Cmn.aboutBox = about;
+    cmnSysMenuInit(form);
+}
+
+void cmnIniFirst(TApForm1& form) {
+    ap00Cmn.nameProg = kNameProg;
+    ap00Cmn.titleProg = titleProgText();
+    ap00Cmn.textProg = textProgText();
+
+    // "-Ini" names the file as written, else below the program folder.
+    std::vector<std::string> args = platform::programArguments();
+    const std::string iniValue = lib::SwitchValue("-Ini", args);
+    if (!iniValue.empty() && !platform::fileExists(iniValue) &&
+        platform::fileExists(ap00Cmn.dirProgD + iniValue)) {
+        for (std::string& arg : args) {
+            if (platform::UpperCase(arg.substr(0, 4)) == "-INI") {
+                arg = "-Ini" + ap00Cmn.dirProgD + iniValue;
+                break;
+            }
+        }
+    }
+    lib::StartupProfile profile;
+    profile.fixedName = kNameProg;
+    profile.missingDefaultIni = lib::MissingDefaultIni::StayOnDefaults;
+    const lib::StartupOutcome outcome =
+        lib::IniFirst(ap00Cmn, profile, args, platform::programName(), platform::screens().primaryHeight());
+    if (outcome.stop) platform::orderlyStop(&form, outcome.stopMessage);
+
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
+    form.settings = cmnIniGet();
+}
+
+LinkwellSettings cmnIniGet() {
+    const platform::IniFile ini(ap00Cmn.pathIni);
+    const char* section = kNameProg;
+    LinkwellSettings s;
+    s.MyProgram = existingProgram(ini.readString(section, "MyProgram", ""));
+    s.DispType = ini.readString(section, "DispType", "");
+    if (s.DispType != typeName(1)) s.DispType = typeName(0);
+    s.Time = ini.readString(section, "Time", "");
+    s.FormTop = ini.readInteger(section, "FormTop", 10);
+    s.formLeft = ini.readInteger(section, "formLeft", 10);
+    s.formHeight = ini.readInteger(section, "formHeight", 400);
+    s.formWidth = ini.readInteger(section, "formWidth", 600);
+    s.CharSize = ini.readInteger(section, "CharSize", 0);
+    ap00Cmn.charSize = s.CharSize;
+    return s;
+}
+
+void cmnIniSave(TApForm1& form) {
+    platform::IniFile ini(ap00Cmn.pathIni);
+    const char* section = kNameProg;
+    ini.writeString(section, "Time", platform::fromQString(form.UedtElapse->text()));
+    const std::string type = form.UcmbType->currentIndex() == 1 ? typeName(1) : typeName(0);
+    ini.writeString(section, "DispType", type);
+    const QRect bounds = platform::outerBounds(&form);
+    ini.writeInteger(section, "FormTop", bounds.top());
+    ini.writeInteger(section, "FormLeft", bounds.left());
+    ini.writeInteger(section, "FormHeight", bounds.height());
+    ini.writeInteger(section, "FormWidth", bounds.width());
+    form.settings.DispType = type;
+}
+
+void cmnSysMenuInit(TApForm1& form) {
+    platform::setBorderButtons(&form, false, false);
+    platform::WindowMenu& menu = *form.SystemMenu;
+    namespace cmd = platform::syscmd;
+    if (!menu.hasItem(cmd::kSaveIni)) {
+        menu.addItem(cmd::kSaveIni, platform::systemCommandText(cmd::kSaveIni));
+        menu.addSeparator();
+        menu.addItem(cmd::kReadMe, platform::systemCommandText(cmd::kReadMe));
+        menu.addItem(cmd::kAbout, platform::systemCommandText(cmd::kAbout));
+        menu.addSeparator();
+    }
+    using platform::StandardCommand;
+    menu.setRemoved({StandardCommand::Restore, StandardCommand::Maximize, StandardCommand::Minimize});
+    menu.rebuild();
+}
+
+void cmnMenuOnOff(TApForm1& form) {
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnMenuOnOff()");
+    const bool show = !form.flgMenu;
+    form.setMenuShown(show);
+    form.SystemMenu->setMenuBarItem(show, platform::syscmd::kSaveIni);
+    form.SystemMenu->rebuild();
+    form.flgMenu = show;
+}
+
+void cmnDispHelp() {
+    const std::string page = ap00Cmn.dirHtml + kNameProg + ".html";
+    (void)platform::openWithRegisteredProgram(
+        platform::fileExists(page) ? page : ap00Cmn.dirHtml + kNameProg + ".chm");
+}
+
+void cmnDispVersion() {
+    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
+    if (!about) return;
+    about->ProductNameText = ap00Cmn.titleProg;
+    about->VersionText = "3.1";
+    about->CopyrightText = std::string(controls::kSuiteCopyright);
+    about->CommentsText = ap00Cmn.textProg;
+    about->AdvertText = seriesLineText();
+    about->ShowModal();
+}
+
+void cmnFormClose(QWidget* form) {
+    platform::orderlyStop(form, std::string());
+}
+
+}  // namespace sorvane::linkwell

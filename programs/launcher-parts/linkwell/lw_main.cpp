@@ -1,0 +1,567 @@
+#include "programs/launcher-parts/linkwell/lw_main.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <algorithm>
+
+#include "controls/about/zut_about.h"
+#include "controls/button/pl_button.h"
+#include "editor/ed09_main.h"
+#include "editor/ed09_readme.h"
+#include "lib/cmn/aliases.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/switches.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/application.h"
+#include "platform/app/colors.h"
+#include "platform/app/dialogs.h"
+#include "platform/app/screens.h"
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/statusline.h"
+#include "platform/gui/window_menu.h"
+#include "platform/process/starter.h"
+#include "platform/web/web_view.h"
+
+namespace sorvane::linkwell {
+
+using lib::ap00Cmn;
+using platform::ansi;
+using platform::qs;
+
+namespace {
+
+constexpr platform::TColor kButtonGradientEnd = 13032893;
+constexpr int kListWidth = 215;
+constexpr int kButtonWidth = 70;
+
+controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
+    auto* button = new controls::TplButton(parent, name);
+    button->CaptionA()->SetCaption(caption);
+    button->SetButtonStyle(controls::TplButtonStyle::bsRoundRect);
+    button->SetGradEndColor(kButtonGradientEnd);
+    return button;
+}
+
+template <typename W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+platform::Panel* makePanel(QWidget* parent, const char* name, platform::TColor color = platform::clBtnFace) {
+    auto* panel = named(new platform::Panel(parent), name);
+    panel->setColor(platform::toQColor(color));
+    return panel;
+}
+
+std::string textOf(const QLineEdit* edit) {
+    return platform::fromQString(edit->text());
+}
+
+// Font height of the window by size class.
+int fontHeightFor(int scType) {
+    static constexpr int kHeights[] = {11, 12, 13, 15, 16, 17, 20, 22, 24};
+    return scType >= 1 && scType <= 9 ? kHeights[scType - 1] : 13;
+}
+
+// Slot k of the tool bar.
+int slot(int k) {
+    return (kButtonWidth + 5) * k + 5;
+}
+
+}  // namespace
+
+TApForm1::TApForm1(editor::TEd09Form1* readme, QWidget* parent) : platform::Form(parent), readme_(readme) {
+    setName("ApForm1");
+    setWindowTitle(qs(titleProgText()));
+    resize(600, 400);
+    setFont(platform::pixelFont(qs(ansi("ＭＳ Ｐゴシック")), 11));
+    buildControls();
+    FormCreate();
+}
+
+TApForm1::~TApForm1() {
+    Timer1.setEnabled(false);
+    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
+}
+
+void TApForm1::buildControls() {
+    auto* layout = new platform::AlignLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ActionMainMenuBar1 = named(new QMenuBar(this), "ActionMainMenuBar1");
+    layout->setMenuBar(ActionMainMenuBar1);
+
+    StatusBar1 = named(new platform::StatusLine(this), "StatusBar1");
+    StatusBar1->setSections({250, 50});
+    layout->addWidget(StatusBar1, platform::Align::Bottom);
+    UPanel1 = makePanel(this, "UPanel1");
+    layout->addWidget(UPanel1, platform::Align::Client);
+    UPanel2 = makePanel(UPanel1, "UPanel2");
+    UPanel1->addAligned(UPanel2, platform::Align::Top);
+    UPanel3 = makePanel(UPanel1, "UPanel3");
+    UPanel1->addAligned(UPanel3, platform::Align::Client);
+    UPanel20 = makePanel(UPanel2, "UPanel20", platform::clInfoBk);
+    UPanel2->addAligned(UPanel20, platform::Align::Client);
+
+    UbtnStart = makeButton(UPanel20, "UbtnStart", ansi("再開"));
+    UbtnFull = makeButton(UPanel20, "UbtnFull", ansi("全画面"));
+    UbtnEnd = makeButton(UPanel20, "UbtnEnd", ansi("終了"));
+    UbtnList = makeButton(UPanel20, "UbtnList", ansi("LIST表示"));
+    UbtnProg = makeButton(UPanel20, "UbtnProg", ansi("Prog起動"));
+    connect(UbtnStart, &controls::TplButton::clicked, this, &TApForm1::UbtnStartClick);
+    connect(UbtnFull, &controls::TplButton::clicked, this, &TApForm1::UbtnFullClick);
+    connect(UbtnEnd, &controls::TplButton::clicked, this, &TApForm1::UbtnEndClick);
+    connect(UbtnList, &controls::TplButton::clicked, this, &TApForm1::UbtnListClick);
+    connect(UbtnProg, &controls::TplButton::clicked, this, &TApForm1::UbtnProgClick);
+
+    UcmbType = named(new QComboBox(UPanel20), "UcmbType");
+    UlblElapse = named(new QLabel(qs(ansi("間隔")), UPanel20), "UlblElapse");
+    UedtElapse = named(new QLineEdit(QStringLiteral("20"), UPanel20), "UedtElapse");
+    UlblName = named(new QLabel(QStringLiteral("URL"), UPanel20), "UlblName");
+    UedtAdr = named(new QLineEdit(UPanel20), "UedtAdr");
+    connect(UedtAdr, &QLineEdit::returnPressed, this, &TApForm1::UedtAdrKeyPress);
+
+    UPanel5 = makePanel(UPanel3, "UPanel5");
+    UPanel5->resize(kListWidth, UPanel5->height());
+    UPanel3->addAligned(UPanel5, platform::Align::Right);
+    USplitter1 = named(new QWidget(UPanel3), "USplitter1");
+    USplitter1->resize(3, USplitter1->height());
+    UPanel3->addAligned(USplitter1, platform::Align::Right);
+    UPanel4 = makePanel(UPanel3, "UPanel4", platform::clBlack);
+    UPanel3->addAligned(UPanel4, platform::Align::Client);
+    UPanel6 = makePanel(UPanel4, "UPanel6");
+    UPanel4->addAligned(UPanel6, platform::Align::Client);
+    WebBrowser1 = named(new platform::WebView(UPanel6), "WebBrowser1");
+    UPanel6->addAligned(WebBrowser1, platform::Align::Client);
+    // The handler runs during the view's decision: a direct connection.
+    connect(WebBrowser1, &platform::WebView::beforeNavigate, this, &TApForm1::WebBrowser1BeforeNavigate2,
+            Qt::DirectConnection);
+    connect(WebBrowser1, &platform::WebView::navigateComplete, this, &TApForm1::WebBrowser1NavigateComplete2);
+    connect(WebBrowser1, &platform::WebView::documentComplete, this,
+            [this](const std::string&, bool) { WebBrowser1DownloadComplete(); });
+    connect(WebBrowser1, &platform::WebView::statusTextChange, this, &TApForm1::WebBrowser1StatusTextChange);
+
+    lnkList = named(new platform::ListBox(UPanel5), "lnkList");
+    UPanel5->addAligned(lnkList, platform::Align::Client);
+    connect(lnkList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { lnkListClick(lnkList->row(item)); });
+
+    Timer1.setEnabled(false);
+    Timer1.setOnTimer([this] { Timer1Timer(); });
+
+    SystemMenu = new platform::WindowMenu(this);
+    SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
+
+    platform::ActionSpec menuSpec;
+    menuSpec.caption = qs(ansi("メニュー(&X)"));
+    menuSpec.shortcut = QKeySequence(Qt::CTRL | Qt::Key_M);
+    acMenu = platform::makeAction(this, menuSpec, [this] { cmnMenuOnOff(*this); });
+    QMenu* edit = ActionMainMenuBar1->addMenu(qs(ansi("編集(&E)")));
+    auto* editActions = new platform::StandardEditActions(this);
+    edit->addActions({editActions->undo, editActions->cut, editActions->copy, editActions->paste,
+                      editActions->del, editActions->selectAll});
+    editActions->watch(edit);
+    ActionMainMenuBar1->addMenu(qs(ansi("表示(&V)")))->addAction(acMenu);
+    menuToggle_ = new platform::MenuBarToggle(this, ActionMainMenuBar1);
+    menuToggle_->registerShortcuts();
+    menuToggle_->setShown(false);
+
+    fullScreen_ = new platform::FullScreen(this);
+}
+
+void TApForm1::message(const std::string& text) {
+    if (debugLevel == 1) platform::showMessage(text);
+    track(text);
+}
+
+// --- start-up ------------------------------------------------------------------------------------
+
+void TApForm1::FormCreate() {
+    const std::string level = lib::SwitchValue("-X");
+    debugLevel = level.empty() ? 0 : platform::StrToInt(level);
+    modFunc = kModNone;
+    ap00Cmn.scType = 0;
+    cmnSetInitial(*this);
+    slides.flgClose = true;
+    cmnIniFirst(*this);
+
+    lib::TraceScope scope(ap00Cmn.objParts, "FormCreate()");
+    UPanel5->resize(kListWidth, UPanel5->height());
+    slides.flgEnd = false;
+    slides.flgStop = false;
+    slides.flgRun = false;
+    flgFull = false;
+    Timer1.setEnabled(false);
+    slides.idxResume = 0;
+
+    for (int i = 0; i < 2; ++i)
+        UcmbType->addItem(qs(typeName(i)));
+    UcmbType->setCurrentIndex(0);
+    const std::string disp = lib::SwitchValue("-Disp");
+    if (disp == typeName(0) || disp == typeName(1)) settings.DispType = disp;
+    UcmbType->setCurrentIndex(settings.DispType == typeName(1) ? 1 : 0);
+
+    const std::string time = lib::SwitchValue("-Time");
+    if (!time.empty())
+        settings.Time = time;
+    else if (settings.Time.empty())
+        settings.Time = "20";
+    UedtElapse->setText(qs(settings.Time));
+
+    const std::vector<std::string>& args = platform::programArguments();
+    const int argumentCount = static_cast<int>(args.size()) - 1;
+    StartInput in;
+    in.anyArgument = argumentCount >= 1;
+    in.dirProg = ap00Cmn.dirProg;
+    if (in.anyArgument) {
+        const auto geometry = [](const char* name, int& value) {
+            const std::string text = lib::SwitchValue(name);
+            if (!text.empty()) value = platform::StrToInt(text);
+        };
+        geometry("-Left", settings.formLeft);
+        geometry("-Top", settings.FormTop);
+        geometry("-Height", settings.formHeight);
+        geometry("-Width", settings.formWidth);
+        in.dirSwitch = lib::SwitchValue("-Dir");
+        in.lurl = lib::SwitchValue("-LUrl");
+        in.indexFolder = lib::SwitchValue("-Index");
+        in.argument1 = args[1];
+    }
+    message("P13: ParamCount=" + std::to_string(argumentCount));
+
+    target = decideStart(in);
+    modFunc = target.modFunc;
+    message("P21: modFunc=" + std::to_string(modFunc));
+    if (modFunc == kModNone) cmnFormClose(this);
+
+    if (modFunc == kModFolder || modFunc == kModList) {
+        ListDspSet(false);
+        if (modFunc == kModList) track("P22: modFunc=" + std::to_string(modFunc) + ",path=" + target.url);
+        readEntries();
+        if (entries.empty()) cmnFormClose(this);
+        slides.onePass = UcmbType->currentIndex() == 0;
+        slides.loaded(static_cast<int>(entries.size()));
+        UbtnStart->CaptionA()->SetCaption(ansi("停止"));
+        Timer1.setInterval(20);
+        Timer1.setEnabled(true);
+    } else {
+        UedtAdr->setText(qs(target.url));
+        ShowPage(target.url);
+        if (singlePageStays(textOf(UedtElapse))) {
+            slides.flgStop = true;
+        } else {
+            Timer1.setInterval(singlePageMs(textOf(UedtElapse)));
+            Timer1.setEnabled(true);
+        }
+    }
+    message("P22: modFunc=" + std::to_string(modFunc));
+
+    setFonts();
+    platform::setOuterBounds(
+        this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
+    layoutToolBar();
+    apResize();
+    if (auto* app = platform::Application::instance()) app->setTitle(ap00Cmn.nameProg);
+    update();
+}
+
+void TApForm1::readEntries() {
+    lnkList->clear();
+    entries.clear();
+    // List lines come from outside: their aliases never reach into the environment.
+    LinkReader reader(entries, [](std::string_view line) {
+        return lib::ExpandAliases(line, lib::AliasEnvironment::Leave);
+    });
+    if (modFunc == kModFolder)
+        reader.dirLoop(target.folder, kFolderLimit, 1);
+    else
+        reader.idxLoop(target.url, kListLimit, 1);
+    for (const std::string& entry : entries)
+        lnkList->addItem(qs(entry));
+}
+
+void TApForm1::setFonts() {
+    const int fontHeight = fontHeightFor(ap00Cmn.scType);
+    const int base = platform::pointSizeForPixels(fontHeight, platform::screens().logicalPpiY());
+    QFont windowFont = font();
+    windowFont.setPointSize(std::max(base - 1, 1));
+    setFont(windowFont);
+    if (settings.CharSize < 6) settings.CharSize = base;
+    QFont pageFont = UPanel3->font();
+    pageFont.setPointSize(settings.CharSize);
+    UPanel3->setFont(pageFont);
+    // The pages' own default text size follows the page area's (points to CSS pixels).
+    WebBrowser1->engineView()->settings()->setFontSize(QWebEngineSettings::DefaultFontSize,
+                                                       settings.CharSize * 4 / 3);
+    track("P21:charSize[" + std::to_string(settings.CharSize) + "]");
+    track("P21:scHeight[" + std::to_string(fontHeight) + "]");
+}
+
+void TApForm1::layoutToolBar() {
+    const int bh = ap00Cmn.scType == 6 ? 20 : 18;
+    const int w = kButtonWidth;
+    const bool single = modFunc == kModSingle;
+    const auto button = [&](controls::TplButton* b, int k) {
+        b->setGeometry(slot(k), 4, w, bh);
+        b->show();
+    };
+    button(UbtnStart, 0);
+    button(UbtnFull, 1);
+    if (single) {
+        UbtnStart->CaptionA()->SetCaption(ansi("停止"));
+        UcmbType->hide();
+        UlblElapse->move(slot(2), 6);
+        UedtElapse->setGeometry((w + 5) * 3 - 35, 4, 30, 18);
+        button(UbtnEnd, 3);
+        button(UbtnProg, 4);
+        button(UbtnList, 5);
+        UbtnList->CaptionA()->SetCaption(ansi("戻る"));
+        UlblName->move((w + 5) * 6 + 7, 6);
+        UedtAdr->move((w + 5) * 6 + 35, 4);
+    } else {
+        UcmbType->setGeometry(slot(2), 4, 70, bh);
+        UcmbType->show();
+        UlblElapse->move(slot(3), 6);
+        UedtElapse->setGeometry((w + 5) * 4 - 35, 4, 30, 18);
+        button(UbtnEnd, 4);
+        button(UbtnList, 5);
+        button(UbtnProg, 6);
+        UlblName->move((w + 5) * 7 + 7, 6);
+        UedtAdr->move((w + 5) * 7 + 35, 4);
+    }
+    UedtAdr->resize(std::max(width() - UedtAdr->x() - 15, 20), 18);
+    UPanel2->setFixedHeight(bh + 8);
+}
+
+// --- pages and the slide show ----------------------------------------------------------------------
+
+void TApForm1::ShowPage(const std::string& url) {
+    setWindowTitle(qs(ap00Cmn.titleProg + " - " + url));
+    update();
+    WebBrowser1->navigate(url);
+}
+
+void TApForm1::Timer1Timer() {
+    lib::TraceScope scope(ap00Cmn.objParts, "Timer1Timer()");
+    if (modFunc == kModSingle) {
+        Timer1.setEnabled(false);
+        if (!slides.flgStop) close();
+        return;
+    }
+    slides.onePass = UcmbType->currentIndex() == 0;
+    switch (slides.tick()) {
+        case TickAction::Halt:
+            Timer1.setEnabled(false);
+            return;
+        case TickAction::Close:
+            Timer1.setEnabled(false);
+            close();
+            return;
+        case TickAction::PassEnd:
+            apStop(true);
+            return;
+        case TickAction::ShowPage:
+            break;
+    }
+    const int index = slides.idxPage;
+    if (index < 0 || index >= static_cast<int>(entries.size())) return;
+    lnkList->setItemIndex(index);
+    const std::string url = entries[static_cast<std::size_t>(index)];
+    ShowPage(url);
+    UedtAdr->setText(qs(url));
+    Timer1.setInterval(pageIntervalMs(textOf(UedtElapse)));
+    if (slides.advance() == AdvanceAction::StopLast) {
+        Timer1.setEnabled(false);
+        apStop(true);
+    }
+}
+
+void TApForm1::apStop(bool pause) {
+    if (pause) {
+        slides.pause();
+        UbtnStart->CaptionA()->SetCaption(ansi("開始"));
+    } else {
+        slides.restart();
+        Timer1.setInterval(100);
+        Timer1.setEnabled(true);
+        UbtnStart->CaptionA()->SetCaption(ansi("停止"));
+    }
+}
+
+void TApForm1::UbtnStartClick() {
+    lib::TraceScope scope(ap00Cmn.objParts, "BtnStartClick()");
+    if (modFunc == kModSingle)
+        slides.flgStop = true;
+    else
+        apStop(!slides.flgStop);
+}
+
+void TApForm1::UbtnEndClick() {
+    {
+        lib::TraceScope scope(ap00Cmn.objParts, "BtnEndClick()");
+        slides.flgEnd = true;
+        if (flgFull) apFullScreen(false);
+    }
+    close();
+}
+
+void TApForm1::UbtnListClick() {
+    if (modFunc == kModSingle) {
+        WebBrowser1->goBack();
+        return;
+    }
+    ListDspSet(!flgList);
+    slides.flgClose = false;
+}
+
+void TApForm1::UbtnProgClick() {
+    if (settings.MyProgram.empty()) return;
+    std::string page;
+    if (modFunc == kModSingle) {
+        page = textOf(UedtAdr);
+    } else {
+        const int index = lnkList->itemIndex();
+        if (index < 0 || index >= static_cast<int>(entries.size())) return;
+        page = entries[static_cast<std::size_t>(index)];
+    }
+    if (page.empty()) return;
+    // The page goes to the program as one argument, never through a shell.
+    (void)platform::startDetached(settings.MyProgram, {page}, platform::currentFolder());
+}
+
+void TApForm1::lnkListClick(int index) {
+    if (modFunc == kModSingle || index < 0 || index >= static_cast<int>(entries.size())) return;
+    slides.startAt(index);
+    Timer1.setInterval(100);
+    Timer1.setEnabled(true);
+    UbtnStart->CaptionA()->SetCaption(ansi("停止"));
+}
+
+void TApForm1::UedtAdrKeyPress() {
+    const std::string address = textOf(UedtAdr);
+    if (!address.empty()) ShowPage(address);
+}
+
+// --- the web view's events -------------------------------------------------------------------------
+
+void TApForm1::WebBrowser1BeforeNavigate2(const std::string&, bool* cancel) {
+    lib::TraceScope scope(ap00Cmn.objParts, "WebBrowser1BeforeNavigate2()");
+    if (cancel) *cancel = false;
+}
+
+void TApForm1::WebBrowser1NavigateComplete2(const std::string& url) {
+    UedtAdr->setText(qs(url));
+}
+
+void TApForm1::WebBrowser1DownloadComplete() {
+    track("WebBrowser1DownloadComplete():P10:");
+    StatusBar1->setSectionText(0, qs(ansi("完了")));
+}
+
+void TApForm1::WebBrowser1StatusTextChange(const std::string& text) {
+    StatusBar1->setSectionText(1, qs(text));
+}
+
+// --- full screen and layout ------------------------------------------------------------------------
+
+void TApForm1::apFullScreen(bool on) {
+    if (on == flgFull) return;
+    if (on) {
+        flgFull = true;
+        savedList_ = flgList;
+        UbtnFull->CaptionA()->SetCaption(ansi("元画面"));
+        flgList = false;
+        fullScreen_->enterOneMonitor();
+        apResize();
+    } else {
+        flgFull = false;
+        UbtnFull->CaptionA()->SetCaption(ansi("全画面"));
+        fullScreen_->leave();
+        flgList = savedList_;
+        apResize();
+        UbtnStart->setEnabled(true);
+        UbtnStart->CaptionA()->SetCaption(ansi("開始"));
+    }
+    QWidget::show();
+}
+
+void TApForm1::apResize() {
+    UPanel5->resize(kListWidth, UPanel5->height());
+    UPanel5->setVisible(flgList);
+    USplitter1->setVisible(flgList);
+    if (auto* layout = UPanel3->alignLayout()) layout->setGeometry(UPanel3->rect());
+    if (UedtAdr && UedtAdr->x() > 0) UedtAdr->resize(std::max(width() - UedtAdr->x() - 15, 20), 18);
+}
+
+void TApForm1::ListDspSet(bool shown) {
+    flgList = shown;
+    UbtnList->CaptionA()->SetCaption(ansi(shown ? "LIST非表示" : "LIST表示"));
+    apResize();
+}
+
+void TApForm1::resizeEvent(QResizeEvent* event) {
+    platform::Form::resizeEvent(event);
+    if (modFunc != kModNone) apResize();
+}
+
+void TApForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && flgFull) {
+        apFullScreen(false);
+        return;
+    }
+    platform::Form::keyPressEvent(event);
+}
+
+// --- window menu -----------------------------------------------------------------------------------
+
+void TApForm1::setMenuShown(bool shown) {
+    menuToggle_->setShown(shown);
+}
+
+bool TApForm1::WMSysCommand(int command) {
+    namespace cmd = platform::syscmd;
+    // A window command means the user is here: a one-pass run no longer closes at its end.
+    if (command != cmd::kRelayout) slides.flgClose = false;
+    switch (command) {
+        case cmd::kAbout:
+            cmnDispVersion();
+            return true;
+        case cmd::kReadMe:
+            if (readme_) {
+                auto* app = platform::Application::instance();
+                const std::string title = app ? app->title() : std::string();
+                editor::ap00Readme(*readme_, editor::ReadmeOpener::TestFileKeepMode);
+                if (app) app->setTitle(title);
+            }
+            return true;
+        case cmd::kHelp:
+            cmnDispHelp();
+            return true;
+        case cmd::kSaveIni:
+            cmnIniSave(*this);
+            return true;
+        case cmd::kMenuBar:
+            cmnMenuOnOff(*this);
+            return true;
+        case cmd::kRelayout:
+            MenuDisplay();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace sorvane::linkwell

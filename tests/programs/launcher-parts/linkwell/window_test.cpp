@@ -1,0 +1,171 @@
+// Linkwell's window started from a program folder in a temporary folder: a list of two local
+// pages shown one after the other by the page timer, the program button through the recording
+// starter, the single page that stays, and the start-ups that stop in order.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "controls/button/pl_button.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/screens.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/statusline.h"
+#include "platform/process/process_backend.h"
+#include "platform/process/recording_backend.h"
+#include "platform/web/web_view.h"
+#include "programs/launcher-parts/linkwell/lw_main.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::linkwell {
+namespace {
+
+using platform::ansi;
+using platform::qs;
+
+constexpr int kWaitMs = 10'000;
+
+class LinkwellWindow : public ::testing::Test {
+protected:
+    LinkwellWindow()
+        : bin_(dir_.mkdir("bin")),
+          previousFolder_(platform::currentFolder()),
+          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
+          scopedScreens_(screens_),
+          scopedDialogs_(dialogs_),
+          scopedStarter_(starter_) {
+        dir_.mkdir("bin/ini");
+        platform::setCurrentFolder(dir_.path());
+    }
+    ~LinkwellWindow() override {
+        form_.reset();
+        resetGlobals();
+        platform::setCurrentFolder(previousFolder_);
+    }
+
+    static void resetGlobals() {
+        lib::TZuParts* parts = lib::ap00Cmn.objParts;  // made once by a program, never freed
+        lib::ap00Cmn = lib::AppGlobals{};
+        lib::ap00Cmn.objParts = parts;
+    }
+
+    // Starts the window with argument 0 bin/Linkwell and `args` after it.
+    TApForm1& start(const std::vector<std::string>& args) {
+        form_.reset();
+        resetGlobals();
+        argStorage_ = {bin_ + "Linkwell"};
+        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
+        argv_.clear();
+        for (std::string& a : argStorage_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
+        form_ = std::make_unique<TApForm1>();
+        form_->show();
+        return *form_;
+    }
+
+    static std::string status(const TApForm1& form, int section) {
+        return platform::fromQString(form.StatusBar1->sectionText(section));
+    }
+    static std::string caption(controls::TplButton* button) { return button->CaptionA()->Caption(); }
+
+    sorvane::testing::TempDir dir_;
+    std::string bin_;
+    std::string previousFolder_;
+    platform::FixedScreenService screens_;
+    platform::ScopedScreenService scopedScreens_;
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scopedDialogs_;
+    platform::RecordingProcessBackend starter_;
+    platform::ScopedProcessBackend scopedStarter_;
+    std::vector<std::string> argStorage_;
+    std::vector<char*> argv_;
+    std::unique_ptr<TApForm1> form_;
+};
+
+TEST_F(LinkwellWindow, ListShowsItsPagesInTurnAndClosesAfterOnePass) {
+    const std::string first =
+        dir_.write("pages/first.html", "<html><head><title>One</title></head><body>1</body></html>");
+    const std::string second =
+        dir_.write("pages/second.html", "<html><head><title>Two</title></head><body>2</body></html>");
+    const std::string viewer = dir_.write("bin/viewer", "");
+    dir_.write("bin/ini/Linkwell.ini", "[Linkwell]\r\nMyProgram=[$PROGDIR$]/viewer\r\nTime=9\r\n");
+    const std::string list =
+        dir_.write("show.LUrl", "# two pages\r\n[CMD]/bin/false\r\n" + first + "\r\n|" + second + "\r\n");
+
+    // -Time overrides the ini file's interval.
+    TApForm1& form = start({"-LUrl" + list, "-Time30"});
+    EXPECT_EQ(form.modFunc, kModList);
+    EXPECT_EQ(form.entries, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(form.UedtElapse->text(), QStringLiteral("30"));
+    EXPECT_EQ(form.UcmbType->currentIndex(), 0);  // no DispType: one pass
+    EXPECT_EQ(caption(form.UbtnStart), ansi("停止"));
+    EXPECT_TRUE(form.UcmbType->isVisibleTo(&form));
+    EXPECT_EQ(form.StatusBar1->sectionCount(), 2);
+    EXPECT_EQ(form.StatusBar1->sectionWidth(0), 250);
+
+    // The first tick (20 ms) shows the first page; the web view reports it loaded.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status(form, 0) == ansi("完了"); }, kWaitMs));
+    EXPECT_EQ(form.lnkList->itemIndex(), 0);
+    EXPECT_NE(form.WebBrowser1->location().find("first.html"), std::string::npos);
+    EXPECT_EQ(form.Timer1.interval(), 30000);
+
+    // The program button hands the selected page over as one argument.
+    QTest::mouseClick(form.UbtnProg, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{viewer, first}));
+
+    // With a short interval the page timer moves on to the second page...
+    form.UedtElapse->setText(QStringLiteral("0.3"));
+    form.Timer1.setInterval(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.lnkList->itemIndex() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.WebBrowser1->location().find("second.html") != std::string::npos; }, kWaitMs));
+    EXPECT_NE(platform::fromQString(form.UedtAdr->text()).find("second.html"), std::string::npos);
+    // ...and one pass loaded at start-up closes the window after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, kWaitMs));
+    EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+TEST_F(LinkwellWindow, SinglePageWithIntervalZeroStays) {
+    const std::string page = dir_.write("one.htm", "<html><body>only</body></html>");
+    TApForm1& form = start({page, "-Time0"});
+    EXPECT_EQ(form.modFunc, kModSingle);
+    EXPECT_TRUE(form.slides.flgStop);
+    EXPECT_FALSE(form.Timer1.enabled());
+    EXPECT_FALSE(form.UcmbType->isVisibleTo(&form));
+    EXPECT_EQ(caption(form.UbtnList), ansi("戻る"));
+    EXPECT_EQ(caption(form.UbtnStart), ansi("停止"));
+    // The address box shows the page, then the URL the browser reports for it.
+    EXPECT_NE(platform::fromQString(form.UedtAdr->text()).find("one.htm"), std::string::npos);
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えLinkwell - ") + page);
+}
+
+TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
+    dir_.write("notes.txt", "");
+    dir_.write("empty.lurl", "# nothing\r\n");
+    dir_.mkdir("nothing");
+    // No usable target or an empty list: the orderly stop without a message.
+    for (const std::string& arg : {dir_.file("notes.txt"), dir_.file("empty.lurl"),
+                                   "-LUrl" + dir_.file("missing"), "-Dir" + dir_.file("nothing")}) {
+        EXPECT_THROW(start({arg}), platform::SilentAbort) << arg;
+        EXPECT_TRUE(dialogs_.messages().empty()) << arg;
+    }
+    // A bad "-Ini" says so.
+    EXPECT_THROW(start({"-Inimissing.ini", dir_.file("notes.txt")}), platform::SilentAbort);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("INI ファイルが不正です"));
+}
+
+}  // namespace
+}  // namespace sorvane::linkwell
