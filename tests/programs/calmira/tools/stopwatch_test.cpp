@@ -137,9 +137,3 @@ TEST_F(StopwatchWindow, ResizeSnapsBack) {
 
 }  // namespace
 }  // namespace sorvane::calmira
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
