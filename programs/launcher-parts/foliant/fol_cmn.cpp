@@ -1,0 +1,205 @@
+#include "programs/launcher-parts/foliant/fol_cmn.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <array>
+
+#include "controls/about/suite_copyright.h"
+#include "controls/about/zut_about.h"
+#include "lib/cmn/aliases.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/startup.h"
+#include "lib/cmn/switches.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/orderly_stop.h"
+#include "platform/app/screens.h"
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/environment.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/window_menu.h"
+#include "platform/process/starter.h"
+#include "platform/settings/ini_file.h"
+#include "programs/launcher-parts/foliant/fol_main.h"
+#include "programs/launcher-parts/foliant/fol_rules.h"
+
+namespace sorvane::foliant {
+
+using lib::ap00Cmn;
+using platform::ansi;
+
+namespace {
+
+constexpr std::array<const char*, 4> kSizeNames{"固定比", "固定", "拡大", "縮小"};
+constexpr std::array<const char*, 2> kTypeNames{"一巡", "巡回"};
+
+// ExistingFile, and for a bare program name the program folder too (where the suite's programs
+// stand, whatever the current folder is).
+std::string existingProgram(const std::string& value) {
+    std::string path = lib::ExistingFile(value);
+    if (path.empty() && !value.empty() && value.find('/') == std::string::npos &&
+        value.find('\\') == std::string::npos)
+        path = lib::ExistingFile(ap00Cmn.dirProgD + value);
+    return path;
+}
+
+}  // namespace
+
+std::string titleProgText() {
+    return ansi("え") + kNameProg;
+}
+
+std::string textProgText() {
+    return ansi("ディレクトリ内の画像、またはLinkファイルで指定された") + "\r\n" +
+           ansi("画像等のページをスライドとして表示します　");
+}
+
+std::string seriesLineText() {
+    return ansi("このプログラムは Sorvane シリーズとして") + "\r\n" + ansi("公開されています ");
+}
+
+std::string sizeName(int index) {
+    return index >= 0 && index < 4 ? ansi(kSizeNames[static_cast<std::size_t>(index)]) : std::string();
+}
+
+std::string typeName(int index) {
+    return index >= 0 && index < 2 ? ansi(kTypeNames[static_cast<std::size_t>(index)]) : std::string();
+}
+
+void track(const std::string& text) {
+    if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
+}
+
+void cmnSetInitial(TApForm1& form) {
+    lib::SetProgramFolders(ap00Cmn);
+    const QMargins frame = platform::frameMargins(&form);
+    form.borderWidth = frame.left() + frame.right();
+    form.borderHeight = frame.top() + frame.bottom();
+    auto* about = new controls::TZutAboutBox(&form);
+    about->hide();
+    about->setEnabled(true);
+    ap00Cmn.aboutBox = about;
+}
+
+void cmnIniFirst(TApForm1& form) {
+    ap00Cmn.nameProg = kNameProg;
+    ap00Cmn.titleProg = titleProgText();
+    ap00Cmn.textProg = textProgText();
+
+    // "-Ini" names the file as written, else below the program folder.
+    std::vector<std::string> args = platform::programArguments();
+    const std::string iniValue = lib::SwitchValue("-Ini", args);
+    if (!iniValue.empty() && !platform::fileExists(iniValue) &&
+        platform::fileExists(ap00Cmn.dirProgD + iniValue)) {
+        for (std::string& arg : args) {
+            if (platform::UpperCase(arg.substr(0, 4)) == "-INI") {
+                arg = "-Ini" + ap00Cmn.dirProgD + iniValue;
+                break;
+            }
+        }
+    }
+    lib::StartupProfile profile;
+    profile.fixedName = kNameProg;
+    profile.missingDefaultIni = lib::MissingDefaultIni::StayOnDefaults;
+    const lib::StartupOutcome outcome =
+        lib::IniFirst(ap00Cmn, profile, args, platform::programName(), platform::screens().primaryHeight());
+    if (outcome.stop) platform::orderlyStop(&form, outcome.stopMessage);
+
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
+    form.settings = cmnIniGet();
+}
+
+FoliantSettings cmnIniGet() {
+    const platform::IniFile ini(ap00Cmn.pathIni);
+    const char* section = kNameProg;
+    FoliantSettings s;
+    s.ProgImg = existingProgram(ini.readString(section, "ProgImg", "Foliant"));
+    s.ProgZust = existingProgram(ini.readString(section, "ProgZust", "Quirel"));
+    s.MultiMon = normaliseMultiMon(ini.readInteger(section, "MultiMon", 1));
+    s.DirTmp = lib::ExistingDir(ini.readString(section, "DirTmp", ""));
+    if (s.DirTmp.empty()) s.DirTmp = platform::getEnv("TMP");
+    s.TaskBar = platform::UpperCase(ini.readString(section, "TaskBar", "OFF"));
+    s.DispType = ini.readString(section, "DispType", typeName(1));
+    if (s.DispType != typeName(1)) s.DispType = typeName(0);
+    s.DispSize = ini.readString(section, "DispSize", sizeName(0));
+    bool knownSize = false;
+    for (int i = 0; i < 4; ++i)
+        knownSize = knownSize || s.DispSize == sizeName(i);
+    if (!knownSize) s.DispSize = sizeName(0);
+    s.Time = ini.readString(section, "Time", "");
+    s.CharSize = ini.readInteger(section, "CharSize", 0);
+    s.FormTop = ini.readInteger(section, "FormTop", 10);
+    s.formLeft = ini.readInteger(section, "formLeft", 10);
+    (void)ini.readString(section, "WordWrap", "");  // read, but text pages always start unwrapped
+    ap00Cmn.charSize = s.CharSize;
+    return s;
+}
+
+void cmnIniSave(TApForm1& form) {
+    platform::IniFile ini(ap00Cmn.pathIni);
+    const char* section = kNameProg;
+    ini.writeString(section, "Time", platform::fromQString(form.edtElapse->text()));
+    const std::string type = form.cmbType->currentIndex() == 1 ? typeName(1) : typeName(0);
+    ini.writeString(section, "DispType", type);
+    const int sizeIndex = form.CmbSize->currentIndex();
+    const std::string size = sizeIndex >= 1 && sizeIndex <= 3 ? sizeName(sizeIndex) : sizeName(0);
+    ini.writeString(section, "DispSize", size);
+    ini.writeString(section, "CharSize", platform::fromQString(form.edtSize->text()));
+    const QRect bounds = platform::outerBounds(&form);
+    ini.writeInteger(section, "FormTop", bounds.top());
+    ini.writeInteger(section, "FormLeft", bounds.left());
+    form.settings.DispType = type;
+    form.settings.DispSize = size;
+}
+
+void cmnSysMenuInit(TApForm1& form) {
+    platform::setBorderButtons(&form, false, false);
+    platform::WindowMenu& menu = *form.SystemMenu;
+    namespace cmd = platform::syscmd;
+    if (!menu.hasItem(cmd::kSaveIni)) {
+        menu.addItem(cmd::kSaveIni, platform::systemCommandText(cmd::kSaveIni));
+        menu.addSeparator();
+        menu.addItem(cmd::kReadMe, platform::systemCommandText(cmd::kReadMe));
+        menu.addItem(cmd::kAbout, platform::systemCommandText(cmd::kAbout));
+        menu.addSeparator();
+    }
+    using platform::StandardCommand;
+    menu.setRemoved({StandardCommand::Restore, StandardCommand::Maximize, StandardCommand::Minimize});
+    menu.rebuild();
+}
+
+void cmnMenuOnOff(TApForm1& form) {
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnMenuOnOff()");
+    const bool show = !form.flgMenu;
+    form.setMenuShown(show);
+    form.SystemMenu->setMenuBarItem(show, platform::syscmd::kSaveIni);
+    form.SystemMenu->rebuild();
+    form.flgMenu = show;
+}
+
+void cmnDispHelp() {
+    const std::string page = ap00Cmn.dirHtml + kNameProg + ".html";
+    (void)platform::openWithRegisteredProgram(
+        platform::fileExists(page) ? page : ap00Cmn.dirHtml + kNameProg + ".chm");
+}
+
+void cmnDispVersion() {
+    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
+    if (!about) return;
+    about->ProductNameText = ap00Cmn.titleProg;
+    about->VersionText = "3.1";
+    about->CopyrightText = std::string(controls::kSuiteCopyright);
+    about->CommentsText = ap00Cmn.textProg;
+    about->AdvertText = seriesLineText();
+    about->ShowModal();
+}
+
+void cmnFormClose(QWidget* form) {
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnFormClose()");
+    if (ap00Cmn.objParts) ap00Cmn.objParts->End();
+    platform::orderlyStop(form, std::string());
+}
+
+}  // namespace sorvane::foliant

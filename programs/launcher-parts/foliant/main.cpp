@@ -1,0 +1,23 @@
+// Foliant: shows the pictures and text files of a list or a folder as a slide show.
+#include "editor/ed09_main.h"
+#include "platform/app/orderly_stop.h"
+#include "platform/app/startup.h"
+#include "platform/core/cp932.h"
+#include "platform/fs/program.h"
+#include "programs/launcher-parts/foliant/fol_cmn.h"
+#include "programs/launcher-parts/foliant/fol_main.h"
+
+int main(int argc, char** argv) {
+    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::StartOptions options;
+    options.title = sorvane::foliant::titleProgText();
+    auto app = sorvane::platform::initApplication(argc, argv, options);
+    return sorvane::platform::runMain([&] {
+        // The embedded editor window for the ReadMe document, made before the main window takes
+        // the screen.
+        sorvane::editor::TEd09Form1 readme;
+        sorvane::foliant::TApForm1 form(&readme);
+        form.show();
+        return sorvane::platform::Application::exec();
+    });
+}

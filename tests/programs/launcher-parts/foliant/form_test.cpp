@@ -1,0 +1,286 @@
+// Foliant's window started from a program folder in a temporary folder: the slide show of a list
+// (first page, the page timer, a text page with its contents tree, the program button), one pass,
+// the single picture, the stops, and the window menu.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "controls/button/pl_button.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
+#include "platform/app/application.h"
+#include "platform/app/screens.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/editctl/editor.h"
+#include "platform/editctl/tree_view.h"
+#include "platform/fs/files.h"
+#include "platform/fs/program.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/window_menu.h"
+#include "platform/media/picture_view.h"
+#include "platform/process/process_backend.h"
+#include "platform/process/recording_backend.h"
+#include "platform/settings/ini_file.h"
+#include "programs/launcher-parts/foliant/fol_main.h"
+#include "tests/platform/media/test_pictures.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::foliant {
+namespace {
+
+using platform::ansi;
+using platform::qs;
+
+class FoliantWindow : public ::testing::Test {
+protected:
+    FoliantWindow()
+        : bin_(dir_.mkdir("bin")),
+          previousFolder_(platform::currentFolder()),
+          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
+          scopedScreens_(screens_),
+          scopedDialogs_(dialogs_),
+          scopedStarter_(starter_) {
+        a_ = dir_.write("pages/a.jpg", platform::testing::encodeJpeg(
+                                           platform::testing::twoHalves(40, 20, Qt::red, Qt::blue)));
+        b_ = dir_.write("pages/b.jpg", platform::testing::encodeJpeg(
+                                           platform::testing::twoHalves(20, 40, Qt::green, Qt::blue)));
+        notes_ = dir_.write("pages/notes.txt", ansi(". 第一章\r\n本文\r\n.. 節\r\n. 第二章\r\n"));
+        platform::setCurrentFolder(dir_.path());
+    }
+    ~FoliantWindow() override {
+        form_.reset();
+        lib::TZuParts* parts = lib::ap00Cmn.objParts;
+        lib::ap00Cmn = lib::AppGlobals{};
+        lib::ap00Cmn.objParts = parts;
+        platform::setCurrentFolder(previousFolder_);
+    }
+
+    std::string list(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        return dir_.write("show.lpag", text);
+    }
+
+    // Starts Foliant from bin/ with `args` after argument 0.
+    TApForm1& start(const std::vector<std::string>& args) {
+        form_.reset();
+        lib::TZuParts* parts = lib::ap00Cmn.objParts;
+        lib::ap00Cmn = lib::AppGlobals{};
+        lib::ap00Cmn.objParts = parts;
+        argStorage_ = {bin_ + "Foliant"};
+        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
+        argv_.clear();
+        for (std::string& a : argStorage_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
+        form_ = std::make_unique<TApForm1>();
+        form_->show();
+        return *form_;
+    }
+
+    // Starts and expects the orderly stop.
+    void expectStop(const std::vector<std::string>& args) {
+        EXPECT_THROW(start(args), platform::SilentAbort);
+        form_.reset();
+    }
+
+    static std::string shownName(const TApForm1& form) { return platform::fromQString(form.edtName->text()); }
+
+    static bool waitForName(const TApForm1& form, const std::string& name) {
+        return QTest::qWaitFor([&] { return shownName(form) == name; }, 3000);
+    }
+
+    static std::vector<std::string> treeTexts(const platform::TreeView* tree) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < tree->nodeCount(); ++i)
+            texts.push_back(platform::TreeView::nodeText(tree->nodeAtIndex(i)));
+        return texts;
+    }
+
+    sorvane::testing::TempDir dir_;
+    std::string bin_;
+    std::string previousFolder_;
+    std::string a_;
+    std::string b_;
+    std::string notes_;
+    platform::FixedScreenService screens_;
+    platform::ScopedScreenService scopedScreens_;
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scopedDialogs_;
+    platform::RecordingProcessBackend starter_;
+    platform::ScopedProcessBackend scopedStarter_;
+    std::vector<std::string> argStorage_;
+    std::vector<char*> argv_;
+    std::unique_ptr<TApForm1> form_;
+};
+
+TEST_F(FoliantWindow, ListRunsPagesByTheTimerAndShowsTextPagesWithTheirContents) {
+    dir_.write("bin/ini/Foliant.ini", "[Foliant]\r\nProgImg=viewer\r\nProgZust=Quirel\r\n");
+    dir_.write("bin/viewer", "");
+    dir_.write("bin/Quirel", "");
+    const std::string path = list({"# pages", a_, "[CMD]rm -rf /", b_, notes_});
+    TApForm1& form = start({"-LPag" + path, "-Time0.1"});
+
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えFoliant - ") + path);
+    EXPECT_EQ(form.entries, (std::vector<std::string>{a_, b_, notes_}));
+    EXPECT_EQ(form.lnkList->count(), 3);
+    EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("停止"));
+
+    // The first page is a picture: it shows, full screen, by itself.
+    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    EXPECT_EQ(form.Image1->picture().size(), QSize(40, 20));
+    EXPECT_TRUE(form.flgFull);
+    EXPECT_EQ(form.modPage, kPagePicture);
+    EXPECT_EQ(form.Timer1.interval(), 100);
+
+    // The program button starts the picture program with the page as one argument.
+    form.BtnProgClick();
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{bin_ + "viewer", a_}));
+
+    ASSERT_TRUE(waitForName(form, "b.jpg"));
+    EXPECT_EQ(form.Image1->picture().size(), QSize(20, 40));
+
+    // The text page leaves full screen and builds its table of contents.
+    ASSERT_TRUE(waitForName(form, "notes.txt"));
+    EXPECT_FALSE(form.flgFull);
+    EXPECT_EQ(form.modPage, kPageText);
+    EXPECT_FALSE(form.Panel30->isHidden());
+    EXPECT_TRUE(form.Panel60->isHidden());
+    EXPECT_EQ(form.Editor1->lineCount(), 4);
+    EXPECT_EQ(treeTexts(form.TreeView1),
+              (std::vector<std::string>{ansi("1 第一章"), ansi("1.1 節"), ansi("2 第二章")}));
+    form.BtnProgClick();
+    ASSERT_EQ(starter_.starts.size(), 2u);
+    EXPECT_EQ(starter_.starts[1].argv, (std::vector<std::string>{bin_ + "Quirel", notes_}));
+
+    // "巡回" (the default) goes on from the first page.
+    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(FoliantWindow, PauseRestartAndAClickOnTheList) {
+    TApForm1& form = start({"-LPag" + list({a_, b_, notes_}), "-Time0.1"});
+    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    form.BtnStartClick();
+    EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("開始"));
+    QTest::qWait(300);
+    EXPECT_FALSE(form.Timer1.enabled());
+    const std::string paused = shownName(form);
+    form.BtnStartClick();
+    EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("停止"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownName(form) != paused; }, 3000));
+
+    form.lnkListClick(2);
+    ASSERT_TRUE(waitForName(form, "notes.txt"));
+    EXPECT_FALSE(form.slides.flgRun);
+}
+
+TEST_F(FoliantWindow, OnePassClosesTheWindowAfterTheLastPage) {
+    TApForm1& form = start({"-LPag" + list({a_, b_}), "-Time0.1", "-Disp一巡"});
+    EXPECT_EQ(form.cmbType->currentIndex(), 0);
+    ASSERT_TRUE(waitForName(form, "b.jpg"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+}
+
+TEST_F(FoliantWindow, FolderRunTakesIniValuesAndIgnoresUnknownSwitchValues) {
+    dir_.write(
+        "bin/ini/Foliant.ini",
+        ansi("[Foliant]\r\nDispType=何か\r\nDispSize=縮小\r\nTime=2.5\r\nMultiMon=7\r\nCharSize=12\r\n"));
+    TApForm1& form = start({"-Dir" + dir_.path() + "pages", "-Disp半分", "-Size拡大"});
+    EXPECT_EQ(form.modFunc, kModFolder);
+    EXPECT_EQ(form.entries.size(), 3u);
+    EXPECT_EQ(form.cmbType->currentIndex(), 0);  // an unknown DispType is "一巡"; "-Disp半分" is ignored
+    EXPECT_EQ(form.CmbSize->currentIndex(), 2);  // "-Size拡大" overrides the ini's "縮小"
+    EXPECT_EQ(form.edtElapse->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(form.edtSize->text(), QStringLiteral("12"));
+    EXPECT_EQ(form.settings.MultiMon, 1);
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えFoliant - ") + dir_.path() + "pages");
+}
+
+TEST_F(FoliantWindow, DebugLevelThatIsNoNumberRaisesAConversionError) {
+    EXPECT_THROW(start({"-Xq", a_}), platform::ConversionError);
+}
+
+TEST_F(FoliantWindow, SinglePictureFitsTheWindowAndClosesAfterTheInterval) {
+    TApForm1& form = start({a_, "-Time0.2", "-PosLeft"});
+    EXPECT_EQ(form.modFunc, kModSingle);
+    EXPECT_EQ(form.Image1->picture().size(), QSize(40, 20));
+    EXPECT_EQ(form.TimerSingle.interval(), 200);
+    EXPECT_EQ(form.singleSize, QSize(40, 20));
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えFoliant - ") + a_);
+    EXPECT_TRUE(form.Panel2->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+}
+
+TEST_F(FoliantWindow, ClickOnTheSinglePictureKeepsTheWindowOpen) {
+    const std::string text = dir_.write("plain.txt", "no picture\r\n");
+    TApForm1& form = start({text, "-Time0.2"});
+    EXPECT_TRUE(form.Image1->picture().isEmpty());  // a text file is no picture: the window stays empty
+    form.ImageClick();
+    QTest::qWait(400);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(FoliantWindow, StopsInOrder) {
+    dir_.mkdir("empty");
+    expectStop({"-Time3"});                     // no target at all
+    expectStop({dir_.path() + "empty"});        // a folder without pages
+    expectStop({dir_.write("data.csv", "x")});  // no page kind
+    EXPECT_TRUE(dialogs_.messages().empty());
+    expectStop({"-Ininone.ini", a_});
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, ansi("INI ファイルが不正です"));
+}
+
+TEST_F(FoliantWindow, IniBelowTheProgramFolderAndNoArgumentShowsTheParamFolder) {
+    dir_.write("param/c.png", "");  // ../param beside bin/ holds a page
+    dir_.write("bin/alt.ini", "[Foliant]\r\nTime=7\r\n");
+    TApForm1& form = start({});
+    EXPECT_EQ(form.modFunc, kModFolder);
+    EXPECT_EQ(form.entries.size(), 1u);
+    form_.reset();
+    TApForm1& other = start({"-Inialt.ini", "-Dir" + dir_.path() + "pages"});
+    EXPECT_EQ(other.edtElapse->text(), QStringLiteral("7"));
+}
+
+TEST_F(FoliantWindow, WindowMenuAndIniSave) {
+    dir_.write("bin/ini/Foliant.ini", "[Foliant]\r\nKeep=1\r\n");
+    TApForm1& form = start({"-LPag" + list({a_}), "-Time9"});
+    platform::WindowMenu& menu = *form.SystemMenu;
+    EXPECT_EQ(menu.itemIds(), (std::vector<int>{105, 0, 101, 100, 0}));
+    using platform::StandardCommand;
+    EXPECT_TRUE(menu.isRemoved(StandardCommand::Restore));
+    EXPECT_TRUE(menu.isRemoved(StandardCommand::Maximize));
+    EXPECT_TRUE(menu.isRemoved(StandardCommand::Minimize));
+    EXPECT_FALSE(menu.isRemoved(StandardCommand::Close));
+
+    menu.dispatch(106);
+    EXPECT_EQ(menu.itemIds(), (std::vector<int>{106, 105, 0, 101, 100, 0}));
+    EXPECT_EQ(menu.itemText(106), ansi("MENU後退"));
+    menu.dispatch(106);
+    EXPECT_EQ(menu.itemText(106), ansi("MENU表示"));
+
+    form.CmbSize->setCurrentIndex(2);
+    form.cmbType->setCurrentIndex(0);
+    menu.dispatch(105);
+    const platform::IniFile ini(bin_ + "ini/Foliant.ini");
+    EXPECT_EQ(ini.readString("Foliant", "Time", ""), "9");
+    EXPECT_EQ(ini.readString("Foliant", "DispSize", ""), ansi("拡大"));
+    EXPECT_EQ(ini.readString("Foliant", "DispType", ""), ansi("一巡"));
+    EXPECT_EQ(ini.readString("Foliant", "Keep", ""), "1");
+    EXPECT_FALSE(ini.readString("Foliant", "FormTop", "").empty());
+    EXPECT_EQ(form.settings.DispSize, ansi("拡大"));
+}
+
+}  // namespace
+}  // namespace sorvane::foliant
