@@ -123,6 +123,21 @@ TApNameForm1::TApNameForm1(QWidget* parent) : platform::Form(parent) {
         detachTree();  // the children outlive this object's part of the window
         throw;
     }
+    identity_ = {ap00Cmn.nameProg,    ap00Cmn.titleProg, ap00Cmn.textProg, ap00Cmn.pathIni, ap00Cmn.pathAlias,
+                 ap00Cmn.pathProgram, ap00Cmn.aboutBox,  ap00Cmn.scType,   ap00Cmn.charSize};
+}
+
+void TApNameForm1::setReadmeWindow(editor::TEd09Form1* window) {
+    readmeWindow_ = window;
+    ap00Cmn.nameProg = identity_.nameProg;
+    ap00Cmn.titleProg = identity_.titleProg;
+    ap00Cmn.textProg = identity_.textProg;
+    ap00Cmn.pathIni = identity_.pathIni;
+    ap00Cmn.pathAlias = identity_.pathAlias;
+    ap00Cmn.pathProgram = identity_.pathProgram;
+    ap00Cmn.aboutBox = identity_.aboutBox;
+    ap00Cmn.scType = identity_.scType;
+    ap00Cmn.charSize = identity_.charSize;
 }
 
 void TApNameForm1::detachTree() {

@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 
 namespace sorvane::controls {
 class TDirTreeView;
+class TZutAboutBox;
 class TplButton;
 }  // namespace sorvane::controls
 
@@ -53,8 +54,9 @@ public:
     ~TApNameForm1() override;
 
     // The embedded editor window that shows the ReadMe document (made by the main block after
-    // this window; none in a window without it).
-    void setReadmeWindow(editor::TEd09Form1* window) noexcept { readmeWindow_ = window; }
+    // this window; none in a window without it). Its start-up names the program after the
+    // executable and picks its own ini file and about box: Tessaly's own come back here.
+    void setReadmeWindow(editor::TEd09Form1* window);
 
     // --- controls ---
     platform::Panel* PanelTool = nullptr;
@@ -175,6 +177,13 @@ private:
     platform::MenuBarToggle* menuToggle_ = nullptr;
     std::unique_ptr<editor::EdSearchCommands> search_;
     editor::TEd09Form1* readmeWindow_ = nullptr;
+    struct HostIdentity {
+        std::string nameProg, titleProg, textProg, pathIni, pathAlias, pathProgram;
+        controls::TZutAboutBox* aboutBox = nullptr;
+        int scType = 0;
+        int charSize = 0;
+    };
+    HostIdentity identity_;  // the globals as this window's start-up left them
 };
 
 }  // namespace sorvane::tessaly

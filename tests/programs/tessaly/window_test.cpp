@@ -17,8 +17,10 @@
 
 #include "controls/button/pl_button.h"
 #include "controls/shell/dir_tree_view.h"
+#include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
+#include "platform/app/application.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
@@ -407,6 +409,23 @@ TEST_F(TessalyWindow, WindowMenuCommands) {
     form.SystemMenu->dispatch(101);
     EXPECT_EQ(starter_.starts.size(), 1u);
     EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+TEST_F(TessalyWindow, ReadMeOpensInTheEditorWindowUnderTessalysOwnNames) {
+    dir_.write("bin/zust/Tessaly.zurm", "Tessaly ReadMe\r\n. first\r\n");
+    TApNameForm1& form = start({}, "Renamer");
+    editor::TEd09Form1 readme;  // made after the renamer, as the main block does
+    form.setReadmeWindow(&readme);
+    EXPECT_EQ(lib::ap00Cmn.nameProg, "Tessaly");
+    EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "ini/Tessaly.ini");
+    EXPECT_FALSE(readme.isVisible());
+
+    form.SystemMenu->dispatch(101);
+    EXPECT_TRUE(readme.isVisible());
+    EXPECT_EQ(lib::ap00Cmn.pathZust, bin_ + "zust/Tessaly.zurm");
+    EXPECT_EQ(readme.Editor9->lineText(0), "Tessaly ReadMe");
+    EXPECT_EQ(platform::Application::instance()->title(), "Tessaly");
+    readme.hide();
 }
 
 TEST_F(TessalyWindow, DoubleClickSelectsTheBlankDelimitedWord) {
