@@ -1,0 +1,195 @@
+#include "programs/calmira/tools/ap_start.h"
+
+#include <QShortcut>
+#include <QToolButton>
+
+#include "controls/button/pl_button.h"
+#include "grid/str_col_grid.h"
+#include "lib/cmn/aliases.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/run_command.h"
+#include "platform/app/dialogs.h"
+#include "platform/app/screens.h"
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/editctl/tree_view.h"
+#include "platform/gui/geometry.h"
+#include "programs/calmira/ap_settings.h"
+#include "programs/calmira/tools/start_list.h"
+#include "programs/calmira/tools/timer_status.h"
+#include "programs/calmira/tools/tool_window.h"
+
+namespace sorvane::calmira {
+
+using platform::ansi;
+using platform::qs;
+
+namespace {
+
+QToolButton* imageButton(QWidget* parent, const char* name, const std::string& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(qs(hint));
+    button->setToolTip(qs(hint));
+    button->setAutoRaise(true);
+    return button;
+}
+
+}  // namespace
+
+TApStartForm1::TApStartForm1(StartFormHost host, QWidget* parent)
+    : platform::Form(parent), host_(std::move(host)) {
+    setName("TApStartForm1");
+    ApplyToolWindowStyle(this, host_.onState);
+    resize(width(), 400);
+
+    pnlFile = new controls::TplButton(this, "pnlFile");
+    imgExpand = imageButton(this, "imgExpand", ansi("全展開"));
+    imgCollapse = imageButton(this, "imgCollapse", ansi("全折込"));
+    connect(imgExpand, &QToolButton::clicked, this, &TApStartForm1::imgExpandClick);
+    connect(imgCollapse, &QToolButton::clicked, this, &TApStartForm1::imgCollapseClick);
+
+    TreeView1 = new platform::TreeView(this);
+    connect(TreeView1, &platform::TreeView::nodeDoubleClicked, this, [this] { TreeView1DblClick(); });
+
+    // The grid holds the rows; the window runs in start mode, so it is never shown.
+    SGrid1 = new grid::TStrColGrid(this);
+    SGrid1->SetColCount(3);
+    SGrid1->SetFixedRows(1);
+    SGrid1->SetFixedCols(0);
+    SGrid1->SetFixedColor(0xD4E2CF);
+    SGrid1->hide();
+
+    auto* version = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), this);
+    connect(version, &QShortcut::activated, this, [] { platform::information(ansi("スタート(Calmira)")); });
+    FormCreateProc();
+}
+
+TApStartForm1::~TApStartForm1() = default;
+
+void TApStartForm1::FormCreateProc() {
+    const std::string path = host_.settings ? host_.settings->startZcsv : std::string();
+    pnlFile->CaptionA()->SetCaption(path);
+    rows_.clear();
+    cmnCsvAppend(path);
+    quaymark::IndexMake(rows_);
+    fillGrid();
+    tocMake();
+    TreeView1->expandAllNodes();
+    setWindowTitle(qs(ansi("スタート(Calmira)")));
+
+    QFont font = this->font();
+    font.setPixelSize(ToolFontHeight(host_.scType));
+    setFont(font);
+    const int h = host_.scType == 6 ? 20 : 18;
+    const int imgW = host_.scType == 3 ? 48 : 54;
+    const int topH = h + 6;
+    const int topW = 3 * imgW + 12;
+    setFontSize(host_.charSize);
+    QFont bold = TreeView1->font();
+    bold.setBold(true);
+    TreeView1->setFont(bold);
+    imgCollapse->setGeometry(3, 5, 20, h - 2);
+    imgExpand->setGeometry(24, 5, 20, h - 2);
+    pnlFile->setGeometry(48, 3, topW, h);
+
+    const QRect screen = platform::screens().geometry();
+    const WindowPlace place = host_.settings ? host_.settings->startForm : WindowPlace{};
+    const QMargins frame = platform::frameMargins(this);
+    const int width = place.width >= 0 ? place.width : frame.left() + frame.right() + topW;
+    const int height = place.height >= 0 ? place.height : 460;
+    const int top = place.top >= 0 ? place.top : (screen.height() - height) / 2 + 10;
+    const int left = place.left >= 0 ? place.left : (screen.width() - width) / 2;
+    platform::setOuterBounds(this, QRect(left, top, width, height));
+    TreeView1->setGeometry(0, topH, this->width(), this->height() - topH);
+}
+
+bool TApStartForm1::cmnCsvAppend(const std::string& path) {
+    return AppendStartList(path, rows_);
+}
+
+void TApStartForm1::fillGrid() {
+    SGrid1->SetRowCount(std::max<int>(2, static_cast<int>(rows_.size()) + 1));
+    const char* heads[] = {"　タイトル", "　コメント", "　実行文"};
+    for (int c = 0; c < 3; ++c)
+        SGrid1->SetCells(c, 0, ansi(heads[c]));
+    for (int c = 0; c < 3; ++c)
+        SGrid1->SetCells(c, 1, "");
+    int r = 1;
+    for (const quaymark::RunRow& row : rows_) {
+        SGrid1->SetCells(0, r, row.title);
+        SGrid1->SetCells(1, r, row.comment);
+        SGrid1->SetCells(2, r, row.command);
+        ++r;
+    }
+}
+
+void TApStartForm1::tocMake() {
+    TreeView1->clearNodes();
+    toc_ = quaymark::TocMake(rows_, 0, true);
+    std::vector<platform::TreeView::Node*> nodes;
+    nodes.reserve(toc_.nodes.size());
+    for (const quaymark::TocNode& node : toc_.nodes) {
+        platform::TreeView::Node* anchor =
+            node.anchor >= 0 ? nodes[static_cast<std::size_t>(node.anchor)] : nullptr;
+        switch (node.place) {
+            case quaymark::NodePlace::Top:
+                nodes.push_back(TreeView1->addTop(node.text, node.entry));
+                break;
+            case quaymark::NodePlace::After:
+                nodes.push_back(TreeView1->addAfter(anchor, node.text, node.entry));
+                break;
+            case quaymark::NodePlace::ChildOf:
+                nodes.push_back(TreeView1->addChild(anchor, node.text, node.entry));
+                break;
+        }
+    }
+}
+
+void TApStartForm1::TreeView1DblClick() {
+    const platform::TreeView::Node* node = TreeView1->selectedNode();
+    if (!node) {
+        platform::showMessage(ansi("ノードが選択されていません。"));
+        return;
+    }
+    TocSelect2(platform::TreeView::nodeData(node));
+}
+
+void TApStartForm1::TocSelect2(int entry) {
+    if (entry < 1 || entry > static_cast<int>(toc_.nodes.size())) return;
+    const int row = toc_.nodes[static_cast<std::size_t>(entry - 1)].row;
+    if (row < 1 || row > static_cast<int>(rows_.size())) return;
+    SGrid1->SetRow(row);
+    const auto expand = [this](std::string_view text) {
+        return host_.globals ? lib::ExpandAliases(text, *host_.globals) : lib::ExpandAliases(text);
+    };
+    const std::string command = quaymark::StartModeCommand(rows_[static_cast<std::size_t>(row - 1)], expand);
+    if (command.empty()) return;
+    // cmnRunInProgDir: the command, right-trimmed, started in the program folder.
+    const std::string folder = host_.globals ? host_.globals->dirProg : std::string();
+    if (host_.globals) {
+        lib::RunCommand(platform::TrimRight(command), folder, *host_.globals);
+    } else {
+        lib::RunCommand(platform::TrimRight(command), folder);
+    }
+}
+
+void TApStartForm1::imgExpandClick() {
+    TreeView1->expandAllNodes();
+}
+
+void TApStartForm1::imgCollapseClick() {
+    TreeView1->collapseAllNodes();
+}
+
+void TApStartForm1::setFontSize(int size) {
+    if (size < 6) return;
+    QFont font = TreeView1->font();
+    font.setPointSize(size);
+    TreeView1->setFont(font);
+    QFont buttonFont = pnlFile->font();
+    buttonFont.setPointSize(size);
+    pnlFile->setFont(buttonFont);
+}
+
+}  // namespace sorvane::calmira

@@ -1,0 +1,70 @@
+#pragma once
+// Calmira's start window: one run list shown as a tree of its headings and rows; a double click
+// on a node starts the command of its row in the program folder.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/form.h"
+#include "programs/quaymark/heading_tree.h"
+
+class QToolButton;
+
+namespace sorvane::controls {
+class TplButton;
+}
+namespace sorvane::grid {
+class TStrColGrid;
+}
+namespace sorvane::platform {
+class TreeView;
+}
+namespace sorvane::lib {
+struct AppGlobals;
+}
+
+namespace sorvane::calmira {
+
+struct CalmiraSettings;
+
+struct StartFormHost {
+    const CalmiraSettings* settings = nullptr;
+    const lib::AppGlobals* globals = nullptr;  // aliases and the program folder
+    int scType = 0;
+    int charSize = 0;
+    std::function<void(int)> onState;
+};
+
+class TApStartForm1 final : public platform::Form {
+    Q_OBJECT
+public:
+    explicit TApStartForm1(StartFormHost host, QWidget* parent = nullptr);
+    ~TApStartForm1() override;
+
+    void FormCreateProc();
+    bool cmnCsvAppend(const std::string& path);
+    void TreeView1DblClick();
+    void TocSelect2(int entry);
+    void imgExpandClick();
+    void imgCollapseClick();
+    void setFontSize(int size);
+
+    const std::vector<quaymark::RunRow>& rows() const noexcept { return rows_; }
+
+    grid::TStrColGrid* SGrid1 = nullptr;
+    platform::TreeView* TreeView1 = nullptr;
+    controls::TplButton* pnlFile = nullptr;
+    QToolButton* imgExpand = nullptr;
+    QToolButton* imgCollapse = nullptr;
+
+private:
+    void fillGrid();
+    void tocMake();
+
+    StartFormHost host_;
+    std::vector<quaymark::RunRow> rows_;
+    quaymark::TocPlan toc_;
+};
+
+}  // namespace sorvane::calmira

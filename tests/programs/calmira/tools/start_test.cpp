@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "grid/str_col_grid.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/editctl/tree_view.h"
+#include "platform/fs/files.h"
+#include "platform/process/command_line.h"
+#include "platform/process/recording_backend.h"
+#include "programs/calmira/ap_settings.h"
+#include "programs/calmira/tools/ap_start.h"
+#include "programs/calmira/tools/start_list.h"
+#include "programs/calmira/tools/start_menu.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::calmira {
+namespace {
+
+using platform::ansi;
+using quaymark::RunRow;
+
+TEST(StartList, LineRules) {
+    std::vector<RunRow> rows;
+    AppendStartListText(
+        "# comment\r\n"
+        "\r\n"
+        "Mail,post,#disabled\r\n"
+        "Mail2,post,x#disabled\r\n"
+        ".1 Head,h,#kept\r\n"
+        "Only\r\n"
+        "Two,cmd a\r\n"
+        "Three,c,run x,y,z\r\n",
+        rows);
+    const std::vector<RunRow> expected = {
+        {".1 Head", "h", "#kept", " "},
+        {"Only", " ", " ", " "},
+        {"Two", " ", "cmd a", " "},
+        {"Three", "c", "run x,y,z", " "},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(StartList, OnlyCsvAndZcsvFilesAreRead) {
+    testing::TempDir dir;
+    const std::string text = "A,,run\r\n";
+    for (const char* name : {"a.CSV", "b.zcsv", "c.ZCSV"}) {
+        std::vector<RunRow> rows;
+        EXPECT_TRUE(AppendStartList(dir.write(name, text), rows)) << name;
+        EXPECT_EQ(rows.size(), 1u);
+    }
+    for (const std::string& path : {dir.write("d.zust", text), dir.write("e.txt", text),
+                                    dir.file("missing.csv"), dir.mkdir("f.csv"), std::string()}) {
+        std::vector<RunRow> rows;
+        EXPECT_FALSE(AppendStartList(path, rows)) << path;
+        EXPECT_TRUE(rows.empty());
+    }
+}
+
+TEST(StartMenu, QuotedWordsSplitBackUnchanged) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"prog"},
+        {"/opt/My App/run", "--flag", ""},
+        {"sh", "a \"quoted\" word", "back\\slash", "end\\"},
+        {"x", "trail \\\\", "\\\"", ansi("表示 テスト")},
+    };
+    for (const auto& words : cases)
+        EXPECT_EQ(platform::splitCommandLine(JoinCommandLine(words)), words);
+    EXPECT_EQ(QuoteCommandWord("plain"), "plain");
+    EXPECT_EQ(QuoteCommandWord("a b"), "\"a b\"");
+}
+
+TEST(StartMenu, ExecWordsWithoutFieldCodes) {
+    struct Case {
+        const char* exec;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"gedit %U", {"gedit"}},
+        {"\"/opt/my app/bin\" --new-window %f", {"/opt/my app/bin", "--new-window"}},
+        {"sh -c \"echo \\\"hi\\\" \\$HOME\"", {"sh", "-c", "echo \"hi\" $HOME"}},
+        {"app --title=%c --pct=100%%", {"app", "--title=", "--pct=100%"}},
+        {"\"a\\sb\" c", {"a b", "c"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitDesktopExec(c.exec), c.words) << c.exec;
+}
+
+TEST(StartMenu, DesktopEntryTitleAndVisibility) {
+    const DesktopEntry ja = ParseDesktopEntry(
+        "[Desktop Entry]\nName=Text Editor\nName[ja]=テキストエディター\nExec=gedit %U\n"
+        "[Desktop Action new]\nName=Other\nExec=other\n");
+    EXPECT_TRUE(ja.listed);
+    EXPECT_EQ(ja.title, ansi("テキストエディター"));
+    EXPECT_EQ(ja.words, std::vector<std::string>{"gedit"});
+    EXPECT_EQ(StartMenuRow(ja), ansi("テキストエディター") + ",, gedit");
+
+    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nName=A\nExec=a\nNoDisplay=true\n").listed);
+    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nName=A\nExec=a\nHidden=true\n").listed);
+    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nName=A\n").listed);
+    EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\nName=A\nExec=a\nNoDisplay=false\n").listed);
+
+    const DesktopEntry comma = ParseDesktopEntry("[Desktop Entry]\nName=Foo, Bar\nExec=\"/x y/foo\" %F\n");
+    EXPECT_EQ(StartMenuRow(comma), "Foo" + ansi("，") + " Bar,, \"/x y/foo\"");
+}
+
+class StartMenuExport : public ::testing::Test {
+protected:
+    testing::TempDir dir_;
+    StartMenuFolders folders_;
+
+    void SetUp() override {
+        dir_.write("user/applications/editor.desktop", "[Desktop Entry]\nName=Editor\nExec=editor %f\n");
+        dir_.write("user/applications/Tools/calc.desktop",
+                   "[Desktop Entry]\nName=Calc\nExec=\"/opt/c c/calc\"\n");
+        dir_.write("user/applications/Tools/notes.txt", "not an entry");
+        dir_.mkdir("user/applications/Empty");
+        dir_.write("sys/applications/hidden.desktop", "[Desktop Entry]\nName=H\nExec=h\nHidden=true\n");
+        dir_.write("sys/applications/term.desktop", "[Desktop Entry]\nName=Term\nExec=term\n");
+        folders_.user = dir_.file("user/applications");
+        folders_.allUsers = {dir_.file("sys/applications"), dir_.file("missing/applications")};
+    }
+};
+
+TEST_F(StartMenuExport, AppendsHeadingsAndRowsEachTime) {
+    const std::string list = dir_.write("start.zcsv", "Old,,old\r\n");
+    AppendStartMenu(list, "taro", folders_);
+    const std::string once = ansi(". スタートメニュー") + "taro\r\n" +
+                             "Editor,, editor\r\n"
+                             ".. Empty\r\n"
+                             ".. Tools\r\n"
+                             "Calc,, \"/opt/c c/calc\"\r\n" +
+                             ansi(". スタートメニューAllUsers") + "\r\n" + "Term,, term\r\n";
+    EXPECT_EQ(testing::readFile(list), "Old,,old\r\n" + once);
+    AppendStartMenu(list, "taro", folders_);
+    EXPECT_EQ(testing::readFile(list), "Old,,old\r\n" + once + once);
+
+    // The appended rows read back as the start window reads them.
+    std::vector<RunRow> rows;
+    ASSERT_TRUE(AppendStartList(list, rows));
+    EXPECT_EQ(rows[5].command, " \"/opt/c c/calc\"");
+    EXPECT_EQ(platform::splitCommandLine(rows[5].command), std::vector<std::string>{"/opt/c c/calc"});
+}
+
+TEST_F(StartMenuExport, MissingRunListOrFolderWritesNothing) {
+    EXPECT_THROW(AppendStartMenu(dir_.file("none.zcsv"), "taro", folders_), platform::IoError);
+    EXPECT_FALSE(platform::fileExists(dir_.file("none.zcsv")));
+    EXPECT_THROW(AppendStartMenu(dir_.mkdir("folder.zcsv"), "taro", folders_), platform::IoError);
+}
+
+TEST_F(StartMenuExport, DepthStopsAtTheMaximum) {
+    std::string nested = "user2";
+    for (int i = 0; i < 12; ++i)
+        nested += "/d" + std::to_string(i);
+    dir_.mkdir(nested);
+    std::vector<std::string> lines;
+    StartMenuDir(dir_.file("user2"), 1, 10, lines);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines.back(), std::string(10, '.') + " d8");
+}
+
+class StartWindow : public ::testing::Test {
+protected:
+    testing::TempDir dir_;
+    CalmiraSettings settings_;
+    lib::AppGlobals globals_;
+    platform::RecordingProcessBackend backend_;
+    platform::ScopedProcessBackend scopedBackend_{backend_};
+    platform::ScriptedDialogs dialogs_;
+    platform::ScopedDialogService scopedDialogs_{dialogs_};
+
+    StartFormHost host() {
+        globals_.dirProg = dir_.path().substr(0, dir_.path().size() - 1);
+        StartFormHost h;
+        h.settings = &settings_;
+        h.globals = &globals_;
+        return h;
+    }
+};
+
+TEST_F(StartWindow, TreeOfHeadingsAndRowsAndDoubleClickRuns) {
+    settings_.startZcsv = dir_.write("list.zcsv",
+                                     "Loose,,loose-cmd\r\n"
+                                     ".9 First,,\r\n"
+                                     "Run,,  tool --x  \r\n"
+                                     ". Second,,\r\n"
+                                     ".. Third,,\r\n"
+                                     "Blank\r\n");
+    TApStartForm1 form(host());
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("スタート(Calmira)"));
+    // Headings are renumbered in the grid; the tree shows their texts without numbers.
+    EXPECT_EQ(form.SGrid1->Cells(0, 2), ".1 First");
+    EXPECT_EQ(form.SGrid1->Cells(0, 4), ".2 Second");
+    EXPECT_EQ(form.SGrid1->Cells(0, 5), ".2.1 Third");
+    EXPECT_FALSE(form.SGrid1->isVisible());
+    ASSERT_EQ(form.TreeView1->topLevelItemCount(), 3);
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->topLevelItem(0)), "Loose");
+    EXPECT_EQ(platform::TreeView::nodeText(form.TreeView1->topLevelItem(1)), "First");
+    const auto* second = form.TreeView1->topLevelItem(2);
+    ASSERT_EQ(second->childCount(), 1);
+    EXPECT_EQ(platform::TreeView::nodeText(second->child(0)), "Third");
+
+    form.TreeView1DblClick();  // nothing selected
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, ansi("ノードが選択されていません。"));
+
+    form.TocSelect2(3);  // "Run"
+    form.TocSelect2(6);  // "Blank": its command cell is a blank
+    form.TocSelect2(2);  // a heading without a command
+    ASSERT_EQ(backend_.starts.size(), 1u);
+    EXPECT_EQ(backend_.starts[0].argv, (std::vector<std::string>{"tool", "--x"}));
+}
+
+TEST_F(StartWindow, NoListGivesAnEmptyTree) {
+    for (const std::string& path :
+         {std::string(), dir_.file("missing.zcsv"), dir_.write("a.txt", "A,,a\r\n")}) {
+        settings_.startZcsv = path;
+        TApStartForm1 form(host());
+        EXPECT_EQ(form.TreeView1->topLevelItemCount(), 0) << path;
+    }
+}
+
+}  // namespace
+}  // namespace sorvane::calmira
