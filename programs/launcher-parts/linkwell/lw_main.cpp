@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
@@ -180,6 +181,13 @@ void TApForm1::buildControls() {
     menuToggle_->setShown(false);
 
     fullScreen_ = new platform::FullScreen(this);
+    // Esc leaves full screen wherever the focus is (the page itself takes the keys otherwise).
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setContext(Qt::WindowShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] {
+        if (flgFull) apFullScreen(false);
+    });
 }
 
 void TApForm1::message(const std::string& text) {
@@ -485,11 +493,13 @@ void TApForm1::apFullScreen(bool on) {
         UbtnFull->CaptionA()->SetCaption(ansi("元画面"));
         flgList = false;
         fullScreen_->enterOneMonitor();
+        escape_->setEnabled(true);
         apResize();
     } else {
         flgFull = false;
         UbtnFull->CaptionA()->SetCaption(ansi("全画面"));
         fullScreen_->leave();
+        escape_->setEnabled(false);
         flgList = savedList_;
         apResize();
         UbtnStart->setEnabled(true);

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class QShortcut;
 
 namespace sorvane::controls {
 class TplButton;
@@ -127,6 +128,7 @@ private:
     editor::TEd09Form1* readme_ = nullptr;
     platform::FullScreen* fullScreen_ = nullptr;
     platform::MenuBarToggle* menuToggle_ = nullptr;
+    QShortcut* escape_ = nullptr;
     bool savedList_ = false;
 };
 

@@ -18,10 +18,14 @@
 #include "platform/core/errors.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/lists.h"
+#include "platform/gui/panel.h"
 #include "platform/gui/statusline.h"
+#include "platform/gui/window_menu.h"
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
+#include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
 #include "tests/support/temp_dir.h"
@@ -149,6 +153,25 @@ TEST_F(LinkwellWindow, SinglePageWithIntervalZeroStays) {
     // The address box shows the page, then the URL the browser reports for it.
     EXPECT_NE(platform::fromQString(form.UedtAdr->text()).find("one.htm"), std::string::npos);
     EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えLinkwell - ") + page);
+
+    // Full screen and back with Esc; the tool bar stays.
+    QTest::mouseClick(form.UbtnFull, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(form.flgFull);
+    EXPECT_EQ(caption(form.UbtnFull), ansi("元画面"));
+    EXPECT_TRUE(form.UPanel2->isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.flgFull);
+    EXPECT_EQ(caption(form.UbtnFull), ansi("全画面"));
+    EXPECT_EQ(caption(form.UbtnStart), ansi("開始"));
+
+    // INI保存 writes the interval, the pass kind and the window's place; a window command also
+    // keeps a one-pass run from closing at its end.
+    form.SystemMenu->dispatch(platform::syscmd::kSaveIni);
+    EXPECT_FALSE(form.slides.flgClose);
+    const platform::IniFile ini(bin_ + "ini/Linkwell.ini");
+    EXPECT_EQ(ini.readString("Linkwell", "Time", ""), "0");
+    EXPECT_EQ(ini.readString("Linkwell", "DispType", ""), ansi("一巡"));
+    EXPECT_EQ(ini.readInteger("Linkwell", "FormWidth", 0), platform::outerBounds(&form).width());
 }
 
 TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
