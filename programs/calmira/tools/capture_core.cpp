@@ -1,0 +1,173 @@
+#include "programs/calmira/tools/capture_core.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/calendar/zu_lib_date.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/fs/workfiles.h"
+
+#ifdef SORVANE_CAPTURE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace sorvane::calmira {
+
+std::string CaptureFileName(platform::DateTime now) {
+    int year2 = 0, season = 0, week = 0, flag53 = 0, weekday = 0;
+    lib::zuTDate2K(platform::DateOf(now), year2, season, week, flag53, weekday);
+    int h = 0, m = 0, s = 0, ms = 0;
+    platform::DecodeTime(now, h, m, s, ms);
+    char name[64];
+    std::snprintf(name, sizeof name, "sor%02d%d%d%d_%02d%02d%02d.bmp", year2 % 100, season % 10, week % 10,
+                  weekday % 10, h, m, s);
+    return name;
+}
+
+void CaptureCycle::start(int seconds) noexcept {
+    running_ = true;
+    phase_ = Phase::Count;
+    n_ = static_cast<long long>(seconds) * 2;
+}
+
+CaptureCycle::Step CaptureCycle::next(int seconds) noexcept {
+    if (!running_) return {Action::Ended, 0, 0};
+    switch (phase_) {
+        case Phase::Count:
+            if (n_ > 0) {
+                const int shown = static_cast<int>(n_ / 2);
+                --n_;
+                return {Action::ShowRemaining, shown, 500};
+            }
+            phase_ = Phase::AfterTake;
+            return {Action::TakeWindow, 0, 1000};
+        case Phase::AfterTake:
+            phase_ = Phase::AfterWait;
+            return {Action::Wait, 0, 200};
+        case Phase::AfterWait:
+            phase_ = Phase::Count;
+            n_ = static_cast<long long>(seconds) * 2;
+            return {Action::Capture, 0, 0};
+    }
+    return {Action::Ended, 0, 0};
+}
+
+std::string RectText(const QRect& rect) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Left:%d,Top:%d,Right:%d,Bottom:%d", rect.left(), rect.top(),
+                  rect.left() + rect.width(), rect.top() + rect.height());
+    return text;
+}
+
+std::string SaveCapture(const QImage& image, const std::string& tmpDir, platform::DateTime now) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "BMP")) {
+        throw platform::IoError(platform::ansi("画像を保存できません。"));
+    }
+    const std::string folder = platform::privateWorkFolder(platform::temporaryFolder(tmpDir));
+    return platform::createPrivateFile(
+        folder, CaptureFileName(now),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+namespace {
+
+class UnsupportedCapture final : public CaptureService {
+public:
+    bool supported() const override { return false; }
+    std::optional<ActiveWindowInfo> activeWindow() override { return std::nullopt; }
+    QImage grab(const QRect&) override { return {}; }
+};
+
+QImage grabScreen(const QRect& rect) {
+    if (rect.isEmpty()) return {};
+    QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect g = screen->geometry();
+    return screen->grabWindow(0, rect.x() - g.x(), rect.y() - g.y(), rect.width(), rect.height()).toImage();
+}
+
+#ifdef SORVANE_CAPTURE_XCB
+class XcbCapture final : public CaptureService {
+public:
+    explicit XcbCapture(xcb_connection_t* c) : c_(c) {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        root_ = xcb_setup_roots_iterator(setup).data->root;
+    }
+    bool supported() const override { return true; }
+
+    std::optional<ActiveWindowInfo> activeWindow() override {
+        const auto active = windowProperty(root_, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+        if (active.size() < 4) return std::nullopt;
+        xcb_window_t w = 0;
+        std::memcpy(&w, active.data(), 4);
+        if (w == 0) return std::nullopt;
+        auto* geo = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        if (!geo) return std::nullopt;
+        auto* tr =
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+        QRect rect(tr ? tr->dst_x : geo->x, tr ? tr->dst_y : geo->y, geo->width, geo->height);
+        std::free(tr);
+        std::free(geo);
+        const auto extents = windowProperty(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        if (extents.size() >= 16) {
+            std::uint32_t e[4];
+            std::memcpy(e, extents.data(), 16);
+            rect.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]), static_cast<int>(e[1]),
+                        static_cast<int>(e[3]));
+        }
+        std::string title = windowProperty(w, "_NET_WM_NAME", atom("UTF8_STRING"));
+        if (title.empty()) title = windowProperty(w, "WM_NAME", XCB_ATOM_STRING);
+        QString q = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+        return ActiveWindowInfo{rect, platform::fromQString(q.left(255))};
+    }
+
+    QImage grab(const QRect& rect) override { return grabScreen(rect); }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+    std::string windowProperty(xcb_window_t w, const char* name, xcb_atom_t type) {
+        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom(name), type, 0, 1024), nullptr);
+        if (!r) return {};
+        const int len = xcb_get_property_value_length(r);
+        std::string value(static_cast<const char*>(xcb_get_property_value(r)),
+                          static_cast<std::size_t>(std::max(0, len)));
+        std::free(r);
+        return value;
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+#endif
+
+}  // namespace
+
+std::unique_ptr<CaptureService> MakeCaptureService() {
+#ifdef SORVANE_CAPTURE_XCB
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        if (xcb_connection_t* c = x11->connection()) return std::make_unique<XcbCapture>(c);
+    }
+#endif
+    return std::make_unique<UnsupportedCapture>();
+}
+
+}  // namespace sorvane::calmira

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "lib/calendar/zu_lib_date.h"
+#include "platform/app/scripted_dialogs.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/process/recording_backend.h"
+#include "programs/calmira/tools/ap_capt.h"
+#include "programs/calmira/tools/capture_core.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::calmira {
+namespace {
+
+using platform::ansi;
+using platform::EncodeDateTime;
+using Action = CaptureCycle::Action;
+
+TEST(Capture, FileNameFromWeekSeasonDateAndTime) {
+    const platform::DateTime now = EncodeDateTime(2026, 12, 14, 14, 3, 12);
+    int y = 0, k = 0, s = 0, f = 0, w = 0;
+    lib::zuTDate2K(platform::DateOf(now), y, k, s, f, w);
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "sor%02d%d%d%d_140312.bmp", y, k, s, w);
+    EXPECT_EQ(CaptureFileName(now), expected);
+    EXPECT_EQ(CaptureFileName(now).size(), std::string("sor09325_140312.bmp").size());
+}
+
+TEST(Capture, CycleCountsDownInHalfSecondsThenCapturesAndStartsAgain) {
+    CaptureCycle cycle;
+    cycle.start(2);
+    std::vector<std::pair<Action, int>> steps;
+    for (int i = 0; i < 9; ++i) {
+        const CaptureCycle::Step s = cycle.next(1);
+        steps.emplace_back(s.action, s.action == Action::ShowRemaining ? s.remaining : s.delayMs);
+    }
+    const std::vector<std::pair<Action, int>> expected = {
+        {Action::ShowRemaining, 2}, {Action::ShowRemaining, 1}, {Action::ShowRemaining, 1},
+        {Action::ShowRemaining, 0}, {Action::TakeWindow, 1000}, {Action::Wait, 200},
+        {Action::Capture, 0},       {Action::ShowRemaining, 1}, {Action::ShowRemaining, 0},
+    };
+    EXPECT_EQ(steps, expected);
+    cycle.stop();
+    EXPECT_EQ(cycle.next(1).action, Action::Ended);
+}
+
+TEST(Capture, RectText) {
+    EXPECT_EQ(RectText(QRect(10, 20, 300, 200)), "Left:10,Top:20,Right:310,Bottom:220");
+}
+
+TEST(Capture, SaveWritesAPrivateBitmapAndReplacesInTheSameSecond) {
+    testing::TempDir dir;
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const platform::DateTime now = EncodeDateTime(2026, 12, 14, 14, 3, 12);
+    const std::string path = SaveCapture(image, dir.path(), now);
+    EXPECT_EQ(path.rfind(dir.path(), 0), 0u);
+    EXPECT_EQ(path.substr(path.size() - CaptureFileName(now).size()), CaptureFileName(now));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    QImage back;
+    ASSERT_TRUE(back.load(QString::fromUtf8(path.c_str()), "BMP"));
+    EXPECT_EQ(back.size(), QSize(4, 3));
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(Qt::red));
+
+    image.fill(Qt::blue);
+    EXPECT_EQ(SaveCapture(image, dir.path(), now), path);
+    ASSERT_TRUE(back.load(QString::fromUtf8(path.c_str()), "BMP"));
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(Qt::blue));
+
+    EXPECT_THROW(SaveCapture(QImage(), dir.path(), now), platform::IoError);
+}
+
+// A service that reports a fixed window and paints a given image.
+class FakeCapture final : public CaptureService {
+public:
+    bool supported() const override { return true; }
+    std::optional<ActiveWindowInfo> activeWindow() override {
+        return ActiveWindowInfo{QRect(5, 6, 8, 4), "Win"};
+    }
+    QImage grab(const QRect& rect) override {
+        grabbed = rect;
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return image;
+    }
+    QRect grabbed;
+};
+
+TEST(CaptureWindow, OffscreenSessionIsNotSupported) {
+    platform::ScriptedDialogs dialogs;
+    platform::ScopedDialogService scoped(dialogs);
+    TApFormCapt form(CaptureFormHost{});
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("画像キャプチャー(Calmira)"));
+    form.btnStartClick();
+    EXPECT_FALSE(form.running());
+    EXPECT_TRUE(form.btnStart->isEnabled());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_NE(dialogs.messages()[0].text.find("not supported"), std::string::npos);
+}
+
+TEST(CaptureWindow, CycleCapturesToClipboardAndFileUntilStopped) {
+    testing::TempDir dir;
+    platform::FixedClock clock(EncodeDateTime(2026, 12, 14, 9, 0, 0));
+    platform::ScopedClock scopedClock(clock);
+    auto fake = std::make_unique<FakeCapture>();
+    FakeCapture* service = fake.get();
+    int state = 0;
+    CaptureFormHost host;
+    host.tmpDir = dir.path();
+    host.onState = [&state](int s) { state = s; };
+    host.service = std::move(fake);
+    TApFormCapt form(std::move(host));
+    form.edtSec->setText(QStringLiteral("1"));
+
+    form.btnStartClick();
+    EXPECT_TRUE(form.running());
+    EXPECT_FALSE(form.btnStart->isEnabled());
+    EXPECT_TRUE(form.btnStop->isEnabled());
+    EXPECT_EQ(form.edtRes->text(), QStringLiteral("1"));
+    form.runStep();  // 0
+    form.runStep();  // the active window
+    EXPECT_EQ(form.edtRect->text(), QStringLiteral("Left:5,Top:6,Right:13,Bottom:10"));
+    EXPECT_EQ(form.edtTitle->text(), QStringLiteral("Win"));
+    form.runStep();  // 200 ms more
+    EXPECT_TRUE(form.lastSaved().empty());
+    form.runStep();  // the capture
+    EXPECT_EQ(service->grabbed, QRect(5, 6, 8, 4));
+    ASSERT_FALSE(form.lastSaved().empty());
+    EXPECT_TRUE(testing::readFile(form.lastSaved()).starts_with("BM"));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(8, 4));
+    EXPECT_TRUE(form.stepPending());  // the next countdown is under way
+
+    form.btnStopClick();
+    EXPECT_FALSE(form.running());
+    EXPECT_FALSE(form.stepPending());
+    EXPECT_TRUE(form.btnStart->isEnabled());
+
+    form.show();
+    form.close();
+    EXPECT_EQ(state, 3);
+}
+
+TEST(CaptureWindow, SecondsBoxThatIsNoNumberStartsNothing) {
+    CaptureFormHost host;
+    host.service = std::make_unique<FakeCapture>();
+    TApFormCapt form(std::move(host));
+    form.edtSec->setText(QStringLiteral("abc"));
+    EXPECT_THROW(form.btnStartClick(), platform::ConversionError);
+    EXPECT_FALSE(form.running());
+}
+
+TEST(CaptureWindow, ReadMeCommandOpensTheDocumentInTheEditor) {
+    platform::RecordingProcessBackend backend;
+    platform::ScopedProcessBackend scoped(backend);
+    CaptureFormHost host;
+    host.readme = "/opt/cal/zust/Calmira.zurm";
+    TApFormCapt form(std::move(host));
+    EXPECT_TRUE(form.WMSysCommand(100));
+    EXPECT_TRUE(backend.starts.empty());
+    EXPECT_TRUE(form.WMSysCommand(101));
+    ASSERT_EQ(backend.starts.size(), 1u);
+    EXPECT_EQ(backend.starts[0].argv.back(), "/opt/cal/zust/Calmira.zurm");
+    EXPECT_FALSE(form.WMSysCommand(0xF060));
+}
+
+}  // namespace
+}  // namespace sorvane::calmira
