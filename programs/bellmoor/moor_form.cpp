@@ -76,6 +76,21 @@ TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
     setName("ApForm1");
     buildControls();
     FormCreate();
+    identity_ = ap00Cmn;
+}
+
+void TApForm1::setReadmeWindow(editor::TEd09Form1* window) {
+    readmeWindow_ = window;
+    ap00Cmn.nameProg = identity_.nameProg;
+    ap00Cmn.titleProg = identity_.titleProg;
+    ap00Cmn.textProg = identity_.textProg;
+    ap00Cmn.pathIni = identity_.pathIni;
+    ap00Cmn.pathAlias = identity_.pathAlias;
+    ap00Cmn.pathProgram = identity_.pathProgram;
+    ap00Cmn.aboutBox = identity_.aboutBox;
+    ap00Cmn.scType = identity_.scType;
+    ap00Cmn.charSize = identity_.charSize;
+    ap00Cmn.edMode = identity_.edMode;
 }
 
 TApForm1::~TApForm1() {

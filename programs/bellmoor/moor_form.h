@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <string>
 
+#include "lib/cmn/ap00_cmn.h"
 #include "platform/gui/form.h"
 #include "platform/timing/timer.h"
 #include "programs/bellmoor/moor_core.h"
@@ -45,8 +46,10 @@ public:
     explicit TApForm1(QWidget* parent = nullptr);
     ~TApForm1() override;
 
-    // The window that shows the ReadMe (system command 101); none: the command does nothing.
-    void setReadmeWindow(editor::TEd09Form1* window) noexcept { readmeWindow_ = window; }
+    // The window that shows the ReadMe (system command 101), made by the main block after this
+    // one; none: the command does nothing. Its start-up names the program after itself and takes
+    // its own ini file and about box: Bellmoor's own come back here.
+    void setReadmeWindow(editor::TEd09Form1* window);
 
     // --- controls ---
     platform::Panel* Panel1 = nullptr;
@@ -121,6 +124,7 @@ private:
     std::string zustName_;
     std::string zustFolder_;
     bool zustToggle_ = false;
+    lib::AppGlobals identity_;  // the globals as this window's start-up left them
 };
 
 }  // namespace sorvane::bellmoor

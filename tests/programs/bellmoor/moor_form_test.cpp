@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "controls/button/pl_button.h"
+#include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -190,6 +191,23 @@ TEST_F(BellmoorWindow, StartsWithItsLayoutMenuAndSwitches) {
     EXPECT_EQ(lib::ap00Cmn.pathIni, dir_.file("bin/ini/Reader.ini"));
     EXPECT_EQ(lib::ap00Cmn.titleProg, "");
     EXPECT_EQ(lib::ap00Cmn.edMode, 0);
+}
+
+TEST_F(BellmoorWindow, TheReadMeWindowLeavesTheProgramItsIdentity) {
+    dir_.write("bin/zust/Bellmoor.zurm", ansi("Bellmoor ReadMe\r\n. 見出し\r\n本文\r\n"));
+    TApForm1& form = start();
+    const lib::AppGlobals before = lib::ap00Cmn;
+    editor::TEd09Form1 readme;
+    form.setReadmeWindow(&readme);
+    EXPECT_EQ(lib::ap00Cmn.nameProg, "Bellmoor");
+    EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
+    EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
+    EXPECT_EQ(lib::ap00Cmn.edMode, 4);
+
+    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
+    EXPECT_TRUE(readme.isVisible());
+    EXPECT_EQ(lib::ap00Cmn.pathZust, dir_.file("bin/zust/Bellmoor.zurm"));
+    readme.hide();
 }
 
 TEST_F(BellmoorWindow, ArchiveLinksAreFetchedUnpackedAndHandedToTheViewer) {
