@@ -113,9 +113,13 @@ TApNameForm1::TApNameForm1(QWidget* parent) : platform::Form(parent) {
     setFont(font);
     buildControls();
     buildActions();
-    // The size the window has before its settings are read (and saves into a new ini file).
+    // The place the window has before its settings are read (and saves into a new ini file):
+    // the automatic placement of the smallest layout.
     const NameLayout designed = nameLayoutFor(0, 96);
-    resize(placementFor(-1, -1, -1, -1, designed, 0, 0, 0).width, designed.windowHeight);
+    const QRect screen = platform::screens().geometry();
+    const Placement place = placementFor(-1, -1, -1, -1, designed, 0, screen.width(), screen.height());
+    move(place.left, place.top);
+    resize(place.width, place.height);
     placePanes(defaultPaneWidth(designed), defaultPaneWidth(designed));
     try {
         FormCreate();

@@ -180,6 +180,9 @@ TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
     EXPECT_EQ(form.BtnExit->x(), form.BtnEdit->x());
     EXPECT_EQ(form.PanelTool->height(), 2 * 24 + 3);
     EXPECT_EQ(form.size(), QSize(9 * 65 + 40, 450));
+    EXPECT_EQ(form.pos(),
+              QPoint((1024 - 625) / 2, (768 - 450) / 2 + 10));  // centred, as saved at first start
+    EXPECT_EQ(ini.readInteger("Tessaly", "FormLeft", -1), (1024 - 625) / 2);
     form.show();
     EXPECT_EQ(form.SplitterDir->width(), 3 * 65 + 9);
     EXPECT_EQ(form.memoPath->width(), 3 * 65 + 9);
