@@ -91,7 +91,14 @@ TApForm1::TApForm1(editor::TEd09Form1* readme, QWidget* parent) : platform::Form
     resize(600, 400);
     setFont(platform::pixelFont(qs(ansi("ＭＳ Ｐゴシック")), 11));
     buildControls();
-    FormCreate();
+    try {
+        FormCreate();
+    } catch (...) {
+        // A stop during the start-up skips the destructor: the about box made here goes with
+        // this window, so the global must not keep pointing at it.
+        if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
+        throw;
+    }
 }
 
 TApForm1::~TApForm1() {

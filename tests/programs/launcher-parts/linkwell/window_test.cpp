@@ -183,6 +183,8 @@ TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
                                    "-LUrl" + dir_.file("missing"), "-Dir" + dir_.file("nothing")}) {
         EXPECT_THROW(start({arg}), platform::SilentAbort) << arg;
         EXPECT_TRUE(dialogs_.messages().empty()) << arg;
+        // The about box went with the window: nothing may point at it any more.
+        EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr) << arg;
     }
     // A bad "-Ini" says so.
     EXPECT_THROW(start({"-Inimissing.ini", dir_.file("notes.txt")}), platform::SilentAbort);
