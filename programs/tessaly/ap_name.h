@@ -127,6 +127,8 @@ public:
     bool extMode() const noexcept { return flgExt; }
     bool busy() const noexcept { return busy_; }
     const NameLayout& layout() const noexcept { return layout_; }
+    // The search state of the window: its own search and replace texts and option word.
+    editor::EdSearchCommands& searchCommands() noexcept { return *search_; }
     // The state INI保存 writes.
     SavedState savedState() const;
     void setMenuShown(bool shown);

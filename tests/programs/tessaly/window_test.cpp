@@ -17,6 +17,8 @@
 
 #include "controls/button/pl_button.h"
 #include "controls/shell/dir_tree_view.h"
+#include "editor/commands/search_commands.h"
+#include "editor/commands/search_settings.h"
 #include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
@@ -26,6 +28,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/editctl/editor.h"
+#include "platform/editctl/search_matcher.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/buttons.h"
@@ -429,6 +432,32 @@ TEST_F(TessalyWindow, ReadMeOpensInTheEditorWindowUnderTessalysOwnNames) {
     EXPECT_EQ(readme.Editor9->lineText(0), "Tessaly ReadMe");
     EXPECT_EQ(platform::Application::instance()->title(), "Tessaly");
     readme.hide();
+}
+
+TEST_F(TessalyWindow, SearchButtonReplacesInTheNamesWithQuestions) {
+    TApNameForm1& form = startOnWork({});
+    form.Editor1->setLines({"a_x", "b_x", "c_x"});
+    form.Editor1->setCaret(0, 0);
+    int dialogRuns = 0;
+    form.searchCommands().setReplaceDialog([&dialogRuns](std::string& text, std::string& replacement,
+                                                         unsigned& options, editor::ReplaceFlags& flags) {
+        ++dialogRuns;
+        text = "_x";
+        replacement = "_y";
+        options = platform::search_option::kForward | editor::replace_option::kReplaceAll |
+                  editor::replace_option::kConfirm;
+        flags.replaceMode = true;
+        flags.replaceAllMode = true;
+        return true;
+    });
+    dialogs_.queueAnswer(platform::ModalResult::Yes);
+    dialogs_.queueAnswer(platform::ModalResult::No);
+    dialogs_.queueAnswer(platform::ModalResult::Yes);
+    click(form.btnSearch);
+    EXPECT_EQ(dialogRuns, 1);
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"a_y", "b_x", "c_y"}));
+    EXPECT_EQ(dialogs_.messages().size(), 4u);                 // three questions, then nothing more found
+    EXPECT_EQ(form.searchCommands().last().searchText, "_x");  // kept for the next search
 }
 
 TEST_F(TessalyWindow, DoubleClickSelectsTheBlankDelimitedWord) {
