@@ -7,6 +7,13 @@
 #include "platform/app/application.h"
 #include "platform/web/web_view.h"
 
+// Qt WebEngine's prebuilt Chromium frees some of its own objects with a sized delete of another
+// size; AddressSanitizer reports that inside the library on every page. Our code is still checked
+// for every other fault.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
