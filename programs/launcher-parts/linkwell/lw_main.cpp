@@ -7,8 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <algorithm>
 
 #include "controls/about/zut_about.h"
@@ -318,9 +316,6 @@ void TApForm1::setFonts() {
     QFont pageFont = UPanel3->font();
     pageFont.setPointSize(settings.CharSize);
     UPanel3->setFont(pageFont);
-    // The pages' own default text size follows the page area's (points to CSS pixels).
-    WebBrowser1->engineView()->settings()->setFontSize(QWebEngineSettings::DefaultFontSize,
-                                                       settings.CharSize * 4 / 3);
     track("P21:charSize[" + std::to_string(settings.CharSize) + "]");
     track("P21:scHeight[" + std::to_string(fontHeight) + "]");
 }
