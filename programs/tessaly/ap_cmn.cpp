@@ -1,5 +1,8 @@
 #include "programs/tessaly/ap_cmn.h"
 
+#include <optional>
+#include <utility>
+
 #include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
 #include "lib/cmn/ap00_cmn.h"
@@ -49,14 +52,14 @@ std::vector<std::string> iniArguments(const std::string& dirProgD) {
 }
 
 // The hand-over file of the external editor: beside the program where that folder can be
-// written, else in the private work folder.
-std::string defaultTextPath() {
+// written, else in the private work folder (second: true).
+std::pair<std::string, bool> defaultTextPath() {
     const std::optional<platform::FileInfo> folder = platform::fileInfo(ap00Cmn.dirProgD);
-    if (folder && folder->writable) return ap00Cmn.dirProgD + kTextFileName;
+    if (folder && folder->writable) return {ap00Cmn.dirProgD + kTextFileName, false};
     try {
-        return platform::privateWorkFolder(platform::temporaryFolder()) + kTextFileName;
+        return {platform::privateWorkFolder(platform::temporaryFolder()) + kTextFileName, true};
     } catch (const platform::IoError&) {
-        return ap00Cmn.dirProgD + kTextFileName;
+        return {ap00Cmn.dirProgD + kTextFileName, false};
     }
 }
 
@@ -80,7 +83,7 @@ void track(const std::string& text) {
 
 std::string namedIniFile(const std::string& value, const std::string& dirProgD) {
     const std::string beside = dirProgD + value;
-    if (!value.empty() && platform::fileExists(beside) && endsInIni(beside)) return beside;
+    if (!value.empty() && value[0] != '/' && platform::fileExists(beside) && endsInIni(beside)) return beside;
     return value;
 }
 
@@ -140,7 +143,9 @@ void cmnIniGet(TApNameForm1& form) {
     const platform::IniFile ini(ap00Cmn.pathIni);
     const bool scTypeGiven = !lib::FindSwitch(kScTypeSwitch).empty();
     const std::string scTypeValue = lib::SwitchValue(kScTypeSwitch);
-    form.settings = readSettings(ini, scTypeGiven ? &scTypeValue : nullptr, defaultTextPath());
+    const auto [textPath, inWorkFolder] = defaultTextPath();
+    form.settings = readSettings(ini, scTypeGiven ? &scTypeValue : nullptr, textPath);
+    form.settings.textInWorkFolder = inWorkFolder && form.settings.textPath == textPath;
     ap00Cmn.scType = form.settings.scType;
     ap00Cmn.charSize = form.settings.charSize;
     form.flgExt = form.settings.modExt;

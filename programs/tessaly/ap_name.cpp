@@ -651,16 +651,9 @@ void TApNameForm1::BtnEditClick() {
     if (busy_) return;
     lib::TraceScope scope(ap00Cmn.objParts, "BtnEditClick()");
     const std::string& textPath = settings.textPath;
-    const std::string folder = platform::ExtractFilePath(textPath);
-    const std::string privateFolder = [] {
-        try {
-            return platform::privateWorkFolder(platform::temporaryFolder());
-        } catch (const std::exception&) {
-            return std::string();
-        }
-    }();
-    if (!privateFolder.empty() && folder == privateFolder) {
-        platform::createPrivateFile(folder, platform::ExtractFileName(textPath), Editor1->text());
+    if (settings.textInWorkFolder) {
+        platform::createPrivateFile(platform::ExtractFilePath(textPath), platform::ExtractFileName(textPath),
+                                    Editor1->text());
     } else {
         Editor1->listToFile(textPath);
     }

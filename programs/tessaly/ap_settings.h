@@ -14,10 +14,11 @@ namespace sorvane::tessaly {
 inline constexpr const char* kNameProg = "Tessaly";
 
 struct TessalySettings {
-    std::string editor;    // Editor: command line of the external text editor
-    std::string textPath;  // TextPath: hand-over text file of the external editor
-    int scType = 0;        // ScType (or "-ScType"): 1..9, 699 large buttons, 0 from the screen
-    int charSize = 0;      // CharSize: below 6 automatic
+    std::string editor;             // Editor: command line of the external text editor
+    std::string textPath;           // TextPath: hand-over text file of the external editor
+    bool textInWorkFolder = false;  // textPath is the default in the private work folder
+    int scType = 0;                 // ScType (or "-ScType"): 1..9, 699 large buttons, 0 from the screen
+    int charSize = 0;               // CharSize: below 6 automatic
     int formTop = -1;
     int formLeft = -1;
     int formHeight = -1;
