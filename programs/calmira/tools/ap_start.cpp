@@ -40,7 +40,7 @@ QToolButton* imageButton(QWidget* parent, const char* name, const std::string& h
 TApStartForm1::TApStartForm1(StartFormHost host, QWidget* parent)
     : platform::Form(parent), host_(std::move(host)) {
     setName("TApStartForm1");
-    ApplyToolWindowStyle(this, host_.onState);
+    ApplyToolWindowStyle(this, host_.onState, host_.sysCommand);
     resize(width(), 400);
 
     pnlFile = new controls::TplButton(this, "pnlFile");
@@ -61,7 +61,9 @@ TApStartForm1::TApStartForm1(StartFormHost host, QWidget* parent)
     SGrid1->hide();
 
     auto* version = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), this);
-    connect(version, &QShortcut::activated, this, [] { platform::information(ansi("スタート(Calmira)")); });
+    connect(version, &QShortcut::activated, this, [this] {
+        if (host_.sysCommand) host_.sysCommand(100);
+    });
     FormCreateProc();
 }
 

@@ -34,6 +34,8 @@ struct StartFormHost {
     int scType = 0;
     int charSize = 0;
     std::function<void(int)> onState;
+    // Window commands 100, 101, 102 (version, ReadMe, help): true when taken. Ctrl+Alt+V runs 100.
+    std::function<bool(int)> sysCommand;
 };
 
 class TApStartForm1 final : public platform::Form {

@@ -38,7 +38,7 @@ std::string withoutDot(const std::string& ext) {
 TApTimerForm1::TApTimerForm1(TimerFormHost host, QWidget* parent)
     : platform::Form(parent), host_(std::move(host)) {
     setName("TApTimerForm1");
-    ApplyToolWindowStyle(this, host_.onState);
+    ApplyToolWindowStyle(this, host_.onState, host_.sysCommand);
     resize(width(), 400);
 
     PanelBtn = new platform::Panel(this);

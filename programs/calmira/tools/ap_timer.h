@@ -33,6 +33,8 @@ struct TimerFormHost {
     std::function<void()> reload;
     // The window's state for the command table (3 closed, 4 shown).
     std::function<void(int)> onState;
+    // Window commands 100, 101, 102 (version, ReadMe, help): true when taken.
+    std::function<bool(int)> sysCommand;
 };
 
 class TApTimerForm1 final : public platform::Form {

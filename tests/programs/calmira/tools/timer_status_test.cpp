@@ -4,6 +4,7 @@
 
 #include "grid/str_col_grid.h"
 #include "platform/core/cp932.h"
+#include "platform/gui/window_menu.h"
 #include "platform/process/recording_backend.h"
 #include "programs/calmira/ap_settings.h"
 #include "programs/calmira/tools/ap_timer.h"
@@ -150,6 +151,22 @@ TEST_F(TimerWindow, GridButtonsAndState) {
     ASSERT_EQ(form.SGrid1->RowCount(), 2);
     EXPECT_EQ(form.SGrid1->Cells(3, 1), "c");
     EXPECT_EQ(form.SGrid1->Cells(0, 1), "");
+
+    // The window menu: Close, Maximize and Size taken away; 100-102 go to the program.
+    std::vector<int> commands;
+    TimerFormHost h2 = host();
+    h2.sysCommand = [&commands](int id) {
+        commands.push_back(id);
+        return id >= 100 && id <= 102;
+    };
+    TApTimerForm1 other(std::move(h2));
+    platform::WindowMenu* menu = platform::WindowMenu::of(&other);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isRemoved(platform::StandardCommand::Close));
+    EXPECT_TRUE(menu->isRemoved(platform::StandardCommand::Size));
+    EXPECT_FALSE(menu->isRemoved(platform::StandardCommand::Move));
+    menu->dispatch(101);
+    EXPECT_EQ(commands, std::vector<int>{101});
 
     form.show();
     EXPECT_EQ(state_, 4);
