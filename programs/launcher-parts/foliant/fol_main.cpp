@@ -298,7 +298,7 @@ void TApForm1::FormCreateProc() {
         entries.clear();
         PageReader reader(
             entries, [](std::string_view line) { return lib::ExpandAliases(line); },
-            [](const std::string& text) { track(text); });
+            [](const std::string& text) { track(text); }, ap00Cmn.objParts);
         if (modFunc == kModFolder)
             reader.dirLoop(targetPath, kReadLimit, 1);
         else
@@ -347,9 +347,10 @@ void TApForm1::singleSetUp() {
     else
         ImageOneDisp(targetPath);
 
-    const QPoint at = singlePosition(lib::SwitchValue("-Pos"), areaWidth, singleSize.width(),
-                                     settings.formLeft, settings.FormTop);
-    platform::setOuterBounds(this, QRect(at, singleSize));
+    const QSize outer(singleSize.width() + borderWidth, singleSize.height() + borderHeight);
+    const QPoint at = singlePosition(lib::SwitchValue("-Pos"), areaWidth, outer.width(), settings.formLeft,
+                                     settings.FormTop);
+    platform::setOuterBounds(this, QRect(at, outer));
     TimerSingle.setEnabled(true);
     setWindowTitle(qs(ap00Cmn.titleProg + " - " + targetPath));
     if (auto* app = platform::Application::instance()) app->setTitle(targetPath);
@@ -777,6 +778,7 @@ bool TApForm1::WMSysCommand(int command) {
             if (readme_) {
                 auto* app = platform::Application::instance();
                 const std::string title = app ? app->title() : std::string();
+                readme_->dirTmp = settings.DirTmp;
                 editor::ap00Readme(*readme_, editor::ReadmeOpener::TestFileSetMode4);
                 if (app) app->setTitle(title);
             }

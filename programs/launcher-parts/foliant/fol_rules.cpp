@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "lib/cmn/zu_parts.h"
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
@@ -91,14 +92,16 @@ StartTarget decideStart(bool anyArgument, std::string_view lpag, std::string_vie
     return target;
 }
 
-PageReader::PageReader(std::vector<std::string>& entries, Expander expand, Tracker track)
-    : entries_(entries), expand_(std::move(expand)), track_(std::move(track)) {}
+PageReader::PageReader(std::vector<std::string>& entries, Expander expand, Tracker track,
+                       lib::TZuParts* parts)
+    : entries_(entries), expand_(std::move(expand)), track_(std::move(track)), parts_(parts) {}
 
 void PageReader::track(const std::string& text) const {
     if (track_) track_(text);
 }
 
 int PageReader::idxLoop(const std::string& listPath, int limit, int depth) {
+    lib::TraceScope scope(parts_, "cmnIdxLoop()");
     track("P11:aPath[" + listPath + "]");
     if (!isListFile(listPath) || depth > limit) return 0;
 
@@ -133,6 +136,7 @@ int PageReader::idxLoop(const std::string& listPath, int limit, int depth) {
 }
 
 int PageReader::dirLoop(const std::string& folder, int limit, int depth) {
+    lib::TraceScope scope(parts_, "cmnDirLoop()");
     if (depth > limit) return 0;
     std::vector<platform::DirEntry> listing;
     try {

@@ -14,6 +14,10 @@
 
 #include "editor/toc.h"
 
+namespace sorvane::lib {
+class TZuParts;
+}
+
 namespace sorvane::foliant {
 
 // --- page kinds ---------------------------------------------------------------------------------
@@ -63,7 +67,9 @@ public:
     // A trace detail line.
     using Tracker = std::function<void(const std::string&)>;
 
-    PageReader(std::vector<std::string>& entries, Expander expand, Tracker track = {});
+    // `parts` (may be null) gets the readers' entries and exits.
+    PageReader(std::vector<std::string>& entries, Expander expand, Tracker track = {},
+               lib::TZuParts* parts = nullptr);
 
     // A list file: lines empty or beginning with "#", "[CMD]" or "." are dropped, the rest
     // alias-expanded; pages are appended, lists and folders read one level deeper. Returns the
@@ -79,6 +85,7 @@ private:
     std::vector<std::string>& entries_;
     Expander expand_;
     Tracker track_;
+    lib::TZuParts* parts_ = nullptr;
 };
 
 // --- slide-show state ---------------------------------------------------------------------------

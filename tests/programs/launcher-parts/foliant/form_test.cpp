@@ -21,6 +21,7 @@
 #include "platform/editctl/tree_view.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/window_menu.h"
@@ -168,6 +169,21 @@ TEST_F(FoliantWindow, ListRunsPagesByTheTimerAndShowsTextPagesWithTheirContents)
     EXPECT_TRUE(form.isVisible());
 }
 
+TEST_F(FoliantWindow, FullScreenSpansTheMultiMonScreensAndEscLeavesIt) {
+    dir_.write("bin/ini/Foliant.ini", "[Foliant]\r\nMultiMon=2\r\n");
+    TApForm1& form = start({"-LPag" + list({a_, b_}), "-Time30"});
+    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    EXPECT_TRUE(form.flgFull);
+    EXPECT_EQ(form.geometry().size(), QSize(1024 * 2 + 6, 768 + 6));  // placed at (-3, -3) under X11
+    EXPECT_TRUE(form.Panel2->isHidden());
+    EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("元画面"));
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.flgFull);
+    EXPECT_FALSE(form.Panel2->isHidden());
+    EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
+}
+
 TEST_F(FoliantWindow, PauseRestartAndAClickOnTheList) {
     TApForm1& form = start({"-LPag" + list({a_, b_, notes_}), "-Time0.1"});
     ASSERT_TRUE(waitForName(form, "a.jpg"));
@@ -212,11 +228,12 @@ TEST_F(FoliantWindow, DebugLevelThatIsNoNumberRaisesAConversionError) {
 }
 
 TEST_F(FoliantWindow, SinglePictureFitsTheWindowAndClosesAfterTheInterval) {
-    TApForm1& form = start({a_, "-Time0.2", "-PosLeft"});
+    TApForm1& form = start({a_, "-Time0.2", "-PosRight"});
     EXPECT_EQ(form.modFunc, kModSingle);
     EXPECT_EQ(form.Image1->picture().size(), QSize(40, 20));
     EXPECT_EQ(form.TimerSingle.interval(), 200);
     EXPECT_EQ(form.singleSize, QSize(40, 20));
+    EXPECT_EQ(platform::outerBounds(&form).topLeft(), QPoint(1024 - 40 - form.borderWidth, 0));
     EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えFoliant - ") + a_);
     EXPECT_TRUE(form.Panel2->isHidden());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
