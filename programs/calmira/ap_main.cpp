@@ -163,6 +163,8 @@ void TApForm1::buildControls() {
     btnCtrlKi = MakeButton(Panel20, "btnCtrlKi", "季");
     edtKi = new QLineEdit(Panel20);
     edtKi->setObjectName("edtKi");
+    UpDnKiUp = MakeButton(Panel20, "UpDnKiUp", "▲");
+    UpDnKiDown = MakeButton(Panel20, "UpDnKiDown", "▼");
     btnTool = MakeButton(Panel20, "btnTool", "ツ");
     btnNow = MakeButton(Panel20, "btnNow", "今");
     GcboxCmd = new QComboBox(Panel21);
@@ -200,6 +202,8 @@ void TApForm1::buildControls() {
 
     connect(btnTool, &controls::TplButton::clicked, this,
             [this] { PopupMenu1->popup(btnTool->mapToGlobal(QPoint(-200, btnTool->height() + 2))); });
+    connect(UpDnKiUp, &controls::TplButton::clicked, this, [this] { UpDnKiClick(1); });
+    connect(UpDnKiDown, &controls::TplButton::clicked, this, [this] { UpDnKiClick(-1); });
     connect(btnYear, &controls::TplButton::clicked, this, [this] { btnYearClick(); });
     connect(btnCtrlKi, &controls::TplButton::clicked, this, [this] { btnCtrlKiClick(); });
     connect(btnNow, &controls::TplButton::clicked, this, [this] { btnNowClick(); });
@@ -305,7 +309,12 @@ void TApForm1::FormCreateProc() {
     const platform::DateTime now = platform::clock().now();
     dayChange = StartDayChange(now, settings.dayChangeHour());
     timeDisp();
-    tblTimerYoubiSet(TimerWeekday(now, settings.dayChangeHour()));
+    try {
+        tblTimerYoubiSet(TimerWeekday(now, settings.dayChangeHour()));
+    } catch (const platform::ConversionError& e) {
+        // A bad time in a timer file is reported; the calendar still opens.
+        platform::showMessage(e.what());
+    }
 
     funcTimer.start(200, [this] {
         if (edtSize->text().isEmpty()) edtSize->setText(QString::number(font().pointSize()));
@@ -332,6 +341,8 @@ void TApForm1::placeControls() {
     edtYear->setGeometry(btnYear->x() + btnYear->width() + 3, 3, cell + 12, btnH);
     btnCtrlKi->setGeometry(edtYear->x() + edtYear->width() + 25 - 22, 3, sizes.smallW, btnH);
     edtKi->setGeometry(btnCtrlKi->x() + btnCtrlKi->width() + 3, 3, 21 + 10, btnH);
+    UpDnKiUp->setGeometry(edtKi->x() + edtKi->width(), 3, 12, btnH / 2);
+    UpDnKiDown->setGeometry(edtKi->x() + edtKi->width(), 3 + btnH / 2, 12, btnH - btnH / 2);
     btnTool->setGeometry(6 * cell + sizes.smallW + 6, 3, sizes.smallW, btnH);
     btnNow->setGeometry(7 * cell + 9, 3, btnH, btnH);
     GcboxCmd->setGeometry(3, 3, 6 * cell - 6, btnH + 4);
@@ -623,6 +634,15 @@ void TApForm1::ubtnArrayFileCheck() {
             track("P31:sFile[" + found + "]");
         }
     }
+}
+
+void TApForm1::UpDnKiClick(int direction) {
+    const PagePlace place{platform::StrToInt(platform::fromQString(edtYear->text())),
+                          platform::StrToInt(platform::fromQString(edtKi->text()))};
+    const PagePlace next = StepUnit(mode, place, direction);
+    edtYear->setText(QString::number(next.year));
+    edtKi->setText(QString::number(next.unit));
+    ubtnArraySet(next.year, next.unit);
 }
 
 void TApForm1::btnCmdClick() {

@@ -66,6 +66,8 @@ public:
     QLineEdit* edtSize = nullptr;
     QLineEdit* edtYear = nullptr;
     QLineEdit* edtKi = nullptr;
+    controls::TplButton* UpDnKiUp = nullptr;
+    controls::TplButton* UpDnKiDown = nullptr;
     controls::TplButton* btnYear = nullptr;
     controls::TplButton* btnCtrlKi = nullptr;
     controls::TplButton* btnTool = nullptr;
@@ -111,6 +113,8 @@ public:
     void btnCtrlKiClick();
     void btnNowClick();
     void btnCmdClick();
+    // A step of the season or month arrows (also the Up and Down keys in the box).
+    void UpDnKiClick(int direction);
     void runCommand(std::int32_t id);
     void commandDsp(bool shown);
     bool WMSysCommand(int command);

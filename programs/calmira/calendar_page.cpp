@@ -168,6 +168,14 @@ CalendarPage BuildKPage(int year, int season, int cell, DateTime today) {
     return page;
 }
 
+PagePlace StepUnit(PageMode mode, PagePlace place, int direction) noexcept {
+    const int last = mode == PageMode::K ? 8 : 12;
+    if (direction > 0) {
+        return place.unit >= last ? PagePlace{place.year + 1, 1} : PagePlace{place.year, place.unit + 1};
+    }
+    return place.unit <= 1 ? PagePlace{place.year - 1, last} : PagePlace{place.year, place.unit - 1};
+}
+
 std::string TimeLine(PageMode mode, DateTime now) {
     const std::string time = platform::FormatDateTime("hh:nn:ss", now);
     const std::string shortDay = platform::FormatDateTime("ddd", now);

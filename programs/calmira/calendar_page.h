@@ -61,6 +61,15 @@ std::int32_t DayColor(int weekday) noexcept;
 CalendarPage BuildKPage(int year, int season, int cell, platform::DateTime today);
 CalendarPage BuildGPage(int year, int month, int cell, platform::DateTime today);
 
+// One step of the season (K) or month (G) arrows: from season 8 (month 12) up to 1 of the next
+// year and from 1 down to 8 (12) of the year before.
+struct PagePlace {
+    int year = 0;
+    int unit = 0;
+    bool operator==(const PagePlace&) const = default;
+};
+PagePlace StepUnit(PageMode mode, PagePlace place, int direction) noexcept;
+
 // The time line of the calendar window at `now`.
 std::string TimeLine(PageMode mode, platform::DateTime now);
 

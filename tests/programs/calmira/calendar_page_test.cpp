@@ -126,6 +126,22 @@ TEST(CalendarPage, TimeLineInBothCalendars) {
     EXPECT_EQ(TimeLine(PageMode::G, now), ansi("2026年1月6日火曜 10:05:09"));
 }
 
+TEST(CalendarPage, ArrowsStepAcrossTheYear) {
+    const struct {
+        PageMode mode;
+        PagePlace from;
+        int direction;
+        PagePlace to;
+    } cases[] = {
+        {PageMode::K, {2026, 8}, 1, {2027, 1}},   {PageMode::K, {2026, 1}, -1, {2025, 8}},
+        {PageMode::K, {2026, 4}, 1, {2026, 5}},   {PageMode::G, {2026, 12}, 1, {2027, 1}},
+        {PageMode::G, {2026, 1}, -1, {2025, 12}}, {PageMode::G, {2026, 8}, 1, {2026, 9}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StepUnit(c.mode, c.from, c.direction), c.to) << c.from.year << "/" << c.from.unit;
+    }
+}
+
 TEST(CalendarPage, LayoutSizesFromTheFontHeight) {
     const LayoutSizes small = ComputeLayout(13);
     EXPECT_EQ(small.btnH, 18);

@@ -153,6 +153,16 @@ TEST_F(CalmiraWindow, ADayChangeTurnsThePageAndReloadsTheTables) {
     EXPECT_EQ(form.timers.timerMax, 2);
 }
 
+TEST_F(CalmiraWindow, ABadTimeInATimerFileIsReportedAndTheWindowStillOpens) {
+    dir_.write("zust/zu00003.zust", "[TIMER BEGIN] x\r\nab:cdM bad\r\n");
+    TApForm1& form = start();
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(form.timers.timerMax, 2);  // the all-days file was read before the bad one
+    form.UpDnKiClick(-1);
+    EXPECT_EQ(platform::fromQString(form.edtYear->text()), "2025");
+    EXPECT_EQ(platform::fromQString(form.edtKi->text()), "8");
+}
+
 TEST_F(CalmiraWindow, DiaryFilesOpenWithTheDiaryProgramAsOneArgument) {
     const std::string dayFile = dir_.write("zust/zu26115.zust", "x");
     TApForm1& form = start();
