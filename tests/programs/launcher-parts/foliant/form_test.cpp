@@ -184,6 +184,37 @@ TEST_F(FoliantWindow, FullScreenSpansTheMultiMonScreensAndEscLeavesIt) {
     EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
 }
 
+TEST_F(FoliantWindow, VanishedPictureIsReportedAndTriedAgain) {
+    TApForm1& form = start({"-LPag" + list({a_, b_}), "-Time0.1"});
+    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    ASSERT_TRUE(platform::deleteFile(b_));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.messages().size() >= 2; }, 3000));
+    EXPECT_EQ(shownName(form), "a.jpg");
+    EXPECT_EQ(form.slides.idxPage, 1);
+    EXPECT_TRUE(form.Timer1.enabled());
+}
+
+TEST_F(FoliantWindow, TextPageWrapAndFontSize) {
+    const std::string other = dir_.write("pages/other.log", ". one\r\n");
+    TApForm1& form = start({"-LPag" + list({notes_, other}), "-Time0.2"});
+    ASSERT_TRUE(waitForName(form, "notes.txt"));
+    EXPECT_FALSE(form.flgFull);  // a run that begins with a text page stays in the window
+    EXPECT_FALSE(form.btnWrap->isHidden());
+    form.btnWrapClick();
+    EXPECT_EQ(form.btnWrap->CaptionA()->Caption(), ansi("非折返へ"));
+    ASSERT_TRUE(waitForName(form, "other.log"));
+    EXPECT_TRUE(form.Editor1->wordWrap());  // stays on for the following pages
+    EXPECT_EQ(treeTexts(form.TreeView1), (std::vector<std::string>{"1 one"}));
+
+    const int before = form.Panel3->font().pointSize();
+    form.edtSize->setText(QStringLiteral("5"));
+    form.edtSizeKeyDown();
+    EXPECT_EQ(form.Panel3->font().pointSize(), before);
+    form.edtSize->setText(QStringLiteral("21"));
+    form.edtSizeKeyDown();
+    EXPECT_EQ(form.Panel3->font().pointSize(), 21);
+}
+
 TEST_F(FoliantWindow, PauseRestartAndAClickOnTheList) {
     TApForm1& form = start({"-LPag" + list({a_, b_, notes_}), "-Time0.1"});
     ASSERT_TRUE(waitForName(form, "a.jpg"));
