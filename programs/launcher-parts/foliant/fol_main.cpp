@@ -45,7 +45,6 @@ using platform::qs;
 namespace {
 
 constexpr platform::TColor kButtonGradientEnd = 13032893;
-constexpr platform::TColor kToolBarGradientEnd = 14348537;
 constexpr platform::TColor kMoneyGreen = 0xC0DCC0;
 constexpr platform::TColor kCream = 0xF0FBFF;
 constexpr int kListWidth = 215;
@@ -111,7 +110,6 @@ void TApForm1::buildControls() {
 
     Panel20 = makePanel(Panel2, "Panel20", platform::clInfoBk);
     Panel2->addAligned(Panel20, platform::Align::Client);
-    (void)kToolBarGradientEnd;  // the panel-button's gradient is drawn flat here
 
     BtnStart = makeButton(Panel20, "BtnStart", ansi("開始"));
     BtnFull = makeButton(Panel20, "BtnFull", ansi("全画面"));
@@ -181,8 +179,9 @@ void TApForm1::buildControls() {
     Panel30->addAligned(Panel34, platform::Align::Client);
     TreeView1 = named(new platform::TreeView(Panel31), "TreeView1");
     TreeView1->setIndentation(19);
-    TreeView1->setStyleSheet(QStringLiteral("QTreeWidget { background: #FFFBF0; }"));
-    (void)kCream;
+    QPalette treePalette = TreeView1->palette();
+    treePalette.setColor(QPalette::Base, platform::toQColor(kCream));
+    TreeView1->setPalette(treePalette);
     Panel31->addAligned(TreeView1, platform::Align::Client);
     Editor1 = named(new platform::TEditor(Panel34), "Editor1");
     Editor1->setWrapByte(80);
@@ -227,7 +226,8 @@ void TApForm1::message(const std::string& text) {
 // --- start-up ------------------------------------------------------------------------------------
 
 void TApForm1::FormCreate() {
-    debugLevel = platform::StrToInt(lib::SwitchValue("-X").empty() ? "0" : lib::SwitchValue("-X"));
+    const std::string level = lib::SwitchValue("-X");
+    debugLevel = level.empty() ? 0 : platform::StrToInt(level);
     modFunc = kModNone;
     ap00Cmn.scType = 0;
     cmnSetInitial(*this);
