@@ -8,6 +8,7 @@
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
+#include "lib/cmn/zu_parts.h"
 #include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
@@ -70,6 +71,7 @@ TApStartForm1::TApStartForm1(StartFormHost host, QWidget* parent)
 TApStartForm1::~TApStartForm1() = default;
 
 void TApStartForm1::FormCreateProc() {
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "apStart:FormCreateProc()");
     const std::string path = host_.settings ? host_.settings->startZcsv : std::string();
     pnlFile->CaptionA()->SetCaption(path);
     rows_.clear();
@@ -83,6 +85,8 @@ void TApStartForm1::FormCreateProc() {
     QFont font = this->font();
     font.setPixelSize(ToolFontHeight(host_.scType));
     setFont(font);
+    ToolTrack("FormCreate():P10:scType=" + std::to_string(host_.scType) +
+              ",scHeight=" + std::to_string(ToolFontHeight(host_.scType)));
     const int h = host_.scType == 6 ? 20 : 18;
     const int imgW = host_.scType == 3 ? 48 : 54;
     const int topH = h + 6;
@@ -107,7 +111,14 @@ void TApStartForm1::FormCreateProc() {
 }
 
 bool TApStartForm1::cmnCsvAppend(const std::string& path) {
-    return AppendStartList(path, rows_);
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "cmnCsvAppend()");
+    ToolTrack("P10:aPathCsv=" + path);
+    const bool read = AppendStartList(path, rows_);
+    if (read) {
+        ToolTrack("P20:j[" + std::to_string(rows_.size() + 1) + "],txt[" +
+                  (rows_.empty() ? std::string() : rows_.back().title) + "]");
+    }
+    return read;
 }
 
 void TApStartForm1::fillGrid() {
@@ -127,6 +138,7 @@ void TApStartForm1::fillGrid() {
 }
 
 void TApStartForm1::tocMake() {
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "tocMake()");
     TreeView1->clearNodes();
     toc_ = quaymark::TocMake(rows_, 0, true);
     std::vector<platform::TreeView::Node*> nodes;
@@ -169,6 +181,8 @@ void TApStartForm1::TocSelect2(int entry) {
     if (command.empty()) return;
     // cmnRunInProgDir: the command, right-trimmed, started in the program folder.
     const std::string folder = host_.globals ? host_.globals->dirProg : std::string();
+    ToolTrack("P20:idx[" + std::to_string(entry) + "],lnRow[" + std::to_string(row) + "],sStr[" + command +
+              "]");
     if (host_.globals) {
         lib::RunCommand(platform::TrimRight(command), folder, *host_.globals);
     } else {

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "controls/button/pl_button.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
 #include "platform/app/colors.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
@@ -138,6 +140,7 @@ void TapStopWatchForm1::FormCreateProc() {
     core_.begin(platform::clock().now());
     showClock();
     setWindowTitle(qs(ansi("ストップウォッチ(Calmira)")));
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "TapStopWatchForm1:FormCreateProc()");
     for (int k = 1; k <= kLapCounters; ++k) {
         TZutParts01* frame = parts(k);
         frame->setGeometry(0, (k - 1) * kFrameHeight, kFrameWidth, kFrameHeight);

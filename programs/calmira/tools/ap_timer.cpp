@@ -5,6 +5,8 @@
 
 #include "controls/button/pl_button.h"
 #include "grid/str_col_grid.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
 #include "platform/app/colors.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
@@ -80,10 +82,13 @@ void TApTimerForm1::clearGrid() {
 
 void TApTimerForm1::FormCreateProc() {
     gate_.prime();
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "apTimer:FormCreateProc()");
     setWindowTitle(qs(ansi("タイマー状況(Calmira)")));
     QFont font = this->font();
     font.setPixelSize(ToolFontHeight(host_.scType));
     setFont(font);
+    ToolTrack("P11:scType=" + std::to_string(host_.scType) +
+              ",scHeight=" + std::to_string(ToolFontHeight(host_.scType)));
 
     const int h = host_.scType == 6 ? 20 : 18;
     const int w = host_.scType == 3 ? 99 : 110;
@@ -108,6 +113,7 @@ void TApTimerForm1::FormCreateProc() {
     SGrid1->SetColWidths(1, 70);
     SGrid1->SetColWidths(2, 70);
     SGrid1->SetColWidths(3, std::max(100, PanelGrid->width() - kFirstColumns));
+    ToolTrack("P12:timerMax[" + std::to_string(host_.table ? host_.table->timerMax : 0) + "]");
     SGridDisp();
 }
 
@@ -149,12 +155,14 @@ void TApTimerForm1::btnCountDownStartClick() {
 }
 
 void TApTimerForm1::btnCountDownSetClick() {
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "tblTimerSet1()");
     if (host_.reload) host_.reload();
     gate_.requestNow();
     SGridDisp();
 }
 
 void TApTimerForm1::btnCountDownFileClick() {
+    lib::TraceScope scope(lib::ap00Cmn.objParts, "tblTimerSet1()");
     if (!host_.settings) return;
     const CalmiraSettings& s = *host_.settings;
     // The diary program with the all-days file as one argument, whether the file exists or not.

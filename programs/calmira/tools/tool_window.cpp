@@ -1,5 +1,7 @@
 #include "programs/calmira/tools/tool_window.h"
 
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
 #include "platform/gui/form.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/window_menu.h"
@@ -18,6 +20,10 @@ platform::WindowMenu* ApplyToolWindowStyle(platform::Form* form, std::function<v
         if (onState) onState(state);
     });
     return menu;
+}
+
+void ToolTrack(std::string_view text) {
+    if (lib::ap00Cmn.objParts) lib::ap00Cmn.objParts->Track(text);
 }
 
 }  // namespace sorvane::calmira

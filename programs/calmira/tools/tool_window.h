@@ -4,6 +4,7 @@
 // only hides the window and reports the state (3 closed, 4 shown) to the command table.
 
 #include <functional>
+#include <string_view>
 
 namespace sorvane::platform {
 class Form;
@@ -15,5 +16,8 @@ namespace sorvane::calmira {
 // `onState` may be empty. `handler` takes the window's own command numbers (true when taken).
 platform::WindowMenu* ApplyToolWindowStyle(platform::Form* form, std::function<void(int)> onState,
                                            std::function<bool(int)> handler = {});
+
+// A track line for the program's trace object (nothing while there is none).
+void ToolTrack(std::string_view text);
 
 }  // namespace sorvane::calmira

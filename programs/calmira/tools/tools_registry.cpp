@@ -5,6 +5,7 @@
 
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/zu_parts.h"
 #include "platform/core/datetime.h"
 #include "platform/core/pascal.h"
 #include "programs/calmira/ap_commands.h"
@@ -15,6 +16,7 @@
 #include "programs/calmira/tools/ap_stop_watch.h"
 #include "programs/calmira/tools/ap_timer.h"
 #include "programs/calmira/tools/start_menu.h"
+#include "programs/calmira/tools/tool_window.h"
 
 namespace sorvane::calmira {
 
@@ -101,7 +103,10 @@ void RegisterCalmiraTools() {
                                      {}});
     RegisterToolWindow(kCmdStartAdd,
                        {"acSMenuExecute", "", "", {}, [](TApForm1& main) {
+                            lib::TraceScope scope(lib::ap00Cmn.objParts, "acSMenuExecute()");
+                            ToolTrack("P11:optLinkStr=" + main.settings.startZcsv);
                             const std::string list = platform::ExpandFileName(main.settings.startZcsv);
+                            ToolTrack("P12:AssignFile(),optLinkStr=" + list);
                             const std::string user = lib::ExpandAliases("[$USERNAME$]", lib::ap00Cmn);
                             AppendStartMenu(list, user, DesktopEntryFolders());
                         }});
