@@ -130,7 +130,13 @@ void TApFormCapt::btnStopClick() {
 
 void TApFormCapt::runStep() {
     if (!cycle_.running()) return;
-    const CaptureCycle::Step step = cycle_.next(seconds());
+    CaptureCycle::Step step;
+    try {
+        step = cycle_.next(seconds());
+    } catch (...) {
+        btnStopClick();  // the seconds box no longer holds a number: the cycle ends
+        throw;
+    }
     switch (step.action) {
         case CaptureCycle::Action::ShowRemaining:
             edtRes->setText(QString::number(step.remaining));

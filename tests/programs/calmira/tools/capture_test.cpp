@@ -155,6 +155,16 @@ TEST(CaptureWindow, SecondsBoxThatIsNoNumberStartsNothing) {
     form.edtSec->setText(QStringLiteral("abc"));
     EXPECT_THROW(form.btnStartClick(), platform::ConversionError);
     EXPECT_FALSE(form.running());
+
+    // Changed while running: the cycle ends and can be started again.
+    form.edtSec->setText(QStringLiteral("5"));
+    form.btnStartClick();
+    ASSERT_TRUE(form.running());
+    form.edtSec->setText(QStringLiteral("x"));
+    EXPECT_THROW(form.runStep(), platform::ConversionError);
+    EXPECT_FALSE(form.running());
+    EXPECT_FALSE(form.stepPending());
+    EXPECT_TRUE(form.btnStart->isEnabled());
 }
 
 TEST(CaptureWindow, ReadMeCommandOpensTheDocumentInTheEditor) {
