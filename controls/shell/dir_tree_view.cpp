@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <set>
 
 #include "platform/app/application.h"
 #include "platform/app/dialogs.h"
@@ -201,30 +202,33 @@ void TDirTreeView::UpdateChildren(Node* node) {
     if (!folder) return;
     std::vector<std::unique_ptr<TShellFolderItem>> list;
     EnumChildren(*folder, *item, list);
-    int child = 0;
-    std::size_t i = 0;
-    while (i < list.size()) {
-        if (child >= node->childCount()) {
-            node->addChild(newNode(std::move(list[i])));
-            ++child;
-            ++i;
+    // A node whose item is still listed is kept whatever the comparison says: the order rests on
+    // attributes read from the disk, which can change between the listing and this merge, and a
+    // node dropped and made again would lose its selection, its subtree and every pointer to it.
+    const auto key = [](const TShellFolderItem* entry) {
+        return entry != nullptr && entry->IDList ? entry->IDList->bytes() : std::string();
+    };
+    std::set<std::string> listed;
+    for (const auto& entry : list)
+        listed.insert(key(entry.get()));
+    for (int k = node->childCount() - 1; k >= 0; --k)
+        if (listed.count(key(ItemOf(node->child(k)))) == 0) deleteNode(node->child(k));
+
+    std::map<std::string, Node*> kept;
+    for (int k = 0; k < node->childCount(); ++k)
+        kept.emplace(key(ItemOf(node->child(k))), node->child(k));
+    int position = 0;
+    for (auto& entry : list) {
+        if (const auto found = kept.find(key(entry.get())); found != kept.end()) {
+            position = node->indexOfChild(found->second) + 1;
             continue;
         }
-        Node* current = node->child(child);
-        const int c = ComparePIDLs(folder, ItemOf(current)->IDList, list[i]->IDList);
-        if (c == 0) {
-            ++child;
-            ++i;
-        } else if (c == 1) {
-            node->insertChild(child, newNode(std::move(list[i])));
-            ++child;
-            ++i;
-        } else {
-            deleteNode(current);
-        }
+        while (position < node->childCount() &&
+               ComparePIDLs(folder, ItemOf(node->child(position))->IDList, entry->IDList) == 2)
+            ++position;
+        node->insertChild(position, newNode(std::move(entry)));
+        ++position;
     }
-    while (node->childCount() > child)
-        deleteNode(node->child(node->childCount() - 1));
 }
 
 bool TDirTreeView::CanExpand(Node* node) {
@@ -285,44 +289,31 @@ TDirTreeView::Node* TDirTreeView::FindIDListNode(const PItemIDList& list) {
     Node* result = Root();
     if (result == nullptr || !list) return result;
     if (list->isDesktop()) return result;
-    if (result->childCount() == 0) UpdateChildren(result);
-    std::set<Node*> refreshed;
-    const auto refreshOnce = [&](Node* parent) {
-        if (!refreshed.insert(parent).second) return false;
-        UpdateChildren(parent);
-        return true;
-    };
-    PItemIDList rest = list;
-    Node* node = result->child(0);
-    while (node != nullptr) {
-        TShellFolderItem* item = ItemOf(node);
-        PItemIDList target = CopyItemID(rest);
-        if (item == nullptr || !item->IsValid() || !target || !item->GetParentFolder()) break;
-        const int c = ComparePIDLs(item->ParentFolderValue(), item->IDList, target);
-        Node* parent = node->parent() != nullptr ? node->parent() : result;
-        if (c == 0) {
-            rest = GetNextItemID(rest);
-            if (!rest) return node;
-            node->setExpanded(true);
-            if (node->childCount() == 0) UpdateChildren(node);
-            node = node->child(0);
-        } else if (c == 1) {
-            // The node sorts after the item: the parent's children are stale.
-            if (!refreshOnce(parent)) break;
-            const int index = parent->indexOfChild(node);
-            if (index < 0) break;
-            node = index > 0 ? parent->child(index - 1) : nullptr;
-        } else if (c == 2) {
-            int index = parent->indexOfChild(node);
-            if (index + 1 >= parent->childCount()) {
-                if (!refreshOnce(parent)) break;
-                index = parent->indexOfChild(node);
-                if (index < 0) break;
-            }
-            node = parent->child(index + 1);
-        } else {
-            break;
+    // Each level is found by the item itself, not by walking the sort order: the order rests on
+    // the disk and may have changed since the children were listed.
+    const auto childFor = [this](Node* parent, const PItemIDList& target) -> Node* {
+        for (int k = 0; k < parent->childCount(); ++k) {
+            TShellFolderItem* item = ItemOf(parent->child(k));
+            if (item != nullptr && item->IDList == target) return parent->child(k);
         }
+        return nullptr;
+    };
+    Node* parent = result;
+    PItemIDList rest = list;
+    while (rest) {
+        const PItemIDList target = CopyItemID(rest);
+        if (!target) break;
+        Node* node = childFor(parent, target);
+        if (node == nullptr) {
+            UpdateChildren(parent);
+            node = childFor(parent, target);
+        }
+        if (node == nullptr) break;
+        rest = GetNextItemID(rest);
+        if (!rest) return node;
+        node->setExpanded(true);
+        if (node->childCount() == 0) UpdateChildren(node);
+        parent = node;
     }
     return result;
 }

@@ -100,6 +100,11 @@ void QuietPeriodTimer::setOnQuiet(std::function<void()> handler) {
 }
 
 void QuietPeriodTimer::poke() {
+    if (!timer_->isActive()) {
+        pendingSince_.start();
+    } else if (pendingSince_.elapsed() >= kLongestWaitInQuietPeriods * quiet_) {
+        return;  // Changes that never pause: let the running period end and report.
+    }
     timer_->start(static_cast<int>(quiet_));
 }
 

@@ -3,6 +3,7 @@
 // thread that makes them). Handlers run on that thread; an exception thrown by one reaches the
 // application object's handler like that of any other event.
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -62,8 +63,13 @@ private:
 // Fires once when a quiet period has passed since the last poke(): each poke() starts the period
 // again (a burst of change notices gives one run after the burst). The length is given by the
 // owner (folder watchers use 1000 to 2000 ms; tests pass a few milliseconds).
+// A stream of pokes that never pauses is still reported: a poke no longer restarts the period
+// once the first pending poke is kLongestWaitInQuietPeriods periods old, so a folder written to
+// every second still shows its changes.
 class QuietPeriodTimer final {
 public:
+    static constexpr long long kLongestWaitInQuietPeriods = 4;
+
     explicit QuietPeriodTimer(long long quietMilliseconds, std::function<void()> onQuiet = {});
     ~QuietPeriodTimer();
     QuietPeriodTimer(const QuietPeriodTimer&) = delete;
@@ -82,6 +88,7 @@ private:
     long long quiet_ = 0;
     std::function<void()> onQuiet_;
     std::unique_ptr<QTimer> timer_;
+    QElapsedTimer pendingSince_;
 };
 
 // A millisecond count as QTimer takes it: [1, INT_MAX] for a positive count, 0 otherwise.

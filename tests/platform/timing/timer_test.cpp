@@ -141,6 +141,26 @@ TEST(QuietPeriodTimer, FiresOnceAfterABurstOfPokes) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST(QuietPeriodTimer, AStreamOfPokesThatNeverPausesIsStillReported) {
+    int fired = 0;
+    QElapsedTimer firstReport;
+    QuietPeriodTimer quiet(20, [&] {
+        if (fired++ == 0) firstReport.start();
+    });
+    QElapsedTimer stream;
+    stream.start();
+    qint64 reportedAfter = -1;
+    while (stream.elapsed() < 400) {  // a poke every 5 ms, never a 20 ms pause
+        quiet.poke();
+        spinFor(5);
+        if (fired > 0 && reportedAfter < 0) reportedAfter = stream.elapsed();
+    }
+    ASSERT_GE(fired, 2);
+    // At the latest four periods after the first poke, plus the period then running (and slack
+    // for a loaded machine).
+    EXPECT_LE(reportedAfter, 5 * 20 + 60);
+}
+
 }  // namespace
 }  // namespace sorvane::platform
 
