@@ -1,15 +1,12 @@
 #include "editor/ed09_layout.h"
 
-#include <array>
-
 #include "editor/ed09_startup.h"
+#include "lib/cmn/ap00_cmn.h"
 
 namespace sorvane::editor {
 
 int scHeightOf(int scType) noexcept {
-    static constexpr std::array<int, 10> kHeights = {13, 11, 12, 13, 15, 16, 17, 20, 22, 24};
-    if (scType < 1 || scType > 9) return 13;
-    return kHeights[static_cast<std::size_t>(scType)];
+    return lib::CharHeightOf(scType);
 }
 
 PanelMetrics panelMetrics(int scType) noexcept {

@@ -17,6 +17,11 @@ int SizeClass(int screenHeight) noexcept {
     return 3;
 }
 
+int CharHeightOf(int scType) noexcept {
+    static constexpr int kHeights[] = {11, 12, 13, 15, 16, 17, 20, 22, 24};
+    return scType >= 1 && scType <= 9 ? kHeights[scType - 1] : 13;
+}
+
 int OsPlatform() noexcept {
     return 5;
 }

@@ -55,6 +55,10 @@ extern AppGlobals ap00Cmn;
 // 1024 6, 960 5, 864 4, 768 3, 600 2, 480 1, and below 480 3.
 int SizeClass(int screenHeight) noexcept;
 
+// The base font height in pixels of a size class: 11, 12, 13, 15, 16, 17, 20, 22, 24 for the
+// classes 1 to 9, and 13 for any other value.
+int CharHeightOf(int scType) noexcept;
+
 // The platform family: 5, the NT family, on every system this suite runs on.
 int OsPlatform() noexcept;
 

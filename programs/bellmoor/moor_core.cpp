@@ -1,5 +1,6 @@
 #include "programs/bellmoor/moor_core.h"
 
+#include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/switches.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
@@ -75,9 +76,8 @@ bool isTreeTextLocation(std::string_view location) {
 }
 
 ToolSizes toolSizes(int scType) {
-    static constexpr int kHeights[] = {11, 12, 13, 15, 16, 17, 20, 22, 24};
     ToolSizes sizes;
-    sizes.charHeight = scType >= 1 && scType <= 9 ? kHeights[scType - 1] : 13;
+    sizes.charHeight = lib::CharHeightOf(scType);
     const int h = sizes.charHeight;
     if (scType == 699) {
         sizes.buttonWidth = 70;

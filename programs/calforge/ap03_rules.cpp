@@ -1,14 +1,11 @@
 #include "programs/calforge/ap03_rules.h"
 
-#include <array>
-#include <cstddef>
+#include "lib/cmn/ap00_cmn.h"
 
 namespace sorvane::calforge {
 
 int charHeightOf(int scType) noexcept {
-    static constexpr std::array<int, 10> kHeights = {13, 11, 12, 13, 15, 16, 17, 20, 22, 24};
-    if (scType < 1 || scType > 9) return 13;
-    return kHeights[static_cast<std::size_t>(scType)];
+    return lib::CharHeightOf(scType);
 }
 
 Ap03Layout layoutFor(int scType, int pixelsPerInch) noexcept {

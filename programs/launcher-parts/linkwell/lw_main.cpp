@@ -72,8 +72,7 @@ std::string textOf(const QLineEdit* edit) {
 
 // Font height of the window by size class.
 int fontHeightFor(int scType) {
-    static constexpr int kHeights[] = {11, 12, 13, 15, 16, 17, 20, 22, 24};
-    return scType >= 1 && scType <= 9 ? kHeights[scType - 1] : 13;
+    return lib::CharHeightOf(scType);
 }
 
 // Slot k of the tool bar.

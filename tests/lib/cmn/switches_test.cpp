@@ -81,6 +81,13 @@ TEST(Globals, SizeClassFollowsTheScreenHeight) {
         EXPECT_EQ(SizeClass(c.height), c.sizeClass) << c.height;
 }
 
+TEST(Globals, CharHeightFollowsTheSizeClass) {
+    const int heights[] = {13, 11, 12, 13, 15, 16, 17, 20, 22, 24, 13};  // classes 0 to 10
+    for (int scType = 0; scType <= 10; ++scType)
+        EXPECT_EQ(CharHeightOf(scType), heights[scType]) << scType;
+    EXPECT_EQ(CharHeightOf(-1), 13);
+}
+
 TEST(Globals, OsPlatformIsTheNtFamily) {
     EXPECT_EQ(OsPlatform(), 5);
 }
