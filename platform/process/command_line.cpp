@@ -58,4 +58,34 @@ std::vector<std::string> splitCommandLine(std::string_view text) {
     return words;
 }
 
+std::string quoteArgument(std::string_view word, bool onlyWhenNeeded) {
+    if (onlyWhenNeeded && !word.empty() && word.find_first_of(" \t\"") == std::string_view::npos) {
+        return std::string(word);
+    }
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (isLeadByte(byte) && i + 1 < word.size()) {
+            // The second byte of a double-byte character is never a backslash or a quote.
+            quoted.append(word.substr(i, 2));
+            backslashes = 0;
+            ++i;
+            continue;
+        }
+        if (byte == '\\') {
+            ++backslashes;
+        } else if (byte == '"') {
+            quoted.append(backslashes + 1, '\\');
+            backslashes = 0;
+        } else {
+            backslashes = 0;
+        }
+        quoted += static_cast<char>(byte);
+    }
+    quoted.append(backslashes, '\\');
+    quoted += '"';
+    return quoted;
+}
+
 }  // namespace sorvane::platform

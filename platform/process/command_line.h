@@ -18,4 +18,9 @@ namespace sorvane::platform {
 //   0x5C and stays as it is).
 std::vector<std::string> splitCommandLine(std::string_view text);
 
+// One word written so that splitCommandLine gives it back whole: in double quotes, a quote
+// escaped with a backslash and the backslashes before a quote (and before the closing quote)
+// doubled. With `onlyWhenNeeded` a non-empty word without blanks, tabs or quotes stays as it is.
+std::string quoteArgument(std::string_view word, bool onlyWhenNeeded = false);
+
 }  // namespace sorvane::platform

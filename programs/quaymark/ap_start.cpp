@@ -45,6 +45,7 @@
 #include "platform/gui/splitter.h"
 #include "platform/gui/statusline.h"
 #include "platform/gui/window_menu.h"
+#include "platform/process/command_line.h"
 #include "platform/process/starter.h"
 #include "platform/settings/ini_file.h"
 #include "programs/quaymark/launch.h"
@@ -796,7 +797,7 @@ void TApStartForm1::btnExeClick() {
     if (WritesPlayList(rows_, r, groupCommand)) {
         const std::string path = WritePlayList(dirTmp, ap00Cmn.nameProg, PlayListExtension(groupCommand),
                                                PlayListLines(rows_, r, commandChoice));
-        runLine(groupCommand + " " + QuoteArgument(path), {});
+        runLine(groupCommand + " " + platform::quoteArgument(path), {});
         return;
     }
     const std::optional<RowCommand> command = RowCommandOf(row, commandChoice);

@@ -7,6 +7,7 @@
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
+#include "platform/process/command_line.h"
 #include "programs/quaymark/groups.h"
 
 namespace sorvane::quaymark {
@@ -37,34 +38,6 @@ std::string extractQuoted(std::string_view text) {
 
 }  // namespace
 
-std::string QuoteArgument(std::string_view argument) {
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (std::size_t i = 0; i < argument.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(argument[i]);
-        if (platform::isLeadByte(byte) && i + 1 < argument.size()) {
-            quoted.append(argument.substr(i, 2));
-            backslashes = 0;
-            ++i;
-            continue;
-        }
-        if (byte == '\\') {
-            ++backslashes;
-        } else if (byte == '"') {
-            // Backslashes before a quote are doubled and the quote itself escaped.
-            quoted.append(backslashes + 1, '\\');
-            backslashes = 0;
-        } else {
-            backslashes = 0;
-        }
-        quoted += static_cast<char>(byte);
-    }
-    // Backslashes before the closing quote are doubled so it still closes.
-    quoted.append(backslashes, '\\');
-    quoted += '"';
-    return quoted;
-}
-
 std::optional<RowCommand> RowCommandOf(const RunRow& row, bool firstCommand) {
     std::string c = platform::Trim(row.command);
     if (!firstCommand) {
@@ -78,10 +51,11 @@ std::optional<RowCommand> RowCommandOf(const RunRow& row, bool firstCommand) {
 }
 
 std::string ComposeRowLine(std::string_view groupCommand, const RowCommand& command) {
-    if (groupCommand == kCmdParam) return command.quoted ? QuoteArgument(command.text) : command.text;
+    if (groupCommand == kCmdParam)
+        return command.quoted ? platform::quoteArgument(command.text) : command.text;
     std::string line(groupCommand);
     line += ' ';
-    if (!command.text.empty()) line += QuoteArgument(command.text);
+    if (!command.text.empty()) line += platform::quoteArgument(command.text);
     return line;
 }
 
@@ -131,12 +105,13 @@ std::string DropCommand(std::string_view name, int linkClass, const lib::Program
     std::string command;
     if (linkClass == lib::kLinkNone || linkClass == lib::kLinkOther) return command;
     if (linkClass == lib::kLinkProgram) {
-        command = QuoteArgument(name);
+        command = platform::quoteArgument(name);
     } else if (linkClass == lib::kLinkCommand) {
         command =
             std::string(name.substr(std::min<std::size_t>(name.size(), name.substr(0, 1) == "|" ? 7 : 6)));
     } else if (linkClass >= 1 && linkClass <= lib::kProgTableSize) {
-        command = table.progTable[static_cast<std::size_t>(linkClass)].prog + " " + QuoteArgument(name);
+        command =
+            table.progTable[static_cast<std::size_t>(linkClass)].prog + " " + platform::quoteArgument(name);
     } else {
         return command;
     }

@@ -14,10 +14,6 @@
 
 namespace sorvane::quaymark {
 
-// `argument` quoted so that the command-line split gives it back as one word, whatever blanks,
-// quotes and backslashes it holds (the second byte of a double-byte character is left alone).
-std::string QuoteArgument(std::string_view argument);
-
 // The command a row runs.
 struct RowCommand {
     std::string text;

@@ -8,6 +8,7 @@
 #include "platform/fs/environment.h"
 #include "platform/fs/files.h"
 #include "platform/fs/listing.h"
+#include "platform/process/command_line.h"
 
 namespace sorvane::calmira {
 
@@ -111,40 +112,11 @@ bool endsWithDesktop(std::string_view name) {
 
 }  // namespace
 
-std::string QuoteCommandWord(std::string_view word) {
-    if (!word.empty() && word.find_first_of(" \t\"") == std::string_view::npos) return std::string(word);
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        // The second byte of a double-byte character is never a backslash or a quote.
-        if (platform::isTrailByteAt(word, i)) {
-            out += c;
-            backslashes = 0;
-            continue;
-        }
-        if (c == '\\') {
-            ++backslashes;
-            out += c;
-        } else if (c == '"') {
-            out.append(backslashes + 1, '\\');
-            out += c;
-            backslashes = 0;
-        } else {
-            out += c;
-            backslashes = 0;
-        }
-    }
-    out.append(backslashes, '\\');
-    out += '"';
-    return out;
-}
-
 std::string JoinCommandLine(const std::vector<std::string>& words) {
     std::string line;
     for (const std::string& w : words) {
         if (!line.empty()) line += ' ';
-        line += QuoteCommandWord(w);
+        line += platform::quoteArgument(w, true);
     }
     return line;
 }

@@ -9,10 +9,6 @@
 
 namespace sorvane::calmira {
 
-// One word quoted so that the starter's splitting gives it back unchanged: words without blanks,
-// tabs or double quotes stay as they are; others go inside double quotes, a quote written \" and
-// backslashes doubled where they stand before a quote.
-std::string QuoteCommandWord(std::string_view word);
 std::string JoinCommandLine(const std::vector<std::string>& words);
 
 // The words of a desktop entry's Exec value (UTF-8): the string escapes undone, then split at

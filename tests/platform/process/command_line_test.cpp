@@ -47,5 +47,18 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
     }
 }
 
+TEST(QuoteArgument, SplitGivesTheArgumentBackWhole) {
+    EXPECT_EQ(quoteArgument("plain", true), "plain");
+    EXPECT_EQ(quoteArgument("a b", true), "\"a b\"");
+    EXPECT_EQ(quoteArgument("", true), "\"\"");
+    const std::string table = ansi("表示");  // second byte 0x5C
+    for (const std::string& arg : {std::string("plain"), std::string("with blank"), std::string("a\"b"),
+                                   std::string("C:\\dir\\"), std::string("x\\\"y"), std::string(""),
+                                   std::string("\\\\srv\\share dir\\\\"), table + "\\" + table}) {
+        EXPECT_EQ(splitCommandLine("prog " + quoteArgument(arg)), (std::vector<std::string>{"prog", arg}))
+            << arg;
+    }
+}
+
 }  // namespace
 }  // namespace sorvane::platform

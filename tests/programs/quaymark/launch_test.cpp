@@ -18,15 +18,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(QuoteArgument, SplitGivesTheArgumentBackWhole) {
-    const std::string table = platform::ansi("表示");  // second byte 0x5C
-    for (const std::string& arg : {std::string("plain"), std::string("with blank"), std::string("a\"b"),
-                                   std::string("C:\\dir\\"), std::string("x\\\"y"), std::string(""),
-                                   std::string("\\\\srv\\share dir\\\\"), table + "\\" + table}) {
-        EXPECT_EQ(platform::splitCommandLine("prog " + QuoteArgument(arg)), (Words{"prog", arg})) << arg;
-    }
-}
-
 TEST(RowCommand, CellChoiceBarAndQuotes) {
     const struct {
         RunRow row;

@@ -67,8 +67,6 @@ TEST(StartMenu, QuotedWordsSplitBackUnchanged) {
     };
     for (const auto& words : cases)
         EXPECT_EQ(platform::splitCommandLine(JoinCommandLine(words)), words);
-    EXPECT_EQ(QuoteCommandWord("plain"), "plain");
-    EXPECT_EQ(QuoteCommandWord("a b"), "\"a b\"");
 }
 
 TEST(StartMenu, ExecWordsWithoutFieldCodes) {
