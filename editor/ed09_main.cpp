@@ -23,6 +23,7 @@
 #include "editor/commands/text_commands.h"
 #include "editor/play.h"
 #include "lib/cmn/aliases.h"
+#include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
@@ -770,9 +771,7 @@ void TEd09Form1::cmnIniSave() {
 }
 
 void TEd09Form1::cmnHelp() {
-    const std::string html = ap00Cmn.dirHtml + ap00Cmn.nameProg + ".html";
-    (void)platform::openWithRegisteredProgram(
-        platform::fileExists(html) ? html : ap00Cmn.dirHtml + ap00Cmn.nameProg + ".chm");
+    lib::DispHelp(ap00Cmn.nameProg);
 }
 
 void TEd09Form1::cmnReadMe() {

@@ -27,4 +27,10 @@ void RunCommand(std::string_view commandLine, std::string_view folder, AliasEnvi
     RunCommand(commandLine, folder, ap00Cmn, environment);
 }
 
+void DispHelp(std::string_view nameProg, const AppGlobals& globals) {
+    const std::string base = globals.dirHtml + std::string(nameProg);
+    const std::string page = base + ".html";
+    (void)platform::openWithRegisteredProgram(platform::fileExists(page) ? page : base + ".chm");
+}
+
 }  // namespace sorvane::lib

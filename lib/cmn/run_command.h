@@ -21,4 +21,8 @@ void RunCommand(std::string_view commandLine, std::string_view folder, const App
 void RunCommand(std::string_view commandLine, std::string_view folder,
                 AliasEnvironment environment = AliasEnvironment::Use);
 
+// Opens the program's help: dirHtml + name + ".html" when that page is there, else the compiled
+// help file dirHtml + name + ".chm", with the desktop's registered program.
+void DispHelp(std::string_view nameProg, const AppGlobals& globals = ap00Cmn);
+
 }  // namespace sorvane::lib

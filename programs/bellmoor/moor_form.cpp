@@ -11,6 +11,7 @@
 #include "editor/ed09_readme.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/mak_dir.h"
+#include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
@@ -249,9 +250,7 @@ void TApForm1::cmnMenuOnOff() {
 }
 
 void TApForm1::cmnDispHelp() {
-    const std::string page = ap00Cmn.dirHtml + ap00Cmn.nameProg + ".html";
-    (void)platform::openWithRegisteredProgram(
-        platform::fileExists(page) ? page : ap00Cmn.dirHtml + ap00Cmn.nameProg + ".chm");
+    lib::DispHelp(ap00Cmn.nameProg);
 }
 
 void TApForm1::cmnDispVersion() {

@@ -3,6 +3,7 @@
 #include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/startup_gui.h"
 #include "lib/cmn/zu_parts.h"
@@ -77,9 +78,7 @@ void cmnIniFirst(TAp03Form1& form) {
 }
 
 void cmnDispHelp() {
-    const std::string page = ap00Cmn.dirHtml + kNameProg + ".html";
-    (void)platform::openWithRegisteredProgram(
-        platform::fileExists(page) ? page : ap00Cmn.dirHtml + kNameProg + ".chm");
+    lib::DispHelp(kNameProg);
 }
 
 void cmnDispVersion() {

@@ -764,9 +764,7 @@ void TApForm1::ap00Readme() {
 }
 
 void TApForm1::cmnDispHelp() {
-    const std::string page = ap00Cmn.dirHtml + ap00Cmn.nameProg + ".html";
-    (void)platform::openWithRegisteredProgram(
-        platform::fileExists(page) ? page : ap00Cmn.dirHtml + ap00Cmn.nameProg + ".chm");
+    lib::DispHelp(ap00Cmn.nameProg);
 }
 
 void TApForm1::cmnDispVersion() {

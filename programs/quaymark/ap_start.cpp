@@ -932,9 +932,7 @@ void TApStartForm1::cmnMenuOnOff() {
 }
 
 void TApStartForm1::cmnDispHelp() {
-    const std::string page = ap00Cmn.dirHtml + ap00Cmn.nameProg + ".html";
-    (void)platform::openWithRegisteredProgram(
-        platform::fileExists(page) ? page : ap00Cmn.dirHtml + ap00Cmn.nameProg + ".chm");
+    lib::DispHelp(ap00Cmn.nameProg);
 }
 
 void TApStartForm1::cmnDispVersion() {

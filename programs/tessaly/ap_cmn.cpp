@@ -6,6 +6,7 @@
 #include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
@@ -168,9 +169,7 @@ void cmnMenuOnOff(TApNameForm1& form) {
 
 void cmnDispHelp() {
     lib::TraceScope scope(ap00Cmn.objParts, "ApMain:cmnDispHelp()");
-    const std::string page = ap00Cmn.dirHtml + kNameProg + ".html";
-    (void)platform::openWithRegisteredProgram(
-        platform::fileExists(page) ? page : ap00Cmn.dirHtml + kNameProg + ".chm");
+    lib::DispHelp(kNameProg);
 }
 
 void cmnDispVersion() {

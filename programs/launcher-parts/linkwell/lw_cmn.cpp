@@ -8,6 +8,7 @@
 #include "controls/about/zut_about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
@@ -161,9 +162,7 @@ void cmnMenuOnOff(TApForm1& form) {
 }
 
 void cmnDispHelp() {
-    const std::string page = ap00Cmn.dirHtml + kNameProg + ".html";
-    (void)platform::openWithRegisteredProgram(
-        platform::fileExists(page) ? page : ap00Cmn.dirHtml + kNameProg + ".chm");
+    lib::DispHelp(kNameProg);
 }
 
 void cmnDispVersion() {

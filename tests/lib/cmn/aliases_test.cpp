@@ -211,6 +211,18 @@ TEST_F(RunCommandTest, FailureIsTracedAndIgnored) {
     EXPECT_EQ(parts.lines[1].rfind("RunCommand():P90:start failed[   ]", 0), 0u);
 }
 
+TEST_F(RunCommandTest, HelpOpensTheHtmlPageElseTheCompiledHelp) {
+    globals_.dirHtml = dir_.mkdir("html");
+    DispHelp("Quaymark", globals_);
+    dir_.write("html/Quaymark.html", "<html></html>");
+    DispHelp("Quaymark", globals_);
+    ASSERT_EQ(backend_.starts.size(), 2u);
+    EXPECT_EQ(backend_.starts[0].argv,
+              (std::vector<std::string>{"xdg-open", globals_.dirHtml + "Quaymark.chm"}));
+    EXPECT_EQ(backend_.starts[1].argv,
+              (std::vector<std::string>{"xdg-open", globals_.dirHtml + "Quaymark.html"}));
+}
+
 class FindFileTest : public ::testing::Test {
 protected:
     TempDir dir_;
