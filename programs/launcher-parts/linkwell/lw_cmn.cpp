@@ -22,6 +22,7 @@
 #include "platform/gui/window_menu.h"
 #include "platform/process/starter.h"
 #include "platform/settings/ini_file.h"
+#include "programs/launcher-parts/common/part_window_menu.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
 
 namespace sorvane::linkwell {
@@ -137,28 +138,11 @@ void cmnIniSave(TApForm1& form) {
 }
 
 void cmnSysMenuInit(TApForm1& form) {
-    platform::setBorderButtons(&form, false, false);
-    platform::WindowMenu& menu = *form.SystemMenu;
-    namespace cmd = platform::syscmd;
-    if (!menu.hasItem(cmd::kSaveIni)) {
-        menu.addItem(cmd::kSaveIni, platform::systemCommandText(cmd::kSaveIni));
-        menu.addSeparator();
-        menu.addItem(cmd::kReadMe, platform::systemCommandText(cmd::kReadMe));
-        menu.addItem(cmd::kAbout, platform::systemCommandText(cmd::kAbout));
-        menu.addSeparator();
-    }
-    using platform::StandardCommand;
-    menu.setRemoved({StandardCommand::Restore, StandardCommand::Maximize, StandardCommand::Minimize});
-    menu.rebuild();
+    launcherparts::InstallPartWindowMenu(form);
 }
 
 void cmnMenuOnOff(TApForm1& form) {
-    lib::TraceScope scope(ap00Cmn.objParts, "cmnMenuOnOff()");
-    const bool show = !form.flgMenu;
-    form.setMenuShown(show);
-    form.SystemMenu->setMenuBarItem(show, platform::syscmd::kSaveIni);
-    form.SystemMenu->rebuild();
-    form.flgMenu = show;
+    launcherparts::TogglePartMenuBar(form);
 }
 
 void cmnDispHelp() {
