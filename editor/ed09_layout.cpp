@@ -2,6 +2,7 @@
 
 #include "editor/ed09_startup.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/layout.h"
 
 namespace sorvane::editor {
 
@@ -12,11 +13,8 @@ int scHeightOf(int scType) noexcept {
 PanelMetrics panelMetrics(int scType) noexcept {
     PanelMetrics m;
     m.scHeight = scHeightOf(scType);
-    if (m.scHeight > 13) {
-        const int f = m.scHeight - 13;
-        m.buttonWidth = 60 + 2 * f;
-        m.buttonHeight = 18 + f / 2;
-    }
+    m.buttonWidth = lib::ButtonWidthOf(m.scHeight, 60);
+    m.buttonHeight = lib::ButtonHeightOf(m.scHeight);
     m.rowHeight = m.buttonHeight + 3;
     m.halfWidth = (m.buttonWidth - 3) / 2;
     m.leftBase = m.scHeight + 61;

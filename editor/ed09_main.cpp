@@ -15,14 +15,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "controls/sysmenu/shell_system_menu.h"
 #include "editor/commands/proc_commands.h"
 #include "editor/commands/text_commands.h"
 #include "editor/play.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
+#include "lib/cmn/make_button.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
@@ -87,11 +88,9 @@ QPixmap signPicture(const QString& sign) {
 constexpr int kSpinWidth = 40;
 
 controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
-    auto* button = new controls::TplButton(parent, name);
-    button->CaptionA()->SetCaption(caption);
-    button->SetCaptionVertCenter(true);
-    button->SetTabStop(false);
-    return button;
+    lib::ButtonLook look;
+    look.tabStop = false;
+    return lib::makeButton(parent, name, caption, look);
 }
 
 }  // namespace
@@ -785,14 +784,7 @@ void TEd09Form1::cmnIniDisp() {
 }
 
 void TEd09Form1::cmnAbout() {
-    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
-    if (!about) return;
-    about->ProductNameText = ap00Cmn.titleProg;
-    about->VersionText = "3.1";
-    about->CopyrightText = std::string(controls::kSuiteCopyright);
-    about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText = aboutSeriesLine(ap00Cmn.nameProg);
-    about->ShowModal();
+    lib::ShowAboutBox(lib::kSuiteVersion, aboutSeriesLine(ap00Cmn.nameProg));
 }
 
 void TEd09Form1::btnToolClick() {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "editor/toc.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/switches.h"
 #include "platform/core/cp932.h"
@@ -200,13 +201,9 @@ StartDocument chooseStartDocument(std::string_view fileSwitchValue, const Argume
 std::string aboutSeriesLine(std::string_view nameProg) {
     const std::string upper = platform::UpperCase(nameProg);
     if (upper == "VANTROPE" || upper == "LINKWELL" || upper == "CHIMEREL" || upper == "FOLIANT")
-        return platform::ansi("このプログラムは Sorvane シリーズとして") + "\r\n" +
-               platform::ansi("公開されています ");
-    if (upper == "QUAYMARK")
-        return platform::ansi("このプログラムは Sorvaneのシリーズの一つ") + "\r\n" +
-               platform::ansi("として作られています ");
-    return platform::ansi("このプログラムは Sorvaneシリーズの一つ") + "\r\n" +
-           platform::ansi("として公開されています ");
+        return lib::SeriesLine(lib::SeriesWording::LauncherPart);
+    if (upper == "QUAYMARK") return lib::SeriesLine(lib::SeriesWording::Launcher);
+    return lib::SeriesLine(lib::SeriesWording::Member);
 }
 
 std::string windowCaption(int edMode, std::string_view titleEd, std::string_view nameZust, bool found) {

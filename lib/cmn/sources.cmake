@@ -3,6 +3,7 @@ list(APPEND SORVANE_LIB_SOURCES
   cmn/ap00_cmn.cpp
   cmn/find_file.cpp
   cmn/run_command.cpp
+  cmn/series_line.cpp
   cmn/startup.cpp
   cmn/switches.cpp
   cmn/zu_parts.cpp

@@ -1,0 +1,16 @@
+// The main of the test programs with widgets: one application object, offscreen unless the caller
+// chose a platform (ctest sets it; listing the tests runs without it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/app/application.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    sorvane::platform::Application app(argc, argv);
+    // A test that closes a window must not end the event loops of the tests after it.
+    app.setQuitOnLastWindowClosed(false);
+    return RUN_ALL_TESTS();
+}
