@@ -1,7 +1,7 @@
 #include "programs/calforge/ap03_cmn.h"
 
-#include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
@@ -82,14 +82,9 @@ void cmnDispHelp() {
 }
 
 void cmnDispVersion() {
-    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
-    if (!about) return;
-    about->ProductNameText = kNameProg;
-    about->VersionText = "3.0";
-    about->CopyrightText = std::string(controls::kSuiteCopyright);
-    about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText = seriesLineText();
-    about->ShowModal();
+    lib::AboutTexts texts = lib::AboutTextsOf(ap00Cmn, lib::kPreviousVersion, seriesLineText());
+    texts.productName = kNameProg;
+    lib::ShowAboutBox(texts);
 }
 
 void cmnExit(TAp03Form1& form) {

@@ -11,6 +11,7 @@
 #include "lib/calendar/zu_lib_date.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/make_button.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -40,15 +41,7 @@ using platform::qs;
 namespace {
 
 constexpr platform::TColor kButtonGradientEnd = 0xB0CFD7;
-
-controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
-    auto* button = new controls::TplButton(parent, name);
-    button->CaptionA()->SetCaption(caption);
-    button->SetButtonStyle(controls::TplButtonStyle::bsRoundRect);
-    button->SetGradEndColor(kButtonGradientEnd);
-    button->SetCaptionTop(4);
-    return button;
-}
+const lib::ButtonLook kButtonLook{controls::TplButtonStyle::bsRoundRect, kButtonGradientEnd, 4};
 
 QLabel* makeLabel(QWidget* parent, const char* name, const std::string& caption) {
     auto* label = new QLabel(qs(caption), parent);
@@ -125,11 +118,11 @@ void TAp03Form1::buildControls() {
     connect(edtKi, &QLineEdit::textChanged, this, [this] { edtKiChange(); });
     connect(edtYear, &QLineEdit::textChanged, this, [this] { edtYearChange(); });
 
-    btnSave = makeButton(Panel20, "btnSave", ansi("作成"));
-    btn07 = makeButton(Panel20, "btn07", ansi("終了"));
-    btnHelp = makeButton(Panel20, "btnHelp", ansi("ヘルプ"));
-    btnRefSkl = makeButton(Panel20, "btnRefSkl", ansi("参照"));
-    btnRefZust = makeButton(Panel20, "btnRefZust", ansi("参照"));
+    btnSave = lib::makeButton(Panel20, "btnSave", ansi("作成"), kButtonLook);
+    btn07 = lib::makeButton(Panel20, "btn07", ansi("終了"), kButtonLook);
+    btnHelp = lib::makeButton(Panel20, "btnHelp", ansi("ヘルプ"), kButtonLook);
+    btnRefSkl = lib::makeButton(Panel20, "btnRefSkl", ansi("参照"), kButtonLook);
+    btnRefZust = lib::makeButton(Panel20, "btnRefZust", ansi("参照"), kButtonLook);
     connect(btnSave, &controls::TplButton::clicked, this, &TAp03Form1::btnSaveClick);
     connect(btn07, &controls::TplButton::clicked, this, &TAp03Form1::btn07Click);
     connect(btnHelp, &controls::TplButton::clicked, this, &TAp03Form1::btnHelpClick);

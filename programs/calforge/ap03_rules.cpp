@@ -1,6 +1,7 @@
 #include "programs/calforge/ap03_rules.h"
 
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/layout.h"
 
 namespace sorvane::calforge {
 
@@ -11,7 +12,7 @@ int charHeightOf(int scType) noexcept {
 Ap03Layout layoutFor(int scType, int pixelsPerInch) noexcept {
     Ap03Layout layout;
     layout.charHeight = charHeightOf(scType);
-    layout.buttonHeight = layout.charHeight < 14 ? 18 : (layout.charHeight - 13) / 2 + 18;
+    layout.buttonHeight = lib::ButtonHeightOf(layout.charHeight);
     layout.panelHeight = 3 * layout.buttonHeight + 23;
     layout.fontSize = pixelsPerInch > 0 ? layout.charHeight * 72 / pixelsPerInch : 0;
     layout.formFontSize = layout.fontSize > 8 ? layout.fontSize - 2 : 0;

@@ -13,18 +13,19 @@ TEST(Ap03Layout, ButtonAndPanelHeightsAndFontByScreenClass) {
         int ppi;
         int charHeight;
         int buttonHeight;
+        int panelHeight;
         int fontSize;
         int formFontSize;
     } cases[] = {
-        {1, 96, 11, 18, 8, 0},   {3, 96, 13, 18, 9, 7},   {4, 96, 15, 19, 11, 9},
-        {7, 96, 20, 21, 15, 13}, {9, 96, 24, 23, 18, 16}, {0, 96, 13, 18, 9, 7},
-        {12, 96, 13, 18, 9, 7},  {9, 192, 24, 23, 9, 7},  {3, 0, 13, 18, 0, 0},
+        {1, 96, 11, 18, 77, 8, 0},   {3, 96, 13, 18, 77, 9, 7},   {4, 96, 15, 19, 80, 11, 9},
+        {7, 96, 20, 21, 86, 15, 13}, {9, 96, 24, 23, 92, 18, 16}, {0, 96, 13, 18, 77, 9, 7},
+        {12, 96, 13, 18, 77, 9, 7},  {9, 192, 24, 23, 92, 9, 7},  {3, 0, 13, 18, 77, 0, 0},
     };
     for (const auto& c : cases) {
         const Ap03Layout layout = layoutFor(c.scType, c.ppi);
         EXPECT_EQ(layout.charHeight, c.charHeight) << c.scType;
         EXPECT_EQ(layout.buttonHeight, c.buttonHeight) << c.scType;
-        EXPECT_EQ(layout.panelHeight, 3 * c.buttonHeight + 23) << c.scType;
+        EXPECT_EQ(layout.panelHeight, c.panelHeight) << c.scType;
         EXPECT_EQ(layout.fontSize, c.fontSize) << c.scType << " " << c.ppi;
         EXPECT_EQ(layout.formFontSize, c.formFontSize) << c.scType << " " << c.ppi;
     }
