@@ -13,16 +13,17 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "editor/ed09_layout.h"
 #include "editor/ed09_main.h"
 #include "editor/ed09_readme.h"
 #include "lib/calendar/zu_lib_date.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/find_file.h"
+#include "lib/cmn/make_button.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup_gui.h"
 #include "lib/cmn/switches.h"
@@ -71,12 +72,6 @@ public:
     void setDropDownCount(int) override {}
 };
 
-controls::TplButton* MakeButton(QWidget* parent, const std::string& name, const char* caption) {
-    auto* b = new controls::TplButton(parent, name);
-    b->CaptionA()->SetCaption(ansi(caption));
-    return b;
-}
-
 }  // namespace
 
 // --- the message dialog ------------------------------------------------------------------------
@@ -89,7 +84,7 @@ TzuMsgDlg::TzuMsgDlg(QWidget* parent) : platform::Form(parent, Qt::Dialog) {
     memText->setObjectName("memText");
     memText->setReadOnly(true);
     memText->setGeometry(8, 16, 529, 121);
-    btnOK = MakeButton(this, "btnOK", "OK");
+    btnOK = lib::makeButton(this, "btnOK", ansi("OK"));
     btnOK->setGeometry(239, 156, 107, 36);
     connect(btnOK, &controls::TplButton::clicked, this, &QWidget::close);
 }
@@ -157,19 +152,19 @@ void TApForm1::buildControls() {
     lblSize->setObjectName("lblSize");
     edtSize = new QLineEdit(Panel20);
     edtSize->setObjectName("edtSize");
-    btnYear = MakeButton(Panel20, "btnYear", "年");
+    btnYear = lib::makeButton(Panel20, "btnYear", ansi("年"));
     edtYear = new QLineEdit(Panel20);
     edtYear->setObjectName("edtYear");
-    btnCtrlKi = MakeButton(Panel20, "btnCtrlKi", "季");
+    btnCtrlKi = lib::makeButton(Panel20, "btnCtrlKi", ansi("季"));
     edtKi = new QLineEdit(Panel20);
     edtKi->setObjectName("edtKi");
-    UpDnKiUp = MakeButton(Panel20, "UpDnKiUp", "▲");
-    UpDnKiDown = MakeButton(Panel20, "UpDnKiDown", "▼");
-    btnTool = MakeButton(Panel20, "btnTool", "ツ");
-    btnNow = MakeButton(Panel20, "btnNow", "今");
+    UpDnKiUp = lib::makeButton(Panel20, "UpDnKiUp", ansi("▲"));
+    UpDnKiDown = lib::makeButton(Panel20, "UpDnKiDown", ansi("▼"));
+    btnTool = lib::makeButton(Panel20, "btnTool", ansi("ツ"));
+    btnNow = lib::makeButton(Panel20, "btnNow", ansi("今"));
     GcboxCmd = new QComboBox(Panel21);
     GcboxCmd->setObjectName("GcboxCmd");
-    btnCmd = MakeButton(Panel21, "btnCmd", "実行");
+    btnCmd = lib::makeButton(Panel21, "btnCmd", ansi("実行"));
     PanelUbtn = new platform::Panel(this);
     PanelUbtn->setObjectName("PanelUbtn");
     Panel13 = new platform::Panel(this);
@@ -768,14 +763,7 @@ void TApForm1::cmnDispHelp() {
 }
 
 void TApForm1::cmnDispVersion() {
-    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
-    if (about == nullptr) return;
-    about->ProductNameText = ap00Cmn.titleProg;
-    about->VersionText = "3.1";
-    about->CopyrightText = std::string(controls::kSuiteCopyright);
-    about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText = ansi("このプログラムは Sorvaneシリーズの一つ\r\nとして公開されています ");
-    about->ShowModal();
+    lib::ShowAboutBox(lib::kSuiteVersion, lib::SeriesLine(lib::SeriesWording::Member));
 }
 
 bool TApForm1::startLink(const std::string& path, const std::string& traceHead) {

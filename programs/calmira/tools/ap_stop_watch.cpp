@@ -7,6 +7,7 @@
 
 #include "controls/button/pl_button.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/make_button.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/colors.h"
 #include "platform/app/screens.h"
@@ -36,8 +37,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name, QRect bounds) {
 
 controls::TplButton* smallButton(QWidget* parent, const char* name, const std::string& caption,
                                  QRect bounds) {
-    auto* button = new controls::TplButton(parent, name);
-    button->CaptionA()->SetCaption(caption);
+    auto* button = lib::makeButton(parent, name, caption);
     button->setGeometry(bounds);
     return button;
 }

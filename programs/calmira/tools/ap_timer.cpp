@@ -6,6 +6,7 @@
 #include "controls/button/pl_button.h"
 #include "grid/str_col_grid.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/make_button.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/colors.h"
 #include "platform/app/screens.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kFirstColumns = 80 + 70 + 70;
 
-controls::TplButton* roundButton(QWidget* parent, const char* name, const std::string& caption) {
-    auto* button = new controls::TplButton(parent, name);
-    button->CaptionA()->SetCaption(caption);
-    return button;
-}
-
 std::string withoutDot(const std::string& ext) {
     return !ext.empty() && ext.front() == '.' ? ext.substr(1) : ext;
 }
@@ -45,9 +40,9 @@ TApTimerForm1::TApTimerForm1(TimerFormHost host, QWidget* parent)
 
     PanelBtn = new platform::Panel(this);
     PanelGrid = new platform::Panel(this);
-    btnCountDownStart = roundButton(PanelBtn, "btnCountDownStart", ansi("カウントD開始"));
-    btnCountDownSet = roundButton(PanelBtn, "btnCountDownSet", ansi("設定更新"));
-    btnCountDownFile = roundButton(PanelBtn, "btnCountDownFile", ansi("00000設定表示"));
+    btnCountDownStart = lib::makeButton(PanelBtn, "btnCountDownStart", ansi("カウントD開始"));
+    btnCountDownSet = lib::makeButton(PanelBtn, "btnCountDownSet", ansi("設定更新"));
+    btnCountDownFile = lib::makeButton(PanelBtn, "btnCountDownFile", ansi("00000設定表示"));
     connect(btnCountDownStart, &controls::TplButton::clicked, this, &TApTimerForm1::btnCountDownStartClick);
     connect(btnCountDownSet, &controls::TplButton::clicked, this, &TApTimerForm1::btnCountDownSetClick);
     connect(btnCountDownFile, &controls::TplButton::clicked, this, &TApTimerForm1::btnCountDownFileClick);
