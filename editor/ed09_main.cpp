@@ -87,11 +87,8 @@ QPixmap signPicture(const QString& sign) {
 // clear of the pictures at the left base.
 constexpr int kSpinWidth = 40;
 
-controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
-    lib::ButtonLook look;
-    look.tabStop = false;
-    return lib::makeButton(parent, name, caption, look);
-}
+// The window's buttons are passed over by the Tab key.
+const lib::ButtonLook kButtonLook{.tabStop = false};
 
 }  // namespace
 
@@ -167,20 +164,20 @@ void TEd09Form1::buildControls() {
     connect(Editor9, &platform::TEditor::doubleClicked, this, &TEd09Form1::Editor9DblClick);
     connect(Editor9, &platform::TEditor::filesDropped, this, &TEd09Form1::WMDropFiles);
 
-    btnBaseLine = makeButton(Panel20, "btnBaseLine", "Today");
-    btnWrap = makeButton(Panel20, "btnWrap", ansi("真直様式"));
-    btnSearch = makeButton(Panel20, "btnSearch", ansi("検索"));
-    btnJump = makeButton(Panel20, "btnJump", "Jump");
-    btnExt = makeButton(Panel20, "btnExt", ansi("Ext様式"));
-    btnTool = makeButton(Panel20, "btnTool", ansi("ツール"));
-    btnExit = makeButton(Panel20, "btnExit", ansi("終了"));
-    btnIndex = makeButton(Panel20, "btnIndex", ansi("目次更新"));
-    GbtnProc = makeButton(Panel20, "GbtnProc", ansi("TXT変更"));
-    btnCmdExe5 = makeButton(Panel20, "btnCmdExe5", ansi("GRP実行"));
-    btnCmdExe1 = makeButton(Panel20, "btnCmdExe1", ansi("実行"));
-    btnCmdExe2 = makeButton(Panel20, "btnCmdExe2", ansi("PRM実行"));
-    btnSave = makeButton(Panel20, "btnSave", ansi("保存"));
-    btnEdit = makeButton(Panel20, "btnEdit", ansi("エディタ"));
+    btnBaseLine = lib::makeButton(Panel20, "btnBaseLine", "Today", kButtonLook);
+    btnWrap = lib::makeButton(Panel20, "btnWrap", ansi("真直様式"), kButtonLook);
+    btnSearch = lib::makeButton(Panel20, "btnSearch", ansi("検索"), kButtonLook);
+    btnJump = lib::makeButton(Panel20, "btnJump", "Jump", kButtonLook);
+    btnExt = lib::makeButton(Panel20, "btnExt", ansi("Ext様式"), kButtonLook);
+    btnTool = lib::makeButton(Panel20, "btnTool", ansi("ツール"), kButtonLook);
+    btnExit = lib::makeButton(Panel20, "btnExit", ansi("終了"), kButtonLook);
+    btnIndex = lib::makeButton(Panel20, "btnIndex", ansi("目次更新"), kButtonLook);
+    GbtnProc = lib::makeButton(Panel20, "GbtnProc", ansi("TXT変更"), kButtonLook);
+    btnCmdExe5 = lib::makeButton(Panel20, "btnCmdExe5", ansi("GRP実行"), kButtonLook);
+    btnCmdExe1 = lib::makeButton(Panel20, "btnCmdExe1", ansi("実行"), kButtonLook);
+    btnCmdExe2 = lib::makeButton(Panel20, "btnCmdExe2", ansi("PRM実行"), kButtonLook);
+    btnSave = lib::makeButton(Panel20, "btnSave", ansi("保存"), kButtonLook);
+    btnEdit = lib::makeButton(Panel20, "btnEdit", ansi("エディタ"), kButtonLook);
     GcboxCmd = new QComboBox(Panel20);
     GcboxCmd->setObjectName(QStringLiteral("GcboxCmd"));
     GcboxProc = new QComboBox(Panel20);

@@ -19,8 +19,8 @@ namespace sorvane::lib {
 
 struct ButtonLook {
     controls::TplButtonStyle style = controls::TplButtonStyle::bsNormal;
-    std::optional<platform::TColor> gradEndColor;  // none: the button's default
-    std::optional<int> captionTop;                 // none: the caption is centred vertically
+    std::optional<platform::TColor> gradEndColor = std::nullopt;  // none: the button's default
+    std::optional<int> captionTop = std::nullopt;                 // none: the caption is centred vertically
     bool tabStop = true;
 };
 

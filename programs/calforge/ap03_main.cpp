@@ -41,7 +41,8 @@ using platform::qs;
 namespace {
 
 constexpr platform::TColor kButtonGradientEnd = 0xB0CFD7;
-const lib::ButtonLook kButtonLook{controls::TplButtonStyle::bsRoundRect, kButtonGradientEnd, 4};
+const lib::ButtonLook kButtonLook{
+    .style = controls::TplButtonStyle::bsRoundRect, .gradEndColor = kButtonGradientEnd, .captionTop = 4};
 
 QLabel* makeLabel(QWidget* parent, const char* name, const std::string& caption) {
     auto* label = new QLabel(qs(caption), parent);
