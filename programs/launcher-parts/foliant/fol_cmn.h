@@ -14,7 +14,6 @@ class TApForm1;
 inline constexpr const char* kNameProg = "Foliant";
 std::string titleProgText();  // "え" + "Foliant"
 std::string textProgText();   // the about box description
-std::string seriesLineText();  // "このプログラムは Sorvane シリーズとして" CR LF "公開されています "
 
 // Fit rules of picture pages ("固定比", "固定", "拡大", "縮小") and pass kinds ("一巡", "巡回").
 std::string sizeName(int index);

@@ -14,6 +14,8 @@
 #include "editor/ed09_readme.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/make_button.h"
+#include "lib/cmn/readme_guard.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "lib/str/zu_lib_str.h"
@@ -45,19 +47,12 @@ using platform::qs;
 namespace {
 
 constexpr platform::TColor kButtonGradientEnd = 13032893;
+const lib::ButtonLook kButtonLook{
+    .style = controls::TplButtonStyle::bsRoundRect, .gradEndColor = kButtonGradientEnd, .captionTop = 4};
 constexpr platform::TColor kMoneyGreen = 0xC0DCC0;
 constexpr platform::TColor kCream = 0xF0FBFF;
 constexpr int kListWidth = 215;
 constexpr int kTreeWidth = 240;
-
-controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
-    auto* button = new controls::TplButton(parent, name);
-    button->CaptionA()->SetCaption(caption);
-    button->SetButtonStyle(controls::TplButtonStyle::bsRoundRect);
-    button->SetGradEndColor(kButtonGradientEnd);
-    button->SetCaptionTop(4);
-    return button;
-}
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -111,13 +106,13 @@ void TApForm1::buildControls() {
     Panel20 = makePanel(Panel2, "Panel20", platform::clInfoBk);
     Panel2->addAligned(Panel20, platform::Align::Client);
 
-    BtnStart = makeButton(Panel20, "BtnStart", ansi("開始"));
-    BtnFull = makeButton(Panel20, "BtnFull", ansi("全画面"));
-    btnWrap = makeButton(Panel20, "btnWrap", ansi("折返しへ"));
+    BtnStart = lib::makeButton(Panel20, "BtnStart", ansi("開始"), kButtonLook);
+    BtnFull = lib::makeButton(Panel20, "BtnFull", ansi("全画面"), kButtonLook);
+    btnWrap = lib::makeButton(Panel20, "btnWrap", ansi("折返しへ"), kButtonLook);
     btnWrap->SetGradEndColor(kMoneyGreen);
-    BtnEnd = makeButton(Panel20, "BtnEnd", ansi("終了"));
-    BtnProg = makeButton(Panel20, "BtnProg", ansi("Prog起動"));
-    BtnList = makeButton(Panel20, "BtnList", ansi("LIST表示"));
+    BtnEnd = lib::makeButton(Panel20, "BtnEnd", ansi("終了"), kButtonLook);
+    BtnProg = lib::makeButton(Panel20, "BtnProg", ansi("Prog起動"), kButtonLook);
+    BtnList = lib::makeButton(Panel20, "BtnList", ansi("LIST表示"), kButtonLook);
     connect(BtnStart, &controls::TplButton::clicked, this, &TApForm1::BtnStartClick);
     connect(BtnFull, &controls::TplButton::clicked, this, &TApForm1::BtnFullClick);
     connect(btnWrap, &controls::TplButton::clicked, this, &TApForm1::btnWrapClick);
@@ -776,11 +771,9 @@ bool TApForm1::WMSysCommand(int command) {
             return true;
         case cmd::kReadMe:
             if (readme_) {
-                auto* app = platform::Application::instance();
-                const std::string title = app ? app->title() : std::string();
+                const lib::KeepApplicationTitle keepTitle;
                 readme_->dirTmp = settings.DirTmp;
                 editor::ap00Readme(*readme_, editor::ReadmeOpener::TestFileSetMode4);
-                if (app) app->setTitle(title);
             }
             return true;
         case cmd::kHelp:

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/pascal.h"
@@ -269,8 +270,7 @@ int normaliseMultiMon(int value) noexcept {
 }
 
 int fontHeightFor(int scType) noexcept {
-    constexpr std::array<int, 9> heights{11, 12, 13, 15, 16, 17, 20, 22, 24};
-    return scType >= 1 && scType <= 9 ? heights[static_cast<std::size_t>(scType - 1)] : 13;
+    return lib::CharHeightOf(scType);
 }
 
 int buttonHeightFor(int scType) noexcept {
