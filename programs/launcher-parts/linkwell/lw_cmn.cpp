@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <array>
 
-#include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
@@ -42,10 +42,6 @@ std::string existingProgram(const std::string& value) {
         value.find('\\') == std::string::npos)
         path = lib::ExistingFile(ap00Cmn.dirProgD + value);
     return path;
-}
-
-std::string seriesLineText() {
-    return ansi("このプログラムは Sorvane シリーズとして") + "\r\n" + ansi("公開されています ");
 }
 
 }  // namespace
@@ -150,14 +146,7 @@ void cmnDispHelp() {
 }
 
 void cmnDispVersion() {
-    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
-    if (!about) return;
-    about->ProductNameText = ap00Cmn.titleProg;
-    about->VersionText = "3.1";
-    about->CopyrightText = std::string(controls::kSuiteCopyright);
-    about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText = seriesLineText();
-    about->ShowModal();
+    lib::ShowAboutBox(lib::kSuiteVersion, lib::SeriesLine(lib::SeriesWording::LauncherPart));
 }
 
 void cmnFormClose(QWidget* form) {

@@ -15,6 +15,8 @@
 #include "editor/ed09_readme.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/make_button.h"
+#include "lib/cmn/readme_guard.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -43,16 +45,10 @@ using platform::qs;
 namespace {
 
 constexpr platform::TColor kButtonGradientEnd = 13032893;
+const lib::ButtonLook kButtonLook{.style = controls::TplButtonStyle::bsRoundRect,
+                                  .gradEndColor = kButtonGradientEnd};
 constexpr int kListWidth = 215;
 constexpr int kButtonWidth = 70;
-
-controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
-    auto* button = new controls::TplButton(parent, name);
-    button->CaptionA()->SetCaption(caption);
-    button->SetButtonStyle(controls::TplButtonStyle::bsRoundRect);
-    button->SetGradEndColor(kButtonGradientEnd);
-    return button;
-}
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -68,11 +64,6 @@ platform::Panel* makePanel(QWidget* parent, const char* name, platform::TColor c
 
 std::string textOf(const QLineEdit* edit) {
     return platform::fromQString(edit->text());
-}
-
-// Font height of the window by size class.
-int fontHeightFor(int scType) {
-    return lib::CharHeightOf(scType);
 }
 
 // Slot k of the tool bar.
@@ -121,11 +112,11 @@ void TApForm1::buildControls() {
     UPanel20 = makePanel(UPanel2, "UPanel20", platform::clInfoBk);
     UPanel2->addAligned(UPanel20, platform::Align::Client);
 
-    UbtnStart = makeButton(UPanel20, "UbtnStart", ansi("再開"));
-    UbtnFull = makeButton(UPanel20, "UbtnFull", ansi("全画面"));
-    UbtnEnd = makeButton(UPanel20, "UbtnEnd", ansi("終了"));
-    UbtnList = makeButton(UPanel20, "UbtnList", ansi("LIST表示"));
-    UbtnProg = makeButton(UPanel20, "UbtnProg", ansi("Prog起動"));
+    UbtnStart = lib::makeButton(UPanel20, "UbtnStart", ansi("再開"), kButtonLook);
+    UbtnFull = lib::makeButton(UPanel20, "UbtnFull", ansi("全画面"), kButtonLook);
+    UbtnEnd = lib::makeButton(UPanel20, "UbtnEnd", ansi("終了"), kButtonLook);
+    UbtnList = lib::makeButton(UPanel20, "UbtnList", ansi("LIST表示"), kButtonLook);
+    UbtnProg = lib::makeButton(UPanel20, "UbtnProg", ansi("Prog起動"), kButtonLook);
     connect(UbtnStart, &controls::TplButton::clicked, this, &TApForm1::UbtnStartClick);
     connect(UbtnFull, &controls::TplButton::clicked, this, &TApForm1::UbtnFullClick);
     connect(UbtnEnd, &controls::TplButton::clicked, this, &TApForm1::UbtnEndClick);
@@ -306,7 +297,7 @@ void TApForm1::readEntries() {
 }
 
 void TApForm1::setFonts() {
-    const int fontHeight = fontHeightFor(ap00Cmn.scType);
+    const int fontHeight = lib::CharHeightOf(ap00Cmn.scType);
     const int base = platform::pointSizeForPixels(fontHeight, platform::screens().logicalPpiY());
     QFont windowFont = font();
     windowFont.setPointSize(std::max(base - 1, 1));
@@ -552,10 +543,8 @@ bool TApForm1::WMSysCommand(int command) {
             return true;
         case cmd::kReadMe:
             if (readme_) {
-                auto* app = platform::Application::instance();
-                const std::string title = app ? app->title() : std::string();
+                const lib::KeepApplicationTitle keepTitle;
                 editor::ap00Readme(*readme_, editor::ReadmeOpener::TestFileKeepMode);
-                if (app) app->setTitle(title);
             }
             return true;
         case cmd::kHelp:
