@@ -312,6 +312,7 @@ void TEd09Form1::cmnFormInit() {
 
 void TEd09Form1::ed09_cmnIniFirst() {
     const EdModeInfo mode = modeFromProgramName(platform::programName());
+    startMode_ = mode.edMode;
     ap00Cmn.edMode = mode.edMode;
     ap00Cmn.nameProg = mode.nameProg;
     if (mode.ownNames) {

@@ -59,6 +59,10 @@ public:
     // it again for every ReadMe; each run starts from empty lists.
     void FormCreateProc();
 
+    // The mode the window's start-up decided from the program name (edMode as ed09_cmnIniFirst set
+    // it, before a host put its own globals back).
+    int startMode() const noexcept { return startMode_; }
+
     // --- table of contents (tree-text format) ------------------------------------------------
     void tocMake();
     void apCmnJump(const std::string& text);
@@ -247,6 +251,7 @@ private:
     void track(const std::string& text) const;
 
     platform::MenuBarToggle* menuToggle_ = nullptr;
+    int startMode_ = 0;
     PanelMetrics metrics_;
     TocTable toc_;
     std::vector<QTreeWidgetItem*> topNodes_;  // the top-level nodes, at most kTocMaxTopLevel

@@ -19,7 +19,9 @@ void ap00Readme(TEd09Form1& form, ReadmeOpener opener) {
         case ReadmeOpener::TestFileSetMode4:
         case ReadmeOpener::TestFileKeepMode:
             if (!platform::fileExists(ap00Cmn.pathZust)) return;
-            if (opener == ReadmeOpener::TestFileSetMode4) ap00Cmn.edMode = kModeEmbedded;
+            // The mode as the window's start-up set it: a host that kept its own globals while the
+            // window was made has put its own edMode back.
+            ap00Cmn.edMode = opener == ReadmeOpener::TestFileSetMode4 ? kModeEmbedded : form.startMode();
             form.FormCreateProc();
             break;
         case ReadmeOpener::AlwaysSetMode4:

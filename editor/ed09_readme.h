@@ -11,7 +11,8 @@ class TEd09Form1;
 
 enum class ReadmeOpener {
     TestFileSetMode4,  // Vantrope, Foliant: only when the file exists; edMode 4 after the test
-    TestFileKeepMode,  // Tessaly, Bellmoor, Linkwell: only when the file exists; edMode as it is
+    TestFileKeepMode,  // Tessaly, Bellmoor, Linkwell: only when the file exists; edMode as the
+                       // window's start-up set it
     AlwaysSetMode4,    // Quaymark: edMode 4 first, the set-up and the show always run
     Calmira,           // edMode 4; set up only when edFormState is 2, then edFormState 4
 };
