@@ -12,15 +12,18 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "controls/sysmenu/shell_system_menu.h"
 #include "editor/ed09_main.h"
 #include "editor/ed09_readme.h"
 #include "grid/str_col_grid.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/layout.h"
+#include "lib/cmn/make_button.h"
+#include "lib/cmn/readme_guard.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup_gui.h"
 #include "lib/cmn/switches.h"
@@ -105,12 +108,6 @@ bool startsWithChar(const std::string& text, char c) {
     return !text.empty() && text.front() == c;
 }
 
-// Character height by screen size class.
-int characterHeight(int scType) {
-    static constexpr int heights[] = {11, 12, 13, 15, 16, 17, 20, 22, 24};
-    return scType >= 1 && scType <= 9 ? heights[scType - 1] : 13;
-}
-
 // The cursor of a long task, put back on every path out.
 class WaitCursor final {
 public:
@@ -189,16 +186,11 @@ void TApStartForm1::buildControls() {
     platform::setupDropDownList(cboxGroup, {}, 25);
     connect(cboxGroup, &QComboBox::activated, this, [this] { cboxGroupChange(); });
 
-    const auto makeButton = [this](const char* name, const char* caption) {
-        auto* button = new controls::TplButton(Panel20, name);
-        button->SetButtonStyle(controls::TplButtonStyle::bsRoundRect);
-        button->CaptionA()->SetCaption(ansi(caption));
-        return button;
-    };
-    btnP12 = makeButton("btnP12", "P1");
-    btnExe = makeButton("btnExe", "実行");
+    const lib::ButtonLook look{.style = controls::TplButtonStyle::bsRoundRect};
+    btnP12 = lib::makeButton(Panel20, "btnP12", ansi("P1"), look);
+    btnExe = lib::makeButton(Panel20, "btnExe", ansi("実行"), look);
     btnExe->setToolTip(qs(ansi("プログラムを実行")));
-    btnCtrlExit = makeButton("btnCtrlExit", "終了");
+    btnCtrlExit = lib::makeButton(Panel20, "btnCtrlExit", ansi("終了"), look);
     connect(btnP12, &controls::TplButton::clicked, this, [this] { btnP12Click(); });
     connect(btnExe, &controls::TplButton::clicked, this, [this] { btnExeClick(); });
     connect(btnCtrlExit, &controls::TplButton::clicked, this, [this] { btnCtrlExitClick(); });
@@ -494,9 +486,9 @@ void TApStartForm1::FormCreateProc() {
 
 void TApStartForm1::layoutControls() {
     const int scType = ap00Cmn.scType;
-    const int h = characterHeight(scType);
-    const int bh = h < 14 ? 18 : (h - 13) / 2 + 18;
-    const int bw = h < 14 ? 70 : 2 * h + 44;
+    const int h = lib::CharHeightOf(scType);
+    const int bh = lib::ButtonHeightOf(h);
+    const int bw = lib::ButtonWidthOf(h, 70);
     const int hw = (bw - 5) / 2;
     const int step = scType == 3 ? 21 : 23;
     const int L = h + 65;
@@ -886,10 +878,8 @@ bool TApStartForm1::WMSysCommand(int command) {
             cmnDispVersion();
             return true;
         case platform::syscmd::kReadMe: {
-            auto* app = platform::Application::instance();
-            const std::string title = app ? app->title() : std::string();
+            const lib::KeepApplicationTitle keepTitle;
             cmnReadMe();
-            if (app) app->setTitle(title);
             return true;
         }
         case platform::syscmd::kHelp:
@@ -936,23 +926,14 @@ void TApStartForm1::cmnDispHelp() {
 }
 
 void TApStartForm1::cmnDispVersion() {
-    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
-    if (!about) return;
-    about->ProductNameText = ap00Cmn.titleProg;
-    about->VersionText = "3.1";
-    about->CopyrightText = std::string(controls::kSuiteCopyright);
-    about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText =
-        ansi("このプログラムは Sorvaneのシリーズの一つ") + "\r\n" + ansi("として作られています ");
-    about->ShowModal();
+    lib::ShowAboutBox(lib::kSuiteVersion, lib::SeriesLine(lib::SeriesWording::Launcher));
 }
 
 void TApStartForm1::cmnReadMe() {
     if (!readme_) {
         // The editor window's own start-up fills the globals for itself; the launcher keeps its own.
-        const lib::AppGlobals kept = ap00Cmn;
+        const lib::GlobalsGuard keep;
         readme_ = new editor::TEd09Form1();
-        ap00Cmn = kept;
     }
     editor::ap00Readme(*readme_, editor::ReadmeOpener::AlwaysSetMode4);
 }
