@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
@@ -72,10 +72,6 @@ std::string titleProgText() {
 
 std::string textProgText() {
     return ansi("指定されたディレクトリ名やファイル名を編集します") + "\r\n ";
-}
-
-std::string seriesLineText() {
-    return ansi("このプログラムは Sorvaneシリーズの一つ") + "\r\n" + ansi("として公開されています ");
 }
 
 void track(const std::string& text) {
@@ -174,14 +170,7 @@ void cmnDispHelp() {
 
 void cmnDispVersion() {
     lib::TraceScope scope(ap00Cmn.objParts, "ApMain:cmnDispVersion()");
-    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
-    if (!about) return;
-    about->ProductNameText = ap00Cmn.titleProg;
-    about->VersionText = "3.1";
-    about->CopyrightText = std::string(controls::kSuiteCopyright);
-    about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText = seriesLineText();
-    about->ShowModal();
+    lib::ShowAboutBox(lib::kSuiteVersion, lib::SeriesLine(lib::SeriesWording::Member));
 }
 
 void cmnFormClose(QWidget* form, const std::string& message) {

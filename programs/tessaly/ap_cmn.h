@@ -13,7 +13,6 @@ class TApNameForm1;
 
 std::string titleProgText();  // the program's display title
 std::string textProgText();  // "指定されたディレクトリ名やファイル名を編集します" CR LF " "
-std::string seriesLineText();  // the series line of the about box
 
 // Folders beside the executable, the frame measure, the hidden about box, and the window menu's
 // items 106, 105, separator, 102, 101, 100, separator above the standard items.

@@ -21,6 +21,7 @@
 #include "editor/ed09_main.h"
 #include "editor/ed09_readme.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/make_button.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -56,12 +57,6 @@ namespace {
 constexpr int kSizeMin = 6;
 constexpr int kSizeMax = 24;
 constexpr int kEditorTabWidth = 8;
-
-controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
-    auto* button = new controls::TplButton(parent, name);
-    button->CaptionA()->SetCaption(caption);
-    return button;
-}
 
 QPixmap undoPicture() {
     QPixmap pixmap(16, 16);
@@ -127,21 +122,12 @@ TApNameForm1::TApNameForm1(QWidget* parent) : platform::Form(parent) {
         detachTree();  // the children outlive this object's part of the window
         throw;
     }
-    identity_ = {ap00Cmn.nameProg,    ap00Cmn.titleProg, ap00Cmn.textProg, ap00Cmn.pathIni, ap00Cmn.pathAlias,
-                 ap00Cmn.pathProgram, ap00Cmn.aboutBox,  ap00Cmn.scType,   ap00Cmn.charSize};
+    identity_ = lib::KeptGlobals(ap00Cmn);
 }
 
 void TApNameForm1::setReadmeWindow(editor::TEd09Form1* window) {
     readmeWindow_ = window;
-    ap00Cmn.nameProg = identity_.nameProg;
-    ap00Cmn.titleProg = identity_.titleProg;
-    ap00Cmn.textProg = identity_.textProg;
-    ap00Cmn.pathIni = identity_.pathIni;
-    ap00Cmn.pathAlias = identity_.pathAlias;
-    ap00Cmn.pathProgram = identity_.pathProgram;
-    ap00Cmn.aboutBox = identity_.aboutBox;
-    ap00Cmn.scType = identity_.scType;
-    ap00Cmn.charSize = identity_.charSize;
+    identity_.Restore();
 }
 
 void TApNameForm1::detachTree() {
@@ -199,17 +185,17 @@ void TApNameForm1::buildControls() {
         Splitter1->setStretchFactor(pane, pane == 2 ? 1 : 0);
     search_ = std::make_unique<editor::EdSearchCommands>(*Editor1);
 
-    btnAddFile = makeButton(PanelTool, "btnAddFile", ansi("File追加"));
-    BtnAddDir = makeButton(PanelTool, "BtnAddDir", ansi("Dir追加"));
-    BtnDel = makeButton(PanelTool, "BtnDel", ansi("行削除"));
-    BtnClear = makeButton(PanelTool, "BtnClear", ansi("クリア"));
-    BtnRename = makeButton(PanelTool, "BtnRename", ansi("リネーム"));
-    BtnExit = makeButton(PanelTool, "BtnExit", ansi("終了"));
-    BtnEdit = makeButton(PanelTool, "BtnEdit", ansi("エディタ"));
-    btnNew = makeButton(PanelTool, "btnNew", ansi("最新情報"));
-    btnSearch = makeButton(PanelTool, "btnSearch", ansi("検索置換"));
-    btnProc = makeButton(PanelTool, "btnProc", ansi("TXT変更"));
-    btnDispExt = makeButton(PanelTool, "btnDispExt", ansi("File様式"));
+    btnAddFile = lib::makeButton(PanelTool, "btnAddFile", ansi("File追加"));
+    BtnAddDir = lib::makeButton(PanelTool, "BtnAddDir", ansi("Dir追加"));
+    BtnDel = lib::makeButton(PanelTool, "BtnDel", ansi("行削除"));
+    BtnClear = lib::makeButton(PanelTool, "BtnClear", ansi("クリア"));
+    BtnRename = lib::makeButton(PanelTool, "BtnRename", ansi("リネーム"));
+    BtnExit = lib::makeButton(PanelTool, "BtnExit", ansi("終了"));
+    BtnEdit = lib::makeButton(PanelTool, "BtnEdit", ansi("エディタ"));
+    btnNew = lib::makeButton(PanelTool, "btnNew", ansi("最新情報"));
+    btnSearch = lib::makeButton(PanelTool, "btnSearch", ansi("検索置換"));
+    btnProc = lib::makeButton(PanelTool, "btnProc", ansi("TXT変更"));
+    btnDispExt = lib::makeButton(PanelTool, "btnDispExt", ansi("File様式"));
     lblSize = new QLabel(qs(ansi("文字")), PanelTool);
     lblSize->setObjectName(QStringLiteral("lblSize"));
     edtSize = new platform::StepSpinBox(kSizeMin, kSizeMax, kSizeMin, PanelTool);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/cmn/readme_guard.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/gui/form.h"
 #include "programs/tessaly/ap_settings.h"
@@ -179,13 +180,7 @@ private:
     platform::MenuBarToggle* menuToggle_ = nullptr;
     std::unique_ptr<editor::EdSearchCommands> search_;
     editor::TEd09Form1* readmeWindow_ = nullptr;
-    struct HostIdentity {
-        std::string nameProg, titleProg, textProg, pathIni, pathAlias, pathProgram;
-        controls::TZutAboutBox* aboutBox = nullptr;
-        int scType = 0;
-        int charSize = 0;
-    };
-    HostIdentity identity_;  // the globals as this window's start-up left them
+    lib::KeptGlobals identity_;  // the globals as this window's start-up left them
 };
 
 }  // namespace sorvane::tessaly

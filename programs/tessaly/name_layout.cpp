@@ -1,46 +1,21 @@
 #include "programs/tessaly/name_layout.h"
 
-namespace sorvane::tessaly {
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/layout.h"
 
-int charHeightFor(int scType) noexcept {
-    switch (scType) {
-        case 1:
-            return 11;
-        case 2:
-            return 12;
-        case 4:
-            return 15;
-        case 5:
-            return 16;
-        case 6:
-            return 17;
-        case 7:
-            return 20;
-        case 8:
-            return 22;
-        case 9:
-            return 24;
-        default:
-            return 13;
-    }
-}
+namespace sorvane::tessaly {
 
 NameLayout nameLayoutFor(int scType, int logicalPpiY) noexcept {
     NameLayout l;
-    l.charHeight = charHeightFor(scType);
+    l.charHeight = lib::CharHeightOf(scType);
     if (scType == kLargeButtons) {
         l.buttonWidth = 75;
         l.buttonHeight = 22;
         l.windowHeight = 550;
     } else {
         l.windowHeight = 450;
-        if (l.charHeight < 14) {
-            l.buttonWidth = 65;
-            l.buttonHeight = 18;
-        } else {
-            l.buttonWidth = 65 + 2 * (l.charHeight - 13);
-            l.buttonHeight = 18 + (l.charHeight - 13) / 2;
-        }
+        l.buttonWidth = lib::ButtonWidthOf(l.charHeight, 65);
+        l.buttonHeight = lib::ButtonHeightOf(l.charHeight);
     }
     l.rowPitch = l.buttonHeight + 6;
     l.halfWidth = (l.buttonWidth - 3) / 2;

@@ -19,9 +19,6 @@ struct NameLayout {
     int formFontSize = 0;  // p - 1 when p > 8, else 0 (the window font stays)
 };
 
-// Character height by size class: 1 11, 2 12, 4 15, 5 16, 6 17, 7 20, 8 22, 9 24, else 13.
-int charHeightFor(int scType) noexcept;
-
 NameLayout nameLayoutFor(int scType, int logicalPpiY) noexcept;
 
 struct Placement {

@@ -424,10 +424,12 @@ TEST_F(TessalyWindow, ReadMeOpensInTheEditorWindowUnderTessalysOwnNames) {
     form.setReadmeWindow(&readme);
     EXPECT_EQ(lib::ap00Cmn.nameProg, "Tessaly");
     EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "ini/Tessaly.ini");
+    EXPECT_EQ(lib::ap00Cmn.edMode, 0);  // the renamer's own, not the editor window's
     EXPECT_FALSE(readme.isVisible());
 
     form.SystemMenu->dispatch(101);
     EXPECT_TRUE(readme.isVisible());
+    EXPECT_EQ(lib::ap00Cmn.edMode, 4);  // embedded, as the editor window's start-up decided
     EXPECT_EQ(lib::ap00Cmn.pathZust, bin_ + "zust/Tessaly.zurm");
     EXPECT_EQ(readme.Editor9->lineText(0), "Tessaly ReadMe");
     EXPECT_EQ(platform::Application::instance()->title(), "Tessaly");
