@@ -1,6 +1,7 @@
 #include "programs/bellmoor/moor_core.h"
 
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/layout.h"
 #include "lib/cmn/switches.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
@@ -82,12 +83,9 @@ ToolSizes toolSizes(int scType) {
     if (scType == 699) {
         sizes.buttonWidth = 70;
         sizes.buttonHeight = 22;
-    } else if (h < 14) {
-        sizes.buttonWidth = 60;
-        sizes.buttonHeight = 18;
     } else {
-        sizes.buttonWidth = 60 + 2 * (h - 13);
-        sizes.buttonHeight = 18 + (h - 13) / 2;
+        sizes.buttonWidth = lib::ButtonWidthOf(h, 60);
+        sizes.buttonHeight = lib::ButtonHeightOf(h);
     }
     return sizes;
 }

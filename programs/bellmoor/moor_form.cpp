@@ -5,12 +5,13 @@
 #include <QMenu>
 #include <cerrno>
 
-#include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "editor/ed09_readme.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/mak_dir.h"
+#include "lib/cmn/make_button.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
@@ -50,12 +51,6 @@ void track(const std::string& text) {
     if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
 }
 
-controls::TplButton* makeButton(QWidget* parent, const char* name, const std::string& caption) {
-    auto* button = new controls::TplButton(parent, name);
-    button->CaptionA()->SetCaption(caption);
-    return button;
-}
-
 // A number switch: its value through the run time's conversion, or `fallback` when absent.
 int numberSwitch(std::string_view name, int fallback) {
     if (lib::FindSwitch(name).empty()) return fallback;
@@ -77,21 +72,12 @@ TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
     setName("ApForm1");
     buildControls();
     FormCreate();
-    identity_ = ap00Cmn;
+    identity_ = lib::KeptGlobals(ap00Cmn);
 }
 
 void TApForm1::setReadmeWindow(editor::TEd09Form1* window) {
     readmeWindow_ = window;
-    ap00Cmn.nameProg = identity_.nameProg;
-    ap00Cmn.titleProg = identity_.titleProg;
-    ap00Cmn.textProg = identity_.textProg;
-    ap00Cmn.pathIni = identity_.pathIni;
-    ap00Cmn.pathAlias = identity_.pathAlias;
-    ap00Cmn.pathProgram = identity_.pathProgram;
-    ap00Cmn.aboutBox = identity_.aboutBox;
-    ap00Cmn.scType = identity_.scType;
-    ap00Cmn.charSize = identity_.charSize;
-    ap00Cmn.edMode = identity_.edMode;
+    identity_.Restore();
 }
 
 TApForm1::~TApForm1() {
@@ -112,9 +98,9 @@ void TApForm1::buildControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     edtUrl = new QLineEdit(Panel1);
     edtUrl->setObjectName(QStringLiteral("edtUrl"));
-    btnPre = makeButton(Panel1, "btnPre", ansi("戻る"));
-    btnIniStop = makeButton(Panel1, "btnIniStop", ansi("INI保存"));
-    btnEnd = makeButton(Panel1, "btnEnd", ansi("終了"));
+    btnPre = lib::makeButton(Panel1, "btnPre", ansi("戻る"));
+    btnIniStop = lib::makeButton(Panel1, "btnIniStop", ansi("INI保存"));
+    btnEnd = lib::makeButton(Panel1, "btnEnd", ansi("終了"));
     connect(edtUrl, &QLineEdit::returnPressed, this, &TApForm1::edtUrlKeyPress);
     connect(btnPre, &controls::TplButton::clicked, this, &TApForm1::btnPreClick);
     connect(btnIniStop, &controls::TplButton::clicked, this, &TApForm1::btnIniStopClick);
@@ -254,15 +240,7 @@ void TApForm1::cmnDispHelp() {
 }
 
 void TApForm1::cmnDispVersion() {
-    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
-    if (!about) return;
-    about->ProductNameText = ap00Cmn.titleProg;
-    about->VersionText = "3.1";
-    about->CopyrightText = std::string(controls::kSuiteCopyright);
-    about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText =
-        ansi("このプログラムは Sorvaneシリーズの一つ") + "\r\n" + ansi("として公開されています ");
-    about->ShowModal();
+    lib::ShowAboutBox(lib::kSuiteVersion, lib::SeriesLine(lib::SeriesWording::Member));
 }
 
 // --- start-up ----------------------------------------------------------------------------------

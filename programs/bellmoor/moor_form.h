@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/readme_guard.h"
 #include "platform/gui/form.h"
 #include "platform/timing/timer.h"
 #include "programs/bellmoor/moor_core.h"
@@ -124,7 +125,7 @@ private:
     std::string zustName_;
     std::string zustFolder_;
     bool zustToggle_ = false;
-    lib::AppGlobals identity_;  // the globals as this window's start-up left them
+    lib::KeptGlobals identity_;  // the globals as this window's start-up left them
 };
 
 }  // namespace sorvane::bellmoor

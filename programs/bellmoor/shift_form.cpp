@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "controls/about/suite_copyright.h"
 #include "controls/about/zut_about.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/startup_gui.h"
@@ -154,15 +154,7 @@ void TApForm1::cmnIniSave() {
 }
 
 void TApForm1::cmnDispVersion() {
-    controls::TZutAboutBox* about = ap00Cmn.aboutBox;
-    if (!about) return;
-    about->ProductNameText = ap00Cmn.titleProg;
-    about->VersionText = "3.0";
-    about->CopyrightText = std::string(controls::kSuiteCopyright);
-    about->CommentsText = ap00Cmn.textProg;
-    about->AdvertText =
-        ansi("このプログラムは Sorvaneシリーズの一つ") + "\r\n" + ansi("として公開されています ");
-    about->ShowModal();
+    lib::ShowAboutBox(lib::kPreviousVersion, lib::SeriesLine(lib::SeriesWording::Member));
 }
 
 void TApForm1::FormCreateProc() {
