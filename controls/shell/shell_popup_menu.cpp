@@ -19,15 +19,6 @@ void setHint(const std::string& hint) {
     if (auto* app = platform::Application::instance()) app->setHint(hint.empty() ? std::string(" ") : hint);
 }
 
-std::string longHint(const std::string& hint) {
-    const std::size_t bar = platform::findChars(hint, "|");
-    return bar == std::string::npos ? hint : hint.substr(bar + 1);
-}
-
-bool isSeparator(const TShellMenuItem& item) {
-    return item.Caption == "-";
-}
-
 }  // namespace
 
 TShellPopupMenu::TShellPopupMenu(QWidget* owner) : QObject(owner), owner_(owner) {}
@@ -42,65 +33,17 @@ unsigned TShellPopupMenu::InsertPos() {
     return insertPos_;
 }
 
-void TShellPopupMenu::assignCommands(TShellMenuItem& item) {
-    item.Command = nextCommand_++;
-    for (auto& sub : item.Items)
-        assignCommands(sub);
-}
-
 int TShellPopupMenu::Add(TShellMenuItem item) {
-    assignCommands(item);
+    nextCommand_ = AssignCommands(item, nextCommand_);
     items_.push_back(std::move(item));
     return items_.back().Command;
-}
-
-TShellMenuItem* TShellPopupMenu::findItem(int command) {
-    std::function<TShellMenuItem*(std::vector<TShellMenuItem>&)> walk =
-        [&](std::vector<TShellMenuItem>& items) -> TShellMenuItem* {
-        for (auto& item : items) {
-            if (item.Command == command) return &item;
-            if (auto* inner = walk(item.Items)) return inner;
-        }
-        return nullptr;
-    };
-    return walk(items_);
-}
-
-QAction* TShellPopupMenu::makeAction(QMenu* menu, const TShellMenuItem& item) {
-    auto* action = new QAction(menu);
-    if (isSeparator(item)) {
-        action->setSeparator(true);
-        return action;
-    }
-    QString text = platform::toQString(item.Caption);
-    if (item.Items.empty() && !item.ShortCut.empty())
-        text += QLatin1Char('\t') + platform::toQString(item.ShortCut);
-    action->setText(text);
-    action->setData(item.Command);
-    action->setEnabled(item.Enabled);
-    action->setCheckable(item.Checked || item.RadioItem);
-    action->setChecked(item.Checked);
-    if (item.Default) {
-        QFont bold = action->font();
-        bold.setBold(true);
-        action->setFont(bold);
-    }
-    if (!item.Items.empty()) {
-        auto* sub = new QMenu(menu);
-        connect(sub, &QMenu::hovered, this, &TShellPopupMenu::hovered);
-        for (const auto& inner : item.Items) {
-            if (inner.Visible) sub->addAction(makeAction(sub, inner));
-        }
-        action->setMenu(sub);
-    }
-    return action;
 }
 
 void TShellPopupMenu::hovered(QAction* action) {
     const QVariant data = action->data();
     if (data.typeId() == QMetaType::Int) {
-        if (TShellMenuItem* item = findItem(data.toInt())) {
-            setHint(longHint(item->Hint));
+        if (TShellMenuItem* item = FindMenuItem(items_, data.toInt())) {
+            setHint(StatusHint(*item));
             return;
         }
     }
@@ -118,7 +61,10 @@ int TShellPopupMenu::PopupShell(const TShellIDList& ShellIDList, QPoint Pt) {
     QMenu menu(owner_);
     connect(&menu, &QMenu::hovered, this, &TShellPopupMenu::hovered);
     for (const auto& item : items_) {
-        if (item.Visible) menu.addAction(makeAction(&menu, item));
+        if (item.Visible)
+            menu.addAction(MakeMenuAction(&menu, item, [this](QMenu* sub) {
+                connect(sub, &QMenu::hovered, this, &TShellPopupMenu::hovered);
+            }));
     }
     unsigned flags = 0;
     switch (ContextType) {
@@ -158,12 +104,13 @@ int TShellPopupMenu::PopupShell(const TShellIDList& ShellIDList, QPoint Pt) {
     if (chosen == nullptr) return 0;
     const QVariant data = chosen->data();
     if (data.typeId() == QMetaType::Int) {
-        TShellMenuItem* item = findItem(data.toInt());
+        TShellMenuItem* item = FindMenuItem(items_, data.toInt());
         if (item == nullptr) return 0;
         const int command = item->Command;
         if (item->OnClick) item->OnClick();
         if (OnShAfterPopup) {
-            if (TShellMenuItem* again = findItem(command)) OnShAfterPopup(this, *again, ShellIDList);
+            if (TShellMenuItem* again = FindMenuItem(items_, command))
+                OnShAfterPopup(this, *again, ShellIDList);
         }
         return command;
     }

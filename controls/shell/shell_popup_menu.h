@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "controls/shell/shell_items.h"
-#include "controls/sysmenu/shell_system_menu.h"
+#include "controls/sysmenu/menu_items.h"
+#include "platform/gui/window_menu.h"
 
 class QAction;
 class QMenu;
@@ -53,9 +54,6 @@ public:
     int PopupShell(const TShellIDList& ShellIDList, QPoint Pt);
 
 private:
-    void assignCommands(TShellMenuItem& item);
-    TShellMenuItem* findItem(int command);
-    QAction* makeAction(QMenu* menu, const TShellMenuItem& item);
     void hovered(QAction* action);
 
     QWidget* owner_ = nullptr;

@@ -58,18 +58,6 @@ std::vector<StandardCommand> removedCommands(const TShSysMenuCommands& enabled) 
 
 namespace {
 
-TShellMenuItem* findItem(std::vector<TShellMenuItem>& items, int command) {
-    for (auto& item : items) {
-        if (item.Command == command) return &item;
-        if (TShellMenuItem* inner = findItem(item.Items, command)) return inner;
-    }
-    return nullptr;
-}
-
-bool isSeparator(const TShellMenuItem& item) {
-    return item.Caption == "-";
-}
-
 QWidget* requireForm(QWidget* form) {
     if (form == nullptr) throw platform::ComponentError("Invalid class typecast");
     return form;
@@ -115,50 +103,14 @@ void TShellSystemMenu::SetInsertPos(TShSysMenuInstPos position) {
     target_ = insertTarget(position);
 }
 
-void TShellSystemMenu::assignCommands(TShellMenuItem& item) {
-    item.Command = nextCommand_++;
-    for (auto& sub : item.Items)
-        assignCommands(sub);
-}
-
 int TShellSystemMenu::Add(TShellMenuItem item) {
-    assignCommands(item);
+    nextCommand_ = AssignCommands(item, nextCommand_);
     items_.push_back(std::move(item));
     return items_.back().Command;
 }
 
 TShellMenuItem* TShellSystemMenu::Item(int command) {
-    return findItem(items_, command);
-}
-
-QAction* TShellSystemMenu::makeAction(QMenu* menu, const TShellMenuItem& item) {
-    auto* action = new QAction(menu);
-    if (isSeparator(item)) {
-        action->setSeparator(true);
-        return action;
-    }
-    QString text = platform::toQString(item.Caption);
-    if (item.Items.empty() && !item.ShortCut.empty())
-        text += QLatin1Char('\t') + platform::toQString(item.ShortCut);
-    action->setText(text);
-    action->setData(item.Command);
-    action->setEnabled(item.Enabled);
-    action->setCheckable(item.Checked || item.RadioItem);
-    action->setChecked(item.Checked);
-    if (item.Default) {
-        QFont bold = action->font();
-        bold.setBold(true);
-        action->setFont(bold);
-    }
-    if (!item.Items.empty()) {
-        auto* sub = new QMenu(menu);
-        subMenus_.emplace_back(sub);
-        connect(sub, &QMenu::hovered, this, &TShellSystemMenu::hovered);
-        for (const auto& inner : item.Items)
-            if (inner.Visible) sub->addAction(makeAction(sub, inner));
-        action->setMenu(sub);
-    }
-    return action;
+    return FindMenuItem(items_, command);
 }
 
 void TShellSystemMenu::mergeItems() {
@@ -169,7 +121,11 @@ void TShellSystemMenu::mergeItems() {
     subMenus_.clear();
     std::vector<QAction*> actions;
     for (const auto& item : items_)
-        if (item.Visible) actions.push_back(makeAction(menu, item));
+        if (item.Visible)
+            actions.push_back(MakeMenuAction(menu, item, [this](QMenu* sub) {
+                subMenus_.emplace_back(sub);
+                connect(sub, &QMenu::hovered, this, &TShellSystemMenu::hovered);
+            }));
     if (actions.empty()) return;
 
     // Every position keeps the design order. An item placed in front of a system command that the
@@ -186,16 +142,13 @@ void TShellSystemMenu::mergeItems() {
 }
 
 void TShellSystemMenu::hovered(QAction* action) {
-    const TShellMenuItem* item = findItem(items_, action->data().toInt());
+    const TShellMenuItem* item = FindMenuItem(items_, action->data().toInt());
     if (item == nullptr) return;  // the window menu has set the hint of its own entries
-    if (auto* app = platform::Application::instance()) {
-        const std::string hint = platform::fromQString(platform::longHint(platform::toQString(item->Hint)));
-        app->setHint(hint.empty() ? std::string(" ") : hint);
-    }
+    if (auto* app = platform::Application::instance()) app->setHint(StatusHint(*item));
 }
 
 bool TShellSystemMenu::dispatch(int id) {
-    if (const TShellMenuItem* item = findItem(items_, id)) {
+    if (const TShellMenuItem* item = FindMenuItem(items_, id)) {
         if (item->OnClick) item->OnClick();
         return true;
     }

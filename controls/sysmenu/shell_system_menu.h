@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/sysmenu/menu_items.h"
 #include "platform/core/errors.h"
 #include "platform/gui/window_menu.h"
 
@@ -36,21 +37,6 @@ InsertTarget insertTarget(TShSysMenuInstPos position) noexcept;
 
 // The standard items that a set of enabled commands takes away (Close is greyed, not hidden).
 std::vector<platform::StandardCommand> removedCommands(const TShSysMenuCommands& enabled);
-
-// One item of the component's own menu.
-struct TShellMenuItem {
-    std::string Caption{};   // code page 932; "-" makes a separator
-    std::string Hint{};      // "short|long": the long part goes to the status line
-    std::string ShortCut{};  // shortcut text shown after a tab (items without sub-items)
-    bool Enabled = true;
-    bool Checked = false;
-    bool RadioItem = false;
-    bool Default = false;
-    bool Visible = true;
-    std::function<void()> OnClick{};
-    std::vector<TShellMenuItem> Items{};  // sub-items
-    int Command = 0;                      // assigned when the item is added
-};
 
 // A second instance on one form.
 class TShSysMenuError final : public platform::ComponentError {
@@ -88,9 +74,7 @@ public:
     void SetCommandHandler(std::function<bool(int id)> handler) { handler_ = std::move(handler); }
 
 private:
-    void assignCommands(TShellMenuItem& item);
     void mergeItems();
-    QAction* makeAction(QMenu* menu, const TShellMenuItem& item);
     void hovered(QAction* action);
     bool dispatch(int id);
 
