@@ -1,6 +1,7 @@
 list(APPEND SORVANE_LIB_SOURCES
   cmn/aliases.cpp
   cmn/ap00_cmn.cpp
+  cmn/dropped_file.cpp
   cmn/find_file.cpp
   cmn/run_command.cpp
   cmn/series_line.cpp

@@ -1,6 +1,5 @@
 #include "lib/link/ap00_link.h"
 
-
 #include "lib/link/program_file.h"
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/pascal.h"
@@ -57,8 +56,10 @@ bool takesUrls(const TYP_PROG& entry) {
     return false;
 }
 
-// The number of the first entry that opens the line, 0 when none does.
-int matchingEntry(std::string_view line, const std::string& upper, const ProgramTable& table) {
+}  // namespace
+
+int ProgramEntryFor(std::string_view line, const ProgramTable& table) {
+    const std::string upper = platform::UpperCase(line);
     for (int n = 1; n <= table.progCount && n <= kProgTableSize; ++n) {
         const TYP_PROG& entry = table.progTable[static_cast<std::size_t>(n)];
         for (int i = 1; i <= entry.extCount && i <= kMaxProgExts; ++i) {
@@ -69,8 +70,6 @@ int matchingEntry(std::string_view line, const std::string& upper, const Program
     }
     return 0;
 }
-
-}  // namespace
 
 void LoadProgramTable(std::string_view iniPath, ProgramTitleList& titles, ProgramTable& table) {
     const platform::IniFile ini(iniPath);
@@ -108,7 +107,7 @@ int ClassifyLink(std::string_view line, const ProgramTable& table, const AppGlob
     if (!CommandLineProgram(ExpandAliases(line, globals, environment), globals.dirProgD).empty()) {
         return kLinkProgram;
     }
-    if (const int n = matchingEntry(line, upper, table); n > 0) return n;
+    if (const int n = ProgramEntryFor(line, table); n > 0) return n;
     return kLinkOther;
 }
 

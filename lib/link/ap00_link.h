@@ -74,6 +74,11 @@ inline constexpr int kLinkOther = 34;    // none of these
 void LoadProgramTable(std::string_view iniPath, ProgramTitleList& titles, ProgramTable& table);
 void LoadProgramTable(std::string_view iniPath, ProgramTitleList& titles);
 
+// The first entry, in table order, one of whose extensions stands in `line` as "." + extension
+// (any letter case), or whose extension "DIR" meets a line that names an existing folder; 0 when
+// none does.
+int ProgramEntryFor(std::string_view line, const ProgramTable& table);
+
 // Classifies one line:
 //   0      shorter than two characters, begins with a blank, or a URL while no entry takes URLs;
 //   32     begins with "[CMD] " or "|[CMD]" (any letter case);

@@ -21,6 +21,7 @@
 #include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/dropped_file.h"
 #include "lib/cmn/layout.h"
 #include "lib/cmn/make_button.h"
 #include "lib/cmn/readme_guard.h"
@@ -806,13 +807,12 @@ void TApStartForm1::WMDropFiles(const platform::FileDrop& drop) {
     lib::TraceScope scope(ap00Cmn.objParts, "WMDropFiles()");
     const bool nameOnly = drop.modifiers.testFlag(Qt::ShiftModifier);
     for (std::size_t i = 0; i < drop.files.size(); ++i) {
-        const std::string name = nameOnly ? platform::ExtractFileName(drop.files[i]) : drop.files[i];
-        const std::string command = DropCommand(name, lib::ClassifyLink(name), lib::ap00Link);
-        if (command.empty()) continue;
-        track("tblTimerExecute():P10:sStr[" + command + "]");
-        (void)platform::setCurrentFolder(ap00Cmn.dirProg);
-        lib::RunCommand(command, ap00Cmn.dirProg);
-        if (i == 0) track("iFiles=" + std::to_string(drop.files.size()) + ",File=" + name);
+        const std::optional<lib::DroppedFileStart> start =
+            lib::DroppedFileCommand(drop.files[i], nameOnly, lib::ap00Link, ap00Cmn);
+        if (!start) continue;
+        track("tblTimerExecute():P10:sStr[" + start->traced + "]");
+        (void)lib::StartDroppedFile(*start, ap00Cmn);
+        if (i == 0) track("iFiles=" + std::to_string(drop.files.size()) + ",File=" + start->name);
     }
 }
 

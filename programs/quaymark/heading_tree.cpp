@@ -4,6 +4,7 @@
 #include <array>
 
 #include "lib/str/zu_lib_str.h"
+#include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 
 namespace sorvane::quaymark {
@@ -98,7 +99,8 @@ TocPlan TocMake(const std::vector<RunRow>& rows, int tocPoint, bool startMode) {
         level = std::min(level, previous + 1);
         if (level > kHeadingLevels) continue;
 
-        const std::size_t cut = text.find("|[");
+        // "|" (0x7C) is also the second byte of characters such as "ポ".
+        const std::size_t cut = platform::findChars(text, "|[");
         if (cut != std::string::npos) text.erase(cut);
 
         TocNode node;

@@ -101,21 +101,4 @@ std::string WritePlayList(std::string_view tmpDirSetting, std::string_view nameP
     return platform::createPrivateFile(folder, std::string(nameProg) + std::string(extension), bytes);
 }
 
-std::string DropCommand(std::string_view name, int linkClass, const lib::ProgramTable& table) {
-    std::string command;
-    if (linkClass == lib::kLinkNone || linkClass == lib::kLinkOther) return command;
-    if (linkClass == lib::kLinkProgram) {
-        command = platform::quoteArgument(name);
-    } else if (linkClass == lib::kLinkCommand) {
-        command =
-            std::string(name.substr(std::min<std::size_t>(name.size(), name.substr(0, 1) == "|" ? 7 : 6)));
-    } else if (linkClass >= 1 && linkClass <= lib::kProgTableSize) {
-        command =
-            table.progTable[static_cast<std::size_t>(linkClass)].prog + " " + platform::quoteArgument(name);
-    } else {
-        return command;
-    }
-    return platform::TrimRight(command);
-}
-
 }  // namespace sorvane::quaymark

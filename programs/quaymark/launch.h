@@ -1,6 +1,6 @@
 #pragma once
 // What the launcher starts: the command line of a row (with the group's program in front), the
-// play list of the rows under a heading, and the command of a dropped file. Lines are started
+// play list of the rows under a heading. Lines are started
 // through the common RunCommand, which splits them by the Windows rules and never uses a shell;
 // a path that must stay one argument is quoted for that split.
 
@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/link/ap00_link.h"
 #include "programs/quaymark/runlist.h"
 
 namespace sorvane::quaymark {
@@ -54,10 +53,5 @@ std::vector<std::string> PlayListLines(const std::vector<RunRow>& rows, int row,
 // full path. Raises IoError when it cannot be written.
 std::string WritePlayList(std::string_view tmpDirSetting, std::string_view nameProg,
                           std::string_view extension, const std::vector<std::string>& lines);
-
-// The command for a dropped file `name` of link class `linkClass`: a program starts itself, a
-// "[CMD] " line the text after its marker, a program-table entry its program with the name as
-// one argument; "" for classes 0 and 34 (nothing is started).
-std::string DropCommand(std::string_view name, int linkClass, const lib::ProgramTable& table);
 
 }  // namespace sorvane::quaymark

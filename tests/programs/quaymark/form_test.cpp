@@ -291,15 +291,24 @@ TEST_F(QuaymarkWindow, WindowMenuSaveAndMenuBar) {
     EXPECT_EQ(again.edtSize->value(), 15);
 }
 
-TEST_F(QuaymarkWindow, DroppedProgramStartsFromTheProgramFolder) {
+TEST_F(QuaymarkWindow, DropsStartTheirFileAsOneArgumentFromTheProgramFolder) {
     const std::string tool = dir_.write("bin/mytool", "#!/bin/sh\n");
     ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
-    dir_.write("notes.txt", "x");
+    dir_.write("bin/ini/zuProgram.ini", "[zuProgram]\r\ncmd01Ext=TXT\r\ncmd01Prog=viewer -r\r\n");
+    const std::string notes = dir_.write("my [$PROGDIR$] notes.txt", "x");
+    const std::string picture = dir_.write("picture.png", "x");
     TApStartForm1& form = start({dir_.file("lists")});
-    form.WMDropFiles(platform::FileDrop{{dir_.file("notes.txt"), tool}, Qt::NoModifier});
-    ASSERT_EQ(starter_.starts.size(), 1u);  // the text file has no program
-    EXPECT_EQ(lastStart(), (Words{tool}));
+    form.WMDropFiles(platform::FileDrop{{picture, tool, notes}, Qt::NoModifier});
+    ASSERT_EQ(starter_.starts.size(), 2u);  // the picture has no program
+    EXPECT_EQ(starter_.starts[0].argv, (Words{tool}));
+    EXPECT_EQ(lastStart(), (Words{"viewer", "-r", notes}));  // not split, not expanded
     EXPECT_EQ(platform::currentFolder() + "/", bin_);
+
+    // With Shift only the name is passed; a name written as a command line is not run.
+    const std::string trap = dir_.write("[CMD] touch gone", "x");
+    form.WMDropFiles(platform::FileDrop{{trap, notes}, Qt::ShiftModifier});
+    ASSERT_EQ(starter_.starts.size(), 3u);
+    EXPECT_EQ(lastStart(), (Words{"viewer", "-r", "my [$PROGDIR$] notes.txt"}));
 }
 
 TEST_F(QuaymarkWindow, NotificationAreaIconOrMinimise) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/cp932.h"
+
 namespace sorvane::quaymark {
 namespace {
 
@@ -72,6 +74,14 @@ TEST(TocMake, PlayModeTreeOfHeadingsWithNumbersToTheDepth) {
 
     plan = TocMake(rows, 0, false);
     EXPECT_EQ(texts(plan), (std::vector<std::string>{"Tools", "Deep", "Games", "Cards"}));
+}
+
+TEST(TocMake, InlineCommandCutNeverSplitsADoubleByteCharacter) {
+    // The second byte of "ポ" is "|": "ポ[注]" holds no inline command.
+    const std::string title = platform::ansi("..ポ[注]見出し|[JUMP] x");
+    const std::vector<RunRow> rows = rowsOf({{".A", " "}, {title.c_str(), " "}});
+    EXPECT_EQ(texts(TocMake(rows, 2, false)),
+              (std::vector<std::string>{"1 A", platform::ansi("1.1 ポ[注]見出し")}));
 }
 
 TEST(TocMake, ShallowerHeadingGoesAfterTheLatestNodeOfItsLevel) {

@@ -111,18 +111,5 @@ TEST(PlayList, TmpDirThatIsNoFolderFallsBackToTheTemporaryFolder) {
     EXPECT_EQ(testing::readFile(path), "u\r\n");
 }
 
-TEST(Drops, CommandByLinkClass) {
-    lib::ProgramTable table;
-    table.progTable[2].prog = "viewer -r";
-    EXPECT_EQ(DropCommand("/x/a.txt", lib::kLinkNone, table), "");
-    EXPECT_EQ(DropCommand("/x/a.txt", lib::kLinkOther, table), "");
-    EXPECT_EQ(platform::splitCommandLine(DropCommand("/x/my tool", lib::kLinkProgram, table)),
-              (Words{"/x/my tool"}));
-    EXPECT_EQ(DropCommand("[CMD] tool -a  ", lib::kLinkCommand, table), "tool -a");
-    EXPECT_EQ(DropCommand("|[CMD] tool", lib::kLinkCommand, table), "tool");
-    EXPECT_EQ(platform::splitCommandLine(DropCommand("/x/a b.txt", 2, table)),
-              (Words{"viewer", "-r", "/x/a b.txt"}));
-}
-
 }  // namespace
 }  // namespace sorvane::quaymark
