@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             end = i;
             break;
         }
+    check(result.blockOpened == (begin < lines.size()));
     if (result.blockClosed) {
         check(begin < end && end < lines.size());
         check(result.copies == 42 || result.copies == 49);

@@ -329,8 +329,10 @@ void TAp03Form1::btnRefZustClick() {
     lib::TraceScope scope(ap00Cmn.objParts, "ApMain:btnRefClick()");
     platform::FileRequest request = OpenDialogZust;
     request.folder = ap00Cmn.dirProg;
-    if (const std::optional<std::string> name = platform::saveFileName(request))
+    if (const std::optional<std::string> name = platform::saveFileName(request)) {
         edtFileZust->setText(qs(*name));
+        zustConfirmed_ = *name;
+    }
 }
 
 void TAp03Form1::btnSaveClick() {
@@ -341,10 +343,51 @@ void TAp03Form1::btnSaveClick() {
 void TAp03Form1::zustMake(const std::string& pathSkl, const std::string& pathZust) {
     lib::TraceScope scope(ap00Cmn.objParts, "ApMain:zustMake()");
     track("P11:aPathZust=[" + pathZust + "],aPathSkl=[" + pathSkl + "]");
-    makeZustFile(pathSkl, pathZust, [this] {
+    // The save dialog has asked about replacing the file it returned; a typed name is asked here.
+    const bool confirmed = !zustConfirmed_.empty() && pathZust == zustConfirmed_;
+    const ReplaceQuestion replace = [confirmed](const std::string& path) {
+        if (confirmed) return true;
+        platform::MessageRequest question;
+        question.kind = platform::MessageKind::Confirmation;
+        question.text = path + ansi(" は既に存在します。") + "\r\n" + ansi("置き換えますか？");
+        question.buttons = {platform::ModalResult::Yes, platform::ModalResult::No};
+        question.defaultButton = platform::ModalResult::No;
+        return platform::messageBox(question) == platform::ModalResult::Yes;
+    };
+    const auto yearSeason = [this] {
         return YearSeason{platform::StrToInt(textOf(edtYear)), platform::StrToInt(textOf(edtKi))};
-    });
-    platform::showMessage(zustMadeMessage());
+    };
+    const ZustResult result = makeZustFile(pathSkl, pathZust, yearSeason, replace);
+    switch (result.status) {
+        case ZustStatus::Made:
+            zustConfirmed_.clear();
+            platform::showMessage(zustMadeMessage());
+            break;
+        case ZustStatus::SameFile:
+            platform::error(ansi("SKL ファイルと ZUST ファイルが同じファイルです") + "\r\n" +
+                            ansi("ZUST ファイルには別のファイルを指定してください"));
+            break;
+        case ZustStatus::BlockNotClosed:
+            platform::error(ansi("[REPEAT BEGIN] の後に [REPEAT END] の行がありません") + "\r\n" +
+                            ansi("ZUST ファイルは作成しませんでした"));
+            break;
+        case ZustStatus::SkeletonTooLarge:
+            platform::error(ansi("SKL ファイルが大きすぎます") + "\r\n" + pathSkl);
+            break;
+        case ZustStatus::SkeletonUnreadable:
+            platform::error(ansi("SKL ファイルを読めません") + "\r\n" + pathSkl + "\r\n" + result.error);
+            break;
+        case ZustStatus::BadYearOrSeason:
+            platform::error(ansi("年または季が正しくありません") + "\r\n" +
+                            ansi("ZUST ファイルは作成しませんでした"));
+            break;
+        case ZustStatus::OutputUnwritable:
+            platform::error(ansi("ZUST ファイルを書き込めません") + "\r\n" + pathZust + "\r\n" +
+                            result.error);
+            break;
+        case ZustStatus::NotReplaced:
+            break;
+    }
 }
 
 void TAp03Form1::btn07Click() {

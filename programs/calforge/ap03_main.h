@@ -107,7 +107,8 @@ private:
     void placeControls();
 
     platform::MenuBarToggle* menuToggle_ = nullptr;
-    int panelHeight_ = 0;  // the client height without the menu bar
+    std::string zustConfirmed_;  // the output the save dialog returned (it asked about replacing)
+    int panelHeight_ = 0;        // the client height without the menu bar
 };
 
 }  // namespace sorvane::calforge

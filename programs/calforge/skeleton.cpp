@@ -1,5 +1,7 @@
 #include "programs/calforge/skeleton.h"
 
+#include <optional>
+
 #include "lib/calendar/zu_lib_date.h"
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/cp932.h"
@@ -96,9 +98,10 @@ ExpansionResult expandSkeleton(const std::vector<std::string>& skeleton,
     for (const std::string& line : skeleton) {
         switch (state) {
             case State::Copying:
-                if (isBlockBegin(line))
+                if (isBlockBegin(line)) {
                     state = State::Collecting;
-                else
+                    result.blockOpened = true;
+                } else
                     out.push_back(line);
                 break;
             case State::Collecting:
@@ -123,17 +126,58 @@ ExpansionResult expandSkeleton(const std::vector<std::string>& skeleton,
     return result;
 }
 
-ExpansionResult makeZustFile(const std::string& skeletonPath, const std::string& outputPath,
-                             const std::function<YearSeason()>& readYearSeason) {
-    const std::vector<std::string> skeleton = platform::splitLines(platform::readFileBytes(skeletonPath));
+ZustResult makeZustFile(const std::string& skeletonPath, const std::string& outputPath,
+                        const std::function<YearSeason()>& readYearSeason, const ReplaceQuestion& replace) {
+    ZustResult result;
+    const std::optional<platform::FileInfo> skeletonInfo = platform::fileInfo(skeletonPath);
+    const std::optional<platform::FileInfo> outputInfo = platform::fileInfo(outputPath);
+    if (skeletonInfo && outputInfo && skeletonInfo->device == outputInfo->device &&
+        skeletonInfo->inode == outputInfo->inode) {
+        result.status = ZustStatus::SameFile;
+        return result;
+    }
+    if (skeletonInfo && skeletonInfo->size > kMaxSkeletonBytes) {
+        result.status = ZustStatus::SkeletonTooLarge;
+        return result;
+    }
+    std::string bytes;
+    try {
+        bytes = platform::readFileBytes(skeletonPath);
+    } catch (const platform::IoError& e) {
+        result.status = ZustStatus::SkeletonUnreadable;
+        result.error = e.what();
+        return result;
+    }
+    if (static_cast<std::int64_t>(bytes.size()) > kMaxSkeletonBytes) {  // grew since it was asked
+        result.status = ZustStatus::SkeletonTooLarge;
+        return result;
+    }
     std::vector<std::string> lines;
-    const ExpansionResult result = expandSkeleton(skeleton, readYearSeason, lines);
+    try {
+        result.expansion = expandSkeleton(platform::splitLines(bytes), readYearSeason, lines);
+    } catch (const platform::ConversionError&) {
+        result.status = ZustStatus::BadYearOrSeason;
+        return result;
+    }
+    if (result.expansion.blockOpened && !result.expansion.blockClosed) {
+        result.status = ZustStatus::BlockNotClosed;
+        return result;
+    }
+    if (platform::fileExists(outputPath) && !replace(outputPath)) {
+        result.status = ZustStatus::NotReplaced;
+        return result;
+    }
     std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += "\r\n";
     }
-    platform::replaceFileAtomically(outputPath, text);
+    try {
+        platform::replaceFileAtomically(outputPath, text);
+    } catch (const platform::IoError& e) {
+        result.status = ZustStatus::OutputUnwritable;
+        result.error = e.what();
+    }
     return result;
 }
 

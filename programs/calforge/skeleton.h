@@ -10,6 +10,7 @@
 //
 // A block that is never closed is dropped with its opening line. All text is code page 932 bytes.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,7 @@ struct YearSeason {
 };
 
 struct ExpansionResult {
+    bool blockOpened = false;  // a block-opening line was met
     bool blockClosed = false;  // the block was found, closed and written
     int copies = 0;            // days the block was written for
 };
@@ -61,11 +63,36 @@ ExpansionResult expandSkeleton(const std::vector<std::string>& skeleton,
                                const std::function<YearSeason()>& readYearSeason,
                                std::vector<std::string>& out);
 
+// Skeletons larger than this are refused (a diary skeleton is a few kilobytes; the output is up to
+// 49 times the block).
+inline constexpr std::int64_t kMaxSkeletonBytes = 1 << 20;
+
+// What makeZustFile did.
+enum class ZustStatus {
+    Made,              // the output file holds the expansion
+    SameFile,          // the output is the skeleton itself (same device and inode)
+    BlockNotClosed,    // a block opens and "[REPEAT END]" never closes it
+    SkeletonTooLarge,  // the skeleton is larger than kMaxSkeletonBytes
+    NotReplaced,       // the output exists and the replace question was answered no
+    SkeletonUnreadable,
+    BadYearOrSeason,  // not a number, or days outside the calendar's date range
+    OutputUnwritable,
+};
+
+struct ZustResult {
+    ZustStatus status = ZustStatus::Made;
+    ExpansionResult expansion;
+    std::string error;  // the system's reason for SkeletonUnreadable and OutputUnwritable
+};
+
+// Asked, with the output path, before an existing output file is replaced; true replaces it.
+using ReplaceQuestion = std::function<bool(const std::string& outputPath)>;
+
 // Reads the skeleton file, expands it and writes the output file as a whole (lines ending in
 // CR LF, the file replaced atomically). The output is written only when the whole expansion
-// succeeded: a skeleton that cannot be read or a bad year or season leaves an existing output
-// file as it was. Throws IoError, ConversionError.
-ExpansionResult makeZustFile(const std::string& skeletonPath, const std::string& outputPath,
-                             const std::function<YearSeason()>& readYearSeason);
+// succeeded and, for an existing output, `replace` agreed: with any other status an existing
+// output file stays as it was. The skeleton is never the output.
+ZustResult makeZustFile(const std::string& skeletonPath, const std::string& outputPath,
+                        const std::function<YearSeason()>& readYearSeason, const ReplaceQuestion& replace);
 
 }  // namespace sorvane::calforge

@@ -265,34 +265,68 @@ TEST_F(CalforgeWindow, MakesTheOutputThroughTheDialogs) {
     EXPECT_EQ(copies, 42u);
 }
 
-TEST_F(CalforgeWindow, MakingWithTheInitialTextsReportsTheSkeletonAndCreatesNothing) {
+TEST_F(CalforgeWindow, EveryFailureIsReportedInJapaneseAndTheOldOutputStays) {
     TAp03Form1& form = start();
-    // "作成" as the application runs a handler: its error goes to the error box. (Called here
-    // directly: an exception that unwinds through Qt's own event delivery strands Qt's event
-    // bookkeeping, which the leak checker reports.)
-    const auto pressSave = [&form] {
-        try {
-            form.btnSaveClick();
-        } catch (...) {
-            platform::Application::instance()->handleException(std::current_exception());
-        }
+    const auto lastMessage = [this] {
+        EXPECT_FALSE(dialogs_.messages().empty());
+        return dialogs_.messages().empty() ? platform::MessageRequest{} : dialogs_.messages().back();
     };
-    pressSave();
-    ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].kind, platform::MessageKind::Error);
-    EXPECT_NE(dialogs_.messages()[0].text.find(ansi("Sklファイルを参照してください")), std::string::npos);
+    const auto contains = [](const std::string& text, const char* part) {
+        return text.find(ansi(part)) != std::string::npos;
+    };
+
+    // The initial texts: the skeleton cannot be read, and no output is created.
+    click(form.btnSave);
+    EXPECT_EQ(lastMessage().kind, platform::MessageKind::Error);
+    EXPECT_TRUE(contains(lastMessage().text, "SKL ファイルを読めません"));
+    EXPECT_TRUE(contains(lastMessage().text, "Sklファイルを参照してください"));
     EXPECT_FALSE(platform::fileExists(platform::fromQString(form.edtFileZust->text())));
 
-    // A year field that holds no number: the error box, and the old output stays.
     const std::string output = dir_.write("old.zust", "old\r\n");
-    form.edtFileSkl->setText(qs(dir_.write("s.zust", "[REPEAT BEGIN]\r\nx\r\n[REPEAT END]\r\n")));
-    form.edtFileZust->setText(qs(output));
+    const std::string skeleton = dir_.write("s.zust", "[REPEAT BEGIN]\r\nx\r\n[REPEAT END]\r\n");
+    const std::string unclosed = dir_.write("u.zust", "head\r\n[REPEAT BEGIN]\r\nx\r\n");
+    const struct {
+        std::string skeleton, output;
+        const char* message;
+    } failures[] = {
+        {skeleton, skeleton, "SKL ファイルと ZUST ファイルが同じファイルです"},
+        {unclosed, output, "[REPEAT END] の行がありません"},
+    };
+    for (const auto& f : failures) {
+        form.edtFileSkl->setText(qs(f.skeleton));
+        form.edtFileZust->setText(qs(f.output));
+        click(form.btnSave);
+        EXPECT_TRUE(contains(lastMessage().text, f.message)) << f.message;
+    }
+    // A year field that holds no number.
+    form.edtFileSkl->setText(qs(skeleton));
     form.edtYear->clear();
-    pressSave();
-    ASSERT_EQ(dialogs_.messages().size(), 2u);
-    EXPECT_EQ(dialogs_.messages()[1].kind, platform::MessageKind::Error);
-    EXPECT_NE(dialogs_.messages()[1].text.find("is not a valid integer value"), std::string::npos);
+    click(form.btnSave);
+    EXPECT_TRUE(contains(lastMessage().text, "年または季が正しくありません"));
+    type(form.edtYear, "2025");
+
+    // A typed name of an existing file is asked about; "No" keeps it.
+    const std::size_t before = dialogs_.messages().size();
+    dialogs_.queueAnswer(platform::ModalResult::No);
+    click(form.btnSave);
+    ASSERT_EQ(dialogs_.messages().size(), before + 1);
+    EXPECT_EQ(lastMessage().kind, platform::MessageKind::Confirmation);
+    EXPECT_TRUE(contains(lastMessage().text, "は既に存在します。"));
     EXPECT_EQ(sorvane::testing::readFile(output), "old\r\n");
+    EXPECT_EQ(sorvane::testing::readFile(skeleton), "[REPEAT BEGIN]\r\nx\r\n[REPEAT END]\r\n");
+
+    dialogs_.queueAnswer(platform::ModalResult::Yes);
+    click(form.btnSave);
+    EXPECT_EQ(lastMessage().text, ansi("ZUST ファイルを作成しました"));
+    EXPECT_EQ(sorvane::testing::readFile(output).substr(0, 3), "x\r\n");
+
+    // The name the save dialog returned was asked about there: once is enough.
+    dialogs_.queueFile(output);
+    click(form.btnRefZust);
+    const std::size_t afterDialog = dialogs_.messages().size();
+    click(form.btnSave);
+    ASSERT_EQ(dialogs_.messages().size(), afterDialog + 1);
+    EXPECT_EQ(lastMessage().text, ansi("ZUST ファイルを作成しました"));
 }
 
 TEST_F(CalforgeWindow, WindowMenuAndMenuBar) {

@@ -4,6 +4,9 @@
 #include "programs/calforge/skeleton.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <stdexcept>
 
 #include "lib/calendar/zu_lib_date.h"
 #include "platform/core/cp932.h"
@@ -157,6 +160,7 @@ TEST(ExpandSkeleton, WithoutABlockOrWithAnUnclosedOneTheYearIsNeverRead) {
     out.clear();
     const ExpansionResult result =
         expandSkeleton({"head", "[REPEAT BEGIN]", "[$DD$]", "[REPEAT END", "tail"}, neverAsked(), out);
+    EXPECT_TRUE(result.blockOpened);
     EXPECT_FALSE(result.blockClosed);
     EXPECT_EQ(result.copies, 0);
     EXPECT_EQ(out, std::vector<std::string>{"head"});
@@ -176,19 +180,56 @@ TEST(ExpandSkeleton, AnErrorAtTheBlockEndLeavesTheLinesBeforeIt) {
     EXPECT_EQ(out, std::vector<std::string>{"head"});
 }
 
+bool replaceIt(const std::string&) {
+    return true;
+}
+
 TEST(MakeZustFile, WritesCrLfLinesAndKeepsTheOldOutputOnFailure) {
     sorvane::testing::TempDir dir;
     const std::string skeleton =
         dir.write("a.skl", ansi("見出し\n[REPEAT BEGIN]\n[$KSY$]\r\n[REPEAT END]\rfoot"));
     const std::string output = dir.write("out.zust", "old diary\r\n");
+    const std::string unclosed = dir.write("b.skl", "head\r\n[REPEAT BEGIN]\r\n[$DD$]\r\n[REPEAT END\r\n");
+    ::link(skeleton.c_str(), dir.file("hard.skl").c_str());
 
-    // A missing skeleton and a bad year both leave the existing output alone.
-    EXPECT_THROW(makeZustFile(dir.file("missing.skl"), output, fixed(2022, 5)), platform::IoError);
-    EXPECT_THROW(makeZustFile(skeleton, output, fixed(0, 5)), platform::ConversionError);
-    EXPECT_EQ(sorvane::testing::readFile(output), "old diary\r\n");
+    // Nothing that fails, is refused or is declined touches the existing output.
+    const struct {
+        std::string skeleton, output;
+        std::function<YearSeason()> yearSeason;
+        ReplaceQuestion replace;
+        ZustStatus status;
+    } failures[] = {
+        {dir.file("missing.skl"), output, fixed(2022, 5), replaceIt, ZustStatus::SkeletonUnreadable},
+        {skeleton, output, fixed(0, 5), replaceIt, ZustStatus::BadYearOrSeason},
+        {unclosed, output, neverAsked(), replaceIt, ZustStatus::BlockNotClosed},
+        {skeleton, output, fixed(2022, 5), [](const std::string&) { return false; }, ZustStatus::NotReplaced},
+        // The skeleton as its own output, by the same name or by another link to it.
+        {skeleton, skeleton, fixed(2022, 5), replaceIt, ZustStatus::SameFile},
+        {skeleton, dir.file("hard.skl"), fixed(2022, 5), replaceIt, ZustStatus::SameFile},
+        {dir.write("big.skl", std::string(kMaxSkeletonBytes + 1, 'x')), output, neverAsked(), replaceIt,
+         ZustStatus::SkeletonTooLarge},
+    };
+    const std::string skeletonBytes = sorvane::testing::readFile(skeleton);
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.skeleton + " -> " + f.output);
+        EXPECT_EQ(makeZustFile(f.skeleton, f.output, f.yearSeason, f.replace).status, f.status);
+        EXPECT_EQ(sorvane::testing::readFile(output), "old diary\r\n");
+        EXPECT_EQ(sorvane::testing::readFile(skeleton), skeletonBytes);
+    }
+    const ZustResult unwritable =
+        makeZustFile(skeleton, dir.file("no/such/folder.zust"), fixed(2022, 5), replaceIt);
+    EXPECT_EQ(unwritable.status, ZustStatus::OutputUnwritable);
+    EXPECT_FALSE(unwritable.error.empty());
 
-    const ExpansionResult result = makeZustFile(skeleton, output, fixed(2022, 5));
-    EXPECT_EQ(result.copies, 49);
+    std::string asked;
+    const ZustResult result =
+        makeZustFile(skeleton, output, fixed(2022, 5), [&asked](const std::string& path) {
+            asked = path;
+            return true;
+        });
+    EXPECT_EQ(result.status, ZustStatus::Made);
+    EXPECT_EQ(asked, output);
+    EXPECT_EQ(result.expansion.copies, 49);
     std::string expected = ansi("見出し") + "\r\n";
     for (int w = 1; w <= 7; ++w)
         for (int d = 1; d <= 7; ++d)
@@ -196,8 +237,10 @@ TEST(MakeZustFile, WritesCrLfLinesAndKeepsTheOldOutputOnFailure) {
     expected += "foot\r\n";
     EXPECT_EQ(sorvane::testing::readFile(output), expected);
 
-    // An empty skeleton makes an empty file.
-    EXPECT_EQ(makeZustFile(dir.write("empty.skl", ""), dir.file("new.zust"), neverAsked()).copies, 0);
+    // An empty skeleton makes an empty file, without a question for a new one.
+    const ReplaceQuestion never = [](const std::string&) -> bool { throw std::logic_error("asked"); };
+    EXPECT_EQ(makeZustFile(dir.write("empty.skl", ""), dir.file("new.zust"), neverAsked(), never).status,
+              ZustStatus::Made);
     EXPECT_EQ(sorvane::testing::readFile(dir.file("new.zust")), "");
 }
 
