@@ -3,6 +3,7 @@ list(APPEND SORVANE_LIB_SOURCES
   cmn/ap00_cmn.cpp
   cmn/dropped_file.cpp
   cmn/find_file.cpp
+  cmn/numbers.cpp
   cmn/run_command.cpp
   cmn/series_line.cpp
   cmn/startup.cpp

@@ -8,12 +8,15 @@
 #include <QSaveFile>
 #include <QTranslator>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 
 namespace sorvane::platform {
 
@@ -183,6 +186,14 @@ std::unique_ptr<Application> initApplication(int& argc, char** argv, const Start
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
     auto app = std::make_unique<Application>(argc, argv);
+    // Notices of the library (a switch that is not a number, settings kept per user) in a box.
+    setNoticeSink([](const std::string& text) {
+        if (QCoreApplication::instance() != nullptr) {
+            warning(text);
+        } else {
+            std::fprintf(stderr, "%s\n", toConsole(text).c_str());
+        }
+    });
     installFontSubstitutions();
     loadJapaneseTranslation(*app);
     if (!options.title.empty()) app->setTitle(options.title);

@@ -262,6 +262,15 @@ int StrToIntDef(std::string_view s, int defaultValue) noexcept {
     return static_cast<int>(value);
 }
 
+bool TryStrToInt(std::string_view s, int& value) noexcept {
+    long long parsed = 0;
+    if (!parseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 32, parsed)) {
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
 long long StrToInt64(std::string_view s) {
     long long value = 0;
     if (!parseInteger(s, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(), 64,

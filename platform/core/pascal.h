@@ -45,6 +45,8 @@ std::string StringReplaceAll(std::string_view s, std::string_view from, std::str
 // out of range, throws ConversionError ("'abc' is not a valid integer value").
 int StrToInt(std::string_view s);
 int StrToIntDef(std::string_view s, int defaultValue) noexcept;
+// StrToInt's rules without the throw: false (and `value` untouched) for text that is not a number.
+bool TryStrToInt(std::string_view s, int& value) noexcept;
 long long StrToInt64(std::string_view s);
 std::string IntToStr(long long value);
 // "." as decimal separator whatever the locale; throws ConversionError.

@@ -88,11 +88,9 @@ std::string iniValue(std::string_view rawValue) {
 std::optional<int> iniInteger(std::string_view value) noexcept {
     std::string text(trimBlanks(value));
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text = "$" + text.substr(2);
-    // Two different defaults tell a stored number from text that is none.
-    const int a = StrToIntDef(text, 0);
-    const int b = StrToIntDef(text, 1);
-    if (a != b) return std::nullopt;
-    return a;
+    int number = 0;
+    if (!TryStrToInt(text, number)) return std::nullopt;
+    return number;
 }
 
 IniText::IniText(std::string bytes) : bytes_(std::move(bytes)) {
