@@ -168,7 +168,7 @@ int copyTree(const std::string& from, const std::string& to, std::vector<std::pa
 
 namespace fsdetail {
 
-int moveByCopy(const std::string& from, const std::string& to) {
+int copyWhole(const std::string& from, const std::string& to) {
     struct stat target {};
     if (::lstat(to.c_str(), &target) == 0) return EEXIST;
     std::vector<std::pair<dev_t, ino_t>> chain;
@@ -177,6 +177,11 @@ int moveByCopy(const std::string& from, const std::string& to) {
         if (created) removeTree(to);
         return err;
     }
+    return 0;
+}
+
+int moveByCopy(const std::string& from, const std::string& to) {
+    if (const int err = copyWhole(from, to)) return err;
     return removeSourceTree(from);
 }
 
@@ -227,6 +232,16 @@ bool moveFile(std::string_view from, std::string_view to, int* error) noexcept {
         if (err != EXDEV) return fail(error, err);
 
         if (const int copyErr = fsdetail::moveByCopy(src, dst)) return fail(error, copyErr);
+        return true;
+    } catch (...) {
+        return fail(error, ENOMEM);
+    }
+}
+
+bool copyEntry(std::string_view from, std::string_view to, int* error) noexcept {
+    try {
+        if (from.empty() || to.empty()) return fail(error, ENOENT);
+        if (const int err = fsdetail::copyWhole(toUtf8(from), toUtf8(to))) return fail(error, err);
         return true;
     } catch (...) {
         return fail(error, ENOMEM);

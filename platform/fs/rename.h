@@ -21,4 +21,10 @@ bool renameNoReplace(std::string_view from, std::string_view to, int* error = nu
 // device nodes are refused (EINVAL). Errors as renameNoReplace.
 bool moveFile(std::string_view from, std::string_view to, int* error = nullptr) noexcept;
 
+// Copies a file, a symbolic link (as a link) or a folder with its contents to `to`, never
+// replacing anything and never following a link; sizes are checked and data flushed. A failed
+// copy removes the part copied. FIFOs and device nodes are refused (EINVAL). Errors as
+// renameNoReplace.
+bool copyEntry(std::string_view from, std::string_view to, int* error = nullptr) noexcept;
+
 }  // namespace sorvane::platform

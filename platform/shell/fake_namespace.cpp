@@ -11,7 +11,74 @@ FakeNamespace::FakeNamespace() {
                                     Entry{"Desktop", sfgao::Folder | sfgao::FileSysAncestor, std::nullopt}};
 }
 
+FakeNamespace::~FakeNamespace() {
+    {
+        const std::lock_guard lock(holdMutex_);
+        held_.clear();
+    }
+    holdReleased_.notify_all();
+    waitForListings();
+}
+
+void FakeNamespace::holdListings(const ItemPath& folder) {
+    const std::lock_guard lock(holdMutex_);
+    held_.insert(folder.bytes());
+}
+
+void FakeNamespace::releaseListings(const ItemPath& folder) {
+    {
+        const std::lock_guard lock(holdMutex_);
+        held_.erase(folder.bytes());
+    }
+    holdReleased_.notify_all();
+}
+
+int FakeNamespace::heldListings() const {
+    const std::lock_guard lock(holdMutex_);
+    return waiting_;
+}
+
+void FakeNamespace::update(const ItemPath& item, const std::function<void(Entry&)>& change) {
+    const std::lock_guard lock(mutex_);
+    const auto it = entries_.find(item.bytes());
+    if (it == entries_.end()) throw std::logic_error("fake namespace: no such item");
+    change(it->second.second);
+}
+
+std::optional<ShellItemInfo> FakeNamespace::itemInfo(const ItemPath& item, std::uint32_t mask) {
+    const std::lock_guard lock(mutex_);
+    const Entry* entry = find(item);
+    if (entry == nullptr) return std::nullopt;
+    ShellItemInfo info;
+    info.relative = item.last();
+    info.mask = mask;
+    info.attributes = attributes(item, mask);
+    info.displayName = displayName(item);
+    info.iconKey = iconKey(item, false);
+    info.openIconKey = iconKey(item, true);
+    if (entry->path) {
+        info.hasFileData = true;
+        info.size = entry->size;
+        info.mtime = entry->mtime;
+        info.typeName = entry->typeName;
+    }
+    return info;
+}
+
+std::optional<std::vector<ShellItemInfo>> FakeNamespace::listInfo(const ItemPath& folder, unsigned flags,
+                                                                  std::uint32_t mask) {
+    {
+        std::unique_lock lock(holdMutex_);
+        ++waiting_;
+        holdReleased_.wait(lock, [&] { return held_.count(folder.bytes()) == 0; });
+        --waiting_;
+    }
+    const std::lock_guard lock(mutex_);
+    return ShellNamespace::listInfo(folder, flags, mask);
+}
+
 ItemPath FakeNamespace::add(const ItemPath& item, Entry entry) {
+    const std::lock_guard lock(mutex_);
     if (!item.isDesktop() && !contains(item.parent()))
         throw std::logic_error("fake namespace: parent missing");
     entries_[item.bytes()] = {item, std::move(entry)};
@@ -19,6 +86,7 @@ ItemPath FakeNamespace::add(const ItemPath& item, Entry entry) {
 }
 
 ItemPath FakeNamespace::addFolder(const ItemPath& parent, const std::string& name, std::uint32_t extra) {
+    const std::lock_guard lock(mutex_);
     const ItemKind kind = parent.isDesktop() ? ItemKind::DesktopEntry : ItemKind::Entry;
     const auto parentPath = pathOf(parent);
     Entry entry;
@@ -29,6 +97,7 @@ ItemPath FakeNamespace::addFolder(const ItemPath& parent, const std::string& nam
 }
 
 void FakeNamespace::remove(const ItemPath& item) {
+    const std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (!item.isDesktop() && item.isPrefixOf(it->second.first)) {
             it = entries_.erase(it);
@@ -39,6 +108,7 @@ void FakeNamespace::remove(const ItemPath& item) {
 }
 
 int FakeNamespace::listings(const ItemPath& folder) const {
+    const std::lock_guard lock(mutex_);
     const auto it = listings_.find(folder.bytes());
     return it == listings_.end() ? 0 : it->second;
 }
@@ -49,6 +119,7 @@ const FakeNamespace::Entry* FakeNamespace::find(const ItemPath& item) const {
 }
 
 std::optional<std::vector<ItemPath>> FakeNamespace::children(const ItemPath& folder, unsigned flags) {
+    const std::lock_guard lock(mutex_);
     ++listings_[folder.bytes()];
     if (find(folder) == nullptr || std::find(failing_.begin(), failing_.end(), folder) != failing_.end()) {
         return std::nullopt;
@@ -68,6 +139,7 @@ std::optional<std::vector<ItemPath>> FakeNamespace::children(const ItemPath& fol
 }
 
 std::uint32_t FakeNamespace::attributes(const ItemPath& item, std::uint32_t mask) {
+    const std::lock_guard lock(mutex_);
     const Entry* entry = find(item);
     if (entry == nullptr) return 0;
     std::uint32_t bits = entry->attributes;
@@ -84,6 +156,7 @@ std::uint32_t FakeNamespace::attributes(const ItemPath& item, std::uint32_t mask
 }
 
 std::string FakeNamespace::displayName(const ItemPath& item) {
+    const std::lock_guard lock(mutex_);
     const Entry* entry = find(item);
     if (entry == nullptr) return {};
     if (!entry->displayName.empty() || item.isDesktop()) return entry->displayName;
@@ -91,12 +164,14 @@ std::string FakeNamespace::displayName(const ItemPath& item) {
 }
 
 std::optional<std::string> FakeNamespace::pathOf(const ItemPath& item) {
+    const std::lock_guard lock(mutex_);
     if (item.isDesktop() && desktopDirectory_) return pathOf(*desktopDirectory_);
     const Entry* entry = find(item);
     return entry == nullptr ? std::nullopt : entry->path;
 }
 
 std::optional<ItemPath> FakeNamespace::parse(std::string_view cp932Path) {
+    const std::lock_guard lock(mutex_);
     for (const auto& [key, value] : entries_) {
         if (!value.first.isDesktop() && value.second.path == cp932Path) return value.first;
     }
@@ -104,6 +179,7 @@ std::optional<ItemPath> FakeNamespace::parse(std::string_view cp932Path) {
 }
 
 std::optional<ItemPath> FakeNamespace::specialFolder(int csidlValue) {
+    const std::lock_guard lock(mutex_);
     switch (csidlValue) {
         case csidl::Desktop:
             return ItemPath();
@@ -121,6 +197,7 @@ std::optional<ItemPath> FakeNamespace::specialFolder(int csidlValue) {
 }
 
 std::optional<ItemPath> FakeNamespace::rename(const ItemPath& item, std::string_view cp932Name, int* error) {
+    const std::lock_guard lock(mutex_);
     const auto fail = [&](int code) -> std::optional<ItemPath> {
         if (error != nullptr) *error = code;
         return std::nullopt;
@@ -156,12 +233,14 @@ std::optional<ItemPath> FakeNamespace::rename(const ItemPath& item, std::string_
 }
 
 std::string FakeNamespace::iconKey(const ItemPath& item, bool open) {
+    const std::lock_guard lock(mutex_);
     if (attributes(item, sfgao::Folder) & sfgao::Folder) return open ? "folder-open" : "folder";
     return "mime:text/plain";
 }
 
 std::vector<ContextVerb> FakeNamespace::contextVerbs(const ItemPath& folder,
                                                      const std::vector<ItemPath>& items, unsigned cmfFlags) {
+    const std::lock_guard lock(mutex_);
     if (items.empty()) return {};
     std::uint32_t bits = ~0u;
     for (const ItemPath& item : items)
@@ -175,6 +254,7 @@ std::vector<ContextVerb> FakeNamespace::contextVerbs(const ItemPath& folder,
 }
 
 bool FakeNamespace::invokeVerb(const ItemPath& folder, const std::vector<ItemPath>& items, int code) {
+    const std::lock_guard lock(mutex_);
     invocations_.push_back({folder, items, code});
     if (code == verb::Delete) {
         for (const ItemPath& item : items)

@@ -1,11 +1,17 @@
 #pragma once
 // A namespace held in memory, for the folder controls' tests: items are added with their display
 // names, attributes and paths; listing, renaming and the commands work on that table, and every
-// listing is counted.
+// listing is counted. It answers from any thread; a folder's listings can be held back to stand
+// for a share that does not answer.
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <functional>
 
 #include "platform/shell/shell_namespace.h"
 
@@ -17,10 +23,16 @@ public:
         std::string displayName;       // empty: the item's name
         std::uint32_t attributes = 0;  // sfgao bits; HasSubFolder is worked out from the children
         std::optional<std::string> path;
+        // What a file system would tell (size, last write, type name).
+        std::int64_t size = 0;
+        std::time_t mtime = 0;
+        std::string typeName{};
     };
 
     // The desktop alone; the computer, network and trash are added like any other item.
     FakeNamespace();
+    // Lets held listings go, then waits for every listing still running.
+    ~FakeNamespace() override;
 
     // Adds (or replaces) `item`; its parent must exist. Returns `item`.
     ItemPath add(const ItemPath& item, Entry entry);
@@ -29,14 +41,43 @@ public:
     ItemPath addFolder(const ItemPath& parent, const std::string& name, std::uint32_t extra = 0);
     // Removes an item and everything below it.
     void remove(const ItemPath& item);
-    bool contains(const ItemPath& item) const { return entries_.count(item.bytes()) > 0; }
+    bool contains(const ItemPath& item) const {
+        const std::lock_guard lock(mutex_);
+        return entries_.count(item.bytes()) > 0;
+    }
     // Listing this folder fails from now on.
-    void failListing(const ItemPath& folder) { failing_.push_back(folder); }
-    void setDesktopDirectory(const ItemPath& item) { desktopDirectory_ = item; }
+    void failListing(const ItemPath& folder) {
+        const std::lock_guard lock(mutex_);
+        failing_.push_back(folder);
+    }
+    void setDesktopDirectory(const ItemPath& item) {
+        const std::lock_guard lock(mutex_);
+        desktopDirectory_ = item;
+    }
+    void setTrashFolder(std::string path) {
+        const std::lock_guard lock(mutex_);
+        trashFolder_ = std::move(path);
+    }
+    std::optional<std::string> trashFolder() override {
+        const std::lock_guard lock(mutex_);
+        return trashFolder_;
+    }
+    // Changes an item's entry (it must exist).
+    void update(const ItemPath& item, const std::function<void(Entry&)>& change);
+
+    // Listings of this folder on worker threads wait until it is released (listings on the
+    // window thread are never held).
+    void holdListings(const ItemPath& folder);
+    void releaseListings(const ItemPath& folder);
+    // How many listings wait at a hold now.
+    int heldListings() const;
 
     // How often a folder was listed.
     int listings(const ItemPath& folder) const;
-    void resetCounts() { listings_.clear(); }
+    void resetCounts() {
+        const std::lock_guard lock(mutex_);
+        listings_.clear();
+    }
     // The commands run: folder, items, code.
     struct Invocation {
         ItemPath folder;
@@ -57,15 +98,25 @@ public:
                                           unsigned cmfFlags) override;
     // Records the command; Delete removes the items.
     bool invokeVerb(const ItemPath& folder, const std::vector<ItemPath>& items, int code) override;
+    std::optional<ShellItemInfo> itemInfo(const ItemPath& item, std::uint32_t mask) override;
+    std::optional<std::vector<ShellItemInfo>> listInfo(const ItemPath& folder, unsigned flags,
+                                                       std::uint32_t mask) override;
 
 private:
     const Entry* find(const ItemPath& item) const;
+
+    mutable std::recursive_mutex mutex_;
+    mutable std::mutex holdMutex_;
+    std::condition_variable holdReleased_;
+    std::set<std::string> held_;  // folders by byte form
+    int waiting_ = 0;
 
     std::map<std::string, std::pair<ItemPath, Entry>> entries_;  // by byte form
     std::map<std::string, int> listings_;
     std::vector<ItemPath> failing_;
     std::vector<Invocation> invocations_;
     std::optional<ItemPath> desktopDirectory_;
+    std::optional<std::string> trashFolder_;
 };
 
 }  // namespace sorvane::platform

@@ -83,6 +83,94 @@ int compareDisplayNames(std::string_view a, std::string_view b) {
     return 0;
 }
 
+ShellNamespace::~ShellNamespace() {
+    waitForListings();
+}
+
+void ShellNamespace::beginListing() {
+    const std::lock_guard lock(listingMutex_);
+    ++listings_;
+}
+
+void ShellNamespace::endListing() {
+    const std::lock_guard lock(listingMutex_);
+    if (--listings_ == 0) listingsDone_.notify_all();
+}
+
+void ShellNamespace::waitForListings() {
+    std::unique_lock lock(listingMutex_);
+    listingsDone_.wait(lock, [this] { return listings_ == 0; });
+}
+
+std::optional<ShellItemInfo> ShellNamespace::itemInfo(const ItemPath& item, std::uint32_t mask) {
+    ShellItemInfo info;
+    info.relative = item.last();
+    info.mask = mask;
+    info.attributes = attributes(item, mask);
+    info.displayName = displayName(item);
+    info.iconKey = iconKey(item, false);
+    info.openIconKey = iconKey(item, true);
+    return info;
+}
+
+std::optional<std::vector<ShellItemInfo>> ShellNamespace::listInfo(const ItemPath& folder, unsigned flags,
+                                                                   std::uint32_t mask) {
+    const auto listed = children(folder, flags);
+    if (!listed) return std::nullopt;
+    std::vector<ShellItemInfo> out;
+    out.reserve(listed->size());
+    for (const ItemPath& child : *listed) {
+        if (auto info = itemInfo(folder.concat(child), mask)) {
+            info->relative = child;
+            out.push_back(std::move(*info));
+        }
+    }
+    return out;
+}
+
+int compareChildItems(const ItemPath::Item& a, bool folderA, const ItemPath::Item& b, bool folderB) {
+    if (a == b) return 0;
+    const int ra = kindRank(a.kind);
+    const int rb = kindRank(b.kind);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 4 && folderA != folderB) return folderA ? -1 : 1;
+    if (const int c = compareDisplayNames(a.name, b.name); c != 0) return c;
+    // Names that differ only in case or leading zeros still need one order.
+    if (const int c = a.name.compare(b.name); c != 0) return c < 0 ? -1 : 1;
+    return a.kind < b.kind ? -1 : 1;
+}
+
+int compareItemInfos(const ShellItemInfo& a, const ShellItemInfo& b, int column) {
+    const bool folderA = (a.attributes & sfgao::Folder) != 0;
+    const bool folderB = (b.attributes & sfgao::Folder) != 0;
+    const ItemPath::Item none;
+    const ItemPath::Item& ia = a.relative.isDesktop() ? none : a.relative.item(0);
+    const ItemPath::Item& ib = b.relative.isDesktop() ? none : b.relative.item(0);
+    const auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    int c = 0;
+    switch (column) {
+        case 1:
+            // Folders (which show no size) first, then by size.
+            c = folderA != folderB ? (folderA ? -1 : 1) : sign(a.size, b.size);
+            break;
+        case 2:
+            c = folderA != folderB ? (folderA ? -1 : 1) : compareDisplayNames(a.typeName, b.typeName);
+            break;
+        case 3:
+            c = sign(a.mtime, b.mtime);
+            if (c == 0) c = sign(a.mtimeNs, b.mtimeNs);
+            break;
+        case 4: {
+            const std::uint32_t shown = sfgao::ReadOnly | sfgao::Hidden;
+            c = sign(a.attributes & shown, b.attributes & shown);
+            break;
+        }
+        default:
+            break;
+    }
+    return c != 0 ? c : compareChildItems(ia, folderA, ib, folderB);
+}
+
 std::optional<ShellFolder> ShellNamespace::bind(const ItemPath& folder) {
     if (!folder.isDesktop() && (attributes(folder, sfgao::Folder) & sfgao::Folder) == 0) return std::nullopt;
     return ShellFolder(*this, folder);
@@ -100,18 +188,12 @@ int ShellNamespace::compare(const ItemPath& a, const ItemPath& b) {
 int ShellNamespace::compareSiblings(const ItemPath& folder, const ItemPath::Item& a,
                                     const ItemPath::Item& b) {
     if (a == b) return 0;
-    const int ra = kindRank(a.kind);
-    const int rb = kindRank(b.kind);
-    if (ra != rb) return ra < rb ? -1 : 1;
-    if (ra == 4) {
-        const bool folderA = (attributes(folder.concat(ItemPath({a})), sfgao::Folder) & sfgao::Folder) != 0;
-        const bool folderB = (attributes(folder.concat(ItemPath({b})), sfgao::Folder) & sfgao::Folder) != 0;
-        if (folderA != folderB) return folderA ? -1 : 1;
-    }
-    if (const int c = compareDisplayNames(a.name, b.name); c != 0) return c;
-    // Names that differ only in case or leading zeros still need one order.
-    if (const int c = a.name.compare(b.name); c != 0) return c < 0 ? -1 : 1;
-    return a.kind < b.kind ? -1 : 1;
+    const auto isFolder = [&](const ItemPath::Item& item) {
+        if (kindRank(item.kind) != 4) return false;
+        return (attributes(folder.concat(ItemPath({item})), sfgao::Folder) & sfgao::Folder) != 0;
+    };
+    if (kindRank(a.kind) != kindRank(b.kind)) return compareChildItems(a, false, b, false);
+    return compareChildItems(a, isFolder(a), b, isFolder(b));
 }
 
 std::optional<std::vector<ItemPath>> ShellFolder::enumObjects(unsigned flags) const {
@@ -145,8 +227,9 @@ std::optional<ShellFolder> ShellFolder::bindToObject(const ItemPath& item) const
 
 ShellNamespace& shellNamespace() {
     if (g_override != nullptr) return *g_override;
-    static SystemNamespace system;
-    return system;
+    // Never destroyed: a listing of a share that does not answer may outlive the program's end.
+    static SystemNamespace* system = new SystemNamespace;
+    return *system;
 }
 
 ScopedShellNamespace::ScopedShellNamespace(ShellNamespace& replacement) : previous_(g_override) {

@@ -6,8 +6,11 @@
 // Attribute bits, enumeration flags and special-folder numbers have their Windows values, so the
 // controls test them as they always did.
 
+#include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,11 +93,36 @@ struct ContextVerb {
     bool operator==(const ContextVerb&) const = default;
 };
 
+// What a listing tells about one child, gathered where the listing runs (off the window thread),
+// so that the controls can show the item without asking a slow folder again.
+struct ShellItemInfo {
+    ItemPath relative;             // the one item, relative to its folder
+    std::uint32_t attributes = 0;  // sfgao bits, limited to the mask the listing asked for
+    std::uint32_t mask = 0;        // the bits asked for: a bit outside it is unknown
+    std::string displayName;       // code page 932
+    std::string iconKey;           // for the icon store (see iconKey)
+    std::string openIconKey;
+    // The file system's answers (hasFileData false for items that are not in the file system).
+    bool hasFileData = false;
+    std::int64_t size = 0;  // bytes; links count their own size, folders 0
+    std::time_t mtime = 0;  // last write, seconds since the epoch (0: unknown)
+    long mtimeNs = 0;
+    std::string typeName;  // code page 932, at most 80 characters
+};
+
+// Order of two children of one folder by a list column: 0 name (the folders' order), 1 size,
+// 2 type, 3 modified, 4 attributes; ties go by name. <0, 0 or >0.
+int compareItemInfos(const ShellItemInfo& a, const ShellItemInfo& b, int column);
+// The name order of two children of one folder: the computer, the network and the trash first,
+// then folders before files, then names (numbers by value, without case).
+int compareChildItems(const ItemPath::Item& a, bool folderA, const ItemPath::Item& b, bool folderB);
+
 class ShellFolder;
 
 class ShellNamespace {
 public:
-    virtual ~ShellNamespace() = default;
+    // Waits for listings still running on this namespace (a namespace must outlive them).
+    virtual ~ShellNamespace();
 
     // --- questions about one item (absolute paths) -----------------------------------------------
 
@@ -121,6 +149,26 @@ public:
     // Runs a command; false when it was refused, cancelled or failed.
     virtual bool invokeVerb(const ItemPath& folder, const std::vector<ItemPath>& items, int code) = 0;
 
+    // Forgets what the namespace keeps about volumes (a volume came or went).
+    virtual void volumesChanged() {}
+    // True for items whose folders may not answer (below a network share): they are never
+    // watched, and their listings must run off the window thread.
+    virtual bool mayBlock(const ItemPath& /*item*/) { return false; }
+    // The folder of the trash (holding files/ and info/); nothing when items cannot be thrown away.
+    virtual std::optional<std::string> trashFolder() { return std::nullopt; }
+
+    // --- listings off the window thread --------------------------------------------------------
+    // The two calls below run on worker threads. A namespace that is listed that way answers
+    // children, attributes, displayName, iconKey and itemInfo from any thread at once.
+
+    // What the namespace knows of one item, attributes limited to `mask`; nothing when the item
+    // does not exist.
+    virtual std::optional<ShellItemInfo> itemInfo(const ItemPath& item, std::uint32_t mask);
+    // The children of a folder with what is known of each, unsorted; nothing when the folder
+    // cannot be listed. Children that vanish while they are asked about are left out.
+    virtual std::optional<std::vector<ShellItemInfo>> listInfo(const ItemPath& folder, unsigned flags,
+                                                               std::uint32_t mask);
+
     // --- built on the above ------------------------------------------------------------------------
 
     // The folder of an item (the desktop for the empty path); nothing when it is no folder.
@@ -131,6 +179,19 @@ public:
     // Order of two children of one folder: the computer, the network and the trash first, then
     // folders before files, then display names (numbers by value, without case).
     virtual int compareSiblings(const ItemPath& folder, const ItemPath::Item& a, const ItemPath::Item& b);
+
+    // Listings running on worker threads (the folder lister counts them in and out).
+    void beginListing();
+    void endListing();
+
+protected:
+    // For the destructors of derived namespaces: their state must stay until listings end.
+    void waitForListings();
+
+private:
+    std::mutex listingMutex_;
+    std::condition_variable listingsDone_;
+    int listings_ = 0;
 };
 
 // A folder bound for questions about its children; relative paths in and out.

@@ -1,18 +1,11 @@
 #include "platform/shell/system_namespace.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QClipboard>
-#include <QDateTime>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QMimeDatabase>
-#include <QUrl>
 #include <cerrno>
-#include <set>
 
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
@@ -21,6 +14,7 @@
 #include "platform/fs/listing.h"
 #include "platform/fs/rename.h"
 #include "platform/process/starter.h"
+#include "platform/shell/file_operation.h"
 #include "platform/shell/shell_clipboard.h"
 
 namespace sorvane::platform {
@@ -107,11 +101,6 @@ std::optional<std::vector<ItemPath>> listEntries(const std::string& folder, Item
     return out;
 }
 
-std::string percentEncodedPath(const std::string& cp932Path) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(toUtf8(cp932Path)), "/"))
-        .toStdString();
-}
-
 }  // namespace
 
 SystemNamespace::Places SystemNamespace::defaultPlaces() {
@@ -122,9 +111,7 @@ SystemNamespace::Places SystemNamespace::defaultPlaces() {
     std::string desktop = getEnv("XDG_DESKTOP_DIR");
     if (desktop.empty()) desktop = join(places.homeFolder, "Desktop");
     places.desktopFolder = directoryExists(desktop) ? withoutTrailingSlash(desktop) : places.homeFolder;
-    std::string data = getEnv("XDG_DATA_HOME");
-    if (data.empty()) data = join(places.homeFolder, ".local/share");
-    places.trashFolder = join(withoutTrailingSlash(data), "Trash");
+    places.trashFolder = defaultTrashFolder();
     return places;
 }
 
@@ -133,6 +120,7 @@ SystemNamespace::SystemNamespace() : SystemNamespace(defaultPlaces()) {}
 SystemNamespace::SystemNamespace(Places places) : places_(std::move(places)) {}
 
 std::vector<MountEntry> SystemNamespace::mounts() const {
+    const std::lock_guard lock(mountsMutex_);
     const auto now = std::chrono::steady_clock::now();
     if (mountsRead_ == std::chrono::steady_clock::time_point{} ||
         now - mountsRead_ > std::chrono::seconds(1)) {
@@ -140,6 +128,48 @@ std::vector<MountEntry> SystemNamespace::mounts() const {
         mountsRead_ = now;
     }
     return mounts_;
+}
+
+void SystemNamespace::volumesChanged() {
+    const std::lock_guard lock(mountsMutex_);
+    mountsRead_ = {};
+}
+
+bool SystemNamespace::mayBlock(const ItemPath& item) {
+    if (item.isDesktop()) return false;
+    if (item.item(0).kind == ItemKind::Network) return true;
+    const auto table = mounts();
+    const MountEntry* volume = volumeOf(table, item);
+    return volume != nullptr && volume->network;
+}
+
+std::optional<ShellItemInfo> SystemNamespace::itemInfo(const ItemPath& item, std::uint32_t mask) {
+    const std::uint32_t bits = attributes(item, mask | sfgao::Folder | sfgao::FileSystem);
+    if (bits == 0 && !item.isDesktop()) return std::nullopt;  // gone, or never there
+    const bool folder = (bits & sfgao::Folder) != 0;
+    ShellItemInfo info;
+    info.relative = item.last();
+    info.mask = mask;
+    info.attributes = bits & mask;
+    info.displayName = displayName(item);
+    info.iconKey = iconKeyFor(item, folder, false);
+    info.openIconKey = iconKeyFor(item, folder, true);
+    const auto path = (bits & sfgao::FileSystem) ? pathOf(item) : std::nullopt;
+    if (!path) return info;
+    const auto own = fileInfo(*path, FollowLinks::No);
+    if (!own) return info;
+    info.hasFileData = true;
+    info.size = folder || own->type == EntryType::Directory ? 0 : own->size;
+    info.mtime = own->mtime;
+    if (folder) {
+        info.typeName = item.level() == 2 ? ansi("ローカル ディスク") : ansi("ファイル フォルダー");
+    } else {
+        static const QMimeDatabase mimes;  // thread-safe
+        const QString utf16 = QString::fromUtf8(toUtf8(item.item(item.level() - 1).name));
+        info.typeName = cutBytes(
+            fromQString(mimes.mimeTypeForFile(utf16, QMimeDatabase::MatchExtension).comment().left(80)), 160);
+    }
+    return info;
 }
 
 const MountEntry* SystemNamespace::volumeOf(const std::vector<MountEntry>& mounts,
@@ -328,17 +358,18 @@ std::optional<ItemPath> SystemNamespace::rename(const ItemPath& item, std::strin
         return std::nullopt;
     };
     if (item.level() == 0 || (attributes(item, sfgao::CanRename) & sfgao::CanRename) == 0) return fail(EPERM);
-    if (!validNewName(cp932Name)) return fail(EINVAL);
     const auto from = pathOf(item);
     if (!from) return fail(ENOENT);
-    const std::size_t slash = from->rfind('/');
-    const std::string to =
-        (slash == 0 ? std::string() : from->substr(0, slash)) + "/" + std::string(cp932Name);
-    if (!renameNoReplace(*from, to, error)) return std::nullopt;
+    if (!FileOperation::rename(*from, cp932Name, error)) return std::nullopt;
     return ItemPath::single(item.item(item.level() - 1).kind, cp932Name);
 }
 
 std::string SystemNamespace::iconKey(const ItemPath& item, bool open) {
+    const bool folder = !item.isDesktop() && (attributes(item, sfgao::Folder) & sfgao::Folder) != 0;
+    return iconKeyFor(item, folder, open);
+}
+
+std::string SystemNamespace::iconKeyFor(const ItemPath& item, bool folder, bool open) {
     if (item.isDesktop()) return "user-desktop";
     const ItemPath::Item& last = item.item(item.level() - 1);
     switch (last.kind) {
@@ -354,7 +385,7 @@ std::string SystemNamespace::iconKey(const ItemPath& item, bool open) {
         case ItemKind::Entry:
             break;
     }
-    if (attributes(item, sfgao::Folder) & sfgao::Folder) return open ? "folder-open" : "folder";
+    if (folder) return open ? "folder-open" : "folder";
     static const QMimeDatabase mimes;
     return "mime:" +
            mimes.mimeTypeForFile(QString::fromUtf8(toUtf8(last.name)), QMimeDatabase::MatchExtension)
@@ -402,15 +433,11 @@ bool SystemNamespace::invokeVerb(const ItemPath& folder, const std::vector<ItemP
             putItemsOnClipboard(folder, items, paths, code == verb::Cut);
             return true;
         case verb::CreateLink: {
-            bool ok = !paths.empty();
-            for (const std::string& p : paths) {
-                const std::string base = p + ansi(" へのリンク");
-                std::string target = base;
-                for (int n = 2; fileInfo(target, FollowLinks::No); ++n)
-                    target = base + " (" + std::to_string(n) + ")";
-                ok = ::symlink(toUtf8(p).c_str(), toUtf8(target).c_str()) == 0 && ok;
-            }
-            return ok;
+            const auto folderPath = pathOf(folder);
+            if (paths.empty() || !folderPath) return false;
+            const FileOpResult result = FileOperation().transfer(TransferKind::Link, paths, *folderPath);
+            if (!result.failures.empty()) error(failuresMessage(result));
+            return result.ok();
         }
         case verb::Delete: {
             if (paths.empty()) return false;
@@ -423,10 +450,9 @@ bool SystemNamespace::invokeVerb(const ItemPath& folder, const std::vector<ItemP
             request.caption = ansi("削除の確認");
             request.buttons = {ModalResult::Yes, ModalResult::No};
             if (messageBox(request) != ModalResult::Yes) return false;
-            bool ok = true;
-            for (const std::string& p : paths)
-                ok = moveToTrash(p) && ok;
-            return ok;
+            const FileOpResult result = FileOperation::trash(paths, places_.trashFolder);
+            if (!result.failures.empty()) error(failuresMessage(result));
+            return result.ok();
         }
         default:
             return false;
@@ -434,35 +460,7 @@ bool SystemNamespace::invokeVerb(const ItemPath& folder, const std::vector<ItemP
 }
 
 bool SystemNamespace::moveToTrash(const std::string& cp932Path) {
-    const std::string files = join(places_.trashFolder, "files");
-    const std::string info = join(places_.trashFolder, "info");
-    for (const std::string& folder : {places_.trashFolder, files, info}) {
-        if (!directoryExists(folder)) {
-            if (::mkdir(toUtf8(folder).c_str(), 0700) != 0 && errno != EEXIST) return false;
-        }
-    }
-    const std::size_t slash = cp932Path.rfind('/');
-    const std::string name = cp932Path.substr(slash + 1);
-    // Reserve a name in info/ first (O_EXCL), as the trash rules ask, so two writers never meet.
-    for (int n = 1; n < 10000; ++n) {
-        const std::string stem = n == 1 ? name : name + "." + std::to_string(n);
-        const std::string infoPath = join(info, stem + ".trashinfo");
-        const int fd =
-            ::open(toUtf8(infoPath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        const std::string text =
-            "[Trash Info]\nPath=" + percentEncodedPath(cp932Path) + "\nDeletionDate=" +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString() + "\n";
-        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::close(fd);
-        if (written && moveFile(cp932Path, join(files, stem))) return true;
-        ::unlink(toUtf8(infoPath).c_str());
-        return false;
-    }
-    return false;
+    return FileOperation::trash({cp932Path}, places_.trashFolder).ok();
 }
 
 }  // namespace sorvane::platform

@@ -5,6 +5,7 @@
 // longest matching mount point.
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,14 @@ public:
     std::vector<ContextVerb> contextVerbs(const ItemPath& folder, const std::vector<ItemPath>& items,
                                           unsigned cmfFlags) override;
     bool invokeVerb(const ItemPath& folder, const std::vector<ItemPath>& items, int code) override;
+    void volumesChanged() override;
+    bool mayBlock(const ItemPath& item) override;
+    std::optional<std::string> trashFolder() override { return places_.trashFolder; }
+    std::optional<ShellItemInfo> itemInfo(const ItemPath& item, std::uint32_t mask) override;
 
     const Places& places() const noexcept { return places_; }
     // The volumes, read again when the last reading is older than a second (a sort asks for
-    // them once per comparison).
+    // them once per comparison) or the volumes changed.
     std::vector<MountEntry> mounts() const;
 
     // Moves a file or folder into the trash (files/ and info/ with its original path and the time),
@@ -51,8 +56,10 @@ public:
 
 private:
     const MountEntry* volumeOf(const std::vector<MountEntry>& mounts, const ItemPath& item) const;
+    std::string iconKeyFor(const ItemPath& item, bool folder, bool open);
 
     Places places_;
+    mutable std::mutex mountsMutex_;  // listings ask from worker threads
     mutable std::vector<MountEntry> mounts_;
     mutable std::chrono::steady_clock::time_point mountsRead_{};
 };
