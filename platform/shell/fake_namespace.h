@@ -5,13 +5,12 @@
 // for a share that does not answer.
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <functional>
 
 #include "platform/shell/shell_namespace.h"
 

@@ -134,6 +134,11 @@ int trashOne(const std::string& path, const std::string& files, const std::strin
 
 }  // namespace
 
+bool isInside(const std::string& folder, const std::string& source) {
+    const auto own = fileInfo(withoutTrailingSlash(source), FollowLinks::No);
+    return own && own->type == EntryType::Directory && insideOf(*own, folder);
+}
+
 // --- texts ------------------------------------------------------------------------------------------
 
 std::string failureReason(int error) {

@@ -84,6 +84,10 @@ private:
     bool noToAll_ = false;
 };
 
+// True when `folder` (links resolved) is the folder `source` (a link is not followed) or lies
+// inside it: `source` cannot be copied or moved there.
+bool isInside(const std::string& folder, const std::string& source);
+
 // The user's trash: $XDG_DATA_HOME/Trash (default ~/.local/share/Trash).
 std::string defaultTrashFolder();
 

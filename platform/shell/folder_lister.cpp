@@ -14,17 +14,19 @@ namespace {
 std::atomic<long long> g_graceMs{200};
 
 std::string keyOf(const ShellNamespace& space, const FolderLister::Request& request) {
-    return std::to_string(reinterpret_cast<std::uintptr_t>(&space)) + ":" + std::to_string(request.flags) + ":" +
-           std::to_string(request.mask) + ":" + std::to_string(request.sortColumn) + ":" + request.folder.bytes();
+    return std::to_string(reinterpret_cast<std::uintptr_t>(&space)) + ":" + std::to_string(request.flags) +
+           ":" + std::to_string(request.mask) + ":" + std::to_string(request.sortColumn) + ":" +
+           request.folder.bytes();
 }
 
 FolderLister::Result listNow(ShellNamespace& space, const FolderLister::Request& request) {
     try {
         auto result = space.listInfo(request.folder, request.flags, request.mask);
         if (result && request.sortColumn >= 0) {
-            std::stable_sort(result->begin(), result->end(), [&](const ShellItemInfo& a, const ShellItemInfo& b) {
-                return compareItemInfos(a, b, request.sortColumn) < 0;
-            });
+            std::stable_sort(result->begin(), result->end(),
+                             [&](const ShellItemInfo& a, const ShellItemInfo& b) {
+                                 return compareItemInfos(a, b, request.sortColumn) < 0;
+                             });
         }
         return result;
     } catch (...) {
@@ -71,7 +73,8 @@ long long FolderLister::gracePeriod() {
 }
 
 bool FolderLister::isPending(const ItemPath& folder) const {
-    return std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& entry) { return entry.second->folder == folder; });
+    return std::any_of(jobs_.begin(), jobs_.end(),
+                       [&](const auto& entry) { return entry.second->folder == folder; });
 }
 
 bool FolderLister::list(ShellNamespace& space, const Request& request, Done done) {
@@ -99,7 +102,8 @@ bool FolderLister::list(ShellNamespace& space, const Request& request, Done done
             job->finishedSignal.notify_all();
             const std::lock_guard lock(token->mutex);
             if (FolderLister* owner = token->owner) {
-                QMetaObject::invokeMethod(owner, [owner, job] { owner->deliver(job); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    owner, [owner, job] { owner->deliver(job); }, Qt::QueuedConnection);
             }
         }).detach();
     } catch (...) {
@@ -111,7 +115,8 @@ bool FolderLister::list(ShellNamespace& space, const Request& request, Done done
 
     {
         std::unique_lock lock(job->mutex);
-        job->finishedSignal.wait_for(lock, std::chrono::milliseconds(g_graceMs.load()), [&] { return job->finished; });
+        job->finishedSignal.wait_for(lock, std::chrono::milliseconds(g_graceMs.load()),
+                                     [&] { return job->finished; });
         if (!job->finished) return false;
     }
     deliver(job);

@@ -19,8 +19,8 @@ std::vector<std::string> dropSourcePaths(const QMimeData* data, ShellNamespace& 
     if (data == nullptr) return paths;
     if (data->hasFormat(shellIdListFormat())) {
         const QByteArray bytes = data->data(shellIdListFormat());
-        if (const auto array =
-                decodeIdListArray(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        if (const auto array = decodeIdListArray(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
             for (const ItemPath& item : array->items) {
                 if (item.isDesktop()) continue;
                 const auto path = space.pathOf(array->folder.concat(item));

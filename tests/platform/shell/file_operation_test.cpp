@@ -64,8 +64,8 @@ TEST_F(FileOperationTest, CopyMoveAndLinkIntoAnotherFolder) {
 TEST_F(FileOperationTest, AnEntryInTheWayIsAskedAboutAndOnlyReplacedOnYes) {
     dir.write("dst/a.txt", "old");
     // No: left alone, source kept.
-    FileOpResult refused = FileOperation(scripted({ReplaceAnswer::No}))
-                               .transfer(TransferKind::Move, {p("src/a.txt")}, p("dst"));
+    FileOpResult refused =
+        FileOperation(scripted({ReplaceAnswer::No})).transfer(TransferKind::Move, {p("src/a.txt")}, p("dst"));
     EXPECT_EQ(asked, std::vector<std::string>{p("dst/a.txt")});
     EXPECT_EQ(refused.skipped, std::vector<std::string>{p("src/a.txt")});
     EXPECT_TRUE(refused.failures.empty());
@@ -159,7 +159,8 @@ TEST_F(FileOperationTest, LinksAreCopiedAsLinksAndFailuresNameTheirPaths) {
     ASSERT_EQ(::mkfifo(p("src/pipe").c_str(), 0600), 0);
     const FileOpResult result = FileOperation().transfer(
         TransferKind::Copy, {p("src/missing"), p("src/pipe"), p("src/a.txt")}, p("dst"));
-    EXPECT_EQ(result.failures, (std::vector<FileOpFailure>{{p("src/missing"), ENOENT}, {p("src/pipe"), EINVAL}}));
+    EXPECT_EQ(result.failures,
+              (std::vector<FileOpFailure>{{p("src/missing"), ENOENT}, {p("src/pipe"), EINVAL}}));
     EXPECT_EQ(result.made, std::vector<std::string>{p("dst/a.txt")});
     const std::string message = failuresMessage(result);
     EXPECT_NE(message.find(p("src/missing")), std::string::npos);

@@ -72,8 +72,10 @@ TEST_F(FolderListerTest, AFolderThatDoesNotAnswerIsAnsweredLaterAndAskingAgainJo
     space.holdListings(folder);
     FolderLister lister;
     std::vector<int> answers;
-    EXPECT_FALSE(lister.list(space, request, [&](const FolderLister::Result& r) { answers.push_back(1 + !r); }));
-    EXPECT_FALSE(lister.list(space, request, [&](const FolderLister::Result& r) { answers.push_back(1 + !r); }));
+    EXPECT_FALSE(
+        lister.list(space, request, [&](const FolderLister::Result& r) { answers.push_back(1 + !r); }));
+    EXPECT_FALSE(
+        lister.list(space, request, [&](const FolderLister::Result& r) { answers.push_back(1 + !r); }));
     EXPECT_TRUE(lister.isPending(folder));
     settle([&] { return space.heldListings() > 0; });
     EXPECT_EQ(space.heldListings(), 1);  // joined: one listing, not two
