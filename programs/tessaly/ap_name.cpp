@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTextBlock>
 #include <algorithm>
 
 #include "controls/about/zut_about.h"
@@ -45,6 +46,7 @@
 #include "platform/process/starter.h"
 #include "programs/tessaly/ap_cmn.h"
 #include "programs/tessaly/rename_core.h"
+#include "programs/tessaly/rename_plan.h"
 
 namespace sorvane::tessaly {
 
@@ -123,6 +125,26 @@ TApNameForm1::TApNameForm1(QWidget* parent) : platform::Form(parent) {
         throw;
     }
     identity_ = lib::KeptGlobals(ap00Cmn);
+}
+
+TApNameForm1::TApNameForm1(NameFormHost host, QWidget* parent)
+    : platform::Form(parent), host_(std::move(host)) {
+    setName("ApNameForm1");
+    QFont font(qs(ansi("ＭＳ Ｐゴシック")));
+    font.setPixelSize(12);
+    setFont(font);
+    renameCaption_ = "ziName";
+    buildControls();
+    buildActions();
+    setHideOnClose(true, [this](int state) {
+        if (host_->onState) host_->onState(state);
+    });
+    try {
+        FormCreateHosted();
+    } catch (...) {
+        detachTree();
+        throw;
+    }
 }
 
 void TApNameForm1::setReadmeWindow(editor::TEd09Form1* window) {
@@ -245,13 +267,21 @@ void TApNameForm1::buildActions() {
         s.shortcut = key;
         return s;
     };
-    acExit = platform::makeAction(this, spec(ansi("終了")), [this] { BtnExitClick(); });
+    // The hosted window keeps its menu bar hidden; its exit, help and version entries do nothing.
+    acExit = platform::makeAction(this, spec(ansi("終了")), [this] {
+        if (!hosted()) BtnExitClick();
+    });
     acEditor = platform::makeAction(this, spec(ansi("エディタ起動(&Z)")), [this] { BtnEditClick(); });
-    acHelp = platform::makeAction(this, spec(ansi("ヘルプ(&H)")), [] { cmnDispHelp(); });
+    acHelp = platform::makeAction(this, spec(ansi("ヘルプ(&H)")), [this] {
+        if (!hosted()) cmnDispHelp();
+    });
     acReadMe = platform::makeAction(this, spec(ansi("ReadMe表示(&R)")), [this] { ReadMe(); });
-    acVersion = platform::makeAction(this, spec(ansi("バージョン表示(&V)")), [] { cmnDispVersion(); });
-    acMenu = platform::makeAction(this, spec(ansi("メニュー"), QKeySequence(Qt::CTRL | Qt::Key_M)),
-                                  [this] { cmnMenuOnOff(*this); });
+    acVersion = platform::makeAction(this, spec(ansi("バージョン表示(&V)")), [this] {
+        if (!hosted()) cmnDispVersion();
+    });
+    acMenu = platform::makeAction(this, spec(ansi("メニュー"), QKeySequence(Qt::CTRL | Qt::Key_M)), [this] {
+        if (!hosted()) cmnMenuOnOff(*this);
+    });
 
     ActionMainMenuBar1->addMenu(qs(ansi("ファイル(&F)")))->addAction(acExit);
     ActionMainMenuBar1->addMenu(qs(ansi("プログラム(&P)")))->addAction(acEditor);
@@ -260,7 +290,7 @@ void TApNameForm1::buildActions() {
     addAction(acMenu);
 
     menuToggle_ = new platform::MenuBarToggle(this, ActionMainMenuBar1);
-    menuToggle_->registerShortcuts();
+    if (!hosted()) menuToggle_->registerShortcuts();
     menuToggle_->setShown(false);
 }
 
@@ -270,24 +300,39 @@ void TApNameForm1::setMenuShown(bool shown) {
 
 // --- start-up ---------------------------------------------------------------------------------
 
-void TApNameForm1::FormCreate() {
-    ap00Cmn.scType = 0;
-    cmnSetInitial(*this);
-    std::vector<std::string> entries = textOperationEntries();
+void TApNameForm1::fillOperationList() {
     QStringList items;
-    for (const std::string& entry : entries)
+    for (const std::string& entry : textOperationEntries())
         items << qs(entry);
     platform::setupDropDownList(cboxProc, items, 4);
     platform::setComboIndex(cboxProc, 0);
+}
+
+void TApNameForm1::FormCreate() {
+    ap00Cmn.scType = 0;
+    cmnSetInitial(*this);
+    fillOperationList();
+    FormCreateProc();
+    setAcceptDrops(true);
+}
+
+void TApNameForm1::FormCreateHosted() {
+    settings = host_->settings;
+    flgExt = settings.modExt;
+    for (QWidget* w : std::initializer_list<QWidget*>{lblSize, edtSize, BtnExit})
+        w->hide();
+    fillOperationList();
     FormCreateProc();
     setAcceptDrops(true);
 }
 
 void TApNameForm1::FormCreateProc() {
-    cmnIniFirst(*this);
-    lib::TraceScope scope(ap00Cmn.objParts, "FormCreateProc()");
+    if (!hosted()) cmnIniFirst(*this);
+    lib::TraceScope scope(ap00Cmn.objParts, hosted() ? "apName:FormCreateProc()" : "FormCreateProc()");
 
     enableListButtons(false);
+    paths_.clear();
+    showPaths();
     Editor1->setLines({});
 
     // The start folder: "-Dir", else argument 1; an existing folder, else the program folder.
@@ -303,35 +348,47 @@ void TApNameForm1::FormCreateProc() {
     DirTree2->SetSelectedPath(folder);
     showFiles(folder);
 
-    setWindowTitle(qs(ap00Cmn.titleProg));
+    setWindowTitle(qs(hosted() ? ansi("リネーム(Calmira)") : ap00Cmn.titleProg));
 
     const platform::ScreenService& screen = platform::screens();
-    layout_ = nameLayoutFor(ap00Cmn.scType, screen.logicalPpiY());
-    track("FormCreate():P10:scType=" + platform::IntToStr(ap00Cmn.scType) +
+    const int scType = hosted() ? settings.scType : ap00Cmn.scType;
+    layout_ = hosted() ? hostedNameLayout(scType, screen.logicalPpiY())
+                       : nameLayoutFor(scType, screen.logicalPpiY());
+    track("FormCreate():P10:scType=" + platform::IntToStr(scType) +
           ",scHeight=" + platform::IntToStr(layout_.charHeight));
     if (layout_.formFontSize > 0) {
         QFont f = font();
         f.setPointSize(layout_.formFontSize);
         setFont(f);
     }
-    if (ap00Cmn.charSize < kSizeMin) ap00Cmn.charSize = layout_.pointSize;
-    const QSignalBlocker blocker(edtSize);
-    edtSize->setValue(ap00Cmn.charSize);
-    setFontSize(ap00Cmn.charSize);
+    int& charSize = hosted() ? settings.charSize : ap00Cmn.charSize;
+    if (charSize < kSizeMin) charSize = layout_.pointSize;
+    {
+        const QSignalBlocker blocker(edtSize);
+        edtSize->setValue(charSize);
+    }
+    setFontSize(charSize);
 
     placeTools();
 
-    const Placement place =
-        placementFor(settings.formTop, settings.formLeft, settings.formWidth, settings.formHeight, layout_,
-                     frameWidth, screen.geometry().width(), screen.geometry().height());
-    track("FormCreateProc():P16:formTop[" + platform::IntToStr(place.top) + "],formLeft[" +
-          platform::IntToStr(place.left) + "],formWidth[" + platform::IntToStr(place.width) +
-          "],formHeight[" + platform::IntToStr(place.height) + "]");
+    const QRect area = screen.geometry();
+    Placement place;
+    if (hosted()) {
+        place = hostedPlacementFor(settings.formTop, settings.formLeft, settings.formWidth,
+                                   settings.formHeight, layout_, frameWidth, area.width(), area.height());
+        track(hostedPlacementTrace(place));
+    } else {
+        place = placementFor(settings.formTop, settings.formLeft, settings.formWidth, settings.formHeight,
+                             layout_, frameWidth, area.width(), area.height());
+        track("FormCreateProc():P16:formTop[" + platform::IntToStr(place.top) + "],formLeft[" +
+              platform::IntToStr(place.left) + "],formWidth[" + platform::IntToStr(place.width) +
+              "],formHeight[" + platform::IntToStr(place.height) + "]");
+    }
     move(place.left, place.top);
     resize(place.width - frameWidth, place.height - frameHeight);
 
-    placePanes(settings.dirWidth == -1 ? defaultPaneWidth(layout_) : settings.dirWidth,
-               settings.pathWidth == -1 ? defaultPaneWidth(layout_) : settings.pathWidth);
+    placePanes(settings.dirWidth < 0 ? defaultPaneWidth(layout_) : settings.dirWidth,
+               settings.pathWidth < 0 ? defaultPaneWidth(layout_) : settings.pathWidth);
 
     applyExtCaption();
 }
@@ -344,34 +401,21 @@ void TApNameForm1::placePanes(int dirWidth, int pathWidth) {
 }
 
 void TApNameForm1::placeTools() {
-    const int W = layout_.buttonWidth;
-    const int H = layout_.buttonHeight;
-    const int R = layout_.rowPitch;
-    const int V = layout_.halfWidth;
-    const auto column = [W](int k) { return 13 + k * (W + 3); };
-
-    controls::TplButton* firstRow[] = {BtnAddDir, BtnDel, btnSearch, btnDispExt};
-    for (int k = 1; k <= 4; ++k)
-        firstRow[k - 1]->setGeometry(column(k), 3, W, H);
-    controls::TplButton* secondRow[] = {btnNew, btnAddFile, BtnClear, BtnRename};
-    for (int k = 0; k <= 3; ++k)
-        secondRow[k]->setGeometry(column(k), R, k == 3 ? W + V : W, H);
-    lblSize->setGeometry(6, 3 + (H - lblSize->sizeHint().height()) / 2, W - 36, lblSize->sizeHint().height());
-    // The 23-pixel edit and its arrows.
-    edtSize->setGeometry(W - 29, 3, 23 + 17, H);
-
-    const int right = 5 * W + 28;
-    cboxProc->setGeometry(right, 3, 2 * W + V + 6, H);
-    edtText->setGeometry(right, R, W + V + 3, H);
-    imgUndo->setGeometry(right - 23, H + 9, 16, 16);
-    const int afterText = right + W + V + 3 + 3;
-    btnProc->setGeometry(afterText, R, W, H);
-    BtnEdit->setGeometry(afterText + W + 3, R, W, H);
-    BtnExit->setGeometry(afterText + W + 3, 3, W, H);
-    for (controls::TplButton* b : {btnAddFile, BtnAddDir, BtnDel, BtnClear, BtnRename, BtnExit, BtnEdit,
-                                   btnNew, btnSearch, btnProc, btnDispExt})
+    for (const ToolRect& r : toolPanelLayout(layout_, hosted())) {
+        if (QWidget* w =
+                PanelTool->findChild<QWidget*>(QString::fromStdString(r.name), Qt::FindDirectChildrenOnly))
+            w->setGeometry(r.left, r.top, r.width, r.height);
+    }
+    if (!hosted()) {
+        const int H = layout_.buttonHeight;
+        const int labelH = lblSize->sizeHint().height();
+        lblSize->setGeometry(6, 3 + (H - labelH) / 2, layout_.buttonWidth - 36, labelH);
+    }
+    for (controls::TplButton* b : {btnAddFile, BtnAddDir, BtnDel, BtnClear, BtnRename, BtnEdit, btnNew,
+                                   btnSearch, btnProc, btnDispExt})
         b->setVisible(true);
-    PanelTool->resize(PanelTool->width(), 2 * R + 3);
+    BtnExit->setVisible(!hosted());
+    PanelTool->resize(PanelTool->width(), toolPanelHeight(layout_, hosted()));
 }
 
 // --- collecting paths -------------------------------------------------------------------------
@@ -388,7 +432,7 @@ void TApNameForm1::pathsAdded() {
 
 void TApNameForm1::btnAddFileClick() {
     lib::TraceScope scope(ap00Cmn.objParts, "btnAddFileClick()");
-    setFontSize(edtSize->value());
+    setFontSize(listFontSize());
     const std::string folder = platform::IncludeTrailingPathDelimiter(fileListFolder_);
     platform::TEditor::EditStep step(*Editor1);
     for (int i = 0; i < FileListBox1->count(); ++i)
@@ -399,7 +443,7 @@ void TApNameForm1::btnAddFileClick() {
 void TApNameForm1::BtnAddDirClick() {
     lib::TraceScope scope(ap00Cmn.objParts, "BtnAddDirClick()");
     if (!dirNode_) return;
-    setFontSize(edtSize->value());
+    setFontSize(listFontSize());
     // A node never expanded has not listed its children yet.
     if (dirNode_->childCount() == 0) DirTree2->UpdateChildren(dirNode_);
     if (dirNode_->childCount() == 0) return;
@@ -425,8 +469,8 @@ void TApNameForm1::WMDropFiles(const std::vector<std::string>& files) {
         for (const std::string& file : files)
             appendPath(file);
     }
+    // The names edited before the drop stay; the dropped paths come with their shown names.
     pathsAdded();
-    rederive();
 }
 
 void TApNameForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -453,6 +497,16 @@ void TApNameForm1::showPaths() {
         text += paths_[i];
     }
     memoPath->setPlainText(qs(text));
+}
+
+std::vector<std::string> TApNameForm1::nameLines() const {
+    // Names are converted as names, so a character the code page lacks comes back as it was.
+    std::vector<std::string> lines;
+    const int count = Editor1->lineCount();
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        lines.push_back(platform::fromQString(Editor1->document()->findBlockByNumber(i).text()));
+    return lines;
 }
 
 void TApNameForm1::setNames(const std::vector<std::string>& names) {
@@ -513,7 +567,7 @@ bool TApNameForm1::eventFilter(QObject* watched, QEvent* event) {
                 memoPathMouseDown(line);
             else if (mouse->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonRelease)
                 memoPathMouseUp(line);
-            else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) &&
+            else if (!hosted() && event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) &&
                      line != memoPathEndRow) {
                 memoPathEndRow = line;
                 traceRows("memoPathChange()");
@@ -600,6 +654,11 @@ void TApNameForm1::edtSizeChange() {
     setFontSize(edtSize->value());
 }
 
+int TApNameForm1::listFontSize() const {
+    // The hosted window has no size box: the host's character size holds.
+    return hosted() ? ap00Cmn.charSize : edtSize->value();
+}
+
 void TApNameForm1::setFontSize(int size) {
     if (size < kSizeMin) return;
     Editor1->setFontSize(size);
@@ -612,9 +671,9 @@ void TApNameForm1::setFontSize(int size) {
 
 void TApNameForm1::btnProcClick() {
     lib::TraceScope scope(ap00Cmn.objParts, "btnProcClick()");
-    const std::vector<std::string> before = Editor1->lineList();
     const std::vector<std::string> after =
-        applyTextOperation(cboxProc->currentIndex(), before, platform::fromQString(edtText->text()));
+        applyTextOperation(cboxProc->currentIndex(), nameLines(), platform::fromQString(edtText->text()));
+    const std::vector<std::string> before = Editor1->lineList();
     editor::applyLines(*Editor1, before, after);
 }
 
@@ -636,20 +695,33 @@ void TApNameForm1::Editor1DblClick() {
 void TApNameForm1::BtnEditClick() {
     if (busy_) return;
     lib::TraceScope scope(ap00Cmn.objParts, "BtnEditClick()");
+    std::vector<std::string> argv = platform::splitCommandLine(settings.editor);
+    if (argv.empty() || argv.front().empty()) {
+        platform::information(noEditorMessage());
+        return;
+    }
     const std::string& textPath = settings.textPath;
+    std::string text;
+    for (const std::string& line : nameLines())
+        text += line + "\r\n";
     if (settings.textInWorkFolder) {
         platform::createPrivateFile(platform::ExtractFilePath(textPath), platform::ExtractFileName(textPath),
-                                    Editor1->text());
+                                    text);
     } else {
-        Editor1->listToFile(textPath);
+        platform::replaceFileAtomically(textPath, text);
     }
 
-    std::vector<std::string> argv = platform::splitCommandLine(settings.editor);
     argv.push_back(textPath);
+    platform::StartResult result;
     {
         const BusyScope busy(busy_, {PanelTool, PanelMain, ActionMainMenuBar1});
-        const platform::StartResult result = platform::startAndWait(argv);
-        if (!result.ok) track("BtnEditClick():P20:editor not started[" + settings.editor + "]");
+        result = platform::startAndWait(argv);
+    }
+    if (!result.ok) {
+        // Nothing ran: the names stay as they are.
+        track("BtnEditClick():P20:editor not started[" + settings.editor + "]");
+        platform::information(editorNotStartedMessage(settings.editor));
+        return;
     }
     platform::showMessage(editorClosedMessage());
     Editor1->loadFromFile(textPath);
@@ -660,20 +732,30 @@ void TApNameForm1::BtnEditClick() {
 
 void TApNameForm1::BtnRenameClick() {
     lib::TraceScope scope(ap00Cmn.objParts, "BtnRenameClick()");
-    const std::optional<std::vector<RenameStep>> steps = planRename(paths_, Editor1->lineList(), flgExt);
-    if (!steps) {
+    const RenamePlan plan = planRename(paths_, nameLines(), flgExt);
+    if (plan.status == PlanStatus::CountMismatch) {
         platform::information(countMismatchMessage());
         return;
     }
-    const RenameOutcome outcome = runRename(*steps);
+    platform::MessageRequest box;
+    box.caption = renameCaption_;
+    if (!plan.ready()) {
+        track("BtnRenameClick():P10:line[" + platform::IntToStr(static_cast<long long>(plan.refusedLine)) +
+              "]");
+        box.text = planMessage(plan);
+        platform::messageBox(box);
+        return;
+    }
+    const RenameOutcome outcome = runRename(plan);
     for (const RenameStep& step : outcome.done)
         track("BtnRenameClick():P20:[" + step.from + "]->[" + step.to + "]");
     if (!outcome.succeeded())
-        track("BtnRenameClick():P30:errno=" + platform::IntToStr(outcome.error) + ",[" +
-              (*steps)[*outcome.failedAt].to + "]");
-    platform::MessageRequest box;
-    box.text = outcomeMessage(*steps, outcome);
-    box.caption = "ReName";
+        track("BtnRenameClick():P30:errno=" + platform::IntToStr(outcome.error) + ",[" + outcome.failed->to +
+              "]");
+    // The path list shows the disk as it now is; the names stay as edited.
+    paths_ = pathsAfterRename(std::move(paths_), outcome);
+    showPaths();
+    box.text = outcomeMessage(outcome);
     platform::messageBox(box);
 }
 
@@ -684,12 +766,21 @@ void TApNameForm1::BtnExitClick() {
 }
 
 void TApNameForm1::ReadMe() {
+    if (hosted()) {
+        if (host_->sysCommand) host_->sysCommand(platform::syscmd::kReadMe);
+        return;
+    }
     if (readmeWindow_) editor::ap00Readme(*readmeWindow_, editor::ReadmeOpener::TestFileKeepMode);
     if (platform::Application* app = platform::Application::instance()) app->setTitle(ap00Cmn.titleProg);
 }
 
 bool TApNameForm1::WMSysCommand(int command) {
     if (busy_) return true;
+    if (hosted()) {
+        const bool own = command == platform::syscmd::kAbout || command == platform::syscmd::kReadMe ||
+                         command == platform::syscmd::kHelp;
+        return own && host_->sysCommand && host_->sysCommand(command);
+    }
     switch (command) {
         case platform::syscmd::kMenuBar:
             cmnMenuOnOff(*this);

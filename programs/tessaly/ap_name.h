@@ -4,7 +4,9 @@
 // editing the names (by hand, with the text operations, or in an external text editor) "リネーム"
 // renames each path, in its own folder, to the name on the same line.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,12 +48,25 @@ class WindowMenu;
 
 namespace sorvane::tessaly {
 
+// What a program that carries the window as one of its tool windows (the calendar program) gives
+// it: the settings from its own ini section, its size class and character size, the window
+// commands it answers, and where it hears that the window was closed (3) or shown again (4).
+struct NameFormHost {
+    TessalySettings settings;  // editor, hand-over file, placement, pane widths, ModExt, sizes
+    std::function<void(int)> onState;
+    std::function<bool(int)> sysCommand;  // window commands 100, 101, 102
+};
+
 class TApNameForm1 final : public platform::Form {
     Q_OBJECT
 public:
     // FormCreate: builds the window and runs the whole start-up. A bad "-Ini" file stops the
     // program in order (throws platform::SilentAbort after hiding the window).
     explicit TApNameForm1(QWidget* parent = nullptr);
+    // The hosted window: no start-up of its own (no ini file, folders, about box or window menu
+    // items); its settings and commands come from the host; closing only hides it; the size box,
+    // its label and the exit button are hidden and the menu bar stays hidden.
+    explicit TApNameForm1(NameFormHost host, QWidget* parent = nullptr);
     ~TApNameForm1() override;
 
     // The embedded editor window that shows the ReadMe document (made by the main block after
@@ -110,6 +125,8 @@ public:
     void btnNewClick();
     void edtSizeChange();
     void setFontSize(int size);
+    // The character size of the lists when paths are added.
+    int listFontSize() const;
     void memoPathMouseDown(int line);
     void memoPathMouseUp(int line);
     void BtnExitClick();
@@ -126,6 +143,7 @@ public:
     // The folder whose files the file list shows.
     const std::string& fileListFolder() const noexcept { return fileListFolder_; }
     bool extMode() const noexcept { return flgExt; }
+    bool hosted() const noexcept { return host_.has_value(); }
     bool busy() const noexcept { return busy_; }
     const NameLayout& layout() const noexcept { return layout_; }
     // The search state of the window: its own search and replace texts and option word.
@@ -155,7 +173,9 @@ private:
     void buildActions();
     void detachTree();
     void FormCreate();
+    void FormCreateHosted();
     void FormCreateProc();
+    void fillOperationList();
     void placeTools();
     void placePanes(int dirWidth, int pathWidth);
     void appendPath(const std::string& path);
@@ -165,11 +185,15 @@ private:
     // Re-derive rule: every name from its path; the count message when the lists differ.
     void rederive();
     void setNames(const std::vector<std::string>& names);
+    // The name list, one name a line, converted without loss.
+    std::vector<std::string> nameLines() const;
     void applyExtCaption();
     void enableListButtons(bool on);
     void traceRows(const char* routine);
 
     std::vector<std::string> paths_;
+    std::optional<NameFormHost> host_;      // set for the hosted window
+    std::string renameCaption_ = "ReName";  // caption of the rename boxes
     std::string fileListFolder_;
     QTreeWidgetItem* dirNode_ = nullptr;  // the tree node last chosen that has a file-system path
     int memoPathStRow = 0;

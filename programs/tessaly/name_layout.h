@@ -1,7 +1,11 @@
 #pragma once
 // The renamer window's sizes from the size class and the screen: character height, button size,
-// row pitch, the window's font and the default placement. Calmira's renamer window uses the same
-// tables with its own half width and margins.
+// row pitch, the window's font, the tool panel and the default placement. The calendar program's
+// build of the window (hosted) uses the same tables with its own half width, margins and width.
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace sorvane::tessaly {
 
@@ -20,6 +24,25 @@ struct NameLayout {
 };
 
 NameLayout nameLayoutFor(int scType, int logicalPpiY) noexcept;
+// The hosted window: the same tables, a button width of 0 taken as 65, half width (W + 3) div 2.
+NameLayout hostedNameLayout(int scType, int logicalPpiY) noexcept;
+
+// Where each control of the tool panel stands, by its object name. Tessaly: BtnAddDir, BtnDel,
+// btnSearch, btnDispExt at 13 + k(W + 3), k = 1..4, the size label and box in front of them;
+// btnNew, btnAddFile, BtnClear, BtnRename (W + V wide) in the second row at top R; the operation
+// list and edtText at 5W + 28; btnProc and BtnEdit right of edtText, BtnExit above BtnEdit.
+// Hosted: the rows at 3 + k(W + 3), the second at top H + 9, the operation list at top 2 and
+// edtText at top H + 9, both at 5W + 18; no size box, label or exit button.
+struct ToolRect {
+    std::string name;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+std::vector<ToolRect> toolPanelLayout(const NameLayout& layout, bool hosted);
+// 2R + 3; hosted 2(H + 6) + 3.
+int toolPanelHeight(const NameLayout& layout, bool hosted) noexcept;
 
 struct Placement {
     int top = 0;
@@ -32,6 +55,15 @@ struct Placement {
 // width 9W + 40 plus the frame border, centred horizontally and 10 below the vertical centre.
 Placement placementFor(int savedTop, int savedLeft, int savedWidth, int savedHeight, const NameLayout& layout,
                        int frameWidth, int screenWidth, int screenHeight) noexcept;
+
+// The hosted window: default width 9W + 30 plus the frame border; a value below 0 is automatic.
+Placement hostedPlacementFor(int savedTop, int savedLeft, int savedWidth, int savedHeight,
+                             const NameLayout& layout, int frameWidth, int screenWidth,
+                             int screenHeight) noexcept;
+// The trace line of the hosted window's placement.
+std::string hostedPlacementTrace(const Placement& placement);
+// The hosted window's hand-over file for the external editor: the work folder + "tmpReName.txt".
+std::string hostedHandOverFile(std::string_view workFolder);
 
 // Default width of the folder pane and of the path list: 3W + 9.
 int defaultPaneWidth(const NameLayout& layout) noexcept;

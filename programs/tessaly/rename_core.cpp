@@ -1,11 +1,8 @@
 #include "programs/tessaly/rename_core.h"
 
-#include <cerrno>
-
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
-#include "platform/fs/rename.h"
 
 namespace sorvane::tessaly {
 
@@ -25,6 +22,14 @@ std::string renameDoneMessage() {
 
 std::string editorClosedMessage() {
     return ansi("エディターが閉じられました");
+}
+
+std::string noEditorMessage() {
+    return ansi("エディタが設定されていません。設定ファイルの Editor= にエディタを指定してください。");
+}
+
+std::string editorNotStartedMessage(std::string_view editor) {
+    return ansi("エディタ[") + std::string(editor) + ansi("]を起動できませんでした。");
 }
 
 std::string listedPath(std::string_view path) {
@@ -94,50 +99,6 @@ std::vector<std::string> applyTextOperation(int index, const std::vector<std::st
             return addNumbers(lines, argument.empty() ? 3 : platform::StrToInt(argument));
     }
     return lines;
-}
-
-std::optional<std::vector<RenameStep>> planRename(const std::vector<std::string>& paths,
-                                                  const std::vector<std::string>& names, bool extMode) {
-    if (paths.size() != names.size()) return std::nullopt;
-    std::vector<RenameStep> steps;
-    steps.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        RenameStep step;
-        step.from = paths[i];
-        const std::string old = listedPath(paths[i]);
-        step.newName = names[i] + (extMode ? std::string() : platform::ExtractFileExt(old));
-        step.to = platform::ExtractFilePath(old) + step.newName;
-        steps.push_back(std::move(step));
-    }
-    return steps;
-}
-
-RenameOutcome runRename(const std::vector<RenameStep>& steps, const RenameFunction& rename) {
-    RenameOutcome outcome;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const RenameStep& step = steps[i];
-        int error = 0;
-        bool ok = false;
-        if (!platform::validNewName(step.newName)) {
-            error = EINVAL;
-        } else if (rename) {
-            ok = rename(step.from, step.to, &error);
-        } else {
-            ok = platform::renameNoReplace(step.from, step.to, &error);
-        }
-        if (!ok) {
-            outcome.failedAt = i;
-            outcome.error = error;
-            return outcome;
-        }
-        outcome.done.push_back(step);
-    }
-    return outcome;
-}
-
-std::string outcomeMessage(const std::vector<RenameStep>& steps, const RenameOutcome& outcome) {
-    if (outcome.succeeded()) return renameDoneMessage();
-    return renameFailedMessage(steps[*outcome.failedAt].from);
 }
 
 }  // namespace sorvane::tessaly

@@ -1,15 +1,10 @@
-// The renamer's logic over byte lines: the name rule, the text operations, the rename plan and
-// the rename run on a temporary folder.
+// The renamer's logic over byte lines: the name rule and the text operations.
 #include "programs/tessaly/rename_core.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
-#include "platform/fs/files.h"
-#include "tests/support/temp_dir.h"
 
 namespace sorvane::tessaly {
 namespace {
@@ -77,98 +72,6 @@ TEST(TextOperations, EditEveryLineAsTheOperationListSays) {
     EXPECT_THROW(applyTextOperation(3, three, "abc"), platform::ConversionError);
     EXPECT_EQ(textOperationEntries().size(), 4u);
     EXPECT_EQ(textOperationEntries()[3], ansi("TXT桁の連番追加"));
-}
-
-TEST(PlanRename, PutsTheNameInTheOldFolderWithTheOldExtensionInFileMode) {
-    const Lines paths = {"/d/a.txt", "/e/Album.2008", "/f/x.txt"};
-    const auto file = planRename(paths, {"b", "Songs", "b"}, false);
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ((*file)[0].to, "/d/b.txt");
-    EXPECT_EQ((*file)[0].newName, "b.txt");
-    EXPECT_EQ((*file)[1].to, "/e/Songs.2008");
-    EXPECT_EQ((*file)[2].to, "/f/b.txt");  // the same name in another folder
-
-    const auto ext = planRename(paths, {"b", "Songs", "b.md"}, true);
-    ASSERT_TRUE(ext.has_value());
-    EXPECT_EQ((*ext)[0].to, "/d/b");
-    EXPECT_EQ((*ext)[2].to, "/f/b.md");
-
-    EXPECT_FALSE(planRename(paths, {"b", "c"}, false).has_value());
-    const auto empty = planRename({}, {}, false);
-    ASSERT_TRUE(empty.has_value());
-    EXPECT_TRUE(empty->empty());
-}
-
-class RenameRun : public ::testing::Test {
-protected:
-    std::string file(const std::string& name, const std::string& content = "x") {
-        return dir_.write(name, content);
-    }
-    bool exists(const std::string& name) const { return platform::fileExists(dir_.file(name)); }
-    std::string content(const std::string& name) const { return platform::readFileBytes(dir_.file(name)); }
-
-    sorvane::testing::TempDir dir_;
-};
-
-TEST_F(RenameRun, RenamesEveryPathAndReportsSuccess) {
-    const Lines paths = {file("a.txt", "A"), file("sub/b.txt", "B"), dir_.mkdir("Album.2008")};
-    const auto steps = planRename(paths, {"one", "one", "Songs"}, false);
-    ASSERT_TRUE(steps.has_value());
-    const RenameOutcome outcome = runRename(*steps);
-    EXPECT_TRUE(outcome.succeeded());
-    EXPECT_EQ(outcome.done.size(), 3u);
-    EXPECT_EQ(content("one.txt"), "A");
-    EXPECT_EQ(content("sub/one.txt"), "B");
-    EXPECT_TRUE(platform::directoryExists(dir_.file("Songs.2008")));
-    EXPECT_FALSE(exists("a.txt"));
-    EXPECT_EQ(outcomeMessage(*steps, outcome), renameDoneMessage());
-}
-
-TEST_F(RenameRun, AClashStopsTheRunWithoutReplacingAndKeepsWhatWasDone) {
-    const Lines paths = {file("a.txt", "A"), file("b.txt", "B"), file("c.txt", "C")};
-    file("taken.txt", "T");
-    const auto steps = planRename(paths, {"first", "taken", "third"}, false);
-    ASSERT_TRUE(steps.has_value());
-    const RenameOutcome outcome = runRename(*steps);
-    ASSERT_FALSE(outcome.succeeded());
-    EXPECT_EQ(*outcome.failedAt, 1u);
-    EXPECT_EQ(outcome.error, EEXIST);
-    ASSERT_EQ(outcome.done.size(), 1u);
-    EXPECT_EQ(content("first.txt"), "A");  // done before the clash: stays done
-    EXPECT_EQ(content("taken.txt"), "T");  // never replaced
-    EXPECT_EQ(content("b.txt"), "B");
-    EXPECT_EQ(content("c.txt"), "C");  // after the clash: not tried
-    EXPECT_FALSE(exists("third.txt"));
-    EXPECT_EQ(outcomeMessage(*steps, outcome), renameFailedMessage(paths[1]));
-}
-
-TEST_F(RenameRun, NamesThatAreNoSingleNameAreRefusedBeforeTheDisk) {
-    file("a.txt");
-    dir_.mkdir("other");
-    const struct {
-        const char* name;
-        bool extMode;
-    } cases[] = {{"", true}, {"..", true}, {"other/a", true}, {"../a", false}, {"a\tb", false}};
-    for (const auto& c : cases) {
-        const auto steps = planRename({dir_.file("a.txt")}, {c.name}, c.extMode);
-        ASSERT_TRUE(steps.has_value());
-        const RenameOutcome outcome = runRename(*steps);
-        EXPECT_FALSE(outcome.succeeded()) << c.name;
-        EXPECT_EQ(outcome.error, EINVAL) << c.name;
-        EXPECT_TRUE(exists("a.txt")) << c.name;
-    }
-    EXPECT_FALSE(exists("other/a"));
-}
-
-TEST_F(RenameRun, AnUnchangedNameSucceedsAndAMissingPathFails) {
-    const Lines paths = {file("same.txt"), dir_.file("gone.txt")};
-    const auto steps = planRename(paths, {"same", "new"}, false);
-    ASSERT_TRUE(steps.has_value());
-    const RenameOutcome outcome = runRename(*steps);
-    EXPECT_EQ(outcome.done.size(), 1u);
-    ASSERT_FALSE(outcome.succeeded());
-    EXPECT_EQ(outcome.error, ENOENT);
-    EXPECT_TRUE(exists("same.txt"));
 }
 
 }  // namespace

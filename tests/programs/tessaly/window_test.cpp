@@ -254,36 +254,72 @@ TEST_F(TessalyWindow, CollectsEditsAndRenamesWithoutOverwritingAClash) {
     QTest::keyClicks(form.Editor1, QStringLiteral("d"));
     EXPECT_EQ(form.Editor1->lineList(), (Lines{"x_a", "x_b", "x_c", "d"}));
 
-    // b.txt would become x_b.txt, which exists: the run stops there and replaces nothing.
+    // b.txt would become x_b.txt, the name line 4 has until it is renamed: a chain, refused as a
+    // whole before anything moves.
     click(form.BtnRename);
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, work() + "/b.txt" + ansi(" のリネームが出来ませんでした"));
+    EXPECT_EQ(
+        dialogs_.messages()[0].text,
+        ansi("2行目: 新しい名前[x_b.txt]は4行目の今の名前です（入れ替えや玉突きのリネームはできません）\r\n"
+             "何もリネームしていません。"));
     EXPECT_EQ(dialogs_.messages()[0].caption, "ReName");
-    EXPECT_EQ(content("work/x_a.txt"), "a.txt");
-    EXPECT_EQ(content("work/x_b.txt"), "x_b.txt");
-    EXPECT_EQ(content("work/b.txt"), "b.txt");
-    EXPECT_EQ(content("work/c.txt"), "c.txt");
-    EXPECT_FALSE(exists("work/x_c.txt"));
-    EXPECT_EQ(form.paths().front(), work() + "/a.txt");  // the list still shows the old paths
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "x_b.txt"})
+        EXPECT_EQ(content(std::string("work/") + name), name);
+    EXPECT_FALSE(exists("work/x_a.txt"));
 
-    // A fresh list of the folder as it is now renames in full.
+    // Names z, c, q: line 2 would take the name line 3 still has (a chain); nothing moves. A name
+    // kept as it is counts as taken.
+    form.Editor1->setLines({"z", "c", "q", "x_b"});
+    click(form.BtnRename);
+    EXPECT_EQ(dialogs_.messages().back().text.rfind(ansi("2行目: 新しい名前[c.txt]は3行目の今の名前です"), 0),
+              0u);
+    form.Editor1->setLines({"z", "x_b", "q", "x_b"});
+    click(form.BtnRename);
+    EXPECT_EQ(dialogs_.messages().back().text.rfind(
+                  ansi("2行目: [") + work() + ansi("/x_b.txt]は既にあります（4行目）"), 0),
+              0u);
+    EXPECT_TRUE(exists("work/a.txt"));
+    // An empty line is refused by its number too (it would rename a.txt to the hidden ".txt").
+    form.Editor1->setLines({"z", "", "q", "x_b"});
+    click(form.BtnRename);
+    EXPECT_EQ(dialogs_.messages().back().text.rfind(ansi("2行目: 名前が空です")), 0u);
+
+    // A plan that holds renames in full; the path list then shows the new paths, and a second
+    // press finds nothing left to do.
+    form.Editor1->setLines({"z", "y", "q", "x_b"});
+    click(form.BtnRename);
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
+    EXPECT_EQ(content("work/z.txt"), "a.txt");
+    EXPECT_EQ(content("work/y.txt"), "b.txt");
+    EXPECT_EQ(content("work/q.txt"), "c.txt");
+    EXPECT_EQ(form.paths(),
+              (Lines{work() + "/z.txt", work() + "/y.txt", work() + "/q.txt", work() + "/x_b.txt"}));
+    EXPECT_EQ(memoText(form),
+              work() + "/z.txt\n" + work() + "/y.txt\n" + work() + "/q.txt\n" + work() + "/x_b.txt");
+    click(form.BtnRename);
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
+
     click(form.BtnClear);
     EXPECT_TRUE(form.paths().empty());
     EXPECT_EQ(form.Editor1->lineCount(), 0);
     EXPECT_FALSE(form.BtnRename->isEnabled());
     form.BtnRenameClick();  // empty lists: success
     EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
-    form.DirTree2Click();
-    click(form.btnAddFile);
-    form.cboxProc->setCurrentIndex(3);
-    form.edtText->clear();
+}
+
+TEST_F(TessalyWindow, NamesTheCodePageLacksSurviveEditingAndRenaming) {
+    // A wave dash (U+301C) and an accented letter: the names list shows them and a rename that
+    // only appends text keeps them.
+    const std::string name = "a\u301c\u00e9.txt";
+    dir_.write("work/" + name, "w");
+    TApNameForm1& form = startOnWork({});
+    form.WMDropFiles({platform::fromUtf8(dir_.file("work/" + name))});
+    form.cboxProc->setCurrentIndex(1);
+    form.edtText->setText(QStringLiteral("-2"));
     click(form.btnProc);
     click(form.BtnRename);
     EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
-    EXPECT_EQ(content("work/001b.txt"), "b.txt");
-    EXPECT_EQ(content("work/002c.txt"), "c.txt");
-    EXPECT_EQ(content("work/003x_a.txt"), "a.txt");
-    EXPECT_EQ(content("work/004x_b.txt"), "x_b.txt");
+    EXPECT_EQ(sorvane::testing::readFile(dir_.file("work/a\u301c\u00e9-2.txt")), "w");
 }
 
 TEST_F(TessalyWindow, MismatchedCountsBlockRenamingAndTheModeSwitch) {
@@ -305,7 +341,7 @@ TEST_F(TessalyWindow, MismatchedCountsBlockRenamingAndTheModeSwitch) {
     EXPECT_EQ(form.Editor1->lineList(), (Lines{"a.txt"}));
 }
 
-TEST_F(TessalyWindow, SubfoldersAndDropsAreAppendedAndDropsRederiveTheNames) {
+TEST_F(TessalyWindow, SubfoldersAndDropsAreAppendedAndDropsKeepTheEditedNames) {
     dir_.mkdir("work/Album.2008");
     dir_.mkdir("work/Photos");
     dir_.write("other/z.md", "z");
@@ -324,8 +360,8 @@ TEST_F(TessalyWindow, SubfoldersAndDropsAreAppendedAndDropsRederiveTheNames) {
     delete mime;
     EXPECT_EQ(form.paths(), (Lines{work() + "/Album.2008", work() + "/Photos", dir_.file("other/z.md"),
                                    work() + "/Photos"}));
-    // The edit before the drop is gone: every name comes from its path again.
-    EXPECT_EQ(form.Editor1->lineList(), (Lines{"Album", "Photos", "z", "Photos"}));
+    // The name edited before the drop stays; the dropped paths come with their own names.
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"Songs", "Photos", "z", "Photos"}));
 
     form.BtnDelClick();  // no row chosen: nothing goes
     EXPECT_EQ(form.paths().size(), 4u);
@@ -377,13 +413,23 @@ TEST_F(TessalyWindow, ExternalEditorRoundTripWaitsAndLoadsTheEditedNames) {
     EXPECT_EQ(form.Editor1->lineList(), (Lines{"one", "two"}));
     EXPECT_TRUE(form.Editor1->modified());
 
-    // An editor that does not start ends the wait at once; the file comes back unchanged.
+    // An editor that does not start: said so, and the names are left as they are.
     starter_.respond = [](const platform::RecordedStart&) {
         return platform::StartResult::failure("no editor");
     };
+    form.Editor1->replaceLine(0, "edited");
     click(form.BtnEdit);
-    EXPECT_EQ(dialogs_.messages().size(), 2u);
-    EXPECT_EQ(form.Editor1->lineList(), (Lines{"one", "two"}));
+    EXPECT_EQ(messages().back(), ansi("エディタ[\"my editor\" -n]を起動できませんでした。"));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"edited", "two"}));
+
+    // No editor in the settings: said so, and nothing is started (not even the names file).
+    dir_.write("bin/ini/Tessaly.ini", "[Tessaly]\r\nEditor=\r\n");
+    TApNameForm1& second = startOnWork({"a.txt"});
+    click(second.btnAddFile);
+    const std::size_t before = starter_.starts.size();
+    click(second.BtnEdit);
+    EXPECT_EQ(starter_.starts.size(), before);
+    EXPECT_EQ(messages().back().rfind(ansi("エディタが設定されていません。")), 0u);
 }
 
 TEST_F(TessalyWindow, WindowMenuCommands) {

@@ -1,0 +1,127 @@
+// Arbitrary bytes as the two lists of the renamer: the first byte holds the flags (extension mode,
+// a file system that ignores case), then lines alternate path and edited name; a line that starts
+// with "+" is no list line but an entry that exists on the fake disk besides the listed paths.
+// Whatever the lines, the check either refuses, naming a line, or gives a plan that keeps its
+// promises:
+//  - one step per changed line, each to a valid visible name in the path's own folder;
+//  - no two steps with the same new path, no new path that is a listed path;
+//  - a path inside a folder renamed in the run comes before that folder;
+//  - after the run the list holds as many paths as before.
+
+#include "programs/tessaly/rename_plan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/pascal.h"
+#include "platform/fs/rename.h"
+
+namespace ts = sorvane::tessaly;
+using sorvane::platform::ExtractFileName;
+using sorvane::platform::ExtractFilePath;
+using sorvane::platform::UpperCase;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+class FakeDisk final : public ts::RenameProbe {
+public:
+    FakeDisk(std::set<std::string> entries, bool caseBlind)
+        : entries_(std::move(entries)), caseBlind_(caseBlind) {}
+    std::optional<ts::ProbedEntry> entry(std::string_view path) const override {
+        const std::string key = caseBlind_ ? UpperCase(path) : std::string(path);
+        for (const std::string& e : entries_) {
+            if ((caseBlind_ ? UpperCase(e) : e) == key)
+                return ts::ProbedEntry{1, std::hash<std::string>{}(key)};
+        }
+        return std::nullopt;
+    }
+    bool listsExactly(std::string_view folder, std::string_view name) const override {
+        return entries_.count(std::string(folder) + std::string(name)) != 0;
+    }
+
+private:
+    std::set<std::string> entries_;
+    bool caseBlind_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > 4096) return 0;
+    const bool extMode = (data[0] & 1) != 0;
+    const bool caseBlind = (data[0] & 2) != 0;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::vector<std::string> paths, names;
+    std::set<std::string> disk;
+    std::size_t start = 0;
+    bool wantPath = true;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line[0] == '+') {
+            disk.insert(line.substr(1));
+        } else if (wantPath) {
+            paths.push_back(line);
+            std::string listed = line;
+            while (listed.size() > 1 && listed.back() == '/')
+                listed.pop_back();
+            disk.insert(listed);
+            wantPath = false;
+        } else {
+            names.push_back(line);
+            wantPath = true;
+        }
+    }
+    if (names.size() < paths.size()) names.push_back({});
+
+    const FakeDisk probe(disk, caseBlind);
+    const ts::RenamePlan plan = ts::planRename(paths, names, extMode, probe);
+    if (plan.status == ts::PlanStatus::Refused) {
+        check(plan.refusedLine >= 1 && plan.refusedLine <= paths.size());
+        check(!plan.refusal.empty() && !ts::planMessage(plan).empty());
+        return 0;
+    }
+    check(plan.status == ts::PlanStatus::Ready);
+    check(plan.steps.size() <= paths.size());
+    std::set<std::size_t> lines;
+    std::set<std::string> targets;
+    std::set<std::string> sources;
+    for (const std::string& p : paths) {
+        std::string listed = p;
+        while (listed.size() > 1 && listed.back() == '/')
+            listed.pop_back();
+        sources.insert(listed);
+    }
+    std::map<std::string, std::size_t> position;
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const ts::RenameStep& s = plan.steps[i];
+        check(s.line >= 1 && s.line <= paths.size() && lines.insert(s.line).second);
+        check(sorvane::platform::validNewName(s.newName));
+        check(s.newName[0] != '.' || ExtractFileName(s.from)[0] == '.');
+        check(s.to == ExtractFilePath(s.from) + s.newName);
+        check(s.newName != ExtractFileName(s.from));
+        check(targets.insert(s.to).second);
+        check(sources.count(s.to) == 0);
+        position[s.from] = i;
+    }
+    for (const auto& [from, i] : position) {
+        for (const auto& [other, j] : position) {
+            if (other.compare(0, from.size() + 1, from + "/") == 0) check(j < i);
+        }
+    }
+    ts::RenameOutcome all;
+    all.done = plan.steps;
+    check(ts::pathsAfterRename(paths, all).size() == paths.size());
+    return 0;
+}

@@ -1,0 +1,272 @@
+#include "programs/tessaly/rename_plan.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/fileinfo.h"
+#include "platform/fs/listing.h"
+#include "platform/fs/rename.h"
+#include "programs/tessaly/rename_core.h"
+
+namespace sorvane::tessaly {
+
+using platform::ansi;
+using platform::IntToStr;
+
+namespace {
+
+constexpr std::size_t kDoneListed = 20;
+
+class DiskProbe final : public RenameProbe {
+public:
+    std::optional<ProbedEntry> entry(std::string_view path) const override {
+        const std::optional<platform::FileInfo> info = platform::fileInfo(path, platform::FollowLinks::No);
+        if (!info) return std::nullopt;
+        return ProbedEntry{static_cast<std::uint64_t>(info->device), static_cast<std::uint64_t>(info->inode)};
+    }
+    bool listsExactly(std::string_view folder, std::string_view name) const override {
+        try {
+            for (const platform::DirEntry& e : platform::listFolder(folder)) {
+                if (e.name == name) return true;
+            }
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+};
+
+std::string lineText(std::size_t line) {
+    return IntToStr(static_cast<long long>(line)) + ansi("行目: ");
+}
+
+// ASCII letters compared without case; every other byte exactly.
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return platform::UpperCase(a) == platform::UpperCase(b);
+}
+
+struct Line {
+    std::size_t line = 0;
+    std::string from;
+    std::string folder;
+    std::string oldName;
+    std::string newName;
+    std::string to;
+    bool unchanged = false;
+    bool caseOnly = false;
+    std::optional<ProbedEntry> entry;
+};
+
+std::string reasonText(int error) {
+    switch (error) {
+        case EEXIST:
+        case ENOTEMPTY:
+            return ansi("同じ名前が既にあります");
+        case ENOENT:
+            return ansi("見つかりません");
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ansi("書き換えが許されていません");
+        case EBUSY:
+            return ansi("使用中です");
+        case ENAMETOOLONG:
+            return ansi("名前が長すぎます");
+        case EINVAL:
+            return ansi("この名前にはできません");
+        default:
+            return ansi("エラー番号 ") + IntToStr(error);
+    }
+}
+
+// Renames through a temporary name in the same folder: the new spelling names the entry itself.
+bool renameViaTemporary(const RenameStep& step, const RenameFunction& rename, int* error) {
+    const std::string folder = platform::ExtractFilePath(step.from);
+    for (int n = 0; n < 100; ++n) {
+        const std::string temporary =
+            folder + ".~" + IntToStr(static_cast<long long>(::getpid())) + "-" + IntToStr(n) + ".tmp";
+        int e = 0;
+        if (!rename(step.from, temporary, &e)) {
+            if (e == EEXIST) continue;
+            *error = e;
+            return false;
+        }
+        if (rename(temporary, step.to, &e)) return true;
+        *error = e;
+        int ignored = 0;
+        rename(temporary, step.from, &ignored);
+        return false;
+    }
+    *error = EEXIST;
+    return false;
+}
+
+}  // namespace
+
+const RenameProbe& diskProbe() {
+    static const DiskProbe probe;
+    return probe;
+}
+
+std::string newNameFor(std::string_view path, std::string_view editedName, bool extMode) {
+    const std::string old = listedPath(path);
+    return std::string(editedName) + (extMode ? std::string() : platform::ExtractFileExt(old));
+}
+
+RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<std::string>& names,
+                      bool extMode, const RenameProbe& probe) {
+    RenamePlan plan;
+    if (paths.size() != names.size()) {
+        plan.status = PlanStatus::CountMismatch;
+        plan.refusal = countMismatchMessage();
+        return plan;
+    }
+    const auto refuse = [&plan](std::size_t line, std::string text) {
+        plan.status = PlanStatus::Refused;
+        plan.refusedLine = line;
+        plan.refusal = lineText(line) + text;
+        return plan;
+    };
+
+    // Each line on its own.
+    std::vector<Line> lines(paths.size());
+    std::unordered_map<std::string, std::size_t> sources;  // listed path -> index
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Line& l = lines[i];
+        l.line = i + 1;
+        l.from = listedPath(paths[i]);
+        l.folder = platform::ExtractFilePath(l.from);
+        l.oldName = platform::ExtractFileName(l.from);
+        if (l.oldName.empty()) return refuse(l.line, "[" + l.from + ansi("]はリネームできません"));
+        if (names[i].empty()) return refuse(l.line, ansi("名前が空です"));
+        l.newName = newNameFor(l.from, names[i], extMode);
+        if (!platform::validNewName(l.newName))
+            return refuse(l.line, ansi("名前[") + l.newName + ansi("]はファイル名に使えません"));
+        if (l.newName[0] == '.' && l.oldName[0] != '.')
+            return refuse(l.line,
+                          ansi("名前[") + l.newName + ansi("]は「.」で始まるため一覧に表示されなくなります"));
+        l.entry = probe.entry(l.from);
+        if (!l.entry) return refuse(l.line, "[" + l.from + ansi("]が見つかりません"));
+        const auto [it, added] = sources.emplace(l.from, i);
+        if (!added)
+            return refuse(l.line, "[" + l.from + "]" + ansi("は") +
+                                      IntToStr(static_cast<long long>(it->second + 1)) +
+                                      ansi("行目と同じパスです"));
+        l.to = l.folder + l.newName;
+        l.unchanged = l.newName == l.oldName;
+    }
+
+    // The lines together.
+    std::unordered_map<std::string, std::size_t> targets;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Line& l = lines[i];
+        if (l.unchanged) continue;
+        const auto [it, added] = targets.emplace(l.to, i);
+        if (!added)
+            return refuse(l.line, ansi("新しい名前[") + l.newName + ansi("]は") +
+                                      IntToStr(static_cast<long long>(it->second + 1)) +
+                                      ansi("行目と重なります"));
+        if (const auto source = sources.find(l.to);
+            source != sources.end() && lines[source->second].unchanged)
+            return refuse(l.line, "[" + l.to + ansi("]は既にあります（") +
+                                      IntToStr(static_cast<long long>(source->second + 1)) + ansi("行目）"));
+        if (const auto source = sources.find(l.to); source != sources.end())
+            return refuse(l.line, ansi("新しい名前[") + l.newName + ansi("]は") +
+                                      IntToStr(static_cast<long long>(source->second + 1)) +
+                                      ansi("行目の今の名前です（入れ替えや玉突きのリネームはできません）"));
+        if (const std::optional<ProbedEntry> there = probe.entry(l.to)) {
+            // Only the case of letters differs and the new spelling finds the entry itself: a file
+            // system that ignores case.
+            l.caseOnly = there->device == l.entry->device && there->inode == l.entry->inode &&
+                         sameIgnoringCase(l.newName, l.oldName) && !probe.listsExactly(l.folder, l.newName);
+            if (!l.caseOnly) return refuse(l.line, "[" + l.to + ansi("]は既にあります"));
+        }
+    }
+
+    // The order: what lies inside a folder renamed in this run goes before that folder.
+    std::map<std::string, std::size_t> ordered;  // changed lines by path, for the prefix ranges
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].unchanged) ordered.emplace(lines[i].from, i);
+    }
+    std::vector<bool> emitted(lines.size(), false);
+    const std::function<void(std::size_t)> runAfterInside = [&](std::size_t i) {
+        if (emitted[i]) return;
+        emitted[i] = true;
+        const std::string inside = lines[i].from + "/";
+        for (auto it = ordered.lower_bound(inside);
+             it != ordered.end() && it->first.compare(0, inside.size(), inside) == 0; ++it)
+            runAfterInside(it->second);
+        const Line& l = lines[i];
+        plan.steps.push_back(RenameStep{l.line, l.from, l.newName, l.to, l.caseOnly});
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].unchanged) runAfterInside(i);
+    }
+    return plan;
+}
+
+RenameOutcome runRename(const RenamePlan& plan, const RenameFunction& rename) {
+    const RenameFunction disk = [](std::string_view from, std::string_view to, int* error) {
+        return platform::renameNoReplace(from, to, error);
+    };
+    const RenameFunction& use = rename ? rename : disk;
+    RenameOutcome outcome;
+    if (!plan.ready()) return outcome;
+    for (const RenameStep& step : plan.steps) {
+        int error = 0;
+        const bool ok =
+            step.caseOnly ? renameViaTemporary(step, use, &error) : use(step.from, step.to, &error);
+        if (!ok) {
+            outcome.failed = step;
+            outcome.error = error;
+            return outcome;
+        }
+        outcome.done.push_back(step);
+    }
+    return outcome;
+}
+
+std::vector<std::string> pathsAfterRename(std::vector<std::string> paths, const RenameOutcome& outcome) {
+    for (const RenameStep& step : outcome.done) {
+        if (step.line >= 1 && step.line <= paths.size()) paths[step.line - 1] = step.to;
+        const std::string inside = step.from + "/";
+        for (std::string& path : paths) {
+            if (path.compare(0, inside.size(), inside) == 0)
+                path = step.to + "/" + path.substr(inside.size());
+        }
+    }
+    return paths;
+}
+
+std::string planMessage(const RenamePlan& plan) {
+    switch (plan.status) {
+        case PlanStatus::Ready:
+            return {};
+        case PlanStatus::CountMismatch:
+            return countMismatchMessage();
+        case PlanStatus::Refused:
+            return plan.refusal + "\r\n" + ansi("何もリネームしていません。");
+    }
+    return {};
+}
+
+std::string outcomeMessage(const RenameOutcome& outcome) {
+    if (outcome.succeeded()) return renameDoneMessage();
+    std::string text =
+        renameFailedMessage(outcome.failed->from) + ansi("（") + reasonText(outcome.error) + ansi("）");
+    if (outcome.done.empty()) return text + "\r\n" + ansi("何もリネームしていません。");
+    text += "\r\n" + ansi("リネーム済み（") + IntToStr(static_cast<long long>(outcome.done.size())) +
+            ansi("件）:");
+    for (std::size_t i = 0; i < outcome.done.size() && i < kDoneListed; ++i)
+        text += "\r\n" + outcome.done[i].from + ansi(" → ") + outcome.done[i].to;
+    if (outcome.done.size() > kDoneListed)
+        text += "\r\n" + ansi("ほか") + IntToStr(static_cast<long long>(outcome.done.size() - kDoneListed)) +
+                ansi("件");
+    return text;
+}
+
+}  // namespace sorvane::tessaly
