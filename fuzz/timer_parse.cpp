@@ -1,6 +1,6 @@
 // Arbitrary bytes as a timer file: the first byte picks the section, the hour of the load and the
-// day end hour, the rest is the file. The reader either raises its conversion error and leaves
-// the table as it was, or appends entries that keep the table's invariants:
+// day end hour, the rest is the file. The reader skips lines whose time is no number (reporting
+// each with its line number once) and appends entries that keep the table's invariants:
 //  - at most 200 entries, numbered from 1 without gaps;
 //  - hours inside the load's window, minutes 0..59, kinds 1 or 2;
 //  - countdown entries never pending, with no time.
@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "platform/core/errors.h"
 #include "programs/calmira/timer_table.h"
 
 namespace cm = sorvane::calmira;
@@ -38,13 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A second pass appends to what the first left, up to the limit.
     for (int pass = 0; pass < 2; ++pass) {
         const int before = table.timerMax;
-        try {
+        const std::vector<cm::BadTimerLine> bad =
             cm::ParseTimerSection(text, timer ? "TIMER" : "COUNTDOWN", context, table);
-        } catch (const sorvane::platform::ConversionError&) {
-            check(table.timerMax == before);
-            return 0;
-        }
         check(table.timerMax >= before && table.timerMax <= cm::kTimerEntries);
+        int previous = 0;
+        for (const cm::BadTimerLine& b : bad) {
+            check(b.line > previous && b.text.size() >= 6);
+            previous = b.line;
+        }
+        check(!cm::BadTimerLinesMessage({{"f", bad}}).empty());
     }
     const int lowest = hour < context.dayChangeHour ? 24 : context.dayChangeHour;
     for (int i = 1; i <= table.timerMax; ++i) {

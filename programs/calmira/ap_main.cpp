@@ -1,6 +1,8 @@
 #include "programs/calmira/ap_main.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFont>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
 
@@ -37,8 +40,10 @@
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/environment.h"
+#include "platform/fs/fileinfo.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/window_menu.h"
 #include "platform/media/picture.h"
@@ -54,6 +59,8 @@ using platform::IntToStr;
 using platform::qs;
 
 namespace {
+
+constexpr std::int64_t kMaxTimerFileBytes = 1 << 20;
 
 void track(const std::string& text) {
     if (ap00Cmn.objParts != nullptr) ap00Cmn.objParts->Track(text);
@@ -79,6 +86,13 @@ public:
 TzuMsgDlg::TzuMsgDlg(QWidget* parent) : platform::Form(parent, Qt::Dialog) {
     setName("zuMsgDlg");
     setWindowTitle(qs(ansi("メッセージ")));
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(17);
+    setFont(dialogFont);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, platform::toQColor(platform::clInfoBk));
+    setPalette(pal);
     resize(549, 207);
     memText = new QPlainTextEdit(this);
     memText->setObjectName("memText");
@@ -150,16 +164,14 @@ void TApForm1::buildControls() {
     Panel21 = new platform::Panel(Panel2);
     lblSize = new QLabel(qs(ansi("文字")), Panel20);
     lblSize->setObjectName("lblSize");
-    edtSize = new QLineEdit(Panel20);
-    edtSize->setObjectName("edtSize");
+    boxSize = new NumberBox(Panel20, "edtSize", 6, 24, ansi("文字の大きさ"));
+    edtSize = boxSize->edit;
     btnYear = lib::makeButton(Panel20, "btnYear", ansi("年"));
-    edtYear = new QLineEdit(Panel20);
-    edtYear->setObjectName("edtYear");
+    boxYear = new NumberBox(Panel20, "edtYear", 1, 3000, ansi("年"));
+    edtYear = boxYear->edit;
     btnCtrlKi = lib::makeButton(Panel20, "btnCtrlKi", ansi("季"));
-    edtKi = new QLineEdit(Panel20);
-    edtKi->setObjectName("edtKi");
-    UpDnKiUp = lib::makeButton(Panel20, "UpDnKiUp", ansi("▲"));
-    UpDnKiDown = lib::makeButton(Panel20, "UpDnKiDown", ansi("▼"));
+    boxKi = new NumberBox(Panel20, "edtKi", 1, 8, ansi("季"));
+    edtKi = boxKi->edit;
     btnTool = lib::makeButton(Panel20, "btnTool", ansi("ツ"));
     btnNow = lib::makeButton(Panel20, "btnNow", ansi("今"));
     GcboxCmd = new QComboBox(Panel21);
@@ -197,33 +209,35 @@ void TApForm1::buildControls() {
 
     connect(btnTool, &controls::TplButton::clicked, this,
             [this] { PopupMenu1->popup(btnTool->mapToGlobal(QPoint(-200, btnTool->height() + 2))); });
-    connect(UpDnKiUp, &controls::TplButton::clicked, this, [this] { UpDnKiClick(1); });
-    connect(UpDnKiDown, &controls::TplButton::clicked, this, [this] { UpDnKiClick(-1); });
     connect(btnYear, &controls::TplButton::clicked, this, [this] { btnYearClick(); });
     connect(btnCtrlKi, &controls::TplButton::clicked, this, [this] { btnCtrlKiClick(); });
     connect(btnNow, &controls::TplButton::clicked, this, [this] { btnNowClick(); });
     connect(btnCmd, &controls::TplButton::clicked, this, [this] { btnCmdClick(); });
     connect(GcboxCmd, qOverload<int>(&QComboBox::activated), this, [this](int) { btnCmdClick(); });
-    connect(edtYear, &QLineEdit::returnPressed, this, [this] {
+    // The boxes act on every change; Enter in a box rebuilds the page as it stands.
+    boxYear->onValue = [this](int) {
         lib::TraceScope scope(ap00Cmn.objParts, "edtYearChange()");
-        ubtnArraySet(platform::StrToInt(platform::fromQString(edtYear->text())),
-                     platform::StrToInt(platform::fromQString(edtKi->text())));
-    });
-    connect(edtKi, &QLineEdit::returnPressed, this, [this] {
+        rebuildFromBoxes();
+    };
+    boxKi->onValue = [this](int) {
         lib::TraceScope scope(ap00Cmn.objParts, "edtKiChange()");
-        const int wrap = mode == PageMode::K ? 9 : 13;
-        const std::string text = platform::fromQString(edtKi->text());
-        if (text.empty()) return;
-        int value = platform::StrToInt(text);
-        if (value == 0) value = wrap - 1;
-        if (value < 1 || value >= wrap) value = 1;
-        edtKi->setText(qs(IntToStr(value)));
-        ubtnArraySet(platform::StrToInt(platform::fromQString(edtYear->text())), value);
-    });
-    connect(edtSize, &QLineEdit::returnPressed, this, [this] {
-        const std::string text = platform::fromQString(edtSize->text());
-        if (!text.empty()) setCalendarFontSize(platform::StrToInt(text));
-    });
+        rebuildFromBoxes();
+    };
+    // 0 gives the last season or month, the value after it the first.
+    boxKi->adjustTyped = [this](int typed) {
+        const int last = boxKi->maximum();
+        return typed == 0 ? last : typed == last + 1 ? 1 : typed;
+    };
+    boxKi->onStep = [this](int direction) { UpDnKiClick(direction); };
+    boxSize->onValue = [this](int size) { setCalendarFontSize(size); };
+    for (QLineEdit* edit : {edtYear, edtKi})
+        connect(edit, &QLineEdit::returnPressed, this, [this] { rebuildFromBoxes(); });
+}
+
+void TApForm1::rebuildFromBoxes() {
+    const std::optional<int> year = boxYear->value();
+    const std::optional<int> unit = boxKi->value();
+    if (year && unit) ubtnArraySet(*year, *unit);
 }
 
 void TApForm1::FormCreateProc() {
@@ -232,6 +246,7 @@ void TApForm1::FormCreateProc() {
         platform::IniFile ini(ap00Cmn.pathIni, platform::IniFile::Fallback::None);
         settings = ReadSettings(ini, ap00Cmn.nameProg, [](const std::string& line) { track(line); });
     }
+    ubtnMax = 0;
     track("P21:pathIni[" + ap00Cmn.pathIni + "]");
     ResetCommandTable(commands, settings);
     FillCommandBox(commands, &CommandAvailable);
@@ -272,6 +287,7 @@ void TApForm1::FormCreateProc() {
     const std::string title = settings.title.empty() ? defaultTitle : settings.title;
     setWindowTitle(platform::toQString(title));
     if (platform::Application* app = platform::Application::instance()) app->setTitle(title);
+    switchX = lib::SwitchValue("-X");
 
     TimeSet();
     scHeight = editor::scHeightOf(ap00Cmn.scType);
@@ -284,16 +300,22 @@ void TApForm1::FormCreateProc() {
     setFont(formFont);
     if (settings.charSize < 6) settings.charSize = f;
     ap00Cmn.charSize = settings.charSize;
-    edtSize->setText(qs(IntToStr(settings.charSize)));
-    track("P21:edtSize.text[" + IntToStr(settings.charSize) + "]");
+    boxSize->setValue(settings.charSize);
+    track("P21:edtSize.text[" + platform::fromQString(edtSize->text()) + "]");
+    track("P15:ubtnMax[" + IntToStr(ubtnMax) + "]");
+    ubtnMax = kButtons;
+    track("P16:ubtnMax[" + IntToStr(ubtnMax) + "]");
     placeControls();
+    track("P22:edtSize.text[" + platform::fromQString(edtSize->text()) + "]");
     commandDsp(false);
+    track("P23:edtSize.text[" + platform::fromQString(edtSize->text()) + "]");
     KGFlagSet(settings.startsInMonthCalendar() ? PageMode::G : PageMode::K);
     setCalendarFontSize(settings.charSize);
 
-    // Position and size.
+    // Position and size: the calendar panel is 7 cells + 33 wide (the week buttons and "今" stand
+    // right of the seventh column).
     const QRect screen = platform::screens().geometry();
-    const int width = 7 * sizes.cell + 8;
+    const int width = 7 * sizes.cell + 33;
     const int height = Panel2->height() + 3 * sizes.panelH + PanelUbtn->height() + 8;
     resize(width, height);
     placeControls();
@@ -303,17 +325,13 @@ void TApForm1::FormCreateProc() {
 
     const platform::DateTime now = platform::clock().now();
     dayChange = StartDayChange(now, settings.dayChangeHour());
+    clearMarks();
     timeDisp();
-    try {
-        tblTimerYoubiSet(TimerWeekday(now, settings.dayChangeHour()));
-    } catch (const platform::ConversionError& e) {
-        // A bad time in a timer file is reported; the calendar still opens.
-        platform::showMessage(e.what());
-    }
+    tblTimerYoubiSet(TimerWeekday(now, settings.dayChangeHour()));
 
     funcTimer.start(200, [this] {
-        if (edtSize->text().isEmpty()) edtSize->setText(QString::number(font().pointSize()));
-        setCalendarFontSize(edtSize->text().toInt());
+        if (edtSize->text().isEmpty()) boxSize->setValue(font().pointSize());
+        if (const std::optional<int> size = boxSize->value()) setCalendarFontSize(*size);
     });
     Timer1.setInterval(1000);
     Timer1.setOnTimer([this] { Timer1Timer(); });
@@ -331,13 +349,13 @@ void TApForm1::placeControls() {
     pnlTime->setGeometry(0, panelH, w, panelH);
     Panel21->setGeometry(0, 2 * panelH, w, panelH);
     lblSize->setGeometry(3, 3, 28, btnH);
-    edtSize->setGeometry(32, 3, 21 + 12, btnH);
+    // The boxes are a little wider than their designed sizes (21, one cell, 21) so that their
+    // digits show in the fonts here; each has its arrows right of it.
+    boxSize->place(32, 3, 21 + 8, btnH);
     btnYear->setGeometry(2 * cell + 12, 3, sizes.smallW, btnH);
-    edtYear->setGeometry(btnYear->x() + btnYear->width() + 3, 3, cell + 12, btnH);
-    btnCtrlKi->setGeometry(edtYear->x() + edtYear->width() + 25 - 22, 3, sizes.smallW, btnH);
-    edtKi->setGeometry(btnCtrlKi->x() + btnCtrlKi->width() + 3, 3, 21 + 10, btnH);
-    UpDnKiUp->setGeometry(edtKi->x() + edtKi->width(), 3, 12, btnH / 2);
-    UpDnKiDown->setGeometry(edtKi->x() + edtKi->width(), 3 + btnH / 2, 12, btnH - btnH / 2);
+    boxYear->place(btnYear->x() + btnYear->width() + 3, 3, cell + 4, btnH);
+    btnCtrlKi->setGeometry(boxYear->x() + boxYear->width() + 3, 3, sizes.smallW, btnH);
+    boxKi->place(btnCtrlKi->x() + btnCtrlKi->width() + 3, 3, 21 + 8, btnH);
     btnTool->setGeometry(6 * cell + sizes.smallW + 6, 3, sizes.smallW, btnH);
     btnNow->setGeometry(7 * cell + 9, 3, btnH, btnH);
     GcboxCmd->setGeometry(3, 3, 6 * cell - 6, btnH + 4);
@@ -365,15 +383,17 @@ void TApForm1::KGFlagSet(PageMode newMode) {
         const int year = lib::zuTDate2K(now, year2, season, week, flag, weekday);
         track("KGFlagSet():P10:zuTDate2K():" + IntToStr(year) + ansi("年,") + IntToStr(season) + ansi("季,") +
               IntToStr(week) + ansi("節,") + IntToStr(weekday) + ansi("曜日"));
-        edtYear->setText(QString::number(year));
-        edtKi->setText(QString::number(season));
+        boxKi->setRange(1, 8, ansi("季"));
+        boxYear->setValue(year);
+        boxKi->setValue(season);
     } else {
         btnCtrlKi->CaptionA()->SetCaption(ansi("月"));
-        edtYear->setText(QString::number(platform::YearOf(now)));
-        edtKi->setText(QString::number(platform::MonthOf(now)));
+        boxKi->setRange(1, 12, ansi("月"));
+        boxYear->setValue(platform::YearOf(now));
+        boxKi->setValue(platform::MonthOf(now));
     }
     if (sizes.cell > 0) placeControls();
-    ubtnArraySet(edtYear->text().toInt(), edtKi->text().toInt());
+    rebuildFromBoxes();
 }
 
 void TApForm1::ubtnArraySet(int year, int unit) {
@@ -381,18 +401,25 @@ void TApForm1::ubtnArraySet(int year, int unit) {
     const platform::DateTime today = platform::clock().today();
     if (mode == PageMode::K) {
         lib::TraceScope inner(ap00Cmn.objParts, "ubtnArrayKSet()");
-        track("P13:aYYYY[" + IntToStr(year) + "],aK[" + IntToStr(unit) + "]");
         page = BuildKPage(year, unit, sizes.cell, today);
         track("P11:lastKYear[" + IntToStr(year) + "],HolyS[" + IntToStr(page.holidayCount) + "]");
+        int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
+        lib::zuTDate2K(today, year2, season, week, flag, weekday);
+        track("P13:aYYYY[" + IntToStr(year) + "],aK[" + IntToStr(unit) + "]");
+        track(ansi("ubtnArrayKSet():今日:kYY[") + TwoDigits(year2) + "],kK[" + IntToStr(season) + "],kS[" +
+              IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
     } else {
         lib::TraceScope inner(ap00Cmn.objParts, "ubtnArrayGSet()");
-        track("P13:aYYYY[" + IntToStr(year) + "],aK[" + IntToStr(unit) + "]");
         page = BuildGPage(year, unit, sizes.cell, today);
-        track("P21:kiDayStart[" + IntToStr(page.kiDayStart) + "],kiDayEnd[" + IntToStr(page.kiDayEnd) + "]");
+        track("P11:lastGYear[" + IntToStr(year) + "],HolyS[" + IntToStr(page.holidayCount) + "]");
+        track("P13:aYYYY[" + IntToStr(year) + "],aK[" + IntToStr(unit) + "]");
+        track(ansi("ubtnArrayGSet():今日:nYear[") + IntToStr(platform::YearOf(today)) + "],nMonth[" +
+              IntToStr(platform::MonthOf(today)) + "],nDay[" + IntToStr(platform::DayOf(today)) + "]");
         messageSet();
+        track("P21:kiDayStart[" + IntToStr(page.kiDayStart) + "],kiDayEnd[" + IntToStr(page.kiDayEnd) + "]");
     }
-    marksShown = false;
     applyPage();
+    clearMarks();
 }
 
 void TApForm1::applyPage() {
@@ -409,16 +436,23 @@ void TApForm1::applyPage() {
         b->setFont(f);
         b->setVisible(p.visible);
     }
+    placeControls();
+}
+
+void TApForm1::clearMarks() {
+    marksShown = false;
+    foundPaths.clear();
     for (controls::TplButton* b : {btnYear, btnCtrlKi, btnNow})
         b->SetFontColor(platform::clWindowText);
-    placeControls();
+    for (int k = 1; k <= kButtons; ++k)
+        ubtn[static_cast<std::size_t>(k)]->SetFontColor(platform::clWindowText);
 }
 
 void TApForm1::TimeSet() {
     int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
     const int year = lib::zuTDate2K(platform::clock().now(), year2, season, week, flag, weekday);
-    edtYear->setText(QString::number(year));
-    edtKi->setText(QString::number(season));
+    boxYear->setValue(year);
+    boxKi->setValue(season);
     track("TimeSet():kYYYY[" + IntToStr(year) + "],kK[" + IntToStr(season) + "]");
 }
 
@@ -442,8 +476,8 @@ void TApForm1::Timer1Timer() {
               IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
         const int pageYear = mode == PageMode::K ? year : platform::YearOf(now);
         const int unit = mode == PageMode::K ? season : platform::MonthOf(now);
-        edtYear->setText(QString::number(pageYear));
-        edtKi->setText(QString::number(unit));
+        boxYear->setValue(pageYear);
+        boxKi->setValue(unit);
         ubtnArraySet(pageYear, unit);
         dayChange.storedDate = platform::DateOf(now);
         dayChange.dayEndPending = true;
@@ -456,11 +490,13 @@ void TApForm1::Timer1Timer() {
         track("Timer1Timer():P11:kYY[" + IntToStr(year2) + "],kK[" + IntToStr(season) + "],kS[" +
               IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
         dayChange.dayEndPending = false;
-        tblTimerYoubiSet(weekday);
+        // Entries due from the day-change moment on fire, even though the reload comes a tick later.
+        const std::int64_t changeMs = std::int64_t{settings.dayChangeHour()} * 3'600'000;
+        tblTimerYoubiSet(weekday, platform::IncMilliSecond(platform::DateOf(now), changeMs));
     }
 }
 
-void TApForm1::tblTimerYoubiSet(int weekday) {
+void TApForm1::tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom) {
     lib::TraceScope scope(ap00Cmn.objParts, "tblTimerYoubiSet()");
     const std::string ext = settings.zustExt.substr(1);
     const std::string allDays = AllDaysFileName(settings.zustDir, settings.zustHead, ext);
@@ -472,12 +508,26 @@ void TApForm1::tblTimerYoubiSet(int weekday) {
     context.dayEndHour = settings.dayEndHour;
     context.dayEndPending = dayChange.dayEndPending;
     context.preMinute = settings.preMinute;
+    context.pendingFrom = pendingFrom.value_or(context.now);
     context.trace = ap00Cmn.objParts;
+    std::vector<BadTimerFile> faults;
     auto load = [&](const std::string& file, const char* name) {
         lib::TraceScope inner(ap00Cmn.objParts, "tblTimerSet()");
         track("P11:aFile[" + file + "],aParam[" + name + "]");
         if (settings.zustDir.empty() || !platform::fileExists(file)) return;
-        ParseTimerSection(platform::readFileBytes(file), name, context, timers);
+        // A timer file holds at most 200 entries: anything this large is no timer file.
+        const std::optional<platform::FileInfo> info = platform::fileInfo(file);
+        if (!info || info->size > kMaxTimerFileBytes) {
+            faults.push_back({file, {{0, ansi("大きすぎるため読みませんでした")}}});
+            return;
+        }
+        std::vector<BadTimerLine> bad;
+        try {
+            bad = ParseTimerSection(platform::readFileBytes(file), name, context, timers);
+        } catch (const platform::IoError& e) {
+            bad.push_back({0, e.message()});
+        }
+        if (!bad.empty()) faults.push_back({file, std::move(bad)});
         if (std::string(name) == "TIMER") {
             if (timers.picturePath.empty()) timers.picturePath = picturePath;
             if (!timers.picturePath.empty())
@@ -491,6 +541,27 @@ void TApForm1::tblTimerYoubiSet(int weekday) {
     }
     load(WeekdayFileName(settings.zustDir, settings.zustHead, ext, weekday), "TIMER");
     messageSet();
+    if (const auto it = tools.find(kCmdTimer);
+        it != tools.end() && commands.tblFunc[kCmdTimer].state == kShown)
+        it->second->refresh();
+    if (!faults.empty()) {
+        // Reported once for this load, after the handler that loaded (a clock tick, the start-up,
+        // a button) has returned, so a box never stands inside a load.
+        timerFaults_.insert(timerFaults_.end(), faults.begin(), faults.end());
+        if (!timerFaultsQueued_) {
+            timerFaultsQueued_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { reportTimerFaults(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void TApForm1::reportTimerFaults() {
+    timerFaultsQueued_ = false;
+    if (timerFaults_.empty()) return;
+    const std::string text = BadTimerLinesMessage(timerFaults_);
+    timerFaults_.clear();
+    platform::showMessage(text);
 }
 
 void TApForm1::messageSet() {
@@ -518,20 +589,19 @@ std::string TApForm1::buttonFile(int k, std::string* extra) const {
     const std::string& d = settings.zustDir;
     const std::string& h = settings.zustHead;
     const std::string& e = settings.zustExt;
-    const std::string ki = platform::fromQString(edtKi->text());
-    if (k >= 1 && k <= 7) return d + "/" + h + "0000" + IntToStr(k) + e;
-    if (k == 10) return d + "/" + h + "00000" + e;
+    if (k >= 1 && k <= 7) return DiaryPath(d, h + "0000" + IntToStr(k) + e);
+    if (k == 10) return DiaryPath(d, h + "00000" + e);
     if (k >= 11 && k <= 17) {
         const int w = k - 10;
-        if (page.mode == PageMode::K) return d + "/" + h + yy() + ki + IntToStr(w) + e;
+        if (page.mode == PageMode::K) return DiaryPath(d, h + yy() + IntToStr(page.unit) + IntToStr(w) + e);
         if (7 * w > page.kiDayEnd) return {};
-        return d + "/" + h + yy() + "_" + TwoDigits(page.unit) + IntToStr(w) + e;
+        return DiaryPath(d, h + yy() + "_" + TwoDigits(page.unit) + IntToStr(w) + e);
     }
     if (k >= kFirstDayButton && k <= kButtons) {
         const int position = k - kFirstDayButton + 1;
         if (page.mode == PageMode::K) {
             const std::string code = page.buttons[static_cast<std::size_t>(k)].caption;
-            const std::string file = d + "/" + h + yy() + code + e;
+            const std::string file = DiaryPath(d, h + yy() + code + e);
             if (!platform::fileExists(file) && extra != nullptr) {
                 *extra = "-Jump" + yy() + "." + code;
                 return settings.zustDiary;
@@ -539,8 +609,8 @@ std::string TApForm1::buttonFile(int k, std::string* extra) const {
             return file;
         }
         if (position < page.kiDayStart || position > page.kiDayEnd) return {};
-        return d + "/" + h + yy() + "_" + TwoDigits(page.unit) + TwoDigits(position - page.kiDayStart + 1) +
-               e;
+        return DiaryPath(
+            d, h + yy() + "_" + TwoDigits(page.unit) + TwoDigits(position - page.kiDayStart + 1) + e);
     }
     return {};
 }
@@ -550,7 +620,18 @@ void TApForm1::openDiary(const std::string& file, const std::string& extra) {
     std::vector<std::string> args{platform::ExpandFileName(file)};
     if (!extra.empty()) args.push_back(extra);
     platform::setCurrentFolder(ap00Cmn.dirProg);
-    (void)platform::startDetached(settings.zustProg, args, ap00Cmn.dirProg);
+    if (settings.zustProg.empty()) {
+        platform::information(
+            ansi("日記ファイルを開くプログラムが設定されていません。設定ファイルの ZustProg= "
+                 "に指定してください。"));
+        return;
+    }
+    const platform::StartResult result = platform::startDetached(settings.zustProg, args, ap00Cmn.dirProg);
+    if (!result.ok) {
+        track("openDiary():P90:not started[" + settings.zustProg + "]");
+        platform::information(ansi("日記ファイルを開くプログラム[") + settings.zustProg +
+                              ansi("]を起動できませんでした。"));
+    }
 }
 
 void TApForm1::ubtnClick(int k) {
@@ -586,12 +667,15 @@ void TApForm1::btnYearClick() {
     openDiary(path);
 }
 
+std::string TApForm1::unitFileName() const {
+    const int unit = boxKi->value().value_or(page.unit);
+    return settings.zustHead + yy() + (mode == PageMode::K ? IntToStr(unit) : "_" + TwoDigits(unit)) +
+           settings.zustExt;
+}
+
 void TApForm1::btnCtrlKiClick() {
-    const std::string ki = platform::fromQString(edtKi->text());
     const bool k = mode == PageMode::K;
-    const std::string name =
-        settings.zustHead + yy() + (k ? ki : "_" + TwoDigits(ki.empty() ? 0 : std::stoi(ki)));
-    std::string path = lib::FindFile(settings.zustDir, name + settings.zustExt, 1, 10);
+    std::string path = lib::FindFile(settings.zustDir, unitFileName(), 1, 10);
     if (path.empty())
         path = lib::FindFile(settings.zustDir, settings.zustHead + (k ? "YYK" : "YY_MM") + settings.zustExt,
                              1, 10);
@@ -606,23 +690,25 @@ void TApForm1::ubtnArrayFileCheck() {
     lib::TraceScope scope(ap00Cmn.objParts, "ubtnArrayFileCheck()");
     track("P11:kiDayStart[" + IntToStr(page.kiDayStart) + "],kiDayEnd[" + IntToStr(page.kiDayEnd) + "]");
     tblTimerYoubiSet(TimerWeekday(platform::clock().now(), settings.dayChangeHour()));
-    foundPaths.clear();
     if (marksShown) {
-        marksShown = false;
-        applyPage();
+        clearMarks();
         return;
     }
+    clearMarks();
     marksShown = true;
     auto mark = [](controls::TplButton* b, bool found) {
         b->SetFontColor(found ? platform::clRed : platform::clWindowText);
     };
     mark(btnYear,
          !lib::FindFile(settings.zustDir, settings.zustHead + yy() + settings.zustExt, 1, 10).empty());
+    mark(btnCtrlKi, !lib::FindFile(settings.zustDir, unitFileName(), 1, 10).empty());
     mark(btnNow, platform::fileExists(settings.zustNow));
     for (int k = 1; k <= kButtons; ++k) {
         const std::string file = buttonFile(k);
         if (file.empty()) continue;
-        const std::string found = lib::FindFile(settings.zustDir, platform::ExtractFileName(file), 1, 10);
+        const std::string name = platform::ExtractFileName(file);
+        if (page.mode == PageMode::G && k >= kFirstDayButton) track("P21:sFile[" + name + "]");
+        const std::string found = lib::FindFile(settings.zustDir, name, 1, 10);
         if (!found.empty() && platform::fileExists(found)) {
             foundPaths[k] = found;
             mark(ubtn[static_cast<std::size_t>(k)], true);
@@ -632,11 +718,11 @@ void TApForm1::ubtnArrayFileCheck() {
 }
 
 void TApForm1::UpDnKiClick(int direction) {
-    const PagePlace place{platform::StrToInt(platform::fromQString(edtYear->text())),
-                          platform::StrToInt(platform::fromQString(edtKi->text()))};
-    const PagePlace next = StepUnit(mode, place, direction);
-    edtYear->setText(QString::number(next.year));
-    edtKi->setText(QString::number(next.unit));
+    const PagePlace place{boxYear->value().value_or(page.year), boxKi->value().value_or(page.unit)};
+    PagePlace next = StepUnit(mode, place, direction);
+    if (next.year < boxYear->minimum() || next.year > boxYear->maximum()) next = place;
+    boxYear->setValue(next.year);
+    boxKi->setValue(next.unit);
     ubtnArraySet(next.year, next.unit);
 }
 
@@ -647,8 +733,10 @@ void TApForm1::btnCmdClick() {
 void TApForm1::runCommand(std::int32_t id) {
     switch (id) {
         case kCmdFileCheck:
-            if (const auto it = tools.find(kCmdTimer); it != tools.end()) it->second->refresh();
             ubtnArrayFileCheck();
+            if (const auto it = tools.find(kCmdTimer);
+                it != tools.end() && commands.tblFunc[kCmdTimer].state == kShown)
+                it->second->refreshNow();
             return;
         case kCmdAllDaysFile: {
             const std::string path =
@@ -710,6 +798,8 @@ void TApForm1::setCalendarFontSize(int size) {
     for (auto& [id, tool] : tools) {
         if (commands.tblFunc[static_cast<std::size_t>(id)].state == kShown) tool->setFontSize(size);
     }
+    if (edForm != nullptr && ap00Cmn.edFormState == 4 && edForm->edtSize != nullptr)
+        edForm->edtSize->setValue(size);
 }
 
 bool TApForm1::WMSysCommand(int command) {
@@ -739,15 +829,16 @@ bool TApForm1::WMSysCommand(int command) {
 }
 
 void TApForm1::cmnIniSave() {
-    const int size = platform::StrToInt(platform::fromQString(edtSize->text()));
+    const int size = boxSize->value().value_or(settings.charSize);
     platform::IniFile ini(ap00Cmn.pathIni);
     const std::string& section = ap00Cmn.nameProg;
     settings.charSize = size;
+    const QRect outer = platform::outerBounds(this);
     ini.writeInteger(section, "CharSize", size);
-    ini.writeInteger(section, "FormTop", y());
-    ini.writeInteger(section, "FormLeft", x());
-    ini.writeInteger(section, "FormHeight", height());
-    ini.writeInteger(section, "FormWidth", width());
+    ini.writeInteger(section, "FormTop", outer.top());
+    ini.writeInteger(section, "FormLeft", outer.left());
+    ini.writeInteger(section, "FormHeight", outer.height());
+    ini.writeInteger(section, "FormWidth", outer.width());
     if (settings.sor == "ON") ini.writeString(section, "KGMode", mode == PageMode::K ? "K" : "G");
     for (auto& [id, tool] : tools) {
         if (commands.tblFunc[static_cast<std::size_t>(id)].state == kShown) tool->saveGeometry(ini, section);
@@ -774,6 +865,20 @@ bool TApForm1::startLink(const std::string& path, const std::string& traceHead) 
     platform::setCurrentFolder(ap00Cmn.dirProg);
     lib::RunCommand(command, ap00Cmn.dirProg, ap00Cmn);
     return true;
+}
+
+void TApForm1::closeEvent(QCloseEvent* event) {
+    platform::Form::closeEvent(event);
+    if (!event->isAccepted()) return;
+    Timer1.setEnabled(false);
+    for (auto& [id, tool] : tools)
+        tool->widget()->hide();
+    zuMsgDlg->hide();
+    if (edForm != nullptr) edForm->hide();
+    if (platform::Application* app = platform::Application::instance())
+        app->requestStop(0);
+    else
+        QCoreApplication::quit();
 }
 
 void TApForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -6,7 +6,9 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/form.h"
 #include "platform/timing/timer.h"
@@ -14,6 +16,7 @@
 #include "programs/calmira/ap_settings.h"
 #include "programs/calmira/ap_tools.h"
 #include "programs/calmira/calendar_page.h"
+#include "programs/calmira/number_box.h"
 #include "programs/calmira/timer_exec.h"
 #include "programs/calmira/timer_table.h"
 
@@ -63,11 +66,12 @@ public:
     QLabel* lblSize = nullptr;
     platform::Panel* PanelUbtn = nullptr;
     platform::Panel* Panel13 = nullptr;
-    QLineEdit* edtSize = nullptr;
+    NumberBox* boxSize = nullptr;  // the size box with its arrows (6 to 24)
+    NumberBox* boxYear = nullptr;  // the year box with its arrows (1 to 3000)
+    NumberBox* boxKi = nullptr;    // the season (1 to 8) or month (1 to 12) box with its arrows
+    QLineEdit* edtSize = nullptr;  // the edits of the three boxes
     QLineEdit* edtYear = nullptr;
     QLineEdit* edtKi = nullptr;
-    controls::TplButton* UpDnKiUp = nullptr;
-    controls::TplButton* UpDnKiDown = nullptr;
     controls::TplButton* btnYear = nullptr;
     controls::TplButton* btnCtrlKi = nullptr;
     controls::TplButton* btnTool = nullptr;
@@ -92,9 +96,11 @@ public:
     DayChange dayChange;
     LayoutSizes sizes;
     int scHeight = 13;
+    int ubtnMax = 0;  // the number of calendar buttons
     bool marksShown = false;
     std::string defaultTitle;
     std::string picturePath;  // the start-up picture (dirProgD + ImageJpg)
+    std::string switchX;      // the value of "-X", kept without further use
 
     // --- handlers and routines ---
     void FormCreateProc();
@@ -103,7 +109,9 @@ public:
     void TimeSet();
     void timeDisp();
     void Timer1Timer();
-    void tblTimerYoubiSet(int weekday);
+    // Rebuilds the timer table for `weekday`. `pendingFrom`: the day-change moment at the reload
+    // of the day change (entries due from then on still fire); otherwise now.
+    void tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom = std::nullopt);
     void messageSet();
     void systemTitleSet();
     void ubtnClick(int k);
@@ -113,8 +121,12 @@ public:
     void btnCtrlKiClick();
     void btnNowClick();
     void btnCmdClick();
-    // A step of the season or month arrows (also the Up and Down keys in the box).
+    // A step of the season or month arrows.
     void UpDnKiClick(int direction);
+    // The page of the year and season or month boxes as they stand.
+    void rebuildFromBoxes();
+    // Clears the file-check marks (every page build does).
+    void clearMarks();
     void runCommand(std::int32_t id);
     void commandDsp(bool shown);
     bool WMSysCommand(int command);
@@ -128,8 +140,14 @@ public:
     std::string buttonFile(int k, std::string* extra = nullptr) const;
     // The year box's two-digit year.
     std::string yy() const;
-    // Starts the diary program on `file` (one argument) and `extra`, when the file exists.
+    // The file name of the season or month shown (head + YY + season, or + "_" + month).
+    std::string unitFileName() const;
+    // Starts the diary program on `file` (one argument) and `extra`, when the file exists; a start
+    // that fails is reported.
     void openDiary(const std::string& file, const std::string& extra = {});
+    // Shows the report of the timer lines the last loads skipped (after the handler that loaded
+    // them has returned).
+    void reportTimerFaults();
     // Starts a dropped or given path as a program line would be (classified, command made).
     bool startLink(const std::string& path, const std::string& traceHead);
 
@@ -138,6 +156,8 @@ public:
     editor::TEd09Form1* edForm = nullptr;
 
 protected:
+    // Closing the calendar ends the program, its tool windows with it.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -145,6 +165,9 @@ private:
     void buildControls();
     void placeControls();
     void applyPage();
+
+    std::vector<BadTimerFile> timerFaults_;  // skipped lines not reported yet
+    bool timerFaultsQueued_ = false;
 };
 
 }  // namespace sorvane::calmira

@@ -23,8 +23,9 @@ public:
     virtual QWidget* widget() = 0;
     // The calendar's font size reaches the window while it is shown.
     virtual void setFontSize(int /*size*/) {}
-    // The timer window's grid refresh (ap00TimerDisp).
+    // The timer window's grid refresh (ap00TimerDisp): on its own rhythm, or at once.
     virtual void refresh() {}
+    virtual void refreshNow() {}
     // Writes the window's geometry keys into the program's section (only while it is shown).
     virtual void saveGeometry(platform::IniFile& /*ini*/, const std::string& /*section*/) {}
 };

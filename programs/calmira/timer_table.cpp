@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lib/cmn/zu_parts.h"
+#include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
 
@@ -13,12 +14,16 @@ using platform::IntToStr;
 using platform::Length;
 using platform::UpperCase;
 
+std::string DiaryPath(std::string_view dir, std::string_view name) {
+    return platform::IncludeTrailingPathDelimiter(dir) + std::string(name);
+}
+
 std::string AllDaysFileName(std::string_view dir, std::string_view head, std::string_view ext) {
-    return std::string(dir) + "/" + std::string(head) + "00000." + std::string(ext);
+    return DiaryPath(dir, std::string(head) + "00000." + std::string(ext));
 }
 
 std::string WeekdayFileName(std::string_view dir, std::string_view head, std::string_view ext, int weekday) {
-    return std::string(dir) + "/" + std::string(head) + "0000" + IntToStr(weekday) + "." + std::string(ext);
+    return DiaryPath(dir, std::string(head) + "0000" + IntToStr(weekday) + "." + std::string(ext));
 }
 
 int TimerWeekday(platform::DateTime now, int dayChangeHour) {
@@ -31,14 +36,16 @@ int TimerWeekday(platform::DateTime now, int dayChangeHour) {
 
 namespace {
 
+constexpr int kNotANumber = -1'000'000;
+
 bool StartsWith(std::string_view line, std::string_view head) {
     return line.size() >= head.size() && line.substr(0, head.size()) == head;
 }
 
 }  // namespace
 
-void ParseTimerSection(std::string_view bytes, std::string_view name, const TimerLoadContext& context,
-                       TimerTable& table) {
+std::vector<BadTimerLine> ParseTimerSection(std::string_view bytes, std::string_view name,
+                                            const TimerLoadContext& context, TimerTable& table) {
     const std::string upperName = UpperCase(name);
     const bool isTimer = upperName == "TIMER";
     const std::string sectionHead = "[" + upperName;
@@ -48,7 +55,9 @@ void ParseTimerSection(std::string_view bytes, std::string_view name, const Time
     const int lowestHour = currentHour < context.dayChangeHour ? 24 : context.dayChangeHour;
     const std::int64_t preMs = static_cast<std::int64_t>(context.preMinute) * 60'000;
 
-    // Entries are collected apart and committed at the end, so a conversion error adds none.
+    const platform::DateTime pendingFrom =
+        context.pendingFrom == platform::DateTime{} ? context.now : context.pendingFrom;
+    std::vector<BadTimerLine> bad;
     std::vector<TYP_TIMER> added;
     std::string memoLine = table.memoLine;
     std::string picturePath = table.picturePath;
@@ -57,7 +66,9 @@ void ParseTimerSection(std::string_view bytes, std::string_view name, const Time
     TYP_TIMER previous = hasPrevious ? table.tblTimer[table.timerMax] : TYP_TIMER{};
     bool inSection = false;
 
+    int lineNumber = 0;
     for (const std::string& line : platform::splitLines(bytes)) {
+        ++lineNumber;
         const int length = Length(line);
         if (length < 6) {
             continue;
@@ -102,8 +113,14 @@ void ParseTimerSection(std::string_view bytes, std::string_view name, const Time
             entry.time = previous.time;
             entry.same = true;
         } else {
-            const int hour = platform::StrToInt(Copy(line, 1, 2));
-            const int minute = platform::StrToInt(Copy(line, 4, 2));
+            const int hour = platform::StrToIntDef(Copy(line, 1, 2), kNotANumber);
+            const int minute = platform::StrToIntDef(Copy(line, 4, 2), kNotANumber);
+            if (hour == kNotANumber || minute == kNotANumber) {
+                bad.push_back({lineNumber, line});
+                if (context.trace != nullptr)
+                    context.trace->Track("P13:line[" + IntToStr(lineNumber) + "],sParam[" + line + "]");
+                continue;
+            }
             if (isTimer) {
                 if (hour < lowestHour || hour >= context.dayEndHour) {
                     continue;
@@ -132,7 +149,7 @@ void ParseTimerSection(std::string_view bytes, std::string_view name, const Time
         entry.index = count;
         entry.timer = isTimer;
         entry.kind = kindLetter == 'P' ? kKindProgram : kKindMessage;
-        entry.pending = entry.time >= context.now;
+        entry.pending = entry.time >= pendingFrom;
         entry.text = Copy(line, 8, length);
         previous = entry;
         hasPrevious = true;
@@ -144,6 +161,28 @@ void ParseTimerSection(std::string_view bytes, std::string_view name, const Time
     }
     table.memoLine = std::move(memoLine);
     table.picturePath = std::move(picturePath);
+    return bad;
+}
+
+std::string BadTimerLinesMessage(const std::vector<BadTimerFile>& files) {
+    constexpr int kListed = 10;
+    std::string text = platform::ansi("タイマーファイルの次の所は読めないため読み飛ばしました。");
+    int listed = 0;
+    int more = 0;
+    for (const BadTimerFile& f : files) {
+        for (const BadTimerLine& l : f.lines) {
+            if (listed == kListed) {
+                ++more;
+                continue;
+            }
+            ++listed;
+            text += "\r\n" + f.file +
+                    (l.line > 0 ? " " + IntToStr(l.line) + platform::ansi("行目") : std::string()) + ": " +
+                    l.text;
+        }
+    }
+    if (more > 0) text += "\r\n" + platform::ansi("ほか") + IntToStr(more) + platform::ansi("行");
+    return text;
 }
 
 }  // namespace sorvane::calmira

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/datetime.h"
 
@@ -45,19 +46,40 @@ struct TimerLoadContext {
     int dayEndHour = 24;
     bool dayEndPending = false;
     int preMinute = 1;
+    // An entry is pending (still to fire) when its time is not before this moment: `now` for every
+    // load but the one of the day change, which counts from the day-change moment so that entries
+    // due right at the change still fire.
+    platform::DateTime pendingFrom;
     lib::TZuParts* trace = nullptr;
 };
+
+// A line whose hour or minute does not read as a number: skipped and reported.
+struct BadTimerLine {
+    int line = 0;  // from 1
+    std::string text;
+    bool operator==(const BadTimerLine&) const = default;
+};
+
+// D + "/" + name for the diary folder D (one delimiter between them however D ends).
+std::string DiaryPath(std::string_view dir, std::string_view name);
 
 // The file names, with folder D, head H and extension E (given without the dot).
 std::string AllDaysFileName(std::string_view dir, std::string_view head, std::string_view ext);
 std::string WeekdayFileName(std::string_view dir, std::string_view head, std::string_view ext, int weekday);
 
 // Appends the entries of section `name` ("TIMER" or "COUNTDOWN") of the file text `bytes` to the
-// table, and takes the memo line and picture path while a TIMER section is read. A time whose hour
-// or minute does not read as an integer throws platform::ConversionError and adds none of this
-// text's entries (the memo line and picture are left as they were too).
-void ParseTimerSection(std::string_view bytes, std::string_view name, const TimerLoadContext& context,
-                       TimerTable& table);
+// table, and takes the memo line and picture path while a TIMER section is read. A line of the
+// section whose hour or minute does not read as an integer is skipped and returned; the rest loads.
+std::vector<BadTimerLine> ParseTimerSection(std::string_view bytes, std::string_view name,
+                                            const TimerLoadContext& context, TimerTable& table);
+
+// The report of one load's skipped lines, each with its file and line number (at most ten listed;
+// line 0 stands for the whole file, its text for the reason).
+struct BadTimerFile {
+    std::string file;
+    std::vector<BadTimerLine> lines;
+};
+std::string BadTimerLinesMessage(const std::vector<BadTimerFile>& files);
 
 // The weekday (1..7) whose file is loaded at `now`: before the change hour the day that began
 // yesterday is still the current one.

@@ -37,6 +37,7 @@
 #include "platform/fs/workfiles.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/buttons.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/inputs.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/panel.h"
@@ -318,6 +319,8 @@ void TApNameForm1::FormCreate() {
 
 void TApNameForm1::FormCreateHosted() {
     settings = host_->settings;
+    frameWidth = host_->frame.left() + host_->frame.right();
+    frameHeight = host_->frame.top() + host_->frame.bottom();
     flgExt = settings.modExt;
     for (QWidget* w : std::initializer_list<QWidget*>{lblSize, edtSize, BtnExit})
         w->hide();
@@ -806,8 +809,17 @@ SavedState TApNameForm1::savedState() const {
     SavedState s;
     s.formTop = y();
     s.formLeft = x();
-    s.formHeight = height() + frameHeight;
-    s.formWidth = width() + frameWidth;
+    if (hosted()) {
+        // The hosted window is placed by its outer bounds; they are read back as the window has them.
+        const QRect outer = platform::outerBounds(this);
+        s.formTop = outer.top();
+        s.formLeft = outer.left();
+        s.formHeight = outer.height();
+        s.formWidth = outer.width();
+    } else {
+        s.formHeight = height() + frameHeight;
+        s.formWidth = width() + frameWidth;
+    }
     s.dirWidth = SplitterDir->width();
     s.pathWidth = memoPath->width();
     s.modExt = flgExt;

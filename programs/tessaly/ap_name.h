@@ -4,6 +4,7 @@
 // editing the names (by hand, with the text operations, or in an external text editor) "リネーム"
 // renames each path, in its own folder, to the name on the same line.
 
+#include <QMargins>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,7 @@ namespace sorvane::tessaly {
 // commands it answers, and where it hears that the window was closed (3) or shown again (4).
 struct NameFormHost {
     TessalySettings settings;  // editor, hand-over file, placement, pane widths, ModExt, sizes
+    QMargins frame;            // the host window's frame, for the outer size of this one
     std::function<void(int)> onState;
     std::function<bool(int)> sysCommand;  // window commands 100, 101, 102
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -54,6 +55,8 @@ TApFormCapt::TApFormCapt(CaptureFormHost host, QWidget* parent)
     btnStart = new QPushButton(qs(ansi("開始")), top);
     btnStop = new QPushButton(qs(ansi("停止")), top);
     edtSec = box(top, "edtSec", 40, false);
+    edtSec->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edtSec));
     edtSec->setText(QStringLiteral("10"));
     edtRes = box(top, "edtRes", 40, true);
     edtRect = box(top, "edtRect", 260, true);
@@ -91,8 +94,10 @@ TApFormCapt::TApFormCapt(CaptureFormHost host, QWidget* parent)
     }
     auto* menu = new platform::WindowMenu(this);
     menu->setHandler([this](int id) { return WMSysCommand(id); });
-    setHideOnClose(true, [onState = host_.onState](int state) {
-        if (onState) onState(state);
+    // Closing the window ends the capture cycle: nothing is taken while the window is hidden.
+    setHideOnClose(true, [this](int state) {
+        if (state == platform::kFormStateHidden) btnStopClick();
+        if (host_.onState) host_.onState(state);
     });
     setRunning(false);
     btnStart->setFocus();
@@ -102,8 +107,15 @@ TApFormCapt::TApFormCapt(CaptureFormHost host, QWidget* parent)
 
 TApFormCapt::~TApFormCapt() = default;
 
-int TApFormCapt::seconds() const {
-    return platform::StrToInt(platform::fromQString(edtSec->text()));
+std::optional<int> TApFormCapt::seconds() const {
+    const std::string text = platform::fromQString(edtSec->text());
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 4)
+        return std::nullopt;
+    return platform::StrToInt(text);
+}
+
+void TApFormCapt::secondsMessage() {
+    platform::information(ansi("秒は0から9999までの数字で入力してください。"));
 }
 
 void TApFormCapt::setRunning(bool running) {
@@ -116,8 +128,12 @@ void TApFormCapt::btnStartClick() {
         platform::information(ansi("この環境では画像キャプチャーはできません。(not supported)"));
         return;
     }
-    const int s = seconds();  // a box that is no number stops here, before anything runs
-    cycle_.start(s);
+    const std::optional<int> s = seconds();
+    if (!s) {  // a box that is no number stops here, before anything runs
+        secondsMessage();
+        return;
+    }
+    cycle_.start(*s);
     setRunning(true);
     runStep();
 }
@@ -130,13 +146,13 @@ void TApFormCapt::btnStopClick() {
 
 void TApFormCapt::runStep() {
     if (!cycle_.running()) return;
-    CaptureCycle::Step step;
-    try {
-        step = cycle_.next(seconds());
-    } catch (...) {
+    const std::optional<int> s = seconds();
+    if (!s) {
         btnStopClick();  // the seconds box no longer holds a number: the cycle ends
-        throw;
+        secondsMessage();
+        return;
     }
+    const CaptureCycle::Step step = cycle_.next(*s);
     switch (step.action) {
         case CaptureCycle::Action::ShowRemaining:
             edtRes->setText(QString::number(step.remaining));

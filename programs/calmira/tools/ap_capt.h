@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gui/form.h"
@@ -51,7 +52,9 @@ public:
     QLabel* Img_Cut = nullptr;
 
 private:
-    int seconds() const;
+    // The number of the seconds box; nothing when it holds none.
+    std::optional<int> seconds() const;
+    void secondsMessage();
     void setRunning(bool running);
     void capture();
 

@@ -101,12 +101,12 @@ void TApStartForm1::FormCreateProc() {
 
     const QRect screen = platform::screens().geometry();
     const WindowPlace place = host_.settings ? host_.settings->startForm : WindowPlace{};
-    const QMargins frame = platform::frameMargins(this);
+    const QMargins frame = ToolFrame(this, host_.frame);
     const int width = place.width >= 0 ? place.width : frame.left() + frame.right() + topW;
     const int height = place.height >= 0 ? place.height : 460;
     const int top = place.top >= 0 ? place.top : (screen.height() - height) / 2 + 10;
     const int left = place.left >= 0 ? place.left : (screen.width() - width) / 2;
-    platform::setOuterBounds(this, QRect(left, top, width, height));
+    PlaceToolWindow(this, QRect(left, top, width, height), host_.frame);
     TreeView1->setGeometry(0, topH, this->width(), this->height() - topH);
 }
 
@@ -158,6 +158,8 @@ void TApStartForm1::tocMake() {
                 break;
         }
     }
+    ToolTrack("P20:linesMax[" + std::to_string(rows_.size()) + "],pStr[" +
+              (toc_.nodes.empty() ? std::string() : toc_.nodes.back().text) + "]");
 }
 
 void TApStartForm1::TreeView1DblClick() {

@@ -2,6 +2,7 @@
 // Calmira's start window: one run list shown as a tree of its headings and rows; a double click
 // on a node starts the command of its row in the program folder.
 
+#include <QMargins>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct StartFormHost {
     const lib::AppGlobals* globals = nullptr;  // aliases and the program folder
     int scType = 0;
     int charSize = 0;
+    QMargins frame;  // the calendar window's frame (window size less client size)
     std::function<void(int)> onState;
     // Window commands 100, 101, 102 (version, ReadMe, help): true when taken. Ctrl+Alt+V runs 100.
     std::function<bool(int)> sysCommand;

@@ -95,8 +95,10 @@ void TZutParts01::showElapsed() {
     edtElapse->setText(qs(FormatClock(counter_.elapsed)));
 }
 
-TapStopWatchForm1::TapStopWatchForm1(std::function<void(int)> onState, QWidget* parent)
-    : platform::Form(parent) {
+TapStopWatchForm1::TapStopWatchForm1(std::function<void(int)> onState, MonotonicClock monotonic,
+                                     QWidget* parent)
+    : platform::Form(parent),
+      monotonic_(monotonic ? std::move(monotonic) : MonotonicClock(&SteadyMilliseconds)) {
     setName("TapStopWatchForm1");
     ApplyToolWindowStyle(this, std::move(onState));
     platform::setStayOnTop(this, true);
@@ -137,7 +139,7 @@ void TapStopWatchForm1::showClock() {
 }
 
 void TapStopWatchForm1::FormCreateProc() {
-    core_.begin(platform::clock().now());
+    core_.begin(platform::clock().now(), monotonic_());
     showClock();
     setWindowTitle(qs(ansi("ストップウォッチ(Calmira)")));
     lib::TraceScope scope(lib::ap00Cmn.objParts, "TapStopWatchForm1:FormCreateProc()");
@@ -153,7 +155,7 @@ void TapStopWatchForm1::FormCreateProc() {
 }
 
 void TapStopWatchForm1::Timer1Timer() {
-    core_.tick(platform::clock().now());
+    core_.tick(platform::clock().now(), monotonic_());
     showClock();
     for (int k = 1; k <= kLapCounters; ++k) {
         if (!core_.counter(k).stopped) parts(k)->showElapsed();

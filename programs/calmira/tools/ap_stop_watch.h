@@ -48,8 +48,10 @@ private:
 class TapStopWatchForm1 final : public platform::Form {
     Q_OBJECT
 public:
-    // `onState` hears the window's state (3 closed, 4 shown) for the command table.
-    explicit TapStopWatchForm1(std::function<void(int)> onState = {}, QWidget* parent = nullptr);
+    // `onState` hears the window's state (3 closed, 4 shown) for the command table; `monotonic`
+    // measures the running time (the steady clock when empty).
+    explicit TapStopWatchForm1(std::function<void(int)> onState = {}, MonotonicClock monotonic = {},
+                               QWidget* parent = nullptr);
     ~TapStopWatchForm1() override;
 
     void FormCreateProc();
@@ -70,6 +72,7 @@ protected:
 private:
     void showClock();
 
+    MonotonicClock monotonic_;
     StopwatchCore core_;
     std::array<TZutParts01*, kLapCounters> parts_{};
 };

@@ -62,7 +62,7 @@ TApTimerForm1::TApTimerForm1(TimerFormHost host, QWidget* parent)
 TApTimerForm1::~TApTimerForm1() = default;
 
 int TApTimerForm1::frameW() const {
-    const QMargins m = platform::frameMargins(this);
+    const QMargins m = ToolFrame(this, host_.frame);
     return m.left() + m.right();
 }
 
@@ -99,7 +99,7 @@ void TApTimerForm1::FormCreateProc() {
     const int height = place.height >= 0 ? place.height : 460;
     const int top = place.top >= 0 ? place.top : (screen.height() - height) / 2 + 10;
     const int left = place.left >= 0 ? place.left : (screen.width() - width) / 2;
-    platform::setOuterBounds(this, QRect(left, top, width, height));
+    PlaceToolWindow(this, QRect(left, top, width, height), host_.frame);
     PanelBtn->setGeometry(0, 0, this->width(), h + 6);
     PanelGrid->setGeometry(0, h + 6, this->width(), this->height() - h - 6);
     SGrid1->setGeometry(PanelGrid->rect());
@@ -173,6 +173,7 @@ void TApTimerForm1::resizeEvent(QResizeEvent* event) {
     SGrid1->setGeometry(PanelGrid->rect());
     SGrid1->SetColWidths(3, std::max(100, PanelGrid->width() - kFirstColumns - frameW() / 2));
     SGrid1->SetCol(2);
+    SGrid1->SetLeftCol(0);  // the time left stays in sight when the window is narrower than the grid
 }
 
 }  // namespace sorvane::calmira

@@ -2,6 +2,7 @@
 // The timer status window: the day's entries still to come with the time left for each, and the
 // buttons that start every countdown, reload the timer files and open the all-days file.
 
+#include <QMargins>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,7 @@ struct TimerFormHost {
     int scType = 0;
     int charSize = 0;
     std::string dirProg;  // the folder commands start in
+    QMargins frame;       // the calendar window's frame (window size less client size)
     // Empties and rebuilds the timer table from the files (the executor's own reload).
     std::function<void()> reload;
     // The window's state for the command table (3 closed, 4 shown).

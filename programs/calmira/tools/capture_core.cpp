@@ -1,11 +1,14 @@
 #include "programs/calmira/tools/capture_core.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,8 @@
 #include "lib/calendar/zu_lib_date.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/fs/files.h"
+#include "platform/fs/rename.h"
 #include "platform/fs/workfiles.h"
 
 #ifdef SORVANE_CAPTURE_XCB
@@ -68,6 +73,12 @@ std::string RectText(const QRect& rect) {
     return text;
 }
 
+std::string CaptureFileNameVariant(platform::DateTime now, int n) {
+    const std::string name = CaptureFileName(now);
+    if (n <= 1) return name;
+    return name.substr(0, name.size() - 4) + "_" + std::to_string(n) + ".bmp";
+}
+
 std::string SaveCapture(const QImage& image, const std::string& tmpDir, platform::DateTime now) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -75,10 +86,27 @@ std::string SaveCapture(const QImage& image, const std::string& tmpDir, platform
     if (image.isNull() || !image.save(&buffer, "BMP")) {
         throw platform::IoError(platform::ansi("画像を保存できません。"));
     }
-    const std::string folder = platform::privateWorkFolder(platform::temporaryFolder(tmpDir));
-    return platform::createPrivateFile(
-        folder, CaptureFileName(now),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const std::string folder = platform::temporaryFolder(tmpDir);
+    const std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // The whole picture goes to a new file of its own first, then takes the first free name: a full
+    // disk never leaves half a picture under a capture's name, and nothing is ever replaced.
+    std::string part;
+    for (int n = 0; part.empty(); ++n) {
+        try {
+            part = platform::createExclusiveFile(
+                folder, ".sor-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part", data);
+        } catch (const platform::IoError& e) {
+            if (e.errnoValue() != EEXIST || n >= 100) throw;
+        }
+    }
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string path = folder + CaptureFileNameVariant(now, n);
+        int error = 0;
+        if (platform::renameNoReplace(part, path, &error)) return path;
+        if (error != EEXIST) break;
+    }
+    platform::deleteFile(part);
+    throw platform::IoError(platform::ansi("画像を保存できません: ") + folder + CaptureFileName(now));
 }
 
 namespace {

@@ -68,8 +68,13 @@ std::unique_ptr<CaptureService> MakeCaptureService();
 // "Left:%d,Top:%d,Right:%d,Bottom:%d" (right and bottom exclusive, as Windows gives them).
 std::string RectText(const QRect& rect);
 
-// Saves the image as a BMP file named for `now` in the private work folder under the temporary
-// folder `tmpDir` (mode 0600; a capture in the same second replaces the first). Returns the path.
+// The name of the n-th capture of one second: the name above for n = 1, then "_2", "_3", ...
+// before the extension.
+std::string CaptureFileNameVariant(platform::DateTime now, int n);
+
+// Saves the image as a BMP file (mode 0600) in the temporary folder `tmpDir` itself (TmpDir of the
+// settings; "" gives the system's temporary folder), under the first name of CaptureFileNameVariant
+// that is free: a second capture in the same second never replaces the first. Returns the path.
 std::string SaveCapture(const QImage& image, const std::string& tmpDir, platform::DateTime now);
 
 }  // namespace sorvane::calmira

@@ -162,7 +162,7 @@ std::vector<std::string> SplitDesktopExec(std::string_view exec) {
 }
 
 DesktopEntry ParseDesktopEntry(std::string_view text) {
-    std::string name, nameJa, exec;
+    std::string name, nameJa, exec, type;
     bool hidden = false;
     bool inEntry = false;
     for (const std::string& line : platform::splitLines(text)) {
@@ -183,14 +183,18 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
             nameJa = unescapeValue(value);
         else if (key == "Exec")
             exec = value;
+        else if (key == "Type")
+            type = value;
         else if (key == "NoDisplay" || key == "Hidden")
             hidden = hidden || isTrue(value);
     }
     DesktopEntry entry;
     entry.title = platform::fromUtf8(nameJa.empty() ? name : nameJa);
+    // A title starting with "." would be read back as a heading, one starting with "#" as a comment.
+    entry.title.erase(0, entry.title.find_first_not_of(".#"));
     for (const std::string& w : SplitDesktopExec(exec))
         entry.words.push_back(platform::fromUtf8(w));
-    entry.listed = !hidden && !entry.title.empty() && !entry.words.empty();
+    entry.listed = type == "Application" && !hidden && !entry.title.empty() && !entry.words.empty();
     return entry;
 }
 
@@ -275,8 +279,13 @@ void AppendStartMenu(const std::string& runListPath, std::string_view userName,
     if (!platform::fileExists(runListPath)) {
         throw platform::IoError(platform::ansi("ファイルが見つかりません: ") + runListPath, ENOENT);
     }
+    // The list is written anew as a whole (old lines, then the new ones), so a full disk leaves it
+    // as it was.
+    std::string text = platform::readFileBytes(runListPath);
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
     for (const std::string& line : StartMenuLines(userName, folders))
-        platform::appendLine(runListPath, line);
+        text += line + "\r\n";
+    platform::replaceFileAtomically(runListPath, text);
 }
 
 }  // namespace sorvane::calmira

@@ -17,9 +17,10 @@ std::string JoinCommandLine(const std::vector<std::string>& words);
 // field code with it, and %% gives %.
 std::vector<std::string> SplitDesktopExec(std::string_view exec);
 
-// What an application entry gives: its title (Name[ja], else Name) and command words, in code
-// page 932. `listed` is false for an entry that is hidden (NoDisplay or Hidden true) or has no
-// Exec or no name.
+// What an application entry gives: its title (Name[ja], else Name, without leading "." and "#",
+// which would make the row a heading or a comment) and command words, in code page 932. `listed`
+// is false for an entry that is no application (Type other than "Application"), is hidden
+// (NoDisplay or Hidden true) or has no Exec or no title.
 struct DesktopEntry {
     std::string title;
     std::vector<std::string> words;
@@ -50,7 +51,7 @@ StartMenuFolders DesktopEntryFolders();
 std::vector<std::string> StartMenuLines(std::string_view userName, const StartMenuFolders& folders);
 
 // acSMenuExecute: appends the lines to the run list at `runListPath` (code page 932), which must
-// be an existing file: otherwise IoError and nothing is written.
+// be an existing file: otherwise IoError and nothing is written. The list is replaced as a whole.
 void AppendStartMenu(const std::string& runListPath, std::string_view userName,
                      const StartMenuFolders& folders);
 

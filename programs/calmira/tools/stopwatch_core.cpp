@@ -1,13 +1,16 @@
 #include "programs/calmira/tools/stopwatch_core.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace sorvane::calmira {
 
 using platform::DateTime;
 
-std::int64_t ClockStep(DateTime previous, DateTime current) noexcept {
-    std::int64_t step = std::int64_t{current.msOfDay()} - previous.msOfDay();
-    if (step < 0) step += DateTime::kMsPerDay;
-    return step;
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string FormatClock(DateTime value) {
@@ -26,15 +29,15 @@ bool LapCounter::advance(std::int64_t stepMs) noexcept {
     return true;
 }
 
-void StopwatchCore::begin(DateTime timeOfDay) noexcept {
+void StopwatchCore::begin(DateTime timeOfDay, std::int64_t monotonicMs) noexcept {
     current_ = platform::TimeOf(timeOfDay);
-    previous_ = current_;
+    monotonic_ = monotonicMs;
 }
 
-std::int64_t StopwatchCore::tick(DateTime timeOfDay) noexcept {
-    previous_ = current_;
+std::int64_t StopwatchCore::tick(DateTime timeOfDay, std::int64_t monotonicMs) noexcept {
     current_ = platform::TimeOf(timeOfDay);
-    const std::int64_t step = ClockStep(previous_, current_);
+    const std::int64_t step = std::max<std::int64_t>(0, monotonicMs - monotonic_);
+    monotonic_ = monotonicMs;
     for (LapCounter& c : counters_)
         c.advance(step);
     return step;

@@ -1,9 +1,11 @@
 #pragma once
-// The stopwatch's counting, apart from its window: twenty lap counters that add the difference
-// between two readings of the time of day while they run, and the window's size limits.
+// The stopwatch's counting, apart from its window: twenty lap counters that add the time between
+// two readings of a monotonic clock while they run (setting the clock of the day back or forth
+// changes nothing), and the window's size limits.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/datetime.h"
@@ -12,9 +14,10 @@ namespace sorvane::calmira {
 
 inline constexpr int kLapCounters = 20;
 
-// Milliseconds from the time of day `previous` to `current`, one day added when the clock passed
-// midnight in between (the difference came out negative).
-std::int64_t ClockStep(platform::DateTime previous, platform::DateTime current) noexcept;
+// Milliseconds of a clock that only runs forward (the system's steady clock unless a test gives
+// its own).
+using MonotonicClock = std::function<std::int64_t()>;
+std::int64_t SteadyMilliseconds();
 
 // "hh:mm:ss" of a time value; elapsed times wrap after 24 hours.
 std::string FormatClock(platform::DateTime value);
@@ -33,14 +36,14 @@ struct LapCounter {
     bool advance(std::int64_t stepMs) noexcept;
 };
 
-// The counters and the two clock readings of the window's one-second timer.
+// The counters, the time of day shown and the monotonic readings of the window's one-second timer.
 class StopwatchCore final {
 public:
     // Takes the first reading.
-    void begin(platform::DateTime timeOfDay) noexcept;
-    // A timer tick: the new reading; every running counter gains the step from the previous one.
+    void begin(platform::DateTime timeOfDay, std::int64_t monotonicMs) noexcept;
+    // A timer tick: every running counter gains the monotonic time since the previous reading.
     // Returns the step.
-    std::int64_t tick(platform::DateTime timeOfDay) noexcept;
+    std::int64_t tick(platform::DateTime timeOfDay, std::int64_t monotonicMs) noexcept;
 
     LapCounter& counter(int k) { return counters_.at(static_cast<std::size_t>(k - 1)); }  // k = 1..20
     const LapCounter& counter(int k) const { return counters_.at(static_cast<std::size_t>(k - 1)); }
@@ -48,8 +51,8 @@ public:
 
 private:
     std::array<LapCounter, kLapCounters> counters_{};
-    platform::DateTime previous_;
     platform::DateTime current_;
+    std::int64_t monotonic_ = 0;
 };
 
 // The largest outer size the window keeps: wider than 343 becomes 340, taller than 540 becomes 537.

@@ -24,17 +24,18 @@ std::string remainingText(DateTime now, DateTime when) {
 
 }  // namespace
 
-std::vector<TimerStatusRow> ListTimerStatus(TimerTable& table, DateTime now, int preMinute) {
+std::vector<TimerStatusRow> ListTimerStatus(const TimerTable& table, DateTime now, int preMinute) {
     std::vector<TimerStatusRow> rows;
     for (int i = 1; i <= table.timerMax && i <= kTimerEntries; ++i) {
-        TYP_TIMER& entry = table.tblTimer[static_cast<std::size_t>(i)];
+        const TYP_TIMER& entry = table.tblTimer[static_cast<std::size_t>(i)];
         if (entry.same) continue;
         if (entry.timer) {
             const DateTime written = platform::IncMilliSecond(entry.time, std::int64_t{preMinute} * 60'000);
             if (!(written > now)) continue;
-            if (entry.time <= now) entry.pending = false;
         }
-        rows.push_back({entry.pending ? remainingText(now, entry.time) : std::string(),
+        // Only the executor clears "pending"; an entry whose time has come shows no time left.
+        const bool ahead = entry.pending && entry.time > now;
+        rows.push_back({ahead ? remainingText(now, entry.time) : std::string(),
                         twoDigitTime(entry.hour, entry.minute), entry.timer ? "Timer" : "CountD",
                         entry.text});
     }

@@ -21,9 +21,10 @@ struct TimerStatusRow {
 };
 
 // The rows at `now`. "SA:ME" entries are left out; a TIMER entry is listed while its written
-// time (firing time + `preMinute`) is later than now, and one whose firing time has passed loses
-// its pending mark; a COUNTDOWN entry is always listed.
-std::vector<TimerStatusRow> ListTimerStatus(TimerTable& table, platform::DateTime now, int preMinute);
+// time (firing time + `preMinute`) is later than now; a COUNTDOWN entry is always listed. The time
+// left shows for an entry still pending whose time lies ahead. The table is only read: whether an
+// entry has fired is the executor's to say.
+std::vector<TimerStatusRow> ListTimerStatus(const TimerTable& table, platform::DateTime now, int preMinute);
 
 // "カウントD開始": every countdown fires hour:minute from now, whether it fired before or not.
 void StartCountdowns(TimerTable& table, platform::DateTime now);

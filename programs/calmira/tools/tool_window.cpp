@@ -22,6 +22,17 @@ platform::WindowMenu* ApplyToolWindowStyle(platform::Form* form, std::function<v
     return menu;
 }
 
+QMargins ToolFrame(const QWidget* window, const QMargins& hostFrame) {
+    const QMargins own = platform::frameMargins(window);
+    return own.isNull() ? hostFrame : own;
+}
+
+void PlaceToolWindow(QWidget* window, const QRect& outer, const QMargins& hostFrame) {
+    const QMargins frame = ToolFrame(window, hostFrame);
+    window->move(outer.topLeft());
+    window->resize(platform::clientForOuter(QRect(QPoint(0, 0), outer.size()), frame).size());
+}
+
 void ToolTrack(std::string_view text) {
     if (lib::ap00Cmn.objParts) lib::ap00Cmn.objParts->Track(text);
 }

@@ -3,8 +3,12 @@
 // menu whose "Close", "Maximize" and "Size" are taken away behind a separator, and closing that
 // only hides the window and reports the state (3 closed, 4 shown) to the command table.
 
+#include <QMargins>
+#include <QRect>
 #include <functional>
 #include <string_view>
+
+class QWidget;
 
 namespace sorvane::platform {
 class Form;
@@ -16,6 +20,12 @@ namespace sorvane::calmira {
 // `onState` may be empty. `handler` takes the window's own command numbers (true when taken).
 platform::WindowMenu* ApplyToolWindowStyle(platform::Form* form, std::function<void(int)> onState,
                                            std::function<bool(int)> handler = {});
+
+// The frame around a tool window: its own once the window system has told it, else the frame of
+// the calendar window (`hostFrame`), which the tool windows share.
+QMargins ToolFrame(const QWidget* window, const QMargins& hostFrame);
+// Places a tool window by its outer bounds (frame included), as its placement keys give them.
+void PlaceToolWindow(QWidget* window, const QRect& outer, const QMargins& hostFrame);
 
 // A track line for the program's trace object (nothing while there is none).
 void ToolTrack(std::string_view text);

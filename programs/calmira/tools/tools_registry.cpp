@@ -1,13 +1,19 @@
 // The tool windows this library builds, registered with the calendar window's command table.
-// The renamer window (command 7) is not registered yet, so it is not offered.
 
+#include <QRect>
 #include <memory>
+#include <tuple>
 
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/datetime.h"
+#include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/workfiles.h"
+#include "platform/gui/geometry.h"
+#include "platform/process/command_line.h"
+#include "platform/settings/ini_file.h"
 #include "programs/calmira/ap_commands.h"
 #include "programs/calmira/ap_main.h"
 #include "programs/calmira/ap_tools.h"
@@ -17,15 +23,29 @@
 #include "programs/calmira/tools/ap_timer.h"
 #include "programs/calmira/tools/start_menu.h"
 #include "programs/calmira/tools/tool_window.h"
+#include "programs/tessaly/ap_name.h"
+#include "programs/tessaly/name_layout.h"
 
 namespace sorvane::calmira {
 
 namespace {
 
+// The outer bounds of a tool window under its four keys: prefix + "FormTop", "FormLeft",
+// "FormHeight", "FormWidth" (the renamer spells "form" in lower case after the first key).
+void writePlace(platform::IniFile& ini, const std::string& section, const std::string& prefix,
+                const std::string& form, const QRect& outer) {
+    ini.writeInteger(section, prefix + "FormTop", outer.top());
+    ini.writeInteger(section, prefix + form + "Left", outer.left());
+    ini.writeInteger(section, prefix + form + "Height", outer.height());
+    ini.writeInteger(section, prefix + form + "Width", outer.width());
+}
+
 template <typename F>
 class FormTool final : public ToolWindow {
 public:
-    explicit FormTool(std::unique_ptr<F> form) : form_(std::move(form)) {}
+    // `placeKeys`: the prefix of the window's placement keys ("" for a window that keeps none).
+    FormTool(std::unique_ptr<F> form, std::string placeKeys)
+        : form_(std::move(form)), placeKeys_(std::move(placeKeys)) {}
     QWidget* widget() override { return form_.get(); }
     void setFontSize(int size) override {
         if constexpr (requires(F & f) { f.setFontSize(size); }) form_->setFontSize(size);
@@ -33,14 +53,54 @@ public:
     void refresh() override {
         if constexpr (requires(F & f) { f.SGridDisp(); }) form_->SGridDisp();
     }
+    void refreshNow() override {
+        if constexpr (requires(F & f) { f.RefreshNow(); }) {
+            form_->RefreshNow();
+            form_->SGridDisp();
+        }
+    }
+    void saveGeometry(platform::IniFile& ini, const std::string& section) override {
+        if (!placeKeys_.empty())
+            writePlace(ini, section, placeKeys_, "Form", platform::outerBounds(form_.get()));
+    }
 
 private:
     std::unique_ptr<F> form_;
+    std::string placeKeys_;
 };
 
 template <typename F>
-std::unique_ptr<ToolWindow> wrap(std::unique_ptr<F> form) {
-    return std::make_unique<FormTool<F>>(std::move(form));
+std::unique_ptr<ToolWindow> wrap(std::unique_ptr<F> form, std::string placeKeys = {}) {
+    return std::make_unique<FormTool<F>>(std::move(form), std::move(placeKeys));
+}
+
+// The renamer window: its placement, pane widths and extension mode under Calmira's keys.
+class NameTool final : public ToolWindow {
+public:
+    explicit NameTool(std::unique_ptr<tessaly::TApNameForm1> form) : form_(std::move(form)) {}
+    QWidget* widget() override { return form_.get(); }
+    void setFontSize(int size) override { form_->setFontSize(size); }
+    void saveGeometry(platform::IniFile& ini, const std::string& section) override {
+        const tessaly::SavedState s = form_->savedState();
+        writePlace(ini, section, "Name", "form", QRect(s.formLeft, s.formTop, s.formWidth, s.formHeight));
+        ini.writeInteger(section, "NameDirWidth", s.dirWidth);
+        ini.writeInteger(section, "NamePathWidth", s.pathWidth);
+        ini.writeString(section, "ModExt", s.modExt ? "ON" : "OFF");
+    }
+
+private:
+    std::unique_ptr<tessaly::TApNameForm1> form_;
+};
+
+// The hand-over file of the renamer's external editor: tmpReName.txt in the private folder of the
+// work folder (a fixed name never lies open in a shared folder).
+std::pair<std::string, bool> nameHandOverFile(const std::string& tmpDir) {
+    const std::string base = platform::temporaryFolder(tmpDir);
+    try {
+        return {tessaly::hostedHandOverFile(platform::privateWorkFolder(base)), true};
+    } catch (const platform::IoError&) {
+        return {tessaly::hostedHandOverFile(base), true};
+    }
 }
 
 std::function<bool(int)> mainCommands(TApForm1& main) {
@@ -59,9 +119,10 @@ void RegisterCalmiraTools() {
                                        host.globals = &lib::ap00Cmn;
                                        host.scType = lib::ap00Cmn.scType;
                                        host.charSize = main.settings.charSize;
+                                       host.frame = platform::frameMargins(&main);
                                        host.onState = std::move(state);
                                        host.sysCommand = mainCommands(main);
-                                       return wrap(std::make_unique<TApStartForm1>(std::move(host)));
+                                       return wrap(std::make_unique<TApStartForm1>(std::move(host)), "Start");
                                    },
                                    {}});
     RegisterToolWindow(kCmdTimer, {"ap00Timer",
@@ -74,13 +135,14 @@ void RegisterCalmiraTools() {
                                        host.scType = lib::ap00Cmn.scType;
                                        host.charSize = main.settings.charSize;
                                        host.dirProg = lib::ap00Cmn.dirProg;
+                                       host.frame = platform::frameMargins(&main);
                                        host.reload = [&main] {
                                            main.tblTimerYoubiSet(TimerWeekday(platform::clock().now(),
                                                                               main.settings.dayChangeHour()));
                                        };
                                        host.onState = std::move(state);
                                        host.sysCommand = mainCommands(main);
-                                       return wrap(std::make_unique<TApTimerForm1>(std::move(host)));
+                                       return wrap(std::make_unique<TApTimerForm1>(std::move(host)), "Timer");
                                    },
                                    {}});
     RegisterToolWindow(kCmdStopWatch, {"ap00StopWatch",
@@ -90,7 +152,34 @@ void RegisterCalmiraTools() {
                                            return wrap(std::make_unique<TapStopWatchForm1>(std::move(state)));
                                        },
                                        {}});
-    RegisterToolWindow(kCmdCapture, {"ap00Capture",
+    RegisterToolWindow(
+        kCmdReName,
+        {"ap00Name",
+         "ApNameForm1",
+         "FormCreate",
+         [](TApForm1& main, std::function<void(int)> state) -> std::unique_ptr<ToolWindow> {
+             const CalmiraSettings& s = main.settings;
+             tessaly::NameFormHost host;
+             // Calmira's Editor names a program file: one word, blanks and all.
+             host.settings.editor =
+                 s.editor.empty() ? std::string() : platform::quoteArgument(s.editor, true);
+             std::tie(host.settings.textPath, host.settings.textInWorkFolder) = nameHandOverFile(s.tmpDir);
+             host.settings.scType = lib::ap00Cmn.scType;
+             host.settings.charSize = s.charSize;
+             host.settings.formTop = s.nameForm.top;
+             host.settings.formLeft = s.nameForm.left;
+             host.settings.formHeight = s.nameForm.height;
+             host.settings.formWidth = s.nameForm.width;
+             host.settings.dirWidth = s.nameDirWidth;
+             host.settings.pathWidth = s.namePathWidth;
+             host.settings.modExt = s.modExt == "ON";
+             host.frame = platform::frameMargins(&main);
+             host.onState = std::move(state);
+             host.sysCommand = mainCommands(main);
+             return std::make_unique<NameTool>(std::make_unique<tessaly::TApNameForm1>(std::move(host)));
+         },
+         {}});
+    RegisterToolWindow(kCmdCapture, {"ap00Capt",
                                      "ApFormCapt",
                                      "FormCreate",
                                      [](TApForm1& main, std::function<void(int)> state) {

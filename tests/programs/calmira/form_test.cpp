@@ -9,11 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
 #include <memory>
 
 #include "controls/button/pl_button.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
+#include "platform/app/application.h"
+#include "platform/app/colors.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
@@ -25,79 +29,15 @@
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
 #include "programs/calmira/ap_main.h"
-#include "tests/platform/media/test_pictures.h"
+#include "tests/programs/calmira/calmira_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::calmira {
 namespace {
 
+using fixtures::CalmiraWindow;
+
 using platform::ansi;
-
-class CalmiraWindow : public ::testing::Test {
-protected:
-    CalmiraWindow()
-        : bin_(dir_.mkdir("bin")),
-          previousFolder_(platform::currentFolder()),
-          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
-          scopedScreens_(screens_),
-          scopedDialogs_(dialogs_),
-          scopedStarter_(starter_),
-          // Tuesday 6 January 2026: season 1, week 2, weekday 3 of the week-based year 2026.
-          clock_(platform::EncodeDateTime(2026, 1, 6, 9, 0, 0)),
-          scopedClock_(clock_) {
-        dir_.write("bin/param/day.jpg",
-                   platform::testing::encodeJpeg(platform::testing::twoHalves(40, 60, Qt::red, Qt::blue)));
-        diaryProg_ = dir_.write("bin/diary", "#!/bin/sh\n");
-        zust_ = dir_.mkdir("zust");
-        dir_.write(
-            "zust/zu00000.zust",
-            "[MESSAGE] today's memo\r\n[TIMER BEGIN] all days\r\n10:00M hello\r\n10:05P [CMD] tool --now\r\n"
-            "[TIMER END]\r\n");
-        writeIni("");
-    }
-    ~CalmiraWindow() override {
-        form_.reset();
-        lib::TZuParts* parts = lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = parts;
-        platform::setCurrentFolder(previousFolder_);
-    }
-
-    void writeIni(const std::string& extra) {
-        dir_.write("bin/ini/Calmira.ini", "[Calmira]\r\nImageJpg=param/day.jpg\r\nZustDir=" + zust_ +
-                                              "\r\nZustHead=zu\r\nZustProg=" + diaryProg_ + "\r\n" + extra);
-    }
-
-    TApForm1& start(const std::vector<std::string>& args = {}) {
-        form_.reset();
-        argStorage_ = {bin_ + "Calmira"};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TApForm1>();
-        return *form_;
-    }
-
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
-    std::string previousFolder_;
-    std::string diaryProg_;
-    std::string zust_;
-    platform::FixedScreenService screens_;
-    platform::ScopedScreenService scopedScreens_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scopedDialogs_;
-    platform::RecordingProcessBackend starter_;
-    platform::ScopedProcessBackend scopedStarter_;
-    platform::FixedClock clock_;
-    platform::ScopedClock scopedClock_;
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TApForm1> form_;
-};
 
 TEST_F(CalmiraWindow, ShowsTodaysSeasonWithTodayAndAHolidayMarked) {
     TApForm1& form = start();
@@ -153,14 +93,192 @@ TEST_F(CalmiraWindow, ADayChangeTurnsThePageAndReloadsTheTables) {
     EXPECT_EQ(form.timers.timerMax, 2);
 }
 
-TEST_F(CalmiraWindow, ABadTimeInATimerFileIsReportedAndTheWindowStillOpens) {
-    dir_.write("zust/zu00003.zust", "[TIMER BEGIN] x\r\nab:cdM bad\r\n");
+TEST_F(CalmiraWindow, ABadTimerLineIsSkippedAndReportedOncePerLoadWithItsFileAndLine) {
+    // Tuesday's file: one good line before and one after the bad one.
+    dir_.write("zust/zu00003.zust", "[TIMER BEGIN] x\r\n11:00M before\r\n1x:30M bad\r\n12:00M after\r\n");
     TApForm1& form = start();
+    EXPECT_TRUE(dialogs_.messages().empty());  // not inside the start-up: once the window is up
+    runPosted();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(form.timers.timerMax, 2);  // the all-days file was read before the bad one
-    form.UpDnKiClick(-1);
-    EXPECT_EQ(platform::fromQString(form.edtYear->text()), "2025");
-    EXPECT_EQ(platform::fromQString(form.edtKi->text()), "8");
+    const std::string where = zust_ + "zu00003.zust 3" + ansi("行目: ") + "1x:30M bad";
+    EXPECT_NE(dialogs_.messages()[0].text.find(where), std::string::npos);
+    EXPECT_EQ(form.timers.timerMax, 4);  // both files load, less the bad line
+    EXPECT_EQ(form.timers.tblTimer[4].text, "after");
+
+    // Every other load reports it once again: the file check, and the reload of the day change.
+    const struct {
+        const char* what;
+        std::function<void()> load;
+    } loads[] = {
+        {"file check", [&] { form.runCommand(kCmdFileCheck); }},
+        {"day change",
+         [&] {
+             clock_.set(platform::EncodeDateTime(2026, 1, 13, 0, 0, 5));  // the next Tuesday
+             form.Timer1Timer();
+         }},
+    };
+    std::size_t shown = 1;
+    for (const auto& l : loads) {
+        l.load();
+        runPosted();
+        ASSERT_EQ(dialogs_.messages().size(), ++shown) << l.what;
+        EXPECT_NE(dialogs_.messages().back().text.find(where), std::string::npos) << l.what;
+        EXPECT_EQ(form.timers.timerMax, 4) << l.what;
+    }
+    EXPECT_TRUE(parts_.tracked("P13:line[3],sParam[1x:30M bad]"));
+}
+
+TEST_F(CalmiraWindow, EntriesDueAtTheDayChangeFireAfterTheReload) {
+    // Wednesday 7 January: an entry at 00:00 with no early minutes, or at 00:01 with one.
+    const struct {
+        int preMinute;
+        const char* line;
+        const char* shown;
+    } cases[] = {{0, "00:00M new day", "00:00 new day"}, {1, "00:01M one past", "00:01 one past"}};
+    for (const auto& c : cases) {
+        dir_.write("zust/zu00004.zust", std::string("[TIMER BEGIN] x\r\n") + c.line + "\r\n");
+        writeIni("PreMinute=" + std::to_string(c.preMinute) + "\r\n");
+        clock_.set(platform::EncodeDateTime(2026, 1, 6, 23, 59, 30));
+        TApForm1& form = start();
+        clock_.set(platform::EncodeDateTime(2026, 1, 6, 23, 59, 59));
+        form.Timer1Timer();
+        clock_.set(platform::EncodeDateTime(2026, 1, 7, 0, 0, 1));
+        form.Timer1Timer();  // the page turns and Wednesday's table is loaded
+        EXPECT_TRUE(form.zuMsgDlg->isHidden()) << c.line;
+        clock_.set(platform::EncodeDateTime(2026, 1, 7, 0, 0, 2));
+        form.Timer1Timer();
+        EXPECT_FALSE(form.zuMsgDlg->isHidden()) << c.line;
+        EXPECT_EQ(platform::fromQString(form.zuMsgDlg->memText->toPlainText()), c.shown);
+        form.zuMsgDlg->close();
+    }
+}
+
+TEST_F(CalmiraWindow, APageBuildClearsTheFileCheckMarks) {
+    // Season 1 of 2026 and season 2 both have a file for the day code x15.
+    dir_.write("zust/zu26115.zust", "1");
+    const std::string second = dir_.write("zust/zu26215.zust", "2");
+    dir_.write("zust/zu261.zust", "season");
+    TApForm1& form = start();
+    form.runCommand(kCmdFileCheck);
+    EXPECT_EQ(form.ubtn[25]->FontColor(), platform::clRed);
+    EXPECT_EQ(form.btnCtrlKi->FontColor(), platform::clRed);  // the season's own file
+    form.UpDnKiClick(1);
+    EXPECT_EQ(form.ubtn[25]->FontColor(), platform::clWindowText);
+    EXPECT_EQ(form.btnCtrlKi->FontColor(), platform::clWindowText);
+    form.ubtnClick(25);
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{diaryProg_, second}));
+}
+
+TEST_F(CalmiraWindow, NumberBoxesTakeDigitsAndPutBackWhatIsOutOfRange) {
+    TApForm1& form = start();
+    const auto type = [](QLineEdit* edit, const char* keys) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(keys));
+    };
+    const struct {
+        const char* what;
+        QLineEdit* edit;
+        const char* keys;
+        bool enter;
+        const char* text;     // the box afterwards
+        const char* message;  // "" for none
+    } cases[] = {
+        {"year with a letter", form.edtYear, "20x7", false, "207", ""},
+        {"year 0", form.edtYear, "0", true, "207", "年は1から3000までの数字で入力してください。"},
+        // Acted on at each digit: 3, 30, 300; the fourth is put back.
+        {"year above the range", form.edtYear, "3001", false, "300",
+         "年は1から3000までの数字で入力してください。"},
+        {"year", form.edtYear, "2027", false, "2027", ""},
+        {"season letter", form.edtKi, "x", false, "1", ""},
+        {"season 0 wraps", form.edtKi, "0", false, "8", ""},
+        {"season 9 wraps", form.edtKi, "9", false, "1", ""},
+        {"size below the range", form.edtSize, "5", true, "12",
+         "文字の大きさは6から24までの数字で入力してください。"},
+        {"size above the range", form.edtSize, "30", false, "12",
+         "文字の大きさは6から24までの数字で入力してください。"},
+        {"size", form.edtSize, "14", false, "14", ""},
+    };
+    form.boxSize->setValue(12);
+    for (const auto& c : cases) {
+        const std::size_t before = dialogs_.messages().size();
+        type(c.edit, c.keys);
+        if (c.enter) QTest::keyClick(c.edit, Qt::Key_Return);
+        EXPECT_EQ(platform::fromQString(c.edit->text()), c.text) << c.what;
+        if (*c.message != 0) {
+            ASSERT_EQ(dialogs_.messages().size(), before + 1) << c.what;
+            EXPECT_EQ(dialogs_.messages().back().text, ansi(c.message)) << c.what;
+        } else {
+            EXPECT_EQ(dialogs_.messages().size(), before) << c.what;
+        }
+    }
+    // Acted on at once: the page of 2027 (season 1, from the last wrap), the calendar's font size.
+    EXPECT_EQ(form.page.year, 2027);
+    EXPECT_EQ(form.page.unit, 1);
+    EXPECT_EQ(form.settings.charSize, 14);
+    // The arrows: the year steps, the size too.
+    form.boxYear->up->Click();
+    EXPECT_EQ(form.page.year, 2028);
+    form.boxSize->down->Click();
+    EXPECT_EQ(form.settings.charSize, 13);
+    form.boxYear->setValue(3000);
+    form.boxYear->up->Click();
+    EXPECT_EQ(platform::fromQString(form.edtYear->text()), "3000");
+}
+
+TEST_F(CalmiraWindow, TheWeekButtonsAndNowLieInsideTheWindow) {
+    TApForm1& form = start();
+    form.show();
+    const QImage shot = form.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    std::vector<controls::TplButton*> buttons{form.btnNow};
+    for (int k = 10; k <= 16; ++k)  // 0 to 6 (season 1 has six weeks: "7" is hidden)
+        buttons.push_back(form.ubtn[static_cast<std::size_t>(k)]);
+    for (controls::TplButton* b : buttons) {
+        const QRect inWindow(b->mapTo(&form, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(form.rect().contains(inWindow)) << b->objectName().toStdString();
+        // The window's picture shows the button itself at its place.
+        const QImage own = b->grab().toImage();
+        const QPoint middle(b->width() / 2, b->height() * 3 / 4);
+        EXPECT_EQ(shot.pixelColor(inWindow.topLeft() + middle), own.pixelColor(middle))
+            << b->objectName().toStdString();
+    }
+}
+
+TEST_F(CalmiraWindow, TraceLinesOfTheStartUpAndThePage) {
+    start({"-Xkept"});
+    for (const std::string& head : std::vector<std::string>{
+             "P15:ubtnMax[0]", "P16:ubtnMax[69]", "P21:edtSize.text[", "P22:edtSize.text[",
+             "P23:edtSize.text[", "ubtnArrayKSet():" + ansi("今日:") + "kYY[26],kK[1],kS[2],kY[3]"})
+        EXPECT_TRUE(parts_.tracked(head)) << head;
+    EXPECT_EQ(form_->switchX, "kept");
+    form_->KGFlagSet(PageMode::G);
+    EXPECT_TRUE(parts_.tracked("ubtnArrayGSet():" + ansi("今日:") + "nYear[2026],nMonth[1],nDay[6]"));
+}
+
+TEST_F(CalmiraWindow, ClosingTheCalendarEndsTheProgram) {
+    TApForm1& form = start();
+    form.show();
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Timer1.isRunning());
+    EXPECT_TRUE(platform::Application::instance()->stopRequested());
+}
+
+TEST_F(CalmiraWindow, AStartThatFailsIsReported) {
+    dir_.write("zust/zu00000.zust", "x");
+    starter_.respond = [](const platform::RecordedStart&) { return platform::StartResult::failure("none"); };
+    TApForm1& form = start();
+    form.ubtnClick(10);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text,
+              ansi("日記ファイルを開くプログラム[") + diaryProg_ + ansi("]を起動できませんでした。"));
+}
+
+TEST_F(CalmiraWindow, TheMessageDialogHasItsInfoColourAndFont) {
+    TApForm1& form = start();
+    EXPECT_EQ(form.zuMsgDlg->palette().color(QPalette::Window), platform::toQColor(platform::clInfoBk));
+    EXPECT_EQ(form.zuMsgDlg->font().pixelSize(), 17);
 }
 
 TEST_F(CalmiraWindow, DiaryFilesOpenWithTheDiaryProgramAsOneArgument) {

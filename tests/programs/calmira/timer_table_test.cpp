@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/errors.h"
+#include "platform/core/cp932.h"
 
 namespace sorvane::calmira {
 namespace {
@@ -138,17 +138,48 @@ TEST(TimerTable, SameCopiesAcrossFilesAndIsLeftOutAsTheFirstEntry) {
     EXPECT_EQ(table.tblTimer[2].kind, kKindProgram);
 }
 
-TEST(TimerTable, ABadTimeAddsNothingOfThatText) {
+TEST(TimerTable, ALineWhoseTimeIsNoNumberIsSkippedAndReportedAndTheRestLoads) {
     TimerTable table;
-    ParseTimerSection("[TIMER BEGIN] x\r\n10:00M kept\r\n", "TIMER", At(9, 0), table);
-    EXPECT_THROW(ParseTimerSection("[message] new memo\r\n[TIMER BEGIN] x\r\n11:00M a\r\nab:cdM b\r\n",
-                                   "TIMER", At(9, 0), table),
-                 platform::ConversionError);
-    EXPECT_EQ(table.timerMax, 1);
-    EXPECT_EQ(table.memoLine, "");
-    // Leading blanks read as a number.
-    ParseTimerSection("[TIMER BEGIN] x\r\n 9:30M early\r\n", "TIMER", At(9, 0), table);
-    EXPECT_EQ(table.timerMax, 2);
+    const std::vector<BadTimerLine> bad = ParseTimerSection(
+        "[message] new memo\r\n[TIMER BEGIN] x\r\n11:00M a\r\n1x:30M b\r\n12:3yM c\r\n 9:30M early\r\n13:00M "
+        "d\r\n",
+        "TIMER", At(9, 0), table);
+    EXPECT_EQ(bad, (std::vector<BadTimerLine>{{4, "1x:30M b"}, {5, "12:3yM c"}}));
+    ASSERT_EQ(table.timerMax, 3);  // a, early (leading blanks read as a number), d
+    EXPECT_EQ(table.tblTimer[2].text, "early");
+    EXPECT_EQ(table.tblTimer[3].text, "d");
+    EXPECT_EQ(table.memoLine, "new memo");
+
+    const std::string message =
+        BadTimerLinesMessage({{"/d/zu00003.zust", bad}, {"/d/zu00000.zust", {{0, "why"}}}});
+    EXPECT_NE(message.find("/d/zu00003.zust 4" + platform::ansi("行目: ") + "1x:30M b"), std::string::npos);
+    EXPECT_NE(message.find("/d/zu00003.zust 5" + platform::ansi("行目: ") + "12:3yM c"), std::string::npos);
+    EXPECT_NE(message.find("/d/zu00000.zust: why"), std::string::npos);
+    std::vector<BadTimerLine> many(14, BadTimerLine{1, "ab:cdM"});
+    EXPECT_NE(BadTimerLinesMessage({{"f", many}}).find(platform::ansi("ほか4行")), std::string::npos);
+}
+
+TEST(TimerTable, PendingCountsFromTheGivenMoment) {
+    // The reload of the day change comes a tick after midnight: counted from midnight, an entry
+    // at 00:00 (PreMinute 0) and one at 00:01 (PreMinute 1) are still to fire.
+    const struct {
+        int preMinute;
+        const char* line;
+        bool fromMidnight;
+        bool pending;
+    } cases[] = {
+        {0, "00:00M zero", true, true},   {1, "00:01M one", true, true},   {1, "00:00M early", true, false},
+        {0, "00:00M zero", false, false}, {1, "00:01M one", false, false},
+    };
+    for (const auto& c : cases) {
+        TimerLoadContext context = At(0, 0, 24, c.preMinute);
+        context.now = EncodeDateTime(2026, 3, 10, 0, 0, 1);
+        if (c.fromMidnight) context.pendingFrom = EncodeDateTime(2026, 3, 10, 0, 0, 0);
+        TimerTable table;
+        ParseTimerSection(std::string("[TIMER BEGIN] x\r\n") + c.line + "\r\n", "TIMER", context, table);
+        ASSERT_EQ(table.timerMax, 1) << c.line;
+        EXPECT_EQ(table.tblTimer[1].pending, c.pending) << c.line << " " << c.fromMidnight;
+    }
 }
 
 TEST(TimerTable, AtMost200Entries) {

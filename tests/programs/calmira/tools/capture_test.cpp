@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <filesystem>
 
 #include "lib/calendar/zu_lib_date.h"
 #include "platform/app/scripted_dialogs.h"
@@ -54,14 +56,13 @@ TEST(Capture, RectText) {
     EXPECT_EQ(RectText(QRect(10, 20, 300, 200)), "Left:10,Top:20,Right:310,Bottom:220");
 }
 
-TEST(Capture, SaveWritesAPrivateBitmapAndReplacesInTheSameSecond) {
+TEST(Capture, SaveWritesIntoTheWorkFolderItselfAndNeverReplaces) {
     testing::TempDir dir;
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(Qt::red);
     const platform::DateTime now = EncodeDateTime(2026, 12, 14, 14, 3, 12);
     const std::string path = SaveCapture(image, dir.path(), now);
-    EXPECT_EQ(path.rfind(dir.path(), 0), 0u);
-    EXPECT_EQ(path.substr(path.size() - CaptureFileName(now).size()), CaptureFileName(now));
+    EXPECT_EQ(path, dir.path() + CaptureFileName(now));  // the folder itself, no subfolder
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -70,10 +71,25 @@ TEST(Capture, SaveWritesAPrivateBitmapAndReplacesInTheSameSecond) {
     EXPECT_EQ(back.size(), QSize(4, 3));
     EXPECT_EQ(back.pixelColor(0, 0), QColor(Qt::red));
 
+    // Two more in the same second: new names, the first picture stays.
     image.fill(Qt::blue);
-    EXPECT_EQ(SaveCapture(image, dir.path(), now), path);
+    const std::string second = SaveCapture(image, dir.path(), now);
+    const std::string third = SaveCapture(image, dir.path(), now);
+    EXPECT_EQ(second, dir.path() + CaptureFileNameVariant(now, 2));
+    EXPECT_EQ(third, dir.path() + CaptureFileNameVariant(now, 3));
+    EXPECT_EQ(CaptureFileNameVariant(now, 2).substr(CaptureFileName(now).size() - 4), "_2.bmp");
     ASSERT_TRUE(back.load(QString::fromUtf8(path.c_str()), "BMP"));
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(Qt::red));
+    ASSERT_TRUE(back.load(QString::fromUtf8(second.c_str()), "BMP"));
     EXPECT_EQ(back.pixelColor(0, 0), QColor(Qt::blue));
+
+    // Nothing but the pictures is left in the folder.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
 
     EXPECT_THROW(SaveCapture(QImage(), dir.path(), now), platform::IoError);
 }
@@ -149,22 +165,50 @@ TEST(CaptureWindow, CycleCapturesToClipboardAndFileUntilStopped) {
 }
 
 TEST(CaptureWindow, SecondsBoxThatIsNoNumberStartsNothing) {
+    platform::ScriptedDialogs dialogs;
+    platform::ScopedDialogService scoped(dialogs);
     CaptureFormHost host;
     host.service = std::make_unique<FakeCapture>();
     TApFormCapt form(std::move(host));
-    form.edtSec->setText(QStringLiteral("abc"));
-    EXPECT_THROW(form.btnStartClick(), platform::ConversionError);
-    EXPECT_FALSE(form.running());
+    for (const char* text : {"abc", "", "-3"}) {
+        form.edtSec->setText(QString::fromLatin1(text));
+        form.btnStartClick();
+        EXPECT_FALSE(form.running()) << text;
+    }
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.messages()[0].text, ansi("秒は0から9999までの数字で入力してください。"));
+    // Typing is held to digits.
+    form.edtSec->clear();
+    QTest::keyClicks(form.edtSec, QStringLiteral("1x2"));
+    EXPECT_EQ(form.edtSec->text(), QStringLiteral("12"));
 
-    // Changed while running: the cycle ends and can be started again.
+    // Changed while running: the cycle ends, says why, and can be started again.
     form.edtSec->setText(QStringLiteral("5"));
     form.btnStartClick();
     ASSERT_TRUE(form.running());
     form.edtSec->setText(QStringLiteral("x"));
-    EXPECT_THROW(form.runStep(), platform::ConversionError);
+    form.runStep();
     EXPECT_FALSE(form.running());
     EXPECT_FALSE(form.stepPending());
     EXPECT_TRUE(form.btnStart->isEnabled());
+    EXPECT_EQ(dialogs.messages().size(), 4u);
+}
+
+TEST(CaptureWindow, ClosingTheWindowStopsTheCycle) {
+    testing::TempDir dir;
+    CaptureFormHost host;
+    host.tmpDir = dir.path();
+    host.service = std::make_unique<FakeCapture>();
+    TApFormCapt form(std::move(host));
+    form.show();
+    form.edtSec->setText(QStringLiteral("1"));
+    form.btnStartClick();
+    ASSERT_TRUE(form.running());
+    form.close();
+    EXPECT_FALSE(form.running());
+    EXPECT_FALSE(form.stepPending());
+    form.runStep();  // a step that was already due does nothing
+    EXPECT_TRUE(form.lastSaved().empty());
 }
 
 TEST(CaptureWindow, ReadMeCommandOpensTheDocumentInTheEditor) {

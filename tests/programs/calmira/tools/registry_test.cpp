@@ -6,9 +6,9 @@
 namespace sorvane::calmira {
 namespace {
 
-TEST(ToolRegistry, BuiltWindowsAreOfferedAndTheRenamerIsNot) {
+TEST(ToolRegistry, EveryToolWindowIsBuiltAndOffered) {
     RegisterCalmiraTools();
-    for (const std::int32_t id : {kCmdStart, kCmdTimer, kCmdStopWatch, kCmdCapture}) {
+    for (const std::int32_t id : {kCmdStart, kCmdTimer, kCmdStopWatch, kCmdReName, kCmdCapture}) {
         const ToolWindowInfo* info = FindToolWindow(id);
         ASSERT_NE(info, nullptr) << id;
         EXPECT_TRUE(static_cast<bool>(info->create)) << id;
@@ -17,8 +17,6 @@ TEST(ToolRegistry, BuiltWindowsAreOfferedAndTheRenamerIsNot) {
     const ToolWindowInfo* exportInfo = FindToolWindow(kCmdStartAdd);
     ASSERT_NE(exportInfo, nullptr);
     EXPECT_TRUE(static_cast<bool>(exportInfo->run));
-    EXPECT_EQ(FindToolWindow(kCmdReName), nullptr);
-    EXPECT_FALSE(CommandAvailable(kCmdReName));
 }
 
 }  // namespace

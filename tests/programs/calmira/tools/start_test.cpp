@@ -87,20 +87,50 @@ TEST(StartMenu, ExecWordsWithoutFieldCodes) {
 
 TEST(StartMenu, DesktopEntryTitleAndVisibility) {
     const DesktopEntry ja = ParseDesktopEntry(
-        "[Desktop Entry]\nName=Text Editor\nName[ja]=テキストエディター\nExec=gedit %U\n"
+        "[Desktop Entry]\nType=Application\nName=Text Editor\nName[ja]=テキストエディター\nExec=gedit %U\n"
         "[Desktop Action new]\nName=Other\nExec=other\n");
     EXPECT_TRUE(ja.listed);
     EXPECT_EQ(ja.title, ansi("テキストエディター"));
     EXPECT_EQ(ja.words, std::vector<std::string>{"gedit"});
     EXPECT_EQ(StartMenuRow(ja), ansi("テキストエディター") + ",, gedit");
 
-    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nName=A\nExec=a\nNoDisplay=true\n").listed);
-    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nName=A\nExec=a\nHidden=true\n").listed);
-    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nName=A\n").listed);
-    EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\nName=A\nExec=a\nNoDisplay=false\n").listed);
+    EXPECT_FALSE(
+        ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=A\nExec=a\nNoDisplay=true\n").listed);
+    EXPECT_FALSE(
+        ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=A\nExec=a\nHidden=true\n").listed);
+    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=A\n").listed);
+    EXPECT_TRUE(
+        ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=A\nExec=a\nNoDisplay=false\n").listed);
 
-    const DesktopEntry comma = ParseDesktopEntry("[Desktop Entry]\nName=Foo, Bar\nExec=\"/x y/foo\" %F\n");
+    const DesktopEntry comma =
+        ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=Foo, Bar\nExec=\"/x y/foo\" %F\n");
     EXPECT_EQ(StartMenuRow(comma), "Foo" + ansi("，") + " Bar,, \"/x y/foo\"");
+
+    // Only applications are listed; a title never starts a heading or a comment row.
+    const struct {
+        const char* entry;
+        bool listed;
+        const char* title;
+    } cases[] = {
+        {"[Desktop Entry]\nName=Site\nExec=a\n", false, "Site"},
+        {"[Desktop Entry]\nType=Link\nName=Site\nExec=a\n", false, "Site"},
+        {"[Desktop Entry]\nType=Directory\nName=Games\nExec=a\n", false, "Games"},
+        {"[Desktop Entry]\nType=Application\nName=.hidden player\nExec=a\n", true, "hidden player"},
+        {"[Desktop Entry]\nType=Application\nName=#1 Player\nExec=a\n", true, "1 Player"},
+        {"[Desktop Entry]\nType=Application\nName=.#.\nExec=a\n", false, ""},
+    };
+    for (const auto& c : cases) {
+        const DesktopEntry e = ParseDesktopEntry(c.entry);
+        EXPECT_EQ(e.listed, c.listed) << c.entry;
+        EXPECT_EQ(e.title, c.title) << c.entry;
+    }
+    std::vector<RunRow> rows;
+    AppendStartListText(StartMenuRow(ParseDesktopEntry(cases[3].entry)) + "\r\n" +
+                            StartMenuRow(ParseDesktopEntry(cases[4].entry)),
+                        rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title, "hidden player");
+    EXPECT_EQ(rows[1].title, "1 Player");
 }
 
 class StartMenuExport : public ::testing::Test {
@@ -109,13 +139,16 @@ protected:
     StartMenuFolders folders_;
 
     void SetUp() override {
-        dir_.write("user/applications/editor.desktop", "[Desktop Entry]\nName=Editor\nExec=editor %f\n");
+        dir_.write("user/applications/editor.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n");
         dir_.write("user/applications/Tools/calc.desktop",
-                   "[Desktop Entry]\nName=Calc\nExec=\"/opt/c c/calc\"\n");
+                   "[Desktop Entry]\nType=Application\nName=Calc\nExec=\"/opt/c c/calc\"\n");
         dir_.write("user/applications/Tools/notes.txt", "not an entry");
         dir_.mkdir("user/applications/Empty");
-        dir_.write("sys/applications/hidden.desktop", "[Desktop Entry]\nName=H\nExec=h\nHidden=true\n");
-        dir_.write("sys/applications/term.desktop", "[Desktop Entry]\nName=Term\nExec=term\n");
+        dir_.write("sys/applications/hidden.desktop",
+                   "[Desktop Entry]\nType=Application\nName=H\nExec=h\nHidden=true\n");
+        dir_.write("sys/applications/term.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Term\nExec=term\n");
         folders_.user = dir_.file("user/applications");
         folders_.allUsers = {dir_.file("sys/applications"), dir_.file("missing/applications")};
     }

@@ -23,35 +23,36 @@ std::string text(const QLineEdit* edit) {
     return platform::fromQString(edit->text());
 }
 
-TEST(StopwatchCore, ClockStepAddsADayAcrossMidnight) {
-    struct Case {
-        DateTime previous, current;
-        std::int64_t step;
-    } cases[] = {
-        {platform::EncodeTime(10, 0, 0), platform::EncodeTime(10, 0, 1), 1000},
-        {platform::EncodeTime(23, 59, 59), platform::EncodeTime(0, 0, 0), 1000},
-        {platform::EncodeTime(23, 59, 50), platform::EncodeTime(0, 0, 10), 20000},
-        {platform::EncodeTime(12, 0, 0), platform::EncodeTime(12, 0, 0), 0},
+TEST(StopwatchCore, CountsRunningTimeWhateverTheClockOfTheDayDoes) {
+    // (time of day, monotonic ms, elapsed shown by counter 3)
+    struct Tick {
+        DateTime timeOfDay;
+        std::int64_t monotonicMs;
+        const char* elapsed;
+    } ticks[] = {
+        {EncodeDateTime(2026, 1, 2, 0, 0, 10), 20'000, "00:00:20"},   // across midnight
+        {EncodeDateTime(2026, 1, 1, 23, 0, 12), 22'000, "00:00:22"},  // the clock set back an hour
+        {EncodeDateTime(2026, 1, 2, 5, 0, 0), 23'000, "00:00:23"},    // and forward again
+        {EncodeDateTime(2026, 1, 2, 5, 0, 1), 23'000, "00:00:23"},    // no monotonic time, no step
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ClockStep(c.previous, c.current), c.step);
-}
-
-TEST(StopwatchCore, CounterRunsOverMidnightAndLeavesOutStoppedTime) {
     StopwatchCore core;
-    core.begin(EncodeDateTime(2026, 1, 1, 23, 59, 50));
+    core.begin(EncodeDateTime(2026, 1, 1, 23, 59, 50), 0);
     core.counter(3).reset(EncodeDateTime(2026, 1, 1, 23, 59, 50));
-    core.tick(EncodeDateTime(2026, 1, 2, 0, 0, 10));
-    EXPECT_EQ(FormatClock(core.counter(3).elapsed), "00:00:20");
+    for (const Tick& t : ticks) {
+        core.tick(t.timeOfDay, t.monotonicMs);
+        EXPECT_EQ(FormatClock(core.counter(3).elapsed), t.elapsed) << t.monotonicMs;
+        EXPECT_EQ(FormatClock(core.current()), FormatClock(t.timeOfDay));
+    }
     EXPECT_EQ(FormatClock(core.counter(3).start), "23:59:50");
     // Other counters were never reset and stay at zero.
     EXPECT_EQ(core.counter(1).elapsed, DateTime{});
 
+    // Stopped time is left out.
     core.counter(3).stop();
-    core.tick(EncodeDateTime(2026, 1, 2, 0, 1, 10));
+    core.tick(EncodeDateTime(2026, 1, 2, 5, 1, 1), 83'000);
     core.counter(3).resume();
-    core.tick(EncodeDateTime(2026, 1, 2, 0, 1, 15));
-    EXPECT_EQ(FormatClock(core.counter(3).elapsed), "00:00:25");
+    core.tick(EncodeDateTime(2026, 1, 2, 5, 1, 6), 88'000);
+    EXPECT_EQ(FormatClock(core.counter(3).elapsed), "00:00:28");
 }
 
 TEST(StopwatchCore, ElapsedWrapsAfterADay) {
@@ -82,7 +83,12 @@ protected:
 
 TEST_F(StopwatchWindow, CountersAndClockLine) {
     int state = 0;
-    TapStopWatchForm1 form([&state](int s) { state = s; });
+    std::int64_t monotonic = 0;
+    const auto advance = [&](std::int64_t ms) {
+        clock_.advanceMs(ms);
+        monotonic += ms;
+    };
+    TapStopWatchForm1 form([&state](int s) { state = s; }, [&monotonic] { return monotonic; });
     EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("ストップウォッチ(Calmira)"));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(platform::fromQString(form.lblDate->text()), ansi("2026/12/14 月曜日"));
@@ -98,7 +104,7 @@ TEST_F(StopwatchWindow, CountersAndClockLine) {
     EXPECT_TRUE(form.parts(2)->BtnStop->isEnabled());
     EXPECT_FALSE(form.parts(2)->BtnStart->isEnabled());
 
-    clock_.set(EncodeDateTime(2026, 12, 15, 0, 0, 10));
+    advance(20'000);
     form.Timer1Timer();
     EXPECT_EQ(text(form.parts(2)->edtElapse), "00:00:20");
     EXPECT_EQ(text(form.edtTime), "00:00:10");
@@ -108,10 +114,10 @@ TEST_F(StopwatchWindow, CountersAndClockLine) {
     form.parts(2)->BtnStopClick();
     EXPECT_FALSE(form.parts(2)->BtnStop->isEnabled());
     EXPECT_TRUE(form.parts(2)->BtnStart->isEnabled());
-    clock_.advanceMs(60'000);
+    advance(60'000);
     form.Timer1Timer();
     form.parts(2)->BtnStartClick();
-    clock_.advanceMs(3'000);
+    advance(3'000);
     form.Timer1Timer();
     EXPECT_EQ(text(form.parts(2)->edtElapse), "00:00:23");
 
@@ -121,9 +127,14 @@ TEST_F(StopwatchWindow, CountersAndClockLine) {
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(state, 3);
-    clock_.advanceMs(2'000);
+    advance(2'000);
     form.Timer1Timer();
     EXPECT_EQ(text(form.parts(2)->edtElapse), "00:00:25");
+    // The clock of the day set back an hour: the counter goes on by the time that passed.
+    clock_.advanceMs(-3'600'000 + 1'000);
+    monotonic += 1'000;
+    form.Timer1Timer();
+    EXPECT_EQ(text(form.parts(2)->edtElapse), "00:00:26");
 }
 
 TEST_F(StopwatchWindow, ResizeSnapsBack) {

@@ -58,14 +58,15 @@ TEST(TimerStatus, TimerListedUntilItsWrittenTimeAndCountdownsAlways) {
     } cases[] = {
         {EncodeDateTime(2026, 12, 14, 13, 0, 30),
          {{"00:58:30", "14:00", "Timer", "tea"}, {"", "00:05", "CountD", "pasta"}}},
-        // It fired at 13:59 and is listed until 14:00 without its remaining time.
+        // Due at 13:59 and listed until 14:00 without its remaining time.
         {EncodeDateTime(2026, 12, 14, 13, 59, 0),
          {{"", "14:00", "Timer", "tea"}, {"", "00:05", "CountD", "pasta"}}},
         {EncodeDateTime(2026, 12, 14, 14, 0, 0), {{"", "00:05", "CountD", "pasta"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ListTimerStatus(table, c.now, 1), c.rows);
-    EXPECT_FALSE(table.tblTimer[1].pending);
+    // Listing never takes "pending" away: an entry due but not fired yet is still the executor's.
+    EXPECT_TRUE(table.tblTimer[1].pending);
 }
 
 TEST(TimerStatus, CountdownsRestartFromTheLastPress) {

@@ -1,0 +1,145 @@
+// The calendar window with its tool windows built in: the renamer window from command 7, the
+// geometry of shown tool windows saved by INI保存, the timer window's refresh by the file check,
+// the trace lines of the openers, and the font size reaching the editor window.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "controls/button/pl_button.h"
+#include "editor/ed09_main.h"
+#include "grid/str_col_grid.h"
+#include "platform/core/cp932.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/inputs.h"
+#include "platform/gui/lists.h"
+#include "platform/settings/ini_file.h"
+#include "programs/calmira/ap_tools.h"
+#include "programs/calmira/tools/ap_timer.h"
+#include "programs/tessaly/ap_name.h"
+#include "tests/programs/calmira/calmira_window.h"
+
+namespace sorvane::calmira {
+namespace {
+
+using platform::ansi;
+
+class CalmiraTools : public fixtures::CalmiraWindow {
+protected:
+    CalmiraTools() {
+        RegisterCalmiraTools();
+        writeIni("funcStart=ON\r\nfuncStopWatch=ON\r\nfuncReName=ON\r\nfuncCapture=ON\r\nStartZcsv=" +
+                 dir_.write("bin/param/start.zcsv", ".Head,,\r\nRow,,echo\r\n") + "\r\n");
+    }
+    QWidget* tool(TApForm1& form, std::int32_t id) {
+        const auto it = form.tools.find(id);
+        return it == form.tools.end() ? nullptr : it->second->widget();
+    }
+    platform::IniFile ini() const { return platform::IniFile(bin_ + "ini/Calmira.ini"); }
+};
+
+TEST_F(CalmiraTools, TheRenamerWindowOpensFromCommandSeven) {
+    TApForm1& form = start();
+    std::vector<std::string> items;
+    for (int i = 0; i < form.GcboxCmd->count(); ++i)
+        items.push_back(platform::fromQString(form.GcboxCmd->itemText(i)));
+    EXPECT_NE(std::find(items.begin(), items.end(), ansi("リネーム画面")), items.end());
+    EXPECT_EQ(form.commands.tblFunc[kCmdReName].state, kNotBuilt);
+
+    form.runCommand(kCmdReName);
+    auto* name = dynamic_cast<tessaly::TApNameForm1*>(tool(form, kCmdReName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_TRUE(name->hosted());
+    EXPECT_EQ(form.commands.tblFunc[kCmdReName].state, kShown);
+    EXPECT_EQ(platform::fromQString(name->windowTitle()), ansi("リネーム(Calmira)"));
+    EXPECT_FALSE(name->edtSize->isVisibleTo(name));
+    EXPECT_FALSE(name->BtnExit->isVisibleTo(name));
+    EXPECT_EQ(name->settings.textPath.substr(name->settings.textPath.size() - 13), "tmpReName.txt");
+    EXPECT_TRUE(parts_.tracked("ap00Name():ApNameForm1.FormCreate()"));
+    EXPECT_TRUE(parts_.tracked("FormCreateProc():P16:nameFormTop="));
+
+    // Closing only hides it; opening again shows the same window with its lists as they were.
+    name->WMDropFiles({dir_.write("work/a.txt", "a")});
+    name->close();
+    EXPECT_EQ(form.commands.tblFunc[kCmdReName].state, kClosed);
+    form.runCommand(kCmdReName);
+    EXPECT_EQ(tool(form, kCmdReName), name);
+    EXPECT_EQ(name->paths().size(), 1u);
+    EXPECT_TRUE(parts_.tracked("ap00Name():ApNameForm1.Show"));
+
+    // The calendar's font size reaches its lists while it is shown.
+    form.boxSize->setValue(15);
+    form.setCalendarFontSize(15);
+    EXPECT_EQ(name->memoPath->font().pointSize(), 15);
+}
+
+TEST_F(CalmiraTools, IniSaveWritesTheGeometryOfShownToolWindows) {
+    TApForm1& form = start();
+    form.show();  // the tool windows take the calendar's frame until their own is known
+    form.runCommand(kCmdTimer);
+    form.runCommand(kCmdStart);
+    form.runCommand(kCmdReName);
+    platform::setOuterBounds(tool(form, kCmdTimer), QRect(11, 22, 400, 300));
+    platform::setOuterBounds(tool(form, kCmdReName), QRect(55, 66, 700, 420));
+    tool(form, kCmdStart)->close();  // closed: its keys stay as they were
+    form.cmnIniSave();
+    const platform::IniFile file = ini();
+    const QRect timer = platform::outerBounds(tool(form, kCmdTimer));
+    EXPECT_EQ(file.readInteger("Calmira", "TimerFormTop", -1), timer.top());
+    EXPECT_EQ(file.readInteger("Calmira", "TimerFormLeft", -1), timer.left());
+    EXPECT_EQ(file.readInteger("Calmira", "TimerFormWidth", -1), timer.width());
+    EXPECT_EQ(file.readInteger("Calmira", "TimerFormHeight", -1), timer.height());
+    EXPECT_EQ(file.readInteger("Calmira", "NameformLeft", -1),
+              platform::outerBounds(tool(form, kCmdReName)).left());
+    EXPECT_EQ(file.readInteger("Calmira", "NameformWidth", -1),
+              platform::outerBounds(tool(form, kCmdReName)).width());
+    EXPECT_GT(file.readInteger("Calmira", "NameDirWidth", -1), 0);
+    EXPECT_EQ(file.readString("Calmira", "ModExt", ""), "OFF");
+    EXPECT_EQ(file.readString("Calmira", "StartFormTop", "none"), "none");
+
+    // Read back at the next start: the timer window opens where it was left.
+    start();
+    form_->show();
+    form_->runCommand(kCmdTimer);
+    EXPECT_EQ(platform::outerBounds(tool(*form_, kCmdTimer)), timer);
+}
+
+TEST_F(CalmiraTools, TheTimerWindowShowsTheTimeLeftAndTheFileCheckRedrawsIt) {
+    dir_.write("zust/zu00003.zust", "[TIMER BEGIN] x\r\n11:00M soon\r\n");
+    TApForm1& form = start();
+    form.runCommand(kCmdTimer);
+    auto* timer = dynamic_cast<TApTimerForm1*>(tool(form, kCmdTimer));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->SGrid1->LeftCol(), 0);  // 残り時間 in sight
+    EXPECT_EQ(timer->SGrid1->Cells(0, 1), "00:59:00");
+    clock_.set(platform::EncodeDateTime(2026, 1, 6, 9, 30, 0));
+    form.runCommand(kCmdFileCheck);  // redraws at once, not on the fifth tick
+    EXPECT_EQ(timer->SGrid1->Cells(0, 1), "00:29:00");
+}
+
+TEST_F(CalmiraTools, OpenersTraceTheirWindows) {
+    TApForm1& form = start();
+    form.runCommand(kCmdCapture);
+    form.runCommand(kCmdStart);
+    EXPECT_TRUE(parts_.tracked("ap00Capt():ApFormCapt.FormCreate()"));
+    EXPECT_TRUE(parts_.tracked("ap00Start():ApStartForm1.FormCreateProc()"));
+    EXPECT_TRUE(parts_.tracked("P20:linesMax[2],pStr[Row]"));
+}
+
+TEST_F(CalmiraTools, TheFontSizeReachesTheEditorWindowsSizeBox) {
+    dir_.write("bin/zust/Calmira.zurm", ".ReadMe\r\n");
+    TApForm1& form = start();
+    editor::TEd09Form1 readme;
+    form.edForm = &readme;
+    form.ap00Readme();
+    ASSERT_EQ(lib::ap00Cmn.edFormState, 4);
+    form.setCalendarFontSize(17);
+    EXPECT_EQ(readme.edtSize->value(), 17);
+    readme.close();
+}
+
+}  // namespace
+}  // namespace sorvane::calmira
