@@ -371,7 +371,7 @@ void TEd09Form1::FormCreateProc() {
     preLines = s.preLines;
     ap00Cmn.titleEd = s.titleEd;
     jumpText = s.jumpText;
-    edtPoint->setValue(platform::StrToInt(s.tocPoint));
+    edtPoint->setValue(s.tocPoint);
     pathEditor = s.pathEditor;
     dirTmp = s.dirTmp;
     tabSpaceCount = s.tabSpaceCount;
@@ -537,7 +537,7 @@ LineSource TEd09Form1::editorLines(std::vector<std::string>& storage) const {
 }
 
 void TEd09Form1::tocMake() {
-    const int depth = platform::StrToInt(platform::fromQString(edtPoint->text()));
+    const int depth = edtPoint->value();
     std::vector<std::string> lines;
     toc_ = tocBuild(editorLines(lines), depth);
 

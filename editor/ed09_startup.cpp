@@ -1,11 +1,14 @@
 #include "editor/ed09_startup.h"
 
 #include <array>
+#include <optional>
 
 #include "editor/toc.h"
 #include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/switches.h"
+#include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
@@ -63,13 +66,13 @@ std::string defaultFontName() {
 
 EdIniGet readIniGet(const platform::IniFile& ini, std::string_view section, const Arguments& args) {
     EdIniGet get;
-    get.formTop = ini.readInteger(section, "FormTop", -1);
-    get.formLeft = ini.readInteger(section, "FormLeft", -1);
-    get.formHeight = ini.readInteger(section, "FormHeight", -1);
-    get.formWidth = ini.readInteger(section, "FormWidth", -1);
-    get.flgMenu = ini.readBool(section, "FlgMenu", false);
+    get.formTop = lib::IniInteger(ini, section, "FormTop", -1);
+    get.formLeft = lib::IniInteger(ini, section, "FormLeft", -1);
+    get.formHeight = lib::IniInteger(ini, section, "FormHeight", -1);
+    get.formWidth = lib::IniInteger(ini, section, "FormWidth", -1);
+    get.flgMenu = lib::IniInteger(ini, section, "FlgMenu", 0) != 0;
     get.fontName = ini.readString(section, "Font", defaultFontName());
-    get.charSize = ini.readInteger(section, "CharSize", 0);
+    get.charSize = lib::IniInteger(ini, section, "CharSize", 0);
     const std::string idxBase =
         platform::UpperCase(settingValue(ini, section, "IdxBase", "-IdxBase", "YY.MM.DD", args));
     get.idxBaseKind = idxBaseKindOf(idxBase);
@@ -83,14 +86,20 @@ std::string chooseTmpDir(std::string_view setting) {
     return platform::ExcludeTrailingPathDelimiter(platform::temporaryFolder());
 }
 
-std::vector<int> procIdsFrom(const std::vector<std::string>& funcValues) {
+std::vector<int> procIdsFrom(const std::vector<std::string>& funcValues,
+                             std::vector<std::size_t>* notNumbers) {
     std::vector<int> ids;
     bool anyValue = false;
-    for (const std::string& value : funcValues) {
+    for (std::size_t k = 0; k < funcValues.size(); ++k) {
+        const std::string& value = funcValues[k];
         if (value.empty()) continue;
+        const std::optional<int> id = lib::ParseInteger(platform::Copy(value, 5, 2));
+        if (!id) {
+            if (notNumbers) notNumbers->push_back(k);
+            continue;
+        }
         anyValue = true;
-        const int id = platform::StrToInt(platform::Copy(value, 5, 2));
-        if (id >= 1 && id <= 18) ids.push_back(id);
+        if (*id >= 1 && *id <= 18) ids.push_back(*id);
     }
     if (!anyValue) ids = {1, 2, 3, 4};
     return ids;
@@ -125,28 +134,34 @@ std::string procItemText(int id) {
 EdSettings readSettings(const platform::IniFile& ini, std::string_view section, const Arguments& args,
                         std::string_view titleProg) {
     EdSettings s;
-    s.preLines = ini.readInteger(section, "preLines", 0);
+    s.preLines = lib::IniInteger(ini, section, "preLines", 0);
     s.titleEd = settingValue(ini, section, "Title", "-Title", titleProg, args);
     s.jumpText = lib::SwitchValue("-Jump", args);
-    s.tocPoint = settingValue(ini, section, "TocPoint", "-TocPoint", "2", args);
+    s.tocPoint = lib::KeyOrSwitchInteger(ini, section, "TocPoint", "-TocPoint", 2, {0, kTocMaxLevel}, args);
     s.pathEditor = settingValue(ini, section, "Editor", "-Editor", platform::kDefaultWaitingEditor, args);
     s.dirTmp = chooseTmpDir(settingValue(ini, section, "TmpDir", "-TmpDir", "", args));
     s.tabSpaceCount =
-        platform::StrToInt(settingValue(ini, section, "TabSpaceCount", "-TabSpaceCount", "4", args));
-    s.wrapByte = platform::StrToInt(settingValue(ini, section, "WrapByte", "-WrapByte", "80", args));
+        lib::KeyOrSwitchInteger(ini, section, "TabSpaceCount", "-TabSpaceCount", 4, kTabSpaceRange, args);
+    s.wrapByte = lib::KeyOrSwitchInteger(ini, section, "WrapByte", "-WrapByte", 80, kWrapByteRange, args);
     s.wordWrap = settingValue(ini, section, "WordWrap", "-WordWrap", "OFF", args) == "ON";
     s.flgExpand = settingValue(ini, section, "IniExpand", "-IniExpand", "ON", args) == "ON";
     s.flg2Space = settingValue(ini, section, "2Space", "-2Space", "ON", args) == "ON";
 
+    std::vector<std::string> funcKeys;
     std::vector<std::string> funcValues;
     for (int n = 1; n <= 20; ++n) {
-        const std::string key = "func" + std::string(n < 10 ? "0" : "") + std::to_string(n);
-        funcValues.push_back(ini.readString(section, key, ""));
+        funcKeys.push_back("func" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+        funcValues.push_back(ini.readString(section, funcKeys.back(), ""));
     }
-    s.procIds = procIdsFrom(funcValues);
+    std::vector<std::size_t> notNumbers;
+    s.procIds = procIdsFrom(funcValues, &notNumbers);
+    if (lib::ap00Cmn.objParts) {
+        for (std::size_t k : notNumbers)
+            lib::ap00Cmn.objParts->Track(lib::BadKeyTraceLine(section, funcKeys[k], funcValues[k], 0));
+    }
 
-    const int tocWidth = ini.readInteger(section, "TocWidth", -1);
-    s.tocWidth = tocWidth < 0 ? 150 : tocWidth;
+    const int tocWidth = lib::IniInteger(ini, section, "TocWidth", -1);
+    s.tocWidth = tocWidth < 0 ? kDefaultTocWidth : tocWidth;
 
     if (lib::FindSwitchExcept("-Edit", "-Editor", args) == "-Edit")
         s.modEdit = "ON";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
 
 namespace sorvane::platform {
 class IniFile;
@@ -64,12 +65,19 @@ struct EdIniGet {
 };
 EdIniGet readIniGet(const platform::IniFile& ini, std::string_view section, const Arguments& args);
 
-// The settings table of FormCreateProc. Numbers that must be decimal throw ConversionError.
+// Accepted values of the numbers with a switch; a value outside takes the default (lib/cmn/numbers.h).
+inline constexpr lib::IntRange kTabSpaceRange{1, 64};
+inline constexpr lib::IntRange kWrapByteRange{1, 32767};
+// The width of the table of contents when the settings give none.
+inline constexpr int kDefaultTocWidth = 150;
+
+// The settings table of FormCreateProc. A number that is not one takes its default (the key
+// traced, the switch reported once).
 struct EdSettings {
     int preLines = 0;
     std::string titleEd;
     std::string jumpText;
-    std::string tocPoint = "2";  // text of the numbering-depth box
+    int tocPoint = 2;  // the numbering depth (0..20)
     std::string pathEditor;
     std::string dirTmp;  // the temporary folder (without a trailing "/"), never empty
     int tabSpaceCount = 4;
@@ -90,9 +98,11 @@ EdSettings readSettings(const platform::IniFile& ini, std::string_view section, 
 std::string chooseTmpDir(std::string_view setting);
 
 // Ids of the processing commands from the values of func01..func20 (characters 5 and 6 of each
-// value that is not empty, as a decimal number; ids outside 1..18 are not taken). No value at
-// all gives 1, 2, 3, 4. Throws ConversionError for characters that are no number.
-std::vector<int> procIdsFrom(const std::vector<std::string>& funcValues);
+// value that is not empty, as a number; ids outside 1..18 are not taken). A value whose characters
+// are no number counts as no value, and its index goes to `notNumbers`. No value at all gives
+// 1, 2, 3, 4.
+std::vector<int> procIdsFrom(const std::vector<std::string>& funcValues,
+                             std::vector<std::size_t>* notNumbers = nullptr);
 
 // The item text of processing command `id` (1..18, code page 932); "" for any other id.
 std::string procItemText(int id);

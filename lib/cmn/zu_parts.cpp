@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/cmn/numbers.h"
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
@@ -61,16 +62,16 @@ bool TZuPartsImpl::Init(std::string_view iniDir, std::string_view iniName) {
     traceFileName_ = platform::resolveNewFilePath(ini.readString("ZuTrack", "TrackFileName", "zitrack.log"));
     if (platform::fileExists(traceFileName_)) traceFileName_ = platform::ExpandFileName(traceFileName_);
 
-    // LevelHigh + 1 levels are told apart; the clamp keeps the depth within the 20 entries.
-    levelHigh_ =
-        std::clamp(platform::StrToInt(ini.readString("ZuTrack", "LevelHigh", "10")), 0, kStackSize - 1);
-
     traceOn_ = ini.readString("ZuTrack", "Tracking", "OFF") == kOn;
     if (traceOn_) {
         createIfMissing(traceFileName_);
         traceFileName_ = platform::ExpandFileName(traceFileName_);
     }
     traceStamp_ = ini.readString("ZuTrack", "TimeStamp", "OFF") == kOn;
+
+    // Read once the trace file is known, so a value that is not a number is traced there.
+    // LevelHigh + 1 levels are told apart; the clamp keeps the depth within the 20 entries.
+    levelHigh_ = std::clamp(IniInteger(ini, "ZuTrack", "LevelHigh", 10, this), 0, kStackSize - 1);
     return true;
 }
 

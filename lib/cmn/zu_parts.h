@@ -7,9 +7,8 @@
 // lines are cut. Each line is one append to its file, so the files can be read, deleted or shared
 // between programs while they run.
 //
-// The object never raises into its caller once it is set up: a line that cannot be written is
-// dropped and the next line tries again. Init raises ConversionError for a LevelHigh that is not
-// a decimal integer.
+// The object never raises into its caller: a line that cannot be written is dropped and the next
+// line tries again; a LevelHigh that is not a number counts as 10 and is traced.
 
 #include <array>
 #include <cstdint>

@@ -9,8 +9,11 @@
 #include "controls/button/pl_button.h"
 #include "editor/ed09_main.h"
 #include "editor/ed09_readme.h"
+#include "lib/cmn/numbers.h"
+#include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/splitter.h"
 #include "platform/settings/ini_file.h"
@@ -92,6 +95,23 @@ TEST_F(EditorWindow, IniFileNamedOnTheCommandLine) {
     EXPECT_TRUE(messages().empty());
     EXPECT_THROW(start("Quirel", {doc, "-Ininowhere.ini"}), platform::SilentAbort);
     EXPECT_EQ(messages(), (std::vector<std::string>{ansi("INI ファイルが不正です")}));
+}
+
+TEST_F(EditorWindow, NumbersThatAreNoNumbersStillOpenTheWindow) {
+    const platform::ScopedNoticeSink boxes([](const std::string& text) { platform::warning(text); });
+    lib::ForgetReportedSwitches();
+    write("ini/Quirel.ini", "[Quirel]\r\nWrapByte=\r\nTabSpaceCount=x\r\nfunc01=procxx\r\n");
+    const std::string doc = sample();
+    TEd09Form1& form = start("Quirel", {doc, "-TocPointabc"});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.edtPoint->value(), 2);
+    EXPECT_EQ(form.wrapByte, 80);
+    EXPECT_EQ(form.tabSpaceCount, 4);
+    EXPECT_EQ(form.GcboxProc->count(), 4);
+    EXPECT_EQ(form.TreeView1->nodeCount(), 5);
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{ansi("起動オプション -TocPoint の値「abc」は数値ではありません。") +
+                                        "\r\n" + ansi("既定の値 2 を使います。")}));
 }
 
 TEST_F(EditorWindow, StartDocumentChoices) {

@@ -5,8 +5,10 @@
 
 #include "editor/ed09_layout.h"
 #include "editor/ed09_startup.h"
+#include "lib/cmn/numbers.h"
+#include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
-#include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/settings/ini_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,6 +17,18 @@ namespace {
 
 using platform::ansi;
 using sorvane::testing::TempDir;
+
+class TrackLines final : public lib::TZuParts {
+public:
+    bool Init(std::string_view, std::string_view) override { return true; }
+    void Start(std::string_view) override {}
+    void Enter(std::string_view, std::string_view) override {}
+    void Exit() override {}
+    void Message(std::string_view, std::string_view, std::string_view) override {}
+    void Track(std::string_view text) override { lines.emplace_back(text); }
+    void End() override {}
+    std::vector<std::string> lines;
+};
 
 TEST(EditorModes, NameDecidesModeAndNames) {
     struct Case {
@@ -80,7 +94,7 @@ TEST_F(EditorStartup, SettingsDefaults) {
     EXPECT_EQ(s.preLines, 0);
     EXPECT_EQ(s.titleEd, "T");
     EXPECT_EQ(s.jumpText, "");
-    EXPECT_EQ(s.tocPoint, "2");
+    EXPECT_EQ(s.tocPoint, 2);
     EXPECT_EQ(s.tabSpaceCount, 4);
     EXPECT_EQ(s.wrapByte, 80);
     EXPECT_FALSE(s.wordWrap);
@@ -105,7 +119,7 @@ TEST_F(EditorStartup, SettingsFromKeysAndSwitches) {
     EdSettings s = readSettings(file, "Quirel", {"Quirel"}, "T");
     EXPECT_EQ(s.preLines, 3);
     EXPECT_EQ(s.titleEd, "Key title");
-    EXPECT_EQ(s.tocPoint, "4");
+    EXPECT_EQ(s.tocPoint, 4);
     EXPECT_EQ(s.wrapByte, 60);
     EXPECT_FALSE(s.wordWrap);  // "on" is not "ON"
     EXPECT_FALSE(s.flgExpand);
@@ -122,7 +136,7 @@ TEST_F(EditorStartup, SettingsFromKeysAndSwitches) {
     EXPECT_TRUE(s.wordWrap);
     EXPECT_EQ(s.jumpText, "2009");
     EXPECT_EQ(s.pathEditor, "vi");
-    EXPECT_EQ(s.tocPoint, "1");
+    EXPECT_EQ(s.tocPoint, 1);
 
     const platform::IniFile off = ini("[Quirel]\r\nModEdit=OFF\r\n");
     EXPECT_EQ(readSettings(off, "Quirel", {"Quirel", "-Editorvi"}, "T").modEdit, "OFF");
@@ -130,12 +144,41 @@ TEST_F(EditorStartup, SettingsFromKeysAndSwitches) {
     EXPECT_EQ(readSettings(off, "Quirel", {"Quirel", "-EDIT"}, "T").modEdit, "OFF");
 }
 
-TEST_F(EditorStartup, NumbersThatMustBeDecimalRaise) {
-    EXPECT_THROW(readSettings(ini("[Quirel]\r\nWrapByte=wide\r\n"), "Quirel", {"Quirel"}, "T"),
-                 platform::ConversionError);
-    EXPECT_THROW(readSettings(ini("[Quirel]\r\nTabSpaceCount=x\r\n"), "Quirel", {"Quirel"}, "T"),
-                 platform::ConversionError);
-    EXPECT_THROW(procIdsFrom({"TXT_ab"}), platform::ConversionError);
+TEST_F(EditorStartup, NumbersThatAreNoNumbersTakeTheirDefaultsAndAreNamed) {
+    TrackLines trace;
+    lib::ap00Cmn.objParts = &trace;
+    std::vector<std::string> notices;
+    const platform::ScopedNoticeSink sink([&](const std::string& text) { notices.push_back(text); });
+    lib::ForgetReportedSwitches();
+
+    const platform::IniFile file =
+        ini("[Quirel]\r\nWrapByte=\r\nTabSpaceCount=wide\r\nTocPoint=99\r\nFormTop=top\r\n"
+            "func01=proc15\r\nfunc02=procab\r\n");
+    const EdSettings s =
+        readSettings(file, "Quirel", {"Quirel", "-TocPointabc", "-WrapByte0", "-TabSpaceCount8"}, "T");
+    EXPECT_EQ(s.wrapByte, 80);
+    EXPECT_EQ(s.tabSpaceCount, 8);  // a good switch over a bad key
+    EXPECT_EQ(s.tocPoint, 2);
+    EXPECT_EQ(s.procIds, (std::vector<int>{15}));
+    EXPECT_EQ(readIniGet(file, "Quirel", {"Quirel"}).formTop, -1);
+
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{
+                               "IniInteger():P90:[Quirel]TocPoint=[99] is outside 0..20, default 2",
+                               "IniInteger():P90:[Quirel]TabSpaceCount=[wide] is not a number, default 4",
+                               "IniInteger():P90:[Quirel]WrapByte=[] is not a number, default 80",
+                               "IniInteger():P90:[Quirel]func02=[procab] is not a number, default 0",
+                               "IniInteger():P90:[Quirel]FormTop=[top] is not a number, default -1",
+                           }));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], ansi("起動オプション -TocPoint の値「abc」は数値ではありません。") + "\r\n" +
+                              ansi("既定の値 2 を使います。"));
+    EXPECT_NE(notices[1].find("-WrapByte"), std::string::npos);
+    lib::ap00Cmn.objParts = nullptr;
+
+    // Only bad func values: as if there were none.
+    std::vector<std::size_t> bad;
+    EXPECT_EQ(procIdsFrom({"TXT_ab", ""}, &bad), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(bad, (std::vector<std::size_t>{0}));
 }
 
 TEST_F(EditorStartup, TemporaryFolderFallsBackWhenTheSettingIsNoFolder) {

@@ -156,10 +156,13 @@ TEST_F(TraceObject, LevelHighIsClampedToTheStack) {
     }
 }
 
-TEST_F(TraceObject, BadLevelHighRaisesConversionError) {
-    dir_.write("ini/Calmira.ini", "[ZuTrack]\r\nLevelHigh=ten\r\n");
-    TZuPartsImpl parts;
-    EXPECT_THROW(parts.Init(dir_.path() + "ini/", "Calmira.ini"), platform::ConversionError);
+TEST_F(TraceObject, LevelHighThatIsNotANumberCountsAsTenAndIsTraced) {
+    auto parts = init("[ZuTrack]\r\nTracking=ON\r\nLevelHigh=ten\r\n");
+    EXPECT_EQ(parts->levelHigh(), 10);
+    const std::vector<std::string> lines = fileLines(trace());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "2024/01/05 09:03:04: IniInteger():P90:[ZuTrack]LevelHigh=[ten] is not a number, default 10");
 }
 
 TEST_F(TraceObject, MessageKindsDecideTheFiles) {
