@@ -65,8 +65,7 @@ struct StartupOutcome {
 //    else pathIni;
 // 4. the trace object: created when there is none, Init(dirIni, trace ini name), Start(name + ".exe");
 // 5. scType from the screen height.
-// A stop is decided before the trace object exists. Init's ConversionError (a LevelHigh that is
-// no number) propagates.
+// A stop is decided before the trace object exists.
 StartupOutcome IniFirst(AppGlobals& globals, const StartupProfile& profile,
                         const std::vector<std::string>& args, std::string_view executableName,
                         int screenHeight);

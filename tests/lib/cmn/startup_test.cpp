@@ -243,9 +243,10 @@ TEST_F(Startup, TraceIniCanBeNamed) {
               "START Bellshift.exe");
 }
 
-TEST_F(Startup, BadLevelHighRaises) {
+TEST_F(Startup, BadLevelHighDoesNotStopTheStart) {
     dir_.write("suite/bin/ini/Calmira.ini", "[ZuTrack]\r\nLevelHigh=x\r\n");
-    EXPECT_THROW(run(StartupProfile{}, "Calmira"), platform::ConversionError);
+    EXPECT_FALSE(run(StartupProfile{}, "Calmira").stop);
+    EXPECT_NE(globals_.objParts, nullptr);
 }
 
 TEST_F(Startup, ExistingTraceObjectIsKept) {
