@@ -41,7 +41,10 @@ public:
     // Replaces the lines by those of `text` (the load rules above).
     void SetText(std::string_view text);
 
-    // `cp932Path` is a code page 932 name. Both throw IoError when the file cannot be read or written.
+    // `cp932Path` is a code page 932 name. Both throw IoError when the file cannot be read or
+    // written. They are defined with the file layer (platform/fs/stringlist_files.cpp, target
+    // platform_fs): a save goes through its one atomic writer, so a failed save leaves the old
+    // file whole.
     void LoadFromFile(const std::string& cp932Path);
     void SaveToFile(const std::string& cp932Path) const;
 

@@ -17,7 +17,6 @@
 #include <cmath>
 
 #include "platform/core/cp932.h"
-#include "platform/core/stringlist.h"
 #include "platform/editctl/byte_text.h"
 #include "platform/editctl/colouring.h"
 #include "platform/fs/files.h"
@@ -190,11 +189,7 @@ void TEditor::loadBuffer(std::string buffer) {
 }
 
 void TEditor::listToFile(const std::string& cp932Path) const {
-    StringList list;
-    const int count = lineCount();
-    for (int i = 0; i < count; ++i)
-        list.Add(blockBytes(i));
-    list.SaveToFile(cp932Path);
+    replaceFileAtomically(cp932Path, text());
 }
 
 int TEditor::blockCount() const {
@@ -256,8 +251,14 @@ std::vector<std::string> TEditor::lineList() const {
 
 std::string TEditor::text() const {
     std::string out;
-    for (const std::string& line : lineList()) {
-        out += line;
+    out.reserve(loadedBytes_.size() + loadedBytes_.size() / 16);
+    const int count = lineCount();
+    for (int i = 0; i < count; ++i) {
+        if (const auto unchanged = unchangedBytes(i)) {
+            out += *unchanged;
+        } else {
+            out += blockBytes(i);
+        }
         out += "\r\n";
     }
     return out;

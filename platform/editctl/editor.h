@@ -51,7 +51,8 @@ public:
     // Replaces the text by these lines, as a load does (undo list and modified flag cleared). A line
     // break inside a line ends it there.
     void setLines(const std::vector<std::string>& lines);
-    // Writes every line followed by CR LF (never the wrapped rows). Throws IoError.
+    // Writes every line followed by CR LF (never the wrapped rows) through the atomic writer: a
+    // failed write leaves the old file whole. Throws IoError.
     void listToFile(const std::string& cp932Path) const;
 
     // Number of lines by the string-list rule.

@@ -73,25 +73,6 @@ FileDescriptor openRegular(std::string_view path, int flags, const char* what) {
     return fd;
 }
 
-void closeOrThrow(FileDescriptor& fd, std::string_view path, const char* what) {
-    if (!fd.close()) fsdetail::throwIo(what, path, errno);
-}
-
-// The file a replacement writes: the link's target where `path` is a symbolic link.
-std::string replacementTarget(const std::string& utf8Path) {
-    std::string target = utf8Path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-        char buffer[PATH_MAX];
-        const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer - 1);
-        if (n <= 0) return target;
-        std::string link(buffer, static_cast<std::size_t>(n));
-        target = link.front() == '/' ? link : std::string(fsdetail::folderOf(target)) + link;
-    }
-    return target;
-}
-
 }  // namespace
 
 std::optional<FileInfo> fileInfo(std::string_view path, FollowLinks follow) {
@@ -217,28 +198,17 @@ std::string readFileBytes(std::string_view path) {
 }
 
 void writeFileBytes(std::string_view path, std::string_view bytes) {
-    FileDescriptor fd = openRegular(path, O_WRONLY | O_CREAT, "Cannot create file");
-    if (::ftruncate(fd.get(), 0) != 0) fsdetail::throwIo("Cannot write file", path, errno);
-    if (!fsdetail::writeAll(fd.get(), bytes)) fsdetail::throwIo("Cannot write file", path, errno);
-    closeOrThrow(fd, path, "Cannot write file");
+    replaceFileAtomically(path, bytes);
 }
 
 void appendLine(std::string_view path, std::string_view line, std::string_view lineBreak) {
-    FileDescriptor fd = openRegular(path, O_RDWR | O_CREAT | O_APPEND, "Cannot open file");
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fsdetail::throwIo("Cannot open file", path, errno);
-    std::string out;
-    if (st.st_size > 0) {
-        char last = 0;
-        if (::pread(fd.get(), &last, 1, st.st_size - 1) != 1)
-            fsdetail::throwIo("Cannot read file", path, errno);
-        // A lone CR ends a line as well as LF does.
-        if (last != '\n' && last != '\r') out += lineBreak;
-    }
-    out += line;
-    out += lineBreak;
-    if (!fsdetail::writeAll(fd.get(), out)) fsdetail::throwIo("Cannot write file", path, errno);
-    closeOrThrow(fd, path, "Cannot write file");
+    std::string text;
+    if (fileExists(path)) text = readFileBytes(path);
+    // A lone CR ends a line as well as LF does.
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += lineBreak;
+    text += line;
+    text += lineBreak;
+    replaceFileAtomically(path, text);
 }
 
 bool appendLogLine(std::string_view path, std::string_view line) noexcept {
@@ -259,40 +229,7 @@ bool appendLogLine(std::string_view path, std::string_view line) noexcept {
 
 void replaceFileAtomically(std::string_view path, std::string_view bytes) {
     if (path.empty()) fsdetail::throwIo("Cannot create file", path, ENOENT);
-    const std::string target = replacementTarget(toUtf8(path));
-    const std::string folder(fsdetail::folderOf(target));
-
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
-        fsdetail::throwIo("Cannot create file", path, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
-
-    std::string temporary;
-    FileDescriptor fd;
-    for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-        temporary = folder + fsdetail::temporaryName(".sorvane-replace-");
-        fd = FileDescriptor(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!fd.valid() && errno != EEXIST) break;
-    }
-    if (!fd.valid()) fsdetail::throwIo("Cannot create file", path, errno);
-
-    int err = 0;
-    if (!fsdetail::writeAll(fd.get(), bytes)) err = errno;
-    if (!err && existed) {
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-            // Only the super-user can give a file away; the content matters more than the owner.
-        }
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) err = errno;
-    }
-    if (!err && ::fsync(fd.get()) != 0) err = errno;
-    if (!fd.close() && !err) err = errno;
-    if (!err && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
-    if (err) {
-        ::unlink(temporary.c_str());
-        fsdetail::throwIo("Cannot write file", path, err);
-    }
+    fsdetail::writeViaTemporary(toUtf8(path), path, bytes, fsdetail::ExistingEntry::ReplaceTarget, 0666);
 }
 
 }  // namespace sorvane::platform

@@ -55,21 +55,27 @@ std::optional<DiskSpace> diskSpace(std::string_view folder) noexcept;
 // The bytes of a regular file. A FIFO, device or socket is refused without blocking.
 std::string readFileBytes(std::string_view path);
 
-// Creates or truncates `path` and writes `bytes`.
+// Makes `bytes` the content of `path`, through replaceFileAtomically (the name a caller may know).
 void writeFileBytes(std::string_view path, std::string_view bytes);
 
 // Appends `line` and `lineBreak` to `path` (created when missing); when the file is not empty and
 // does not end in a line break, `lineBreak` is written first so the line starts a line of its own.
+// The file is rewritten through replaceFileAtomically: a failed append leaves it as it was.
 void appendLine(std::string_view path, std::string_view line, std::string_view lineBreak = "\r\n");
 
 // Appends `line` + CR LF in one write() on an O_APPEND descriptor, so lines of processes that
 // share the file never interleave. False on failure (a log must not stop the program).
 bool appendLogLine(std::string_view path, std::string_view line) noexcept;
 
-// Replaces `path` as a whole: writes a temporary file beside it, flushes it and renames it over
-// the target, so readers see the old or the new content and never a part. An existing file's
-// permission bits are kept; a new file gets 0666 less the umask. A symbolic link at `path` is
-// followed: its target is replaced and the link stays.
+// The one writer of files for the user (documents, lists, hand-over files, outputs, ini files,
+// exports). Replaces `path` as a whole: writes a temporary file beside it, flushes it to the disk
+// and renames it over the target, so readers see the old or the new content and never a part. On
+// any failure (a full disk, a short write, the file-size limit, a failed flush) the old file stays
+// exactly as it was, the temporary file is removed and IoError reports the failure. An existing
+// file's permission bits are kept; a new file gets 0666 less the umask. A symbolic link at `path`
+// is followed: its target is replaced and the link stays. Temporaries of the suite's naming that
+// a killed write left in that folder more than a day ago are removed on the way.
+// (A file with several hard links gets a new inode: its other names keep the old content.)
 void replaceFileAtomically(std::string_view path, std::string_view bytes);
 
 }  // namespace sorvane::platform

@@ -1,8 +1,10 @@
 #include "platform/fs/posix_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -10,8 +12,66 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/write_faults.h"
+
+namespace sorvane::platform {
+
+namespace {
+thread_local ScopedWriteFault* activeFault = nullptr;
+}  // namespace
+
+struct WriteFaultAccess {
+    static ScopedWriteFault* active() noexcept { return activeFault; }
+    static WriteFault& fault(ScopedWriteFault& s) noexcept { return s.fault_; }
+    static std::size_t& written(ScopedWriteFault& s) noexcept { return s.written_; }
+};
+
+ScopedWriteFault::ScopedWriteFault(const WriteFault& fault) noexcept : fault_(fault), previous_(activeFault) {
+    activeFault = this;
+}
+
+ScopedWriteFault::~ScopedWriteFault() {
+    activeFault = previous_;
+}
+
+}  // namespace sorvane::platform
 
 namespace sorvane::platform::fsdetail {
+
+namespace {
+
+// A write past the file-size limit raises SIGXFSZ, whose default ends the process and leaves the
+// temporary file behind. Ignored, the write fails with EFBIG and the writer cleans up. A handler
+// the program installed itself is left alone.
+void ignoreFileSizeSignal() noexcept {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+    });
+}
+
+// write() as the injected fault lets it happen (the real write() when there is none).
+ssize_t faultyWrite(int fd, const char* p, std::size_t n) noexcept {
+    ScopedWriteFault* scope = WriteFaultAccess::active();
+    if (scope == nullptr) return ::write(fd, p, n);
+    const WriteFault& fault = WriteFaultAccess::fault(*scope);
+    std::size_t& written = WriteFaultAccess::written(*scope);
+    const std::size_t room = fault.bytesBeforeError > written ? fault.bytesBeforeError - written : 0;
+    if (room == 0) {
+        errno = fault.error;
+        return -1;
+    }
+    const ssize_t put = ::write(fd, p, std::min({n, room, std::max<std::size_t>(fault.largestWrite, 1)}));
+    if (put > 0) written += static_cast<std::size_t>(put);
+    return put;
+}
+
+}  // namespace
 
 FileDescriptor::~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
@@ -38,16 +98,34 @@ bool FileDescriptor::close() noexcept {
 }
 
 bool writeAll(int fd, std::string_view bytes) noexcept {
+    ignoreFileSizeSignal();
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const ssize_t n = faultyWrite(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (n == 0) {  // nothing taken and no reason given: it would never end
+            errno = EIO;
+            return false;
+        }
         p += n;
         left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool syncToDisk(int fd) noexcept {
+    if (ScopedWriteFault* scope = WriteFaultAccess::active()) {
+        if (const int err = WriteFaultAccess::fault(*scope).syncError; err != 0) {
+            errno = err;
+            return false;
+        }
+    }
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return false;
     }
     return true;
 }

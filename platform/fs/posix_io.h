@@ -2,6 +2,8 @@
 // Small pieces shared by the file-system modules: an owned descriptor, complete writes and the
 // errors they raise. Not for use outside platform/fs.
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -29,7 +31,12 @@ private:
 };
 
 // Writes every byte, retrying after interruptions and short writes. False with errno on failure.
+// A file too large for the process's file-size limit fails with EFBIG instead of ending the
+// process (the signal the kernel sends for it is ignored from the first write on).
 bool writeAll(int fd, std::string_view bytes) noexcept;
+
+// fsync(). False with errno on failure.
+bool syncToDisk(int fd) noexcept;
 
 // Reads to the end. False with errno on failure.
 bool readAll(int fd, std::string& out);
@@ -39,6 +46,39 @@ bool readAll(int fd, std::string& out);
 
 // A name for a temporary file beside others: prefix + 12 random letters and digits.
 std::string temporaryName(std::string_view prefix);
+
+// Prefixes of the temporary files the suite makes beside the files it writes.
+inline constexpr std::string_view kReplacePrefix = ".sorvane-replace-";
+inline constexpr std::string_view kNewFilePrefix = ".sorvane-new-";
+inline constexpr std::string_view kDownloadPrefix = ".sorvane-download-";
+
+// One of the prefixes above followed by exactly 12 letters and digits.
+bool isSuiteTemporaryName(std::string_view name) noexcept;
+
+// Removes, from the folder `nativeFolder` (UTF-8, "" for the current folder), the temporary
+// files of the suite's naming left by writes that never finished (a crash, a kill) and last
+// changed more than a day ago by clock(). Only regular files owned by us go; nothing else is
+// touched, and nothing here fails.
+void removeStaleTemporaries(const std::string& nativeFolder) noexcept;
+
+// What a replacement does with the entry that holds the name.
+enum class ExistingEntry {
+    // A symbolic link is followed (to its final target); the file it names is replaced and keeps
+    // its permission bits (and, where we may, its owner). Refuses a folder or a device.
+    ReplaceTarget,
+    // Whatever holds the name, a link included, is replaced and never followed.
+    ReplaceName,
+};
+
+// The one way a file is written for the user: the bytes go to a temporary file of the suite's
+// naming in the same folder, are flushed to the disk, and the temporary file is renamed over the
+// name. On any failure (no space, a short write, the file-size limit, a failed flush or rename)
+// the temporary file is removed, whatever held the name is left exactly as it was, and IoError
+// names `cp932Path`. A new file gets `newMode` less the umask. Stale temporaries of the folder
+// are swept first (removeStaleTemporaries). Returns the path written (UTF-8; the link's target
+// under ReplaceTarget).
+std::string writeViaTemporary(const std::string& nativePath, std::string_view cp932Path,
+                              std::string_view bytes, ExistingEntry existing, mode_t newMode);
 
 // Everything up to and including the last "/" ("" when there is none).
 std::string_view folderOf(std::string_view path) noexcept;

@@ -105,26 +105,8 @@ std::string createPrivateFile(std::string_view folder, std::string_view name, st
     const std::string dir = checkedFolder(folder);
     checkName(dir, name);
     const std::string path = dir + std::string(name);
-    const std::string nativeDir = toUtf8(dir);
-
-    std::string temporary;
-    FileDescriptor fd;
-    for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-        temporary = nativeDir + fsdetail::temporaryName(".sorvane-new-");
-        fd = FileDescriptor(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd.valid() && errno != EEXIST) break;
-    }
-    if (!fd.valid()) fsdetail::throwIo("Cannot create file", path, errno);
-    int err = 0;
-    if (!fsdetail::writeAll(fd.get(), bytes)) err = errno;
-    if (!fd.close() && !err) err = errno;
-    // rename() replaces whatever had the name, a planted link included, and never follows it.
-    if (!err && ::rename(temporary.c_str(), toUtf8(path).c_str()) != 0) err = errno;
-    if (err) {
-        ::unlink(temporary.c_str());
-        fsdetail::throwIo("Cannot write file", path, err);
-    }
+    // Whatever has the name (a file of an earlier run, a planted link) is replaced, never followed.
+    fsdetail::writeViaTemporary(toUtf8(path), path, bytes, fsdetail::ExistingEntry::ReplaceName, 0600);
     recordCreated(path);
     return path;
 }

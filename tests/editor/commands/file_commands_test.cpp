@@ -13,6 +13,7 @@
 #include "platform/core/pascal.h"
 #include "platform/editctl/editor.h"
 #include "platform/fs/files.h"
+#include "platform/fs/write_faults.h"
 #include "platform/process/recording_backend.h"
 #include "tests/support/temp_dir.h"
 
@@ -204,6 +205,48 @@ TEST_F(DocumentCommands, ClosingWithChanges) {
     editor_.setModified(false);
     EXPECT_TRUE(commands_.FormClose());
     EXPECT_EQ(dialogs_.messages().size(), asked);
+}
+
+// A full disk while saving: every way of saving reports the failure and leaves the document on
+// the disk byte for byte (here with codes that only the original bytes keep), still modified in
+// the window and still under its name.
+TEST_F(DocumentCommands, SaveThatMeetsAFullDiskKeepsTheDocument) {
+    const std::string original =
+        std::string(". Title\r\n\x87\x40\xED\x40\xFA\x55 text\r\n", 23) + std::string(3000, 'x') + "\r\n";
+    const std::string path = dir_.write("doc.zust", original);
+    const std::string other = dir_.write("other.zust", "other\r\n");
+    editor_.loadFromFile(platform::fromUtf8(path));
+    globals_.pathZust = platform::fromUtf8(path);
+    editor_.insertLine(1, std::string(8000, 'y'));
+    ASSERT_TRUE(editor_.modified());
+
+    const platform::WriteFault faults[] = {
+        {0, ENOSPC},
+        {2048, ENOSPC, 100},  // short writes, then no space
+        {platform::WriteFault{}.bytesBeforeError, ENOSPC, 4096, EIO},
+    };
+    for (const platform::WriteFault& f : faults) {
+        SCOPED_TRACE(f.bytesBeforeError);
+        const platform::ScopedWriteFault fault(f);
+        EXPECT_THROW(commands_.acFileSaveExecute(), platform::IoError);
+        dialogs_.queueFile(other);
+        EXPECT_THROW(commands_.acFileSaveAsExecute(), platform::IoError);
+        dialogs_.queueAnswer(ModalResult::Yes);
+        EXPECT_FALSE(commands_.FormClose());
+        EXPECT_EQ(dialogs_.messages().back().text.find("Cannot write file"), 0u);
+
+        EXPECT_EQ(sorvane::testing::readFile(path), original);
+        EXPECT_EQ(sorvane::testing::readFile(other), "other\r\n");
+        EXPECT_EQ(globals_.pathZust, platform::fromUtf8(path));
+        EXPECT_TRUE(editor_.modified());
+    }
+    EXPECT_EQ(platform::listFolderSorted(platform::fromUtf8(dir_.path())).size(), 4u)  // bin, tmp, 2 docs
+        << "no temporary file left";
+
+    commands_.acFileSaveExecute();
+    EXPECT_FALSE(editor_.modified());
+    EXPECT_TRUE(
+        sorvane::testing::readFile(path).starts_with(". Title\r\n" + std::string(8000, 'y') + "\r\n"));
 }
 
 TEST_F(DocumentCommands, ExitCommand) {

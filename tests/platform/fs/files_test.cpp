@@ -2,17 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/cp932.h"
+#include "platform/core/datetime.h"
 #include "platform/core/errors.h"
+#include "platform/fs/write_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {
@@ -24,6 +29,14 @@ using sorvane::testing::TempDir;
 class Files : public ::testing::Test {
 protected:
     std::string at(const std::string& utf8Relative) const { return fromUtf8(dir_.file(utf8Relative)); }
+    // Names in the folder, sorted (UTF-8).
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const DirEntry& e : listFolderSorted(fromUtf8(dir_.path())))
+            out.push_back(toUtf8(e.name));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     int errnoOf(void (*fn)(const std::string&), const std::string& path) {
         try {
             fn(path);
@@ -174,10 +187,9 @@ TEST_F(Files, ReadsRefuseFifosFoldersAndMissingFilesWithoutBlocking) {
     dir_.mkdir("folder");
     const auto read = [](const std::string& p) { (void)readFileBytes(p); };
     const auto write = [](const std::string& p) { writeFileBytes(p, "x"); };
-    const auto start = std::chrono::steady_clock::now();
+    // Neither blocks waiting for the other end (a hang here ends in the test's time-out).
     EXPECT_EQ(errnoOf(read, at("fifo")), EINVAL);
-    EXPECT_EQ(errnoOf(write, at("fifo")), ENXIO) << "no reader: the open fails instead of blocking";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(errnoOf(write, at("fifo")), EINVAL) << "a FIFO is never replaced by a file";
     EXPECT_EQ(errnoOf(read, at("folder")), EISDIR);
     EXPECT_EQ(errnoOf(read, at("missing")), ENOENT);
     EXPECT_EQ(errnoOf(write, at("missing/x")), ENOENT);
@@ -246,11 +258,125 @@ TEST_F(Files, AtomicReplaceKeepsModeAndLinksAndLeavesNoTemporaryFile) {
     EXPECT_THROW(replaceFileAtomically(at("folder"), "x"), IoError);
     EXPECT_THROW(replaceFileAtomically(at("missing/x.ini"), "x"), IoError);
 
-    const std::vector<DirEntry> left = listFolderSorted(fromUtf8(dir_.path()));
-    std::vector<std::string> names;
-    for (const DirEntry& e : left)
-        names.push_back(toUtf8(e.name));
-    EXPECT_EQ(names, (std::vector<std::string>{"folder", "fresh.ini", "link.ini", "設定.ini"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"folder", "fresh.ini", "link.ini", "設定.ini"}));
+
+    // A read-only file is not replaced behind its back (the super-user writes it anyway).
+    const std::string locked = dir_.write("locked.zust", "keep");
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    if (::access(locked.c_str(), W_OK) != 0) {
+        EXPECT_THROW(replaceFileAtomically(at("locked.zust"), "x"), IoError);
+        EXPECT_EQ(readFile(locked), "keep");
+    }
+}
+
+// A disk that fills up while the new content is written: the old file stays byte for byte, the
+// failure is reported with its errno, and no temporary file is left beside it.
+TEST_F(Files, WriteFaultsKeepTheOldFileWhole) {
+    const std::string old = std::string("old\x87\x40\xED\x40\r\n", 9) + std::string(5000, 'o') + "\r\n";
+    const std::string bigger(20000, 'n');
+    struct Case {
+        const char* name;
+        WriteFault fault;
+        int error;
+    };
+    const Case cases[] = {
+        {"no space at the first byte", {0, ENOSPC}, ENOSPC},
+        {"no space after short writes", {4096, ENOSPC, 1000}, ENOSPC},
+        {"file too large mid-way", {12345, EFBIG, 7000}, EFBIG},
+        {"flush to the disk fails", {WriteFault{}.bytesBeforeError, ENOSPC, 512, EIO}, EIO},
+    };
+    const std::string file = dir_.write("文書.zust", old);
+    const std::string target = at("文書.zust");
+    using Writer = void (*)(const std::string&, const std::string&);
+    const std::pair<const char*, Writer> writers[] = {
+        {"replace",
+         [](const std::string& path, const std::string& bytes) { replaceFileAtomically(path, bytes); }},
+        {"append", [](const std::string& path, const std::string& bytes) { appendLine(path, bytes); }},
+        {"write", [](const std::string& path, const std::string& bytes) { writeFileBytes(path, bytes); }},
+    };
+    for (const auto& [writerName, writer] : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writerName) + ": " + c.name);
+            int error = 0;
+            {
+                const ScopedWriteFault fault(c.fault);
+                try {
+                    writer(target, bigger);
+                } catch (const IoError& e) {
+                    error = e.errnoValue();
+                    EXPECT_NE(e.message().find(target), std::string::npos);
+                }
+            }
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(readFile(file), old);
+            EXPECT_EQ(names(), std::vector<std::string>{"文書.zust"});
+        }
+    }
+    // Short writes alone are no failure.
+    {
+        const ScopedWriteFault shortWrites({WriteFault{}.bytesBeforeError, ENOSPC, 3});
+        replaceFileAtomically(target, bigger);
+    }
+    EXPECT_EQ(readFile(file), bigger);
+}
+
+// The file-size limit: the kernel's signal would end the program and leave the temporary file;
+// the writer reports EFBIG instead and cleans up. Run in a child, whose limit binds only itself.
+TEST_F(Files, FileSizeLimitIsAnErrorAndLeavesNoTemporary) {
+    const std::string file = dir_.write("settings.ini", "[a]\r\nkey=old\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+        int error = 0;
+        try {
+            replaceFileAtomically(fromUtf8(file), std::string(100000, 'x'));
+        } catch (const IoError& e) {
+            error = e.errnoValue();
+        }
+        ::_exit(error == EFBIG ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(file), "[a]\r\nkey=old\r\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"settings.ini"});
+}
+
+// Temporaries of the suite's naming that a killed write left behind go with the next write to
+// their folder once they are a day old; anything else stays.
+TEST_F(Files, StaleTemporariesGoOnTheNextWrite) {
+    const std::vector<std::string> ours = {".sorvane-replace-abcdefghij12", ".sorvane-new-0123456789ab",
+                                           ".sorvane-download-zzzzzzzzzzzz"};
+    for (const std::string& name : ours)
+        dir_.write(name, "half a document");
+    dir_.write(".sorvane-replace-short", "not ours");
+    dir_.write(".sorvane-replace-ABCDEFGHIJKL", "not ours");
+    dir_.write("notes.txt", "user file");
+    dir_.mkdir(".sorvane-new-folder000000");
+    ASSERT_EQ(::symlink("notes.txt", dir_.file(".sorvane-new-link00000000").c_str()), 0);
+    const std::vector<std::string> others = {".sorvane-new-folder000000",
+                                             ".sorvane-new-link00000000",
+                                             ".sorvane-replace-ABCDEFGHIJKL",
+                                             ".sorvane-replace-short",
+                                             "doc.zust",
+                                             "notes.txt"};
+
+    FixedClock clock(IncMilliSecond(platform::clock().now(), DateTime::kMsPerDay / 2));
+    const ScopedClock scoped(clock);
+    replaceFileAtomically(at("doc.zust"), "new");
+    std::vector<std::string> all = others;
+    all.insert(all.begin(), ours.begin(), ours.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(names(), all) << "half a day old: kept";
+
+    clock.advanceMs(DateTime::kMsPerDay);
+    replaceFileAtomically(at("doc.zust"), "newer");
+    EXPECT_EQ(names(), others);
+    EXPECT_EQ(readFile(dir_.file("notes.txt")), "user file");
 }
 
 }  // namespace
