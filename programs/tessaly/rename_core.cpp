@@ -1,7 +1,10 @@
 #include "programs/tessaly/rename_core.h"
 
+#include <algorithm>
+
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/cp932.h"
+#include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 
 namespace sorvane::tessaly {
@@ -30,6 +33,10 @@ std::string noEditorMessage() {
 
 std::string editorNotStartedMessage(std::string_view editor) {
     return ansi("エディタ[") + std::string(editor) + ansi("]を起動できませんでした。");
+}
+
+std::string numberWidthMessage() {
+    return ansi("連番の桁数は ") + std::to_string(kMaxNumberWidth) + ansi(" 以下で指定してください");
 }
 
 std::string listedPath(std::string_view path) {
@@ -81,6 +88,7 @@ std::vector<std::string> replaceAllLines(const std::vector<std::string>& lines, 
 }
 
 std::vector<std::string> addNumbers(std::vector<std::string> lines, int width) {
+    width = std::min(width, kMaxNumberWidth);
     for (std::size_t i = 0; i < lines.size(); ++i)
         lines[i].insert(0, lib::ZeroPad(static_cast<std::int32_t>(i + 1), width));
     return lines;
@@ -95,8 +103,11 @@ std::vector<std::string> applyTextOperation(int index, const std::vector<std::st
             return addTextTail(lines, argument);
         case TextOperation::ReplaceAll:
             return replaceAllLines(lines, argument);
-        case TextOperation::AddNumber:
-            return addNumbers(lines, argument.empty() ? 3 : platform::StrToInt(argument));
+        case TextOperation::AddNumber: {
+            const int width = argument.empty() ? 3 : platform::StrToInt(argument);
+            if (width > kMaxNumberWidth) throw platform::ComponentError(numberWidthMessage());
+            return addNumbers(lines, width);
+        }
     }
     return lines;
 }

@@ -23,6 +23,7 @@ std::string editorClosedMessage();                       // "エディターが�
 // No editor command in the settings; an editor that could not be started.
 std::string noEditorMessage();
 std::string editorNotStartedMessage(std::string_view editor);
+std::string numberWidthMessage();                        // the width of the numbers is too large
 
 // --- the name rule ---------------------------------------------------------------------------
 
@@ -51,11 +52,17 @@ std::vector<std::string> addTextHead(std::vector<std::string> lines, std::string
 std::vector<std::string> addTextTail(std::vector<std::string> lines, std::string_view text);
 // Every line becomes the text (which may be empty); the line count stays.
 std::vector<std::string> replaceAllLines(const std::vector<std::string>& lines, std::string_view text);
-// Line i (from 1) gets ZeroPad(i, width) in front; longer numbers are not cut.
+// The widest numbers AddNumber makes: a typed width above it would pad every line with that many
+// zeros (a width of 999999999 asked a gigabyte a line).
+inline constexpr int kMaxNumberWidth = 255;
+
+// Line i (from 1) gets ZeroPad(i, width) in front; longer numbers are not cut. A width above
+// kMaxNumberWidth counts as kMaxNumberWidth.
 std::vector<std::string> addNumbers(std::vector<std::string> lines, int width);
 
 // The operation of list entry `index` with the argument box's text. The width of AddNumber is 3
-// for an empty text; a text that is no number throws ConversionError before anything changes.
+// for an empty text; a text that is no number throws ConversionError, and a width above
+// kMaxNumberWidth ComponentError with numberWidthMessage(), both before anything changes.
 // An index outside the list changes nothing.
 std::vector<std::string> applyTextOperation(int index, const std::vector<std::string>& lines,
                                             std::string_view argument);

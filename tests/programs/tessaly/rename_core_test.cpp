@@ -70,6 +70,18 @@ TEST(TextOperations, EditEveryLineAsTheOperationListSays) {
     EXPECT_EQ(numbered[9], "10n");  // longer than the width: not cut
     EXPECT_EQ(numbered.back(), "12n");
     EXPECT_THROW(applyTextOperation(3, three, "abc"), platform::ConversionError);
+
+    // The width is capped: 255 pads, anything wider is refused with a message before any change.
+    EXPECT_EQ(applyTextOperation(3, {"a"}, "255").front(), std::string(254, '0') + "1a");
+    for (const char* wide : {"256", "999999999", "2147483647"}) {
+        try {
+            applyTextOperation(3, three, wide);
+            ADD_FAILURE() << wide << " was taken";
+        } catch (const platform::ComponentError& e) {
+            EXPECT_EQ(e.message(), ansi("連番の桁数は 255 以下で指定してください"));
+        }
+    }
+    EXPECT_EQ(addNumbers({"a"}, 100000).front().size(), 256u);
     EXPECT_EQ(textOperationEntries().size(), 4u);
     EXPECT_EQ(textOperationEntries()[3], ansi("TXT桁の連番追加"));
 }
