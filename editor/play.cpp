@@ -12,6 +12,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/process/command_line.h"
+#include "platform/process/program_lookup.h"
 #include "platform/process/starter.h"
 
 namespace sorvane::editor {
@@ -97,7 +98,7 @@ void cmnRun(std::string_view commandLine, const lib::AppGlobals& globals) {
 
 std::string cmnRunWith(std::string_view program, std::string_view argument, const lib::AppGlobals& globals) {
     lib::TraceScope scope(globals.objParts, "cmnRun()");
-    std::vector<std::string> argv = platform::splitCommandLine(lib::ExpandAliases(program, globals));
+    std::vector<std::string> argv = platform::splitProgramLine(lib::ExpandAliases(program, globals));
     const std::string traced = std::string(program) + " " + std::string(argument);
     if (argv.empty()) return traced;
     argv.emplace_back(argument);

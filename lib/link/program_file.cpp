@@ -62,7 +62,8 @@ bool IsProgramFile(std::string_view path) {
 }
 
 std::string CommandLineProgram(std::string_view commandLine, std::string_view programFolder) {
-    const std::vector<std::string> words = platform::splitCommandLine(commandLine);
+    // No PATH here either: the joined words are looked for where the starter would find them.
+    const std::vector<std::string> words = platform::splitProgramLine(commandLine, programFolder, "");
     if (words.empty() || words.front().empty()) return {};
     // No PATH: a line of prose that begins with the name of a system command is no program.
     std::string found = platform::findProgramIn(words.front(), programFolder, "");

@@ -12,10 +12,11 @@ namespace sorvane::lib {
 // bytes are "\x7F" "ELF" or "#!". FIFOs and devices are refused without being read.
 bool IsProgramFile(std::string_view path);
 
-// The program that the first word of `commandLine` (split by the rules of the program starter)
-// names, or "" when it names none: a word with "/" (or a delimiter "\") is a path, taken from the
-// current folder when relative; a bare name is looked for in `programFolder` only, never on PATH
-// or in the current folder. The file found must pass IsProgramFile.
+// The program that the first word of `commandLine` (split by the rules of the program starter,
+// an unquoted path with blanks joined the Windows way) names, or "" when it names none: a word with
+// "/" (or a delimiter "\") is a path, taken from the current folder when relative; a bare name is
+// looked for in `programFolder` only, never on PATH or in the current folder. The file found must
+// pass IsProgramFile.
 std::string CommandLineProgram(std::string_view commandLine, std::string_view programFolder);
 
 }  // namespace sorvane::lib

@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/core/cp932.h"
+#include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/environment.h"
 #include "platform/fs/files.h"
+#include "platform/fs/listing.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
+#include "platform/process/command_line.h"
 
 namespace sorvane::platform {
 
@@ -42,14 +46,48 @@ std::string absolutePath(const std::string& path) {
     return path.starts_with('/') ? path : ExpandFileName(path);
 }
 
+// The one entry of `folder` whose name is `name` or `bare` with ASCII letters' case ignored and
+// that `accept` takes; "" when none or more than one is (Windows data spells names in any case,
+// but a guess between two files would start the wrong one).
+std::string onlyMatchIgnoringCase(const std::string& folder, std::string_view name,
+                                  const std::optional<std::string>& bare,
+                                  bool (*accept)(const std::string&)) {
+    std::vector<DirEntry> entries;
+    try {
+        entries = listFolder(folder.empty() ? std::string(".") : folder);
+    } catch (const SystemCallError&) {
+        return {};
+    }
+    std::string match;
+    for (const DirEntry& entry : entries) {
+        if (!SameText(entry.name, name) && !(bare && SameText(entry.name, *bare))) continue;
+        const std::string candidate = IncludeTrailingPathDelimiter(folder) + entry.name;
+        if (!accept(candidate)) continue;
+        if (!match.empty()) return {};
+        match = candidate;
+    }
+    return match;
+}
+
+bool isFile(const std::string& path) {
+    return fileExists(path);
+}
+
 std::string findPath(std::string_view word) {
     const std::string given = resolveDataPath(word);
     if (fileExists(given)) return absolutePath(given);
-    if (const auto bare = withoutExe(word)) {
+    const auto bare = withoutExe(word);
+    if (bare) {
         const std::string stripped = resolveDataPath(*bare);
         if (fileExists(stripped)) return absolutePath(stripped);
     }
-    return {};
+    // The last name in any case, when its folder holds exactly one that matches.
+    const std::string folder = ExtractFilePath(given);
+    if (!directoryExists(folder.empty() ? std::string(".") : folder)) return {};
+    const std::string found = onlyMatchIgnoringCase(
+        folder, ExtractFileName(given),
+        bare ? std::optional(ExtractFileName(resolveDataPath(*bare))) : std::nullopt, &isFile);
+    return found.empty() ? std::string() : absolutePath(found);
 }
 
 std::string findBareName(std::string_view word, std::string_view programFolder, std::string_view pathValue) {
@@ -71,6 +109,9 @@ std::string findBareName(std::string_view word, std::string_view programFolder, 
         if (isExecutableFile(candidate)) return candidate;
         if (bare && isExecutableFile(prefix + *bare)) return prefix + *bare;
     }
+    // In the program folder a name from Windows data may differ in case ("LINKWELL.EXE").
+    if (!programFolder.empty())
+        return onlyMatchIgnoringCase(std::string(programFolder), word, bare, &isExecutableFile);
     return {};
 }
 
@@ -86,6 +127,56 @@ std::string findProgramIn(std::string_view word, std::string_view programFolder,
 
 std::string findProgram(std::string_view word) {
     return findProgramIn(word, programFolder(), getEnv("PATH"));
+}
+
+std::vector<std::string> splitProgramLine(std::string_view commandLine, std::string_view programFolder,
+                                          std::string_view pathValue) {
+    std::vector<std::string> words = splitCommandLine(commandLine);
+    if (words.empty() || !findProgramIn(words.front(), programFolder, pathValue).empty()) return words;
+
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t begin = 0;
+    while (begin < commandLine.size() && isBlank(commandLine[begin]))
+        ++begin;
+    std::size_t i = begin;
+    while (i < commandLine.size()) {
+        const auto c = static_cast<unsigned char>(commandLine[i]);
+        if (c == '"') break;  // a quoted program word is taken as written
+        if (isLeadByte(c) && i + 1 < commandLine.size()) {
+            i += 2;
+            continue;
+        }
+        if (!isBlank(commandLine[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t rest = i;
+        while (rest < commandLine.size() && isBlank(commandLine[rest]))
+            ++rest;
+        if (rest == commandLine.size()) break;
+        // The word so far is the first word joined with the blanks before this run: try it
+        // together with the next word, as the scan reaches that word's end.
+        std::size_t end = rest;
+        while (end < commandLine.size() && !isBlank(commandLine[end]) && commandLine[end] != '"') {
+            end += isLeadByte(static_cast<unsigned char>(commandLine[end])) && end + 1 < commandLine.size()
+                       ? 2
+                       : 1;
+        }
+        if (end < commandLine.size() && commandLine[end] == '"') break;
+        const std::string joined(commandLine.substr(begin, end - begin));
+        if (!findProgramIn(joined, programFolder, pathValue).empty()) {
+            std::vector<std::string> found{joined};
+            for (std::string& word : splitCommandLine(commandLine.substr(end)))
+                found.push_back(std::move(word));
+            return found;
+        }
+        i = end;
+    }
+    return words;
+}
+
+std::vector<std::string> splitProgramLine(std::string_view commandLine) {
+    return splitProgramLine(commandLine, programFolder(), getEnv("PATH"));
 }
 
 }  // namespace sorvane::platform

@@ -3,6 +3,7 @@
 #include "platform/core/pascal.h"
 #include "platform/fs/paths.h"
 #include "platform/process/command_line.h"
+#include "platform/process/program_lookup.h"
 
 namespace sorvane::platform {
 
@@ -38,7 +39,7 @@ StartResult startDetached(const std::string& program, const std::vector<std::str
 }
 
 StartResult startCommandLine(std::string_view commandLine, const std::string& workFolder) {
-    return startDetached(splitCommandLine(commandLine), workFolder);
+    return startDetached(splitProgramLine(commandLine), workFolder);
 }
 
 StartResult startAndWait(const std::vector<std::string>& argv, const std::string& workFolder) {

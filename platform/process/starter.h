@@ -28,7 +28,8 @@ StartResult startDetached(const std::vector<std::string>& argv, const std::strin
 StartResult startDetached(const std::string& program, const std::vector<std::string>& args,
                           const std::string& workFolder = {});
 
-// Splits `commandLine` (splitCommandLine) and starts it detached. A blank line fails.
+// Splits `commandLine` (splitProgramLine: an unquoted program path with blanks is found the
+// Windows way) and starts it detached. A blank line fails.
 StartResult startCommandLine(std::string_view commandLine, const std::string& workFolder = {});
 
 // Starts argv and returns when the process has ended; events keep flowing while waiting. A start

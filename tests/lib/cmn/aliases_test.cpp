@@ -186,6 +186,19 @@ TEST_F(RunCommandTest, ExpandsEntersTheFolderForGoodAndStartsWithoutShell) {
     EXPECT_EQ(backend_.starts.size(), 2u);
 }
 
+TEST_F(RunCommandTest, ProgramFolderWithBlanksNeedsNoQuotes) {
+    const std::string folder = dir_.mkdir("My Apps");
+    const std::string program = dir_.write("My Apps/Tallow", "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    globals_.dirProgD = folder;
+    globals_.dirProg = folder.substr(0, folder.size() - 1);
+    RunCommand("[$PROGDIR$]/Tallow -LUrl\"a b\"", dir_.path(), globals_);
+    RunCommand("[$PROGDIR$]/TALLOW.EXE x", dir_.path(), globals_);
+    ASSERT_EQ(backend_.starts.size(), 2u);
+    EXPECT_EQ(backend_.starts[0].argv, (std::vector<std::string>{program, "-LUrla b"}));
+    EXPECT_EQ(backend_.starts[1].argv, (std::vector<std::string>{folder + "TALLOW.EXE", "x"}));
+}
+
 TEST_F(RunCommandTest, EnvironmentCanBeLeftOut) {
     RunCommand(std::string("tool [$") + kEnvName + "$]", dir_.path(), globals_, AliasEnvironment::Leave);
     ASSERT_EQ(backend_.starts.size(), 1u);

@@ -230,6 +230,8 @@ TEST_F(LinkClassifier, ProgramsAreExecutableObjectsOrScriptsNamedByPathOrInThePr
         {"tool --help", kLinkProgram},
         {"[$PROGDIR$]/tool memo.txt", kLinkProgram},  // after alias expansion
         {"\"" + spaced + "\" memo.txt", kLinkProgram},
+        {spaced + " memo.txt", kLinkProgram},         // unquoted: joined word by word
+        {"[$PROGDIR$]/TOOL memo.txt", kLinkProgram},  // the only name in any case
         {dir_.path() + "prog/tool", kLinkProgram},
         {"data", kLinkOther},
         {"plain", kLinkOther},

@@ -99,6 +99,53 @@ TEST_F(ProgramLookup, TrailByteBackslashIsNoDelimiter) {
     EXPECT_EQ(findProgramIn(name + ".exe", programs_, path()), own);
 }
 
+TEST_F(ProgramLookup, CaseDiffersOnlyWhenOneNameMatches) {
+    const std::string tool = makeFile(programs_ + "Tallow");
+    makeFile(programs_ + "notes.txt", 0644);
+    EXPECT_EQ(findProgramIn("TALLOW.EXE", programs_, path()), tool);
+    EXPECT_EQ(findProgramIn("tallow", programs_, path()), tool);
+    EXPECT_EQ(findProgramIn("NOTES.TXT", programs_, path()), "") << "a bare name must be executable";
+    EXPECT_EQ(findProgramIn(programs_ + "TALLOW", programs_, path()), tool) << "the last name of a path";
+
+    // Two names that differ only in case: the exact one wins, any other spelling finds none.
+    const std::string upper = makeFile(programs_ + "TALLOW");
+    EXPECT_EQ(findProgramIn("TALLOW.exe", programs_, path()), upper);
+    EXPECT_EQ(findProgramIn("Tallow", programs_, path()), tool);
+    EXPECT_EQ(findProgramIn("tallow", programs_, path()), "");
+    EXPECT_EQ(findProgramIn(programs_ + "tallow.exe", programs_, path()), "");
+
+    // PATH folders take exact names only.
+    makeFile(first_ + "Helper");
+    EXPECT_EQ(findProgramIn("HELPER", programs_, path()), "");
+}
+
+TEST_F(ProgramLookup, UnquotedProgramPathWithBlanksIsJoinedWordByWord) {
+    const std::string apps = fromUtf8(dir_.mkdir("My  Apps/sub dir"));
+    makeFile(apps + "tool");
+    makeFile(programs_ + "My");
+    makeFile(programs_ + "two words");
+    struct Case {
+        std::string line;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        // The blanks between the words stay as written.
+        {apps + "tool -x \"a b\"", {apps + "tool", "-x", "a b"}},
+        {"  " + apps + "tool", {apps + "tool"}},
+        // A first word that names a program is taken alone ("My" is one).
+        {"My Apps", {"My", "Apps"}},
+        {"two words here", {"two words", "here"}},
+        // A quoted first word is taken as written; a word with a quote ends the joining.
+        {"\"" + dir_.file("My") + "\" x", {dir_.file("My"), "x"}},
+        {dir_.file("My") + " \"Apps\"/sub", {dir_.file("My"), "Apps/sub"}},
+        // Nothing names a program: the plain split.
+        {"no such program", {"no", "such", "program"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitProgramLine(c.line, programs_, path()), c.words) << c.line;
+}
+
 TEST_F(ProgramLookup, EmptyWordFindsNothing) {
     EXPECT_EQ(findProgramIn("", programs_, path()), "");
 }
