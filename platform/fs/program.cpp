@@ -63,12 +63,33 @@ std::string folderFromPath(const std::string& name) {
     return {};
 }
 
+bool hasIniFolder(const std::string& cp932Folder) {
+    struct stat st {};
+    return ::stat((toUtf8(cp932Folder) + "ini").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder of the file `cp932Path` names with every link resolved, "" when it cannot be resolved.
+std::string resolvedFolder(const std::string& cp932Path) {
+    char buffer[PATH_MAX];
+    if (::realpath(toUtf8(cp932Path).c_str(), buffer) == nullptr) return {};
+    return ExtractFilePath(fromUtf8(buffer));
+}
+
 std::string computeFolder(const std::string& argv0) {
     std::string folder;
+    std::string started;  // the path we were started by, code page 932
     if (argv0.find('/') != std::string::npos) {
-        folder = ExtractFilePath(ExpandFileName(fromUtf8(argv0)));
+        started = ExpandFileName(fromUtf8(argv0));
+        folder = ExtractFilePath(started);
     } else if (!argv0.empty()) {
         folder = folderFromPath(argv0);
+        if (!folder.empty()) started = folder + fromUtf8(argv0);
+    }
+    // Started through a link in another folder (~/bin/Calforge): the suite's folders are beside
+    // the real executable. Mode links beside the executable keep their own folder, which has ini/.
+    if (!folder.empty() && !hasIniFolder(IncludeTrailingPathDelimiter(folder))) {
+        const std::string real = resolvedFolder(started);
+        if (!real.empty() && real != IncludeTrailingPathDelimiter(folder)) folder = real;
     }
     if (folder.empty()) folder = executableFolder();
     return IncludeTrailingPathDelimiter(folder.empty() ? std::string("/") : folder);

@@ -21,7 +21,9 @@ std::vector<std::string> nativeArguments();
 std::string programName();
 
 // Absolute folder of the program with a trailing "/": the folder of argv[0] (looked up on PATH
-// when argv[0] holds no "/"), else the folder of the running executable.
+// when argv[0] holds no "/"); when that folder has no "ini" folder (the program was started
+// through a link elsewhere), the folder of the file argv[0] names with its links resolved; else
+// the folder of the running executable.
 std::string programFolder();
 
 }  // namespace sorvane::platform

@@ -75,6 +75,41 @@ TEST(Program, FolderOfArgv0IsAbsoluteWithTrailingDelimiter) {
     EXPECT_EQ(programFolder(), fromUtf8(std::string(real) + "/bin/"));
 }
 
+TEST(Program, LinkElsewhereFindsTheSuiteBesideTheRealExecutable) {
+    TempDir dir;
+    const std::string exe = dir.write("suite/Tallow", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+    dir.mkdir("suite/ini");
+    dir.mkdir("home/bin");
+    ASSERT_EQ(::symlink("Tallow", dir.file("suite/Quirel").c_str()), 0);  // a mode link beside it
+    ASSERT_EQ(::symlink(exe.c_str(), dir.file("home/bin/Tallow").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("suite/Quirel").c_str(), dir.file("home/bin/Quirel").c_str()), 0);
+    char real[4096];
+    ASSERT_NE(::realpath(dir.file("suite").c_str(), real), nullptr);
+    const std::string suite = fromUtf8(std::string(real) + "/");
+
+    struct Case {
+        std::string argv0;
+        std::string name;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {dir.file("home/bin/Tallow"), "Tallow", suite},
+        {dir.file("home/bin/Quirel"), "Quirel", suite},                      // a link to a mode link
+        {dir.file("suite/Quirel"), "Quirel", fromUtf8(dir.file("suite/"))},  // has ini/: as started
+    };
+    for (const Case& c : cases) {
+        init({c.argv0});
+        EXPECT_EQ(programName(), c.name) << c.argv0;
+        EXPECT_EQ(programFolder(), c.folder) << c.argv0;
+    }
+    {
+        ScopedEnv path("PATH", dir.file("home/bin"));
+        init({"Tallow"});
+        EXPECT_EQ(programFolder(), suite);
+    }
+}
+
 TEST(Program, BareNameIsFoundOnPathElseTheRunningExecutable) {
     TempDir dir;
     const std::string exe = dir.write("apps/表示Tool", "#!/bin/sh\n");
