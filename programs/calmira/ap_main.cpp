@@ -25,6 +25,7 @@
 #include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/dropped_file.h"
 #include "lib/cmn/find_file.h"
 #include "lib/cmn/make_button.h"
 #include "lib/cmn/run_command.h"
@@ -39,6 +40,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/editctl/file_drops.h"
 #include "platform/fs/environment.h"
 #include "platform/fs/fileinfo.h"
 #include "platform/fs/files.h"
@@ -262,14 +264,19 @@ void TApForm1::FormCreateProc() {
     lib::LoadProgramTable(ap00Cmn.pathProgram, titles);
 
     // The first argument: a file or folder is started with its program and Calmira ends unseen.
+    // It is one name, as a dropped file is: blanks and all, never a command line.
     const std::vector<std::string>& args = platform::programArguments();
     if (args.size() > 1) {
         const std::string& path = args[1];
         track(ansi("Command Tail指定:sPath[") + path + "]");
         if (platform::fileExists(path) || platform::directoryExists(path)) {
-            if (startLink(path, ansi("Command Tail指定:sStr["))) {
+            if (const std::optional<lib::DroppedFileStart> start =
+                    lib::DroppedFileCommand(path, false, lib::ap00Link, ap00Cmn)) {
+                track(ansi("Command Tail指定:sStr[") + start->traced + "]");
+                const platform::StartResult result = lib::StartDroppedFile(*start, ap00Cmn);
                 if (ap00Cmn.objParts != nullptr) ap00Cmn.objParts->End();
-                platform::orderlyStop(this, "");
+                platform::orderlyStop(
+                    this, result.ok ? std::string() : "[" + path + ansi("]を起動できませんでした。"));
             }
         }
     }
@@ -857,16 +864,6 @@ void TApForm1::cmnDispVersion() {
     lib::ShowAboutBox(lib::kSuiteVersion, lib::SeriesLine(lib::SeriesWording::Member));
 }
 
-bool TApForm1::startLink(const std::string& path, const std::string& traceHead) {
-    const int linkClass = lib::ClassifyLink(path);
-    const std::string command = LinkCommand(path, linkClass, lib::ap00Link);
-    if (command.empty()) return false;
-    track(traceHead + command + "]");
-    platform::setCurrentFolder(ap00Cmn.dirProg);
-    lib::RunCommand(command, ap00Cmn.dirProg, ap00Cmn);
-    return true;
-}
-
 void TApForm1::closeEvent(QCloseEvent* event) {
     platform::Form::closeEvent(event);
     if (!event->isAccepted()) return;
@@ -881,24 +878,30 @@ void TApForm1::closeEvent(QCloseEvent* event) {
         QCoreApplication::quit();
 }
 
+void TApForm1::WMDropFiles(const platform::FileDrop& drop) {
+    lib::TraceScope scope(ap00Cmn.objParts, "WMDropFiles()");
+    // Each dropped file is one name, never a command line; with Shift only its file-name part.
+    const bool nameOnly = drop.modifiers.testFlag(Qt::ShiftModifier);
+    for (std::size_t i = 0; i < drop.files.size(); ++i) {
+        if (i == 0)
+            track("iFiles=" + IntToStr(static_cast<long long>(drop.files.size())) + ",File=" + drop.files[0]);
+        const std::optional<lib::DroppedFileStart> start =
+            lib::DroppedFileCommand(drop.files[i], nameOnly, lib::ap00Link, ap00Cmn);
+        if (!start) continue;
+        track("tblTimerExecute():P10:sStr[" + start->traced + "]");
+        (void)lib::StartDroppedFile(*start, ap00Cmn);
+    }
+}
+
 void TApForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TApForm1::dropEvent(QDropEvent* event) {
-    lib::TraceScope scope(ap00Cmn.objParts, "WMDropFiles()");
-    const QList<QUrl> urls = event->mimeData()->urls();
-    const bool nameOnly = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    bool first = true;
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile()) continue;
-        std::string path = platform::fromQString(url.toLocalFile());
-        if (first) track("iFiles=" + IntToStr(urls.size()) + ",File=" + path);
-        first = false;
-        if (nameOnly) path = platform::ExtractFileName(path);
-        startLink(path, "tblTimerExecute():P10:sStr[");
-    }
+    platform::FileDrop drop{platform::droppedFiles(event->mimeData()), event->modifiers()};
+    if (drop.files.empty()) return;
     event->acceptProposedAction();
+    WMDropFiles(drop);
 }
 
 }  // namespace sorvane::calmira

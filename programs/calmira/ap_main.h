@@ -33,6 +33,7 @@ namespace sorvane::editor {
 class TEd09Form1;
 }
 namespace sorvane::platform {
+struct FileDrop;
 class Panel;
 class PictureView;
 class WindowMenu;
@@ -148,8 +149,9 @@ public:
     // Shows the report of the timer lines the last loads skipped (after the handler that loaded
     // them has returned).
     void reportTimerFaults();
-    // Starts a dropped or given path as a program line would be (classified, command made).
-    bool startLink(const std::string& path, const std::string& traceHead);
+    // Dropped files: each started as the one rule for dropped files says (one name, never a
+    // command line; with Shift only its file-name part).
+    void WMDropFiles(const platform::FileDrop& drop);
 
     std::map<std::int32_t, std::unique_ptr<ToolWindow>> tools;
     std::map<int, std::string> foundPaths;  // buttons whose file the file check found

@@ -1,5 +1,6 @@
 #include "programs/calmira/ap_settings.h"
 
+#include "lib/cmn/numbers.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/settings/ini_file.h"
@@ -15,10 +16,10 @@ WindowPlace ReadPlace(const platform::IniFile& ini, std::string_view section, st
     const std::string p(prefix);
     const std::string f(lowerForm);
     WindowPlace place;
-    place.top = ini.readInteger(section, p + "FormTop", -1);
-    place.left = ini.readInteger(section, p + f + "Left", -1);
-    place.height = ini.readInteger(section, p + f + "Height", -1);
-    place.width = ini.readInteger(section, p + f + "Width", -1);
+    place.top = lib::IniInteger(ini, section, p + "FormTop", -1);
+    place.left = lib::IniInteger(ini, section, p + f + "Left", -1);
+    place.height = lib::IniInteger(ini, section, p + f + "Height", -1);
+    place.width = lib::IniInteger(ini, section, p + f + "Width", -1);
     return place;
 }
 
@@ -28,7 +29,8 @@ CalmiraSettings ReadSettings(const platform::IniFile& ini, std::string_view sect
                              void (*trace)(const std::string&)) {
     CalmiraSettings s;
     auto str = [&](std::string_view key, std::string_view def) { return ini.readString(section, key, def); };
-    auto num = [&](std::string_view key, int def) { return ini.readInteger(section, key, def); };
+    // A value that is not a number takes the default, with a trace line naming the key.
+    auto num = [&](std::string_view key, int def) { return lib::IniInteger(ini, section, key, def); };
     s.form = ReadPlace(ini, section, "", "Form");
     s.funcStart = str("funcStart", "OFF");
     s.funcStopWatch = str("funcStopWatch", "OFF");
@@ -64,10 +66,7 @@ CalmiraSettings ReadSettings(const platform::IniFile& ini, std::string_view sect
     s.zustExt = "." + str("ZustExt", "zust");
     s.zustNow = str("ZustNow", "");
     s.preMinute = num("PreMinute", 1);
-    s.dayEndHour = num("DayEndHour", 24);
-    if (s.dayEndHour < 24 || s.dayEndHour > 36) {
-        s.dayEndHour = 24;
-    }
+    s.dayEndHour = lib::IniInteger(ini, section, "DayEndHour", 24, lib::IntRange{24, 36});
     s.charSize = num("CharSize", 0);
     s.sor = str("SOR", "OFF");
     s.kgMode = str("KGMode", "K");

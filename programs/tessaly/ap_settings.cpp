@@ -1,5 +1,6 @@
 #include "programs/tessaly/ap_settings.h"
 
+#include "lib/cmn/numbers.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 #include "platform/process/starter.h"
@@ -14,14 +15,18 @@ TessalySettings readSettings(const platform::IniFile& ini, const std::string* sc
     s.editor = ini.readString(section, "Editor", platform::kDefaultWaitingEditor);
     s.textPath = ini.readString(section, "TextPath", "");
     if (s.textPath.empty()) s.textPath = std::string(defaultTextPath);
-    s.scType = scTypeSwitch ? platform::StrToInt(*scTypeSwitch) : ini.readInteger(section, "ScType", 0);
-    s.charSize = ini.readInteger(section, "CharSize", 0);
-    s.formTop = ini.readInteger(section, "FormTop", -1);
-    s.formLeft = ini.readInteger(section, "formLeft", -1);
-    s.formHeight = ini.readInteger(section, "formHeight", -1);
-    s.formWidth = ini.readInteger(section, "formWidth", -1);
-    s.dirWidth = ini.readInteger(section, "DirWidth", -1);
-    s.pathWidth = ini.readInteger(section, "PathWidth", -1);
+    // Numbers by the one rule: a key that is not one takes its default with a trace line, a switch
+    // that is not one is reported by name and takes the key's value.
+    const auto num = [&](std::string_view key, int def) { return lib::IniInteger(ini, section, key, def); };
+    s.scType = num("ScType", 0);
+    if (scTypeSwitch) s.scType = lib::SwitchValueInteger("-ScType", *scTypeSwitch, s.scType);
+    s.charSize = num("CharSize", 0);
+    s.formTop = num("FormTop", -1);
+    s.formLeft = num("formLeft", -1);
+    s.formHeight = num("formHeight", -1);
+    s.formWidth = num("formWidth", -1);
+    s.dirWidth = num("DirWidth", -1);
+    s.pathWidth = num("PathWidth", -1);
     s.modExt = platform::UpperCase(ini.readString(section, "ModExt", "OFF")) == "ON";
     return s;
 }

@@ -28,9 +28,9 @@ struct TessalySettings {
     bool modExt = false;  // ModExt upper-cased is "ON"
 };
 
-// Reads the section. `scTypeSwitch` is the "-ScType" argument when given (converted with
-// StrToInt, so a text that is no number throws ConversionError); `defaultTextPath` is used when
-// TextPath is missing or empty; the editor defaults to one that waits until it is closed.
+// Reads the section. `scTypeSwitch` is the value of the "-ScType" argument when given (a value
+// that is no number is reported, naming the switch, and ScType holds); `defaultTextPath` is used
+// when TextPath is missing or empty; the editor defaults to one that waits until it is closed.
 TessalySettings readSettings(const platform::IniFile& ini, const std::string* scTypeSwitch,
                              std::string_view defaultTextPath);
 

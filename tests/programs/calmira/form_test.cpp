@@ -12,6 +12,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/button/pl_button.h"
 #include "lib/cmn/ap00_cmn.h"
@@ -23,6 +24,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
+#include "platform/editctl/file_drops.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/window_menu.h"
@@ -302,7 +304,8 @@ TEST_F(CalmiraWindow, MissingPictureStopsTheProgram) {
 }
 
 TEST_F(CalmiraWindow, AnExecutableFirstArgumentIsStartedAndCalmiraEndsUnseen) {
-    const std::string tool = dir_.write("bin/runme", "#!/bin/sh\nexit 0\n");
+    // A program whose path holds a blank is one word.
+    const std::string tool = dir_.write("bin/my tool", "#!/bin/sh\nexit 0\n");
     ::chmod(tool.c_str(), 0755);
     EXPECT_THROW(start({tool}), platform::SilentAbort);
     ASSERT_EQ(starter_.starts.size(), 1u);
@@ -310,6 +313,40 @@ TEST_F(CalmiraWindow, AnExecutableFirstArgumentIsStartedAndCalmiraEndsUnseen) {
     // A name that is nothing is ignored.
     start({dir_.file("nothing-here")});
     EXPECT_EQ(starter_.starts.size(), 1u);
+}
+
+TEST_F(CalmiraWindow, DropsStartTheirFileAsOneArgumentNeverAsACommandLine) {
+    const std::string tool = dir_.write("bin/my tool", "#!/bin/sh\n");
+    ::chmod(tool.c_str(), 0755);
+    dir_.write("bin/ini/zuProgram.ini", "[zuProgram]\r\ncmd01Ext=TXT\r\ncmd01Prog=viewer -r\r\n");
+    const std::string notes = dir_.write("my [$PROGDIR$] notes.txt", "x");
+    const std::string trap = dir_.write("[CMD] touch gone", "x");
+    TApForm1& form = start();
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::string file;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<Words> started;
+    } cases[] = {
+        {"a program with a blank in its path", tool, Qt::NoModifier, Words{tool}},
+        {"a file of the program table, not expanded", notes, Qt::NoModifier, Words{"viewer", "-r", notes}},
+        {"with Shift only its name", notes, Qt::ShiftModifier,
+         Words{"viewer", "-r", "my [$PROGDIR$] notes.txt"}},
+        {"a name written as a command line", trap, Qt::ShiftModifier, std::nullopt},
+        {"the same without Shift", trap, Qt::NoModifier, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = starter_.starts.size();
+        form.WMDropFiles(platform::FileDrop{{c.file}, c.modifiers});
+        if (c.started) {
+            ASSERT_EQ(starter_.starts.size(), before + 1) << c.what;
+            EXPECT_EQ(starter_.starts.back().argv, *c.started) << c.what;
+            EXPECT_EQ(starter_.starts.back().workFolder + "/", bin_) << c.what;
+        } else {
+            EXPECT_EQ(starter_.starts.size(), before) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -21,12 +21,15 @@
 #include "editor/commands/search_settings.h"
 #include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
+#include "lib/cmn/startup.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/editctl/editor.h"
 #include "platform/editctl/search_matcher.h"
 #include "platform/fs/files.h"
@@ -209,11 +212,22 @@ TEST_F(TessalyWindow, SettingsAndSwitchesShapeTheWindow) {
     form.show();
     EXPECT_EQ(form.SplitterDir->width(), 150);
 
-    // "-ScType" goes before the key; a value that is no number is a conversion error.
+    // "-ScType" goes before the key; a value that is no number is reported by the switch's name
+    // and the key holds; a key that is no number takes its default.
     start({"-Dir" + work(), "-ScType4"});
     EXPECT_EQ(lib::ap00Cmn.scType, 4);
     EXPECT_EQ(form_->BtnDel->size(), QSize(69, 19));
-    EXPECT_THROW(start({"-ScTypeX"}), platform::ConversionError);
+    std::vector<std::string> notices;
+    const platform::ScopedNoticeSink sink([&notices](const std::string& text) { notices.push_back(text); });
+    lib::ForgetReportedSwitches();
+    start({"-ScTypeX"});
+    EXPECT_EQ(lib::ap00Cmn.scType, kLargeButtons);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("-ScType"), std::string::npos);
+    dir_.write("bin/ini/Tessaly.ini", "[Tessaly]\r\nScType=big\r\nFormTop=x\r\n");
+    start();
+    EXPECT_EQ(lib::ap00Cmn.scType, lib::SizeClass(768));  // the screen decides
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(TessalyWindow, NamedIniIsFoundBesideTheProgramFirstAndABadOneStops) {
