@@ -3,7 +3,6 @@
 #include "lib/cmn/numbers.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
-#include "platform/process/starter.h"
 #include "platform/settings/ini_file.h"
 
 namespace sorvane::tessaly {
@@ -12,7 +11,7 @@ TessalySettings readSettings(const platform::IniFile& ini, const std::string* sc
                              std::string_view defaultTextPath) {
     const std::string_view section = kNameProg;
     TessalySettings s;
-    s.editor = ini.readString(section, "Editor", platform::kDefaultWaitingEditor);
+    s.editor = ini.readString(section, "Editor", kDefaultEditor);
     s.textPath = ini.readString(section, "TextPath", "");
     if (s.textPath.empty()) s.textPath = std::string(defaultTextPath);
     // Numbers by the one rule: a key that is not one takes its default with a trace line, a switch
@@ -45,8 +44,8 @@ void writeSettings(platform::IniFile& ini, const SavedState& state) {
 std::string newIniHeader() {
     return platform::ansi(
         "; Tessaly の設定\r\n"
-        "; Editor= 外部エディタのコマンド。閉じるまで戻らない形で指定します"
-        "（例: gedit --wait、gvim -f、kate --block）。\r\n");
+        "; Editor= 外部エディタのコマンド。既定はこのシリーズのエディタ Quirel です。"
+        "ほかのエディタは閉じるまで戻らない形で指定します（例: gedit --wait、gvim -f、kate --block）。\r\n");
 }
 
 }  // namespace sorvane::tessaly

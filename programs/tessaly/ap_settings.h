@@ -12,6 +12,9 @@ namespace sorvane::tessaly {
 
 // The fixed program name: the ini file, its section, help, ReadMe and trace all use it.
 inline constexpr const char* kNameProg = "Tessaly";
+// The external editor when the settings name none: the suite's own editor beside the program,
+// which is there on every machine and runs until its window is closed.
+inline constexpr const char* kDefaultEditor = "Quirel";
 
 struct TessalySettings {
     std::string editor;             // Editor: command line of the external text editor
@@ -30,7 +33,7 @@ struct TessalySettings {
 
 // Reads the section. `scTypeSwitch` is the value of the "-ScType" argument when given (a value
 // that is no number is reported, naming the switch, and ScType holds); `defaultTextPath` is used
-// when TextPath is missing or empty; the editor defaults to one that waits until it is closed.
+// when TextPath is missing or empty; the editor defaults to kDefaultEditor.
 TessalySettings readSettings(const platform::IniFile& ini, const std::string* scTypeSwitch,
                              std::string_view defaultTextPath);
 

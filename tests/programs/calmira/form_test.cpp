@@ -30,6 +30,7 @@
 #include "platform/gui/window_menu.h"
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
+#include "platform/settings/ini_file.h"
 #include "programs/calmira/ap_main.h"
 #include "tests/programs/calmira/calmira_window.h"
 #include "tests/support/temp_dir.h"
@@ -293,6 +294,30 @@ TEST_F(CalmiraWindow, DiaryFilesOpenWithTheDiaryProgramAsOneArgument) {
     EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{diaryProg_, zust_ + "zu00000.zust"}));
     EXPECT_EQ(starter_.starts[1].argv, (std::vector<std::string>{diaryProg_, dayFile}));
     EXPECT_TRUE(form.ubtn[25]->font().bold());
+}
+
+TEST_F(CalmiraWindow, TheShippedSettingsOpenADiaryOutOfTheBox) {
+    // Every file the shipped ini names is in the program folder the build assembles.
+    const std::string shipped = std::string(SORVANE_TEST_BIN_DIR) + "/";
+    const platform::IniFile ini(shipped + "ini/Calmira.ini");
+    for (const char* key : {"ZustProg", "ZustDiary", "ZustNow", "ImageJpg", "StartZcsv", "Editor"}) {
+        const std::string value = ini.readString("Calmira", key, "");
+        EXPECT_FALSE(value.empty()) << key;
+        EXPECT_TRUE(platform::fileExists(shipped + value)) << key << ": " << value;
+    }
+    EXPECT_EQ(ini.readString("Calmira", "funcReName", ""), "ON");
+
+    // A day without a file of its own opens the shipped diary with the diary program, jumping to
+    // the day's heading.
+    dir_.write("bin/ini/Calmira.ini", platform::readFileBytes(shipped + "ini/Calmira.ini"));
+    dir_.write("bin/param/Calmira.png", platform::readFileBytes(shipped + "param/Calmira.png"));
+    const std::string diary = dir_.write("bin/param/calmira/zuDiary.zust", ".diary\r\n");
+    const std::string quirel = dir_.write("bin/Quirel", "#!/bin/sh\n");
+    TApForm1& form = start();
+    form.ubtnClick(25);  // 1 January 2026, code 115
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{quirel, diary, "-Jump26.115"}));
+    EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 TEST_F(CalmiraWindow, MissingPictureStopsTheProgram) {
