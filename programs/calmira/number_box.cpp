@@ -83,6 +83,12 @@ void NumberBox::place(int left, int top, int editWidth, int height) {
     edit->setGeometry(0, 0, editWidth, height);
     up->setGeometry(editWidth, 0, 12, height / 2);
     down->setGeometry(editWidth, height / 2, 12, height - height / 2);
+    // The arrows fit their half of the box's height.
+    for (controls::TplButton* arrow : {up, down}) {
+        QFont font = arrow->font();
+        font.setPixelSize(std::max(5, height / 2 - 3));
+        arrow->setFont(font);
+    }
 }
 
 void NumberBox::putBack(bool withMessage) {

@@ -122,9 +122,13 @@ void cmnIniFirst(TApNameForm1& form) {
                       platform::screens().primaryHeight());
     if (outcome.stop) cmnFormClose(&form, outcome.stopMessage);
     if (outcome.defaultIniMissing) {
+        // The window has no size of its own yet (that comes from the size class, read next): the
+        // new file leaves the placement automatic, or a larger screen would get the smallest
+        // layout's width and cut off the buttons on the right.
         try {
-            platform::writeFileBytes(ap00Cmn.pathIni, newIniHeader());
-            cmnIniSave(form);
+            platform::replaceFileAtomically(ap00Cmn.pathIni, newIniHeader());
+            platform::IniFile ini(ap00Cmn.pathIni);
+            writeSettings(ini, SavedState{-1, -1, -1, -1, -1, -1, false});
         } catch (const platform::IoError&) {
             // A program folder that cannot be written: the program runs on its defaults.
         }

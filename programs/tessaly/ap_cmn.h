@@ -19,7 +19,8 @@ std::string textProgText();  // "指定されたディレクトリ名やファ�
 void cmnSetInitial(TApNameForm1& form);
 // Fixed name and texts; the ini file ("-Ini" looked up beside the program first, then as given;
 // it must exist and end in ".INI", else the orderly stop), or ini/Tessaly.ini, created with the
-// window's state when missing; the trace object; cmnIniGet; the screen class.
+// seven keys of INI保存 when missing (placement and pane widths automatic, -1); the trace object;
+// cmnIniGet; the screen class.
 void cmnIniFirst(TApNameForm1& form);
 // Reads the ini section into form.settings (the "-ScType" switch before the key ScType).
 void cmnIniGet(TApNameForm1& form);

@@ -159,7 +159,7 @@ TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
     EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "ini/Tessaly.ini");
     const platform::IniFile ini(bin_ + "ini/Tessaly.ini");
     for (const char* key : {"FormTop", "FormLeft", "FormHeight", "FormWidth", "DirWidth", "PathWidth"})
-        EXPECT_TRUE(ini.valueExists("Tessaly", key)) << key;
+        EXPECT_EQ(ini.readString("Tessaly", key, ""), "-1") << key;  // automatic
     EXPECT_EQ(ini.readString("Tessaly", "ModExt", ""), "OFF");
 
     EXPECT_EQ(form.startFolder, work());
@@ -186,9 +186,7 @@ TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
     EXPECT_EQ(form.BtnExit->x(), form.BtnEdit->x());
     EXPECT_EQ(form.PanelTool->height(), 2 * 24 + 3);
     EXPECT_EQ(form.size(), QSize(9 * 65 + 40, 450));
-    EXPECT_EQ(form.pos(),
-              QPoint((1024 - 625) / 2, (768 - 450) / 2 + 10));  // centred, as saved at first start
-    EXPECT_EQ(ini.readInteger("Tessaly", "FormLeft", -1), (1024 - 625) / 2);
+    EXPECT_EQ(form.pos(), QPoint((1024 - 625) / 2, (768 - 450) / 2 + 10));  // centred
     form.show();
     EXPECT_EQ(form.SplitterDir->width(), 3 * 65 + 9);
     EXPECT_EQ(form.memoPath->width(), 3 * 65 + 9);
@@ -197,6 +195,20 @@ TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
     start({}, "Renamer");
     EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "ini/Tessaly.ini");
     EXPECT_EQ(form_->startFolder, lib::ap00Cmn.dirProg);  // no folder given: the program folder
+}
+
+TEST_F(TessalyWindow, AFirstStartOnALargerScreenHasRoomForEveryButton) {
+    platform::FixedScreenService large(
+        {platform::ScreenInfo{QRect(0, 0, 1600, 1000), QRect(0, 0, 1600, 970), 96}});
+    platform::ScopedScreenService scoped(large);
+    TApNameForm1& form = startOnWork({"a.txt"});
+    EXPECT_EQ(lib::ap00Cmn.scType, 5);  // characters 16 high: buttons 71 wide
+    EXPECT_EQ(form.BtnAddDir->width(), 71);
+    EXPECT_EQ(form.width(), 9 * 71 + 40);
+    EXPECT_LE(form.BtnEdit->geometry().right(), form.width());
+    // The second start reads the file the first one wrote and looks the same.
+    TApNameForm1& again = startOnWork({});
+    EXPECT_EQ(again.width(), 9 * 71 + 40);
 }
 
 TEST_F(TessalyWindow, SettingsAndSwitchesShapeTheWindow) {
