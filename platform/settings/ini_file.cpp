@@ -11,6 +11,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/settings/ini_text.h"
@@ -86,6 +87,13 @@ bool isPermissionError(int error) noexcept {
 
 }  // namespace
 
+std::string perUserCopyMessage(std::string_view cp932Path, std::string_view cp932Copy) {
+    return ansi("設定ファイルに書き込めないため、設定を本人用の写しに保存しました。") + "\r\n" +
+           ansi("設定ファイル: ") + std::string(cp932Path) + "\r\n" + ansi("写し: ") +
+           std::string(cp932Copy) + "\r\n" +
+           ansi("これからはこの写しを読みます。元の設定ファイルに戻すには、写しを削除してください。");
+}
+
 struct IniFile::Cache {
     std::string source;
     FileIdentity identity;
@@ -150,10 +158,17 @@ void IniFile::change(Edit&& edit) {
         applyTo(path_, std::nullopt);
     } catch (const IoError& e) {
         if (fallback_ != Fallback::PerUser || !isPermissionError(e.errnoValue())) throw;
-        // The folder (or the file) may not be written by us: keep the settings per user.
-        const std::optional<std::string> original = readExisting(path_);
+        // The folder (or the file) may not be written, or the file not read, by us: keep the
+        // settings per user, starting from what could be read.
+        std::optional<std::string> original;
+        try {
+            original = readExisting(path_);
+        } catch (const IoError&) {
+            // Unreadable: the copy starts empty, as every read of the file gave the defaults.
+        }
         settings_detail::makeFolderFor(fallbackPath_);
         applyTo(fallbackPath_, original.value_or(std::string()));
+        notifyUser(perUserCopyMessage(path_, fallbackPath_));
     }
 }
 

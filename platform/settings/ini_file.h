@@ -12,10 +12,12 @@
 //   permission for us counts as read-only and is not replaced.
 //
 // Folders we may not write (a program folder installed read-only): with the default
-// Fallback::PerUser, a write refused for want of permission (folder or file) goes to a per-user copy,
-// $XDG_CONFIG_HOME/sorvane/ini-fallback/<absolute path of the file> ($XDG_CONFIG_HOME defaults
-// to ~/.config), which starts from the file's content. Once that copy exists, reads and writes of
-// the file use it. Fallback::None makes such a write throw IoError.
+// Fallback::PerUser, a write refused for want of permission (folder or file, or a file we may not
+// read) goes to a per-user copy, $XDG_CONFIG_HOME/sorvane/ini-fallback/<absolute path of the file>
+// ($XDG_CONFIG_HOME defaults to ~/.config), which starts from the file's content (empty when it
+// cannot be read). Making the copy tells the user once (notifyUser: where it is, that it is read
+// from then on, and that removing it goes back to the file). Once that copy exists, reads and
+// writes of the file use it. Fallback::None makes such a write throw IoError.
 
 #include <memory>
 #include <string>
@@ -25,6 +27,9 @@
 namespace sorvane::platform {
 
 class IniText;
+
+// The notice given when a per-user copy of `cp932Path` is made at `cp932Copy` (code page 932).
+std::string perUserCopyMessage(std::string_view cp932Path, std::string_view cp932Copy);
 
 class IniFile final {
 public:

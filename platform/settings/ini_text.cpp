@@ -100,7 +100,8 @@ IniText::IniText(std::string bytes) : bytes_(std::move(bytes)) {
 void IniText::parse() {
     lines_.clear();
     int currentSection = -1;
-    std::size_t pos = 0;
+    // A byte-order mark an editor put in front is no part of the first line (it stays in bytes_).
+    std::size_t pos = bytes_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const std::size_t size = bytes_.size();
     while (pos < size) {
         Line line;

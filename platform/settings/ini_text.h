@@ -3,7 +3,8 @@
 // that keep every byte they do not touch. IniFile puts the file around it.
 //
 // Reading:
-// - A line ends at CR LF, LF or a lone CR. Leading blanks of a line are skipped.
+// - A line ends at CR LF, LF or a lone CR. Leading blanks of a line are skipped, and so is a
+//   UTF-8 byte-order mark at the start of the text (a write keeps it).
 // - "[name]" opens a section (the first "]" that is not the second byte of a double-byte
 //   character closes it; without one, the rest of the line is the name). ";" starts a comment
 //   line. Any other line with "=" is a key line: the key is the trimmed text before the first "=",

@@ -16,6 +16,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {
@@ -285,6 +286,37 @@ TEST_F(IniFileTest, ReadOnlyFolderFailsOrFallsBackToAPerUserCopy) {
               }),
               0);
     EXPECT_EQ(readFile(file), before);
+}
+
+TEST_F(IniFileTest, UnreadableFileReadsAsEmptyAndWritesGoToAPerUserCopyToldOnce) {
+    const std::string folder = dir.mkdir("program");
+    const std::string file = dir.write("program/App.ini", "[A]\r\nk=1\r\n");
+    ::chmod(file.c_str(), 0600);  // the owner's, not ours in the child
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(folder.c_str(), 0777);
+    const std::string config = dir.mkdir("config");
+    ::chmod(config.c_str(), 0777);
+
+    EXPECT_EQ(
+        runUnprivileged([&] {
+            std::vector<std::string> notices;
+            const ScopedNoticeSink sink([&](const std::string& text) { notices.push_back(text); });
+            IniFile ini(fromUtf8(file));
+            if (ini.readString("A", "k", "default") != "default") return 1;
+            ini.writeString("A", "j", "2");
+            ini.writeString("A", "m", "3");
+            const std::string copy = toUtf8(ini.fallbackPath());
+            if (readFile(copy) != "[A]\r\nj=2\r\nm=3\r\n") return 2;
+            if (ini.readString("A", "j", "") != "2") return 3;
+            if (notices != std::vector<std::string>{perUserCopyMessage(fromUtf8(file), ini.fallbackPath())})
+                return 4;
+            return 0;
+        }),
+        0);
+    EXPECT_EQ(readFile(file), "[A]\r\nk=1\r\n");
+    const std::string message = perUserCopyMessage("/p/App.ini", "/c/App.ini");
+    EXPECT_NE(message.find("/p/App.ini"), std::string::npos);
+    EXPECT_NE(message.find("/c/App.ini"), std::string::npos);
 }
 
 }  // namespace

@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"0x5D trail byte in a section name", ansi("[a‐b]\r\nk=1\r\n"), ansi("a‐b"), "k", "1"},
         ReadCase{"no case folding inside a character", "[\x83\x41]\r\nk=1\r\n", "\x83\x61", "k",
                  std::nullopt},
-        ReadCase{"value ending in a trail 0x5C", ansi("[A]\r\nk=\"表\"\r\n"), "A", "k", ansi("表")}),
+        ReadCase{"value ending in a trail 0x5C", ansi("[A]\r\nk=\"表\"\r\n"), "A", "k", ansi("表")},
+        ReadCase{"byte-order mark before the first section", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "1"},
+        ReadCase{"byte-order mark only at the start", "[A]\r\n\xEF\xBB\xBF[B]\r\nk=1\r\n", "B", "k",
+                 std::nullopt}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(IniText, ListsSectionsAndKeysOnceInFileOrder) {
@@ -120,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"new section, LF file without a final break", "[A]\nx=1", "B", "k", "v",
                   "[A]\nx=1\r\n\r\n[B]\r\nk=v\r\n"},
         WriteCase{"new file", "", "B", "k", "v", "[B]\r\nk=v\r\n"},
+        WriteCase{"byte-order mark kept", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "2",
+                  "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
         WriteCase{"a value is stored up to its line break", "", "A", "k", "one\r\n[B]\r\nx=1",
                   "[A]\r\nk=one\r\n"},
         WriteCase{"Japanese", ansi("[設定]\r\n表示=古い\r\n"), ansi("設定"), ansi("表示"), ansi("新しい値"),
