@@ -15,8 +15,6 @@ const char* refusalText(UnzipRefusal refusal) noexcept {
             return "drive letter";
         case UnzipRefusal::ClimbsOut:
             return "climbs out of the folder";
-        case UnzipRefusal::Backslash:
-            return "backslash in name";
         case UnzipRefusal::Link:
             return "symbolic link";
         case UnzipRefusal::NotAFile:
@@ -71,16 +69,15 @@ EntryName checkEntryName(std::string_view name) {
     if (name.front() == '/' || name.front() == '\\') return refuse(UnzipRefusal::Absolute);
     if (name.size() >= 2 && isAsciiLetter(name[0]) && name[1] == ':')
         return refuse(UnzipRefusal::DriveLetter);
+    // The archives come from Windows: a "\" that is no trail byte is a folder delimiter.
     const std::string delimited = windowsToPosixPath(name);
     for (std::string_view part : splitParts(delimited)) {
         if (part == "..") return refuse(UnzipRefusal::ClimbsOut);
     }
-    // The conversion changes nothing but delimiters: any change is a "\" that is no trail byte.
-    if (delimited != name) return refuse(UnzipRefusal::Backslash);
 
     EntryName result;
-    result.folder = name.back() == '/';
-    for (std::string_view part : splitParts(name)) {
+    result.folder = delimited.back() == '/';
+    for (std::string_view part : splitParts(delimited)) {
         if (part.empty() || part == ".") continue;
         if (!validNewName(part)) return refuse(UnzipRefusal::BadName);
         result.parts.emplace_back(part);

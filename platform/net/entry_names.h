@@ -14,7 +14,6 @@ enum class UnzipRefusal {
     Absolute,      // starts with "/" or "\"
     DriveLetter,   // "C:..."
     ClimbsOut,     // a ".." part (with "\" read as "/")
-    Backslash,     // a "\" that is not the second byte of a double-byte character
     Link,          // a symbolic link
     NotAFile,      // a device, FIFO or socket
     Encrypted,     // no password is given, so it is skipped

@@ -95,8 +95,14 @@ FileDescriptor openFolders(int root, const std::vector<std::string>& parts, std:
 
 class Extractor final {
 public:
-    Extractor(zip_t* archive, int root, std::string folder, const UnzipOptions& options, UnzipResult& result)
-        : archive_(archive), root_(root), folder_(std::move(folder)), options_(options), result_(result) {}
+    Extractor(zip_t* archive, int root, std::string folder, std::uint64_t archiveBytes,
+              const UnzipOptions& options, UnzipResult& result)
+        : archive_(archive),
+          root_(root),
+          folder_(std::move(folder)),
+          archiveBytes_(std::max<std::uint64_t>(archiveBytes, 1)),
+          options_(options),
+          result_(result) {}
 
     void run() {
         const zip_int64_t count = zip_get_num_entries(archive_, 0);
@@ -170,10 +176,8 @@ private:
         const std::uint64_t room = options_.maxTotalBytes - total_;
         if ((st.valid & ZIP_STAT_SIZE) && st.size > room) return refuse(name, UnzipRefusal::TooLarge);
         if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE) &&
-            st.size >= options_.ratioCheckFrom && st.size > 0 &&
-            (st.comp_size == 0 || st.size / st.comp_size > options_.maxRatio)) {
+            expandsTooMuch(st.size, st.comp_size))
             return refuse(name, UnzipRefusal::RatioTooHigh);
-        }
 
         int error = 0;
         const FileDescriptor dir = openFolders(root_, checked.parts, checked.parts.size() - 1, &error);
@@ -186,7 +190,7 @@ private:
             return refuse(name, error == EEXIST ? UnzipRefusal::Exists : UnzipRefusal::WriteFailed, error);
         }
 
-        std::optional<UnzipRefusal> failure = copyData(index, out.get(), room);
+        std::optional<UnzipRefusal> failure = copyData(index, out.get(), room, st);
         error = failure == UnzipRefusal::WriteFailed ? errno : 0;
         if (!failure && !out.close()) {
             failure = UnzipRefusal::WriteFailed;
@@ -204,10 +208,25 @@ private:
         result_.written.push_back(fullPath(checked));
     }
 
-    // Streams the entry into `fd`, at most `room` bytes. errno is kept for WriteFailed.
-    std::optional<UnzipRefusal> copyData(zip_uint64_t index, int fd, std::uint64_t room) {
+    // Whether `written` bytes out of `compressed` bytes expand more than ordinary data does (only
+    // once `written` has reached the size from which the ratio counts).
+    bool expandsTooMuch(std::uint64_t written, std::uint64_t compressed) const {
+        return written >= options_.ratioCheckFrom &&
+               written >
+                   static_cast<unsigned __int128>(options_.maxRatio) * std::max<std::uint64_t>(compressed, 1);
+    }
+
+    // Streams the entry into `fd`, at most `room` bytes. The caps count the bytes as they are
+    // written, whatever the archive declares: an entry that yields more than its declared size is
+    // damaged, and the ratio is checked for the entry and for everything written from the archive.
+    // errno is kept for WriteFailed.
+    std::optional<UnzipRefusal> copyData(zip_uint64_t index, int fd, std::uint64_t room,
+                                         const zip_stat_t& st) {
         const ZipFile file(zip_fopen_index(archive_, index, 0));
         if (!file) return UnzipRefusal::Damaged;
+        const bool sized = (st.valid & ZIP_STAT_SIZE) != 0;
+        const std::uint64_t compressed =
+            std::min((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : archiveBytes_, archiveBytes_);
         std::array<char, 64 * 1024> buffer{};
         std::uint64_t copied = 0;
         for (;;) {
@@ -215,7 +234,11 @@ private:
             if (got < 0) return UnzipRefusal::Damaged;
             if (got == 0) break;
             const auto bytes = static_cast<std::uint64_t>(got);
+            if (sized && bytes > st.size - copied) return UnzipRefusal::Damaged;
             if (bytes > room - copied) return UnzipRefusal::TooLarge;
+            if (expandsTooMuch(copied + bytes, compressed) ||
+                expandsTooMuch(total_ + copied + bytes, archiveBytes_))
+                return UnzipRefusal::RatioTooHigh;
             if (!fsdetail::writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
                 return UnzipRefusal::WriteFailed;
             copied += bytes;
@@ -226,13 +249,20 @@ private:
 
     zip_t* archive_;
     int root_;
-    std::string folder_;  // with a trailing "/"
+    std::string folder_;          // with a trailing "/"
+    std::uint64_t archiveBytes_;  // size of the whole archive: no entry holds more compressed data
     const UnzipOptions& options_;
     UnzipResult& result_;
     std::uint64_t total_ = 0;
 };
 
-UnzipResult extractArchive(zip_t* archive, std::string_view folder, const UnzipOptions& options) {
+bool isLink(const std::string& nativePath) {
+    struct stat st {};
+    return ::lstat(nativePath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+UnzipResult extractArchive(zip_t* archive, std::uint64_t archiveBytes, std::string_view folder,
+                           const UnzipOptions& options) {
     UnzipResult result;
     const std::string dir = IncludeTrailingPathDelimiter(folder);
     const std::string native = toUtf8(dir);
@@ -242,13 +272,18 @@ UnzipResult extractArchive(zip_t* archive, std::string_view folder, const UnzipO
             "cannot create folder \"" + dir + "\": " + std::strerror(folder.empty() ? ENOENT : errno);
         return result;
     }
-    const FileDescriptor root(::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A link where the folder belongs would put the files wherever it points.
+    const std::string leaf = toUtf8(ExcludeTrailingPathDelimiter(folder));
+    const FileDescriptor root(::open(leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!root.valid()) {
+        const int error = errno;
         result.status = UnzipStatus::CannotUseFolder;
-        result.message = "cannot open folder \"" + dir + "\": " + std::strerror(errno);
+        result.message = error == ELOOP || (error == ENOTDIR && isLink(leaf))
+                             ? "folder \"" + dir + "\" is a symbolic link"
+                             : "cannot open folder \"" + dir + "\": " + std::strerror(error);
         return result;
     }
-    Extractor(archive, root.get(), dir, options, result).run();
+    Extractor(archive, root.get(), dir, archiveBytes, options, result).run();
     return result;
 }
 
@@ -266,7 +301,10 @@ UnzipResult unzipFile(std::string_view archivePath, std::string_view folder, con
     const ZipArchive archive(zip_open(toUtf8(archivePath).c_str(), ZIP_RDONLY, &error));
     if (!archive)
         return cannotOpen("cannot open archive \"" + std::string(archivePath) + "\": " + zipErrorText(error));
-    return extractArchive(archive.get(), folder, options);
+    struct stat st {};
+    const std::uint64_t size =
+        ::stat(toUtf8(archivePath).c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return extractArchive(archive.get(), size, folder, options);
 }
 
 UnzipResult unzipBytes(std::string_view bytes, std::string_view folder, const UnzipOptions& options) {
@@ -286,7 +324,7 @@ UnzipResult unzipBytes(std::string_view bytes, std::string_view folder, const Un
         return cannotOpen("cannot read archive: " + text);
     }
     zip_error_fini(&error);
-    return extractArchive(archive.get(), folder, options);
+    return extractArchive(archive.get(), bytes.size(), folder, options);
 }
 
 }  // namespace sorvane::platform

@@ -42,9 +42,12 @@ TEST(EntryNames, AcceptsOrdinaryNamesAndRefusesEveryWayOut) {
         {"a/..", false, UnzipRefusal::ClimbsOut, {}},
         {"..\\evil", false, UnzipRefusal::ClimbsOut, {}},
         {"a\\..\\..\\evil", false, UnzipRefusal::ClimbsOut, {}},
-        {"dir\\a.txt", false, UnzipRefusal::Backslash, {}},
+        // Names written on Windows: a "\\" that is no trail byte is a delimiter.
+        {"dir\\sub\\a.txt", true, {}, {"dir", "sub", "a.txt"}},
+        {"dir\\", true, {}, {"dir"}, true},
+        {ansi("表\\紙.txt"), true, {}, {ansi("表"), ansi("紙.txt")}},
         // A stray 0x5C after a half-width katakana (no lead byte) is a delimiter.
-        {"\xB1\\a.txt", false, UnzipRefusal::Backslash, {}},
+        {"\xB1\\a.txt", true, {}, {"\xB1", "a.txt"}},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(toUtf8(c.name));

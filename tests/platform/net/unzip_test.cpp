@@ -144,12 +144,13 @@ TEST(Unzip, RefusesHostileAndUnreadableEntriesAndExtractsTheRest) {
                                     {"../evil.txt", UnzipRefusal::ClimbsOut},
                                     {"/abs.txt", UnzipRefusal::Absolute},
                                     {"C:\\x.txt", UnzipRefusal::DriveLetter},
-                                    {"dir\\x.txt", UnzipRefusal::Backslash},
                                     {"link.txt", UnzipRefusal::Link},
                                     {"secret.txt", UnzipRefusal::Encrypted},
                                 }));
-    EXPECT_EQ(result.written, (std::vector<std::string>{fromUtf8(tmp.file("out/ok.txt")),
-                                                        fromUtf8(tmp.file("out/folder/"))}));
+    // "\\" in a name written on Windows is a folder delimiter.
+    EXPECT_EQ(result.written,
+              (std::vector<std::string>{fromUtf8(tmp.file("out/dir/x.txt")), fromUtf8(tmp.file("out/ok.txt")),
+                                        fromUtf8(tmp.file("out/folder/"))}));
     EXPECT_EQ(readFile(tmp.file("out/ok.txt")), "fine");
     EXPECT_FALSE(exists(tmp.file("evil.txt")));
     EXPECT_FALSE(exists(tmp.file("out/link.txt")));
@@ -231,6 +232,67 @@ TEST(Unzip, CapsOnBytesRatioAndEntryCount) {
     EXPECT_EQ(many.status, UnzipStatus::TooManyEntries);
     EXPECT_TRUE(many.written.empty());
     EXPECT_FALSE(exists(tmp.file("many/a.txt")));
+}
+
+// Sets the uncompressed size that the local and central headers of every entry declare.
+void declareSize(std::string& bytes, std::uint32_t size) {
+    const auto put = [&bytes, size](std::size_t at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    for (std::size_t at = bytes.find("PK\x03\x04"); at != std::string::npos;
+         at = bytes.find("PK\x03\x04", at + 4))
+        put(at + 22);
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+         at = bytes.find("PK\x01\x02", at + 4))
+        put(at + 24);
+}
+
+TEST(Unzip, CapsCountTheBytesWrittenNotTheSizesDeclared) {
+    TempDir tmp;
+    // An entry that declares 1,000 bytes and inflates to a million.
+    std::string lying =
+        readFile(buildArchive(tmp.file("lying.zip"), {{"big.txt", std::string(1'000'000, '\0')}}));
+    declareSize(lying, 1000);
+    const UnzipResult lied = unzipBytes(lying, fromUtf8(tmp.file("lied")));
+    ASSERT_EQ(lied.status, UnzipStatus::Done) << lied.message;
+    EXPECT_EQ(refusals(lied), (std::map<std::string, UnzipRefusal>{{"big.txt", UnzipRefusal::Damaged}}));
+    EXPECT_FALSE(exists(tmp.file("lied/big.txt")));
+
+    // Many entries each just below the size from which one entry's ratio counts: the ratio of
+    // everything written to the archive's size stops them.
+    std::vector<Entry> entries;
+    for (int i = 0; i < 100; ++i)
+        entries.push_back(Entry{"z" + std::to_string(i) + ".txt", std::string(9'999, '\0')});
+    const std::string many = readFile(buildArchive(tmp.file("many.zip"), entries));
+    UnzipOptions options;
+    options.ratioCheckFrom = 10'000;
+    options.maxRatio = 20;
+    const UnzipResult capped = unzipBytes(many, fromUtf8(tmp.file("many")), options);
+    ASSERT_EQ(capped.status, UnzipStatus::Done) << capped.message;
+    ASSERT_FALSE(capped.refused.empty());
+    std::uint64_t written = 0;
+    for (const std::string& path : capped.written)
+        written += readFile(toUtf8(path)).size();
+    EXPECT_LE(written, options.maxRatio * many.size());
+    EXPECT_GT(written, 0u);
+    for (const RefusedEntry& r : capped.refused) {
+        EXPECT_EQ(r.reason, UnzipRefusal::RatioTooHigh) << r.name;
+        EXPECT_FALSE(exists(tmp.file("many/" + r.name)));
+    }
+}
+
+TEST(Unzip, RefusesAnExtractionFolderThatIsALink) {
+    TempDir tmp;
+    const std::string outside = tmp.mkdir("outside");
+    ASSERT_EQ(::symlink(outside.c_str(), tmp.file("out").c_str()), 0);
+    const std::string archive = buildArchive(tmp.file("a.zip"), {{"a.txt", "a"}});
+    for (const std::string& folder : {tmp.file("out"), tmp.file("out/")}) {
+        const UnzipResult result = unzipFile(fromUtf8(archive), fromUtf8(folder));
+        EXPECT_EQ(result.status, UnzipStatus::CannotUseFolder);
+        EXPECT_NE(result.message.find("link"), std::string::npos) << result.message;
+    }
+    EXPECT_FALSE(exists(tmp.file("outside/a.txt")));
 }
 
 TEST(Unzip, DamagedDataLeavesNoPartialFile) {
