@@ -13,6 +13,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/posix_io.h"
 #include "platform/fs/rename.h"
@@ -151,6 +152,28 @@ bool removeCreatedWorkFile(std::string_view path, const std::vector<std::string>
         return removed;
     }
     return false;
+}
+
+std::string userDataFolder(std::string_view name) {
+    std::string data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        data = fromUtf8(xdg);
+    } else {
+        const std::string home = homeFolder();
+        if (home.empty()) fsdetail::throwIo("Cannot create folder", "~/.local/share", ENOENT);
+        data = fromUtf8(home) + "/.local/share";
+    }
+    const std::string folder = ExcludeTrailingPathDelimiter(data) + "/" + std::string(name);
+    // Each missing level is made, private as the base directory rules ask for data folders.
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string level = folder.substr(0, slash);
+        if (::mkdir(toUtf8(level).c_str(), 0700) != 0 && errno != EEXIST) {
+            fsdetail::throwIo("Cannot create folder", level, errno);
+        }
+        if (slash == std::string::npos) break;
+    }
+    if (!directoryExists(folder)) fsdetail::throwIo("Cannot create folder", folder, ENOTDIR);
+    return folder + "/";
 }
 
 std::string downloadFolder() {

@@ -39,4 +39,8 @@ bool removeCreatedWorkFile(std::string_view path, const std::vector<std::string>
 // with a trailing "/", created 0700, checked as privateWorkFolder checks. Throws IoError.
 std::string downloadFolder();
 
+// A folder `name` of the user's data folder: $XDG_DATA_HOME/<name>/ (else ~/.local/share/<name>/),
+// with a trailing "/", made with any missing level (mode 0700) on first use. Throws IoError.
+std::string userDataFolder(std::string_view name);
+
 }  // namespace sorvane::platform

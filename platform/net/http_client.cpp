@@ -15,6 +15,35 @@ namespace sorvane::platform {
 HttpError::HttpError(HttpFailure failure, const std::string& message, long statusCode)
     : RuntimeError(message), failure_(failure), statusCode_(statusCode) {}
 
+std::string httpErrorText(const HttpError& error) {
+    switch (error.failure()) {
+        case HttpFailure::BadUrl:
+            return ansi("URL が正しくありません");
+        case HttpFailure::UnsupportedScheme:
+            return ansi("http と https 以外の URL は使えません");
+        case HttpFailure::TooManyRedirects:
+            return ansi("転送（リダイレクト）が多すぎます");
+        case HttpFailure::Status:
+            return ansi("サーバーがエラーを返しました（HTTP ") + std::to_string(error.statusCode()) +
+                   ansi("）");
+        case HttpFailure::TooLarge:
+            return ansi("ファイルが大きすぎます");
+        case HttpFailure::Timeout:
+            return ansi("サーバーの応答がありません（時間切れ）");
+        case HttpFailure::CannotConnect:
+            return ansi("サーバーに接続できません");
+        case HttpFailure::Tls:
+            return ansi("安全な接続を確立できません（証明書）");
+        case HttpFailure::Cancelled:
+            return ansi("中止しました");
+        case HttpFailure::Busy:
+            return ansi("別のダウンロードの最中です");
+        case HttpFailure::Network:
+            break;
+    }
+    return ansi("通信エラーです");
+}
+
 bool isHttpUrl(std::string_view url) noexcept {
     const auto startsWithNoCase = [url](std::string_view prefix) {
         return url.size() >= prefix.size() &&
@@ -44,6 +73,8 @@ struct Transfer {
     bool tooLarge = false;
     long refusedStatus = 0;  // a status other than 200 seen before the body
     const std::atomic<bool>* cancel = nullptr;
+    const std::function<void(std::uint64_t, std::uint64_t)>* progress = nullptr;
+    curl_off_t reported = 0;  // body bytes last reported to `progress`
 };
 
 std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -68,9 +99,15 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return bytes;
 }
 
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* transfer = static_cast<const Transfer*>(user);
-    return transfer->cancel && transfer->cancel->load() ? 1 : 0;
+int progress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->cancel && transfer->cancel->load()) return 1;
+    if (transfer->progress && *transfer->progress && received > transfer->reported) {
+        transfer->reported = received;
+        (*transfer->progress)(static_cast<std::uint64_t>(received),
+                              static_cast<std::uint64_t>(std::max<curl_off_t>(total, 0)));
+    }
+    return 0;
 }
 
 // The URL as libcurl wants it: UTF-8, with characters outside ASCII percent-encoded.
@@ -135,6 +172,7 @@ std::string httpGet(std::string_view url, const HttpOptions& options, const std:
     transfer.curl = curl;
     transfer.maxBytes = options.maxBytes;
     transfer.cancel = cancel;
+    transfer.progress = &options.progress;
 
     const std::string target = encodedUrl(url);
     char errorText[CURL_ERROR_SIZE] = {};
@@ -146,6 +184,10 @@ std::string httpGet(std::string_view url, const HttpOptions& options, const std:
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, std::max(0L, options.maxRedirects));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    if (options.stallTimeout.count() > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTimeout.count()));
+    }
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,13 @@ struct HttpOptions {
     std::chrono::milliseconds connectTimeout{15'000};
     // The whole transfer, connection and redirects included.
     std::chrono::milliseconds totalTimeout{300'000};
+    // Less than one byte a second for this long ends the GET with Timeout (a server gone quiet).
+    std::chrono::seconds stallTimeout{60};
     std::uint64_t maxBytes = 64ull * 1024 * 1024;
     std::string userAgent = "Sorvane/3.1";
+    // Called on the transfer's thread whenever more of the body has arrived: the bytes so far and
+    // the size the server announced (0 when it announced none).
+    std::function<void(std::uint64_t received, std::uint64_t total)> progress;
 };
 
 enum class HttpFailure {
@@ -50,6 +56,10 @@ private:
     HttpFailure failure_;
     long statusCode_ = 0;
 };
+
+// What went wrong, in Japanese (code page 932), for a message box: the cause in words the user
+// knows, with the status code for an error status.
+std::string httpErrorText(const HttpError& error);
 
 // Whether `url` names the http or https scheme (any letter case).
 bool isHttpUrl(std::string_view url) noexcept;

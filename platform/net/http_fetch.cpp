@@ -22,6 +22,18 @@ void HttpFetch::start(std::string url, HttpOptions options) {
     join();
     cancel_ = false;
     running_ = true;
+    received_ = 0;
+    total_ = 0;
+    // The worker reports progress to this object's thread, one queued report at a time.
+    options.progress = [this, caller = std::move(options.progress)](std::uint64_t received,
+                                                                    std::uint64_t total) {
+        if (caller) caller(received, total);
+        received_ = received;
+        total_ = total;
+        if (!progressPosted_.exchange(true))
+            QMetaObject::invokeMethod(
+                this, [this] { reportProgress(); }, Qt::QueuedConnection);
+    };
     std::promise<std::string> promise;
     result_ = promise.get_future();
     worker_ = std::thread(
@@ -42,6 +54,11 @@ void HttpFetch::start(std::string url, HttpOptions options) {
                 },
                 Qt::QueuedConnection);
         });
+}
+
+void HttpFetch::reportProgress() {
+    progressPosted_ = false;
+    emit progress(static_cast<qint64>(received_.load()), static_cast<qint64>(total_.load()));
 }
 
 std::string HttpFetch::takeBody() {

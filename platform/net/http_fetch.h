@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <future>
 #include <string>
 #include <string_view>
@@ -35,15 +36,21 @@ public:
     std::string takeBody();
 
 signals:
+    // While the body arrives: the bytes so far and the announced size (0 when none was announced).
+    void progress(qint64 received, qint64 total);
     void finished();
 
 private:
     void join() noexcept;
+    void reportProgress();
 
     std::thread worker_;
     std::atomic<bool> cancel_ = false;
     std::future<std::string> result_;
     bool running_ = false;
+    std::atomic<std::uint64_t> received_ = 0;
+    std::atomic<std::uint64_t> total_ = 0;
+    std::atomic<bool> progressPosted_ = false;  // a report is queued and not yet delivered
 };
 
 // httpGet for the window thread: the GET runs on a worker while a local event loop keeps

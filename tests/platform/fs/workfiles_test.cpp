@@ -183,5 +183,24 @@ TEST(WorkFiles, DownloadFolderLivesInTheUsersCache) {
     }
 }
 
+TEST(WorkFiles, UserDataFolderIsMadeWithEveryMissingLevel) {
+    TempDir dir;
+    {
+        ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+        ScopedEnv home("HOME", dir.file("home"));
+        dir.mkdir("home");  // a fresh account: no ~/.local yet
+        EXPECT_EQ(userDataFolder("books"), fromUtf8(dir.file("home/.local/share/books/")));
+        EXPECT_EQ(modeOf(dir.file("home/.local")) & 07777, 0700u);
+        EXPECT_EQ(userDataFolder("books"), fromUtf8(dir.file("home/.local/share/books/")));
+    }
+    {
+        ScopedEnv data("XDG_DATA_HOME", dir.file("data"));
+        EXPECT_EQ(userDataFolder("books"), fromUtf8(dir.file("data/books/")));
+        dir.write("file/books", "");
+        ScopedEnv blocked("XDG_DATA_HOME", dir.file("file/books"));
+        EXPECT_THROW(userDataFolder("x"), IoError);
+    }
+}
+
 }  // namespace
 }  // namespace sorvane::platform

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -63,6 +64,20 @@ public:
                 }
                 return true;
             });
+        });
+        // Sends 100 bytes, then nothing until the server stops.
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain",
+                                             [this](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset == 0) {
+                                                     const std::string chunk(100, 's');
+                                                     sink.write(chunk.data(), chunk.size());
+                                                     return true;
+                                                 }
+                                                 while (!stopping_)
+                                                     std::this_thread::sleep_for(10ms);
+                                                 return false;
+                                             });
         });
         // Answers after ?ms= milliseconds (3 seconds by default), sooner when the server stops.
         server_.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
@@ -177,6 +192,8 @@ TEST_F(Http, FailuresAreTypedErrors) {
     quick.totalTimeout = 300ms;
     HttpOptions noRedirects;
     noRedirects.maxRedirects = 0;
+    HttpOptions stalling;
+    stalling.stallTimeout = 1s;
     const RefusingPort refusing;
     ASSERT_GT(refusing.port(), 0);
     struct Case {
@@ -197,6 +214,7 @@ TEST_F(Http, FailuresAreTypedErrors) {
         {url("/big-announced"), withCap(1000), HttpFailure::TooLarge},
         {url("/big-chunked"), withCap(1999), HttpFailure::TooLarge},
         {url("/slow"), quick, HttpFailure::Timeout},
+        {url("/stall"), stalling, HttpFailure::Timeout},
         {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/", {}, HttpFailure::CannotConnect},
     };
     for (const Case& c : cases) {
@@ -205,6 +223,12 @@ TEST_F(Http, FailuresAreTypedErrors) {
         EXPECT_EQ(error.failure(), c.failure) << error.what();
         EXPECT_EQ(error.statusCode(), c.status);
         EXPECT_NE(std::string(error.what()).find(c.url), std::string::npos) << error.what();
+        // The user's message names the cause in Japanese, with the status when there is one.
+        const std::string text = httpErrorText(error);
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; })) << text;
+        if (c.status) {
+            EXPECT_NE(text.find(std::to_string(c.status)), std::string::npos) << text;
+        }
     }
 }
 
@@ -235,6 +259,20 @@ TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
     waitFor([&] { return finished > 1; });
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(failureOf([&] { fetch.takeBody(); }).failure(), HttpFailure::Cancelled);
+
+    // The body's arrival is reported before the end, in order.
+    std::vector<qint64> received;
+    QObject::connect(&fetch, &HttpFetch::progress, [&](qint64 got, qint64) {
+        EXPECT_EQ(finished, 2);
+        received.push_back(got);
+    });
+    fetch.start(url("/big-chunked"));
+    waitFor([&] { return finished > 2; });
+    EXPECT_EQ(fetch.takeBody(), std::string(2000, 'c'));
+    ASSERT_FALSE(received.empty());
+    EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
+    EXPECT_GT(received.front(), 0);
+    EXPECT_LE(received.back(), 2000);
 
     // Destroying a running fetch stops its transfer instead of waiting for the answer.
     clock.restart();
