@@ -1,14 +1,18 @@
 #include "programs/bellmoor/moor_core.h"
 
+#include <cstring>
+
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/layout.h"
 #include "lib/cmn/switches.h"
+#include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/rename.h"
 #include "platform/net/download.h"
 #include "platform/net/http_client.h"
+#include "programs/bellmoor/moor_messages.h"
 
 namespace sorvane::bellmoor {
 
@@ -16,6 +20,12 @@ namespace {
 
 bool upperContains(std::string_view text, std::string_view part) {
     return platform::UpperCase(text).find(part) != std::string::npos;
+}
+
+// The address after "http://" or "https://" (any case); other text as it stands.
+std::string_view withoutScheme(std::string_view url) {
+    if (!platform::isHttpUrl(url)) return url;
+    return url.substr(url.find("//") + 2);
 }
 
 }  // namespace
@@ -40,7 +50,9 @@ StartAddress startAddress(const std::vector<std::string>& args, std::string_view
 
 bool interceptsArchive(std::string_view url, std::string_view urlZip) {
     if (!platform::isHttpUrl(url)) return false;
-    if (!platform::SameText(url.substr(0, std::min(url.size(), urlZip.size())), urlZip)) return false;
+    const std::string_view address = withoutScheme(url);
+    const std::string_view prefix = withoutScheme(urlZip);
+    if (!platform::SameText(address.substr(0, std::min(address.size(), prefix.size())), prefix)) return false;
     return upperContains(url, ".ZIP");
 }
 
@@ -51,6 +63,46 @@ std::optional<ArchivePlace> archivePlace(std::string_view url, std::string_view 
     if (!platform::validNewName(folderName)) return std::nullopt;
     const std::string dir = platform::IncludeTrailingPathDelimiter(dirZip);
     return ArchivePlace{*name, dir + *name, dir + folderName};
+}
+
+std::optional<ArchivePlace> localArchivePlace(std::string_view archivePath, std::string_view dirZip) {
+    const std::string name = platform::ExtractFileName(archivePath);
+    if (name.size() <= 4) return std::nullopt;
+    const std::string folderName = name.substr(0, name.size() - 4);
+    if (!platform::validNewName(folderName)) return std::nullopt;
+    return ArchivePlace{name, std::string(archivePath),
+                        platform::IncludeTrailingPathDelimiter(dirZip) + folderName};
+}
+
+ArchiveOutcome saveAndUnpack(const std::string& url, const std::string& body, const ArchivePlace& place) {
+    ArchiveOutcome outcome;
+    if (body.empty()) {
+        outcome.failure = emptyArchiveMessage(url);
+        return outcome;
+    }
+    try {
+        platform::saveDownload(platform::ExtractFilePath(place.archivePath), place.name, body,
+                               platform::ExistingDownload::Replace);
+    } catch (const platform::IoError& e) {
+        outcome.failure = saveFailedMessage(place.archivePath, std::strerror(e.errnoValue()));
+        return outcome;
+    }
+    return unpackArchive(place);
+}
+
+ArchiveOutcome unpackArchive(const ArchivePlace& place) {
+    ArchiveOutcome outcome;
+    platform::UnzipOptions options;
+    options.include = archiveIncludes();
+    options.exclude = archiveExcludes();
+    outcome.unzip = platform::unzipFile(place.archivePath, place.extractDir, options);
+    if (outcome.unzip.status != platform::UnzipStatus::Done) {
+        outcome.failure = unpackFailedMessage(place.archivePath, outcome.unzip);
+        return outcome;
+    }
+    outcome.text = firstFileWithExtension(place.extractDir, ".TXT");
+    if (outcome.text.empty()) outcome.failure = noTextMessage(place.archivePath);
+    return outcome;
 }
 
 std::vector<std::string> archiveIncludes() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/unzip.h"
+
 namespace sorvane::bellmoor {
 
 // How the program was started: an ordinary address, an archive URL, or a local archive file.
@@ -27,7 +29,8 @@ StartAddress startAddress(const std::vector<std::string>& args, std::string_view
 
 // Whether a link is an archive link to take over: a web address (http or https) whose start equals
 // `urlZip` without case (an empty `urlZip` matches every address) and which contains ".ZIP" (any
-// case).
+// case). The schemes are left out of the comparison: http and https addresses of one site match
+// alike, and `urlZip` may be written without a scheme.
 bool interceptsArchive(std::string_view url, std::string_view urlZip);
 
 // Where the archive of `url` is saved and unpacked inside `dirZip`: nothing when the URL's last
@@ -38,6 +41,25 @@ struct ArchivePlace {
     std::string extractDir;   // dirZip + "/" + name less its last four characters
 };
 std::optional<ArchivePlace> archivePlace(std::string_view url, std::string_view dirZip);
+
+// Where a local archive is unpacked: dirZip + "/" + its name less ".zip"; nothing when that leaves
+// no folder name.
+std::optional<ArchivePlace> localArchivePlace(std::string_view archivePath, std::string_view dirZip);
+
+// What became of an archive on the road to the viewer: the text to hand over, or the one message
+// (Japanese) that names what failed.
+struct ArchiveOutcome {
+    std::string text;     // full path of the first text unpacked
+    std::string failure;  // empty when `text` was found
+    platform::UnzipResult unzip;
+};
+
+// Saves a downloaded archive as place.archivePath (replacing an earlier download of that name),
+// unpacks its texts and pictures into place.extractDir (nothing already there is replaced) and
+// finds the first text.
+ArchiveOutcome saveAndUnpack(const std::string& url, const std::string& body, const ArchivePlace& place);
+// The same for an archive already on the disk.
+ArchiveOutcome unpackArchive(const ArchivePlace& place);
 
 // The entries taken from an archive and those never taken.
 std::vector<std::string> archiveIncludes();  // "*.txt", "*.jpg"

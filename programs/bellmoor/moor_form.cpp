@@ -4,11 +4,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <cerrno>
+#include <cstring>
 
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "editor/ed09_readme.h"
 #include "lib/cmn/about.h"
+#include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/mak_dir.h"
 #include "lib/cmn/make_button.h"
@@ -27,6 +29,8 @@
 #include "platform/fs/program.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/statusline.h"
+#include "platform/app/dialogs.h"
 #include "platform/gui/window_menu.h"
 #include "platform/net/download.h"
 #include "platform/net/http_fetch.h"
@@ -35,7 +39,8 @@
 #include "platform/process/starter.h"
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
-#include "programs/bellmoor/shift_core.h"
+#include "programs/bellmoor/folders.h"
+#include "programs/bellmoor/moor_messages.h"
 
 namespace sorvane::bellmoor {
 
@@ -61,11 +66,6 @@ int numberSwitch(std::string_view name, int fallback) {
 
 std::string textProgText() {
     return ansi("青空文庫のZIPファイルをビュアーで読めるようにします") + "\r\n" + ansi("　");
-}
-
-std::string dirZipMissingMessage(const std::string& folder) {
-    return ansi("DirZip指定の[ ") + folder + ansi(" ]ディレクトリはありません") + "\r\n" +
-           ansi("正しいディレクトリを指定してください");
 }
 
 TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
@@ -106,6 +106,12 @@ void TApForm1::buildControls() {
     connect(btnIniStop, &controls::TplButton::clicked, this, &TApForm1::btnIniStopClick);
     connect(btnEnd, &controls::TplButton::clicked, this, &TApForm1::btnEndClick);
 
+    StatusBar = new platform::StatusLine(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSimple(true);
+    StatusBar->hide();
+    layout->addWidget(StatusBar, platform::Align::Bottom);
+
     WebBrowser1 = new platform::WebView(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     layout->addWidget(WebBrowser1, platform::Align::Client);
@@ -121,6 +127,7 @@ void TApForm1::buildControls() {
 
     zipFetch_ = new platform::HttpFetch(this);
     connect(zipFetch_, &platform::HttpFetch::finished, this, &TApForm1::archiveFetched);
+    connect(zipFetch_, &platform::HttpFetch::progress, this, &TApForm1::archiveProgress);
     zustFetch_ = new platform::HttpFetch(this);
     connect(zustFetch_, &platform::HttpFetch::finished, this, &TApForm1::treeTextFetched);
 
@@ -252,16 +259,9 @@ void TApForm1::FormCreate() {
     const platform::IniFile ini(ap00Cmn.pathIni);
 
     const std::string zipSetting = !lib::FindSwitch("-DirZip").empty() ? lib::SwitchValue("-DirZip") : DirZip;
-    if (zipSetting.empty()) {
-        try {
-            DirZip = platform::ExcludeTrailingPathDelimiter(platform::downloadFolder());
-        } catch (const platform::IoError& e) {
-            platform::orderlyStop(this, dirZipMissingMessage(e.message()));
-        }
-    } else {
-        DirZip = bellshift::usableFolder(zipSetting);
-        if (DirZip.empty()) platform::orderlyStop(this, dirZipMissingMessage(zipSetting));
-    }
+    const FolderChoice zip = zipFolder(zipSetting);
+    if (zip.path.empty()) platform::orderlyStop(this, dirZipMissingMessage(zip.shown, zip.reason));
+    DirZip = zip.path;
     if (!lib::FindSwitch("-UrlZip").empty()) UrlZip = lib::SwitchValue("-UrlZip");
     if (!lib::FindSwitch("-BkView").empty()) BkView = lib::SwitchValue("-BkView");
 
@@ -314,7 +314,20 @@ void TApForm1::placeControls(int width, int) {
 
 void TApForm1::Timer1Timer() {
     Timer1.cancel();
-    if (!start.address.empty()) WebBrowser1->navigate(start.address);
+    if (start.mode == StartMode::Ordinary) {
+        if (!start.address.empty()) WebBrowser1->navigate(start.address);
+        return;
+    }
+    // Started on an archive: it goes to the viewer whatever the address filter says.
+    if (viewerProgram().empty()) {
+        reportFailure(viewerMissingMessage(BkView));
+    } else if (start.mode == StartMode::LocalArchive) {
+        openLocalArchive();
+    } else if (const std::optional<ArchivePlace> place = archivePlace(start.address, DirZip)) {
+        fetchArchive(start.address, *place);
+    } else {
+        reportFailure(fetchFailedMessage(start.address, ansi("URL からファイル名が分かりません")));
+    }
 }
 
 void TApForm1::edtUrlKeyPress() {
@@ -364,9 +377,11 @@ bool TApForm1::fetching() const {
     return zipFetch_->running() || zustFetch_->running();
 }
 
-bool TApForm1::viewerUsable() const {
-    if (BkView.empty()) return false;
-    return platform::fileExists(platform::resolveDataPath(BkView)) || !platform::findProgram(BkView).empty();
+std::string TApForm1::viewerProgram() const {
+    const std::string viewer = lib::ExpandAliases(BkView);
+    if (viewer.empty()) return {};
+    if (const std::string path = platform::resolveDataPath(viewer); platform::fileExists(path)) return path;
+    return platform::findProgram(viewer).empty() ? std::string() : viewer;
 }
 
 // The archive is fetched off the window thread: the navigation is cancelled at once and the
@@ -374,7 +389,7 @@ bool TApForm1::viewerUsable() const {
 void TApForm1::WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
     lib::TraceScope scope(ap00Cmn.objParts, "WebBrowser1BeforeNavigate2()");
     cancel = false;
-    if (!viewerUsable()) return;
+    if (viewerProgram().empty()) return;
     track("Web..2():P10:URL=" + url);
     if (!platform::isHttpUrl(url)) return;
     track("Web..2():P13:urlZip=" + UrlZip);
@@ -383,33 +398,83 @@ void TApForm1::WebBrowser1BeforeNavigate2(const std::string& url, bool& cancel) 
     if (!place) return;
     track("Web..2():P23:dirZip=" + DirZip + ",fPath=" + place->archivePath);
     cancel = true;
+    fetchArchive(url, *place);
+}
+
+void TApForm1::fetchArchive(const std::string& url, const ArchivePlace& place) {
     if (zipFetch_->running()) {
         track("Web..2():P24:busy:" + zipUrl_);
+        // Told once the view has its answer: no box inside the view's own decision.
+        QMetaObject::invokeMethod(
+            this, [message = busyMessage(zipUrl_)] { platform::information(message); }, Qt::QueuedConnection);
         return;
     }
     zipUrl_ = url;
-    zipPlace_ = *place;
+    zipPlace_ = place;
+    StatusBar->setSimpleText(platform::toQString(progressText(place.name, 0, 0)));
+    StatusBar->show();
     zipFetch_->start(url);
+}
+
+void TApForm1::archiveProgress(qint64 received, qint64 total) {
+    StatusBar->setSimpleText(platform::toQString(progressText(
+        zipPlace_.name, static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total))));
 }
 
 void TApForm1::archiveFetched() {
     lib::TraceScope scope(ap00Cmn.objParts, "archiveFetched()");
-    const std::string body = zipFetch_->takeBody();  // an HttpError goes to the error box
-    platform::saveDownload(DirZip, zipPlace_.name, body, platform::ExistingDownload::Replace);
-    track("Web..2():P27:" + ansi("ダウンロード"));
-    platform::UnzipOptions options;
-    options.include = archiveIncludes();
-    options.exclude = archiveExcludes();
-    const platform::UnzipResult result =
-        platform::unzipFile(zipPlace_.archivePath, zipPlace_.extractDir, options);
-    track("Web..2():P29:" + ansi("ZIPを展開") + ":" +
-          platform::IntToStr(static_cast<long long>(result.written.size())));
-    const std::string text = firstFileWithExtension(zipPlace_.extractDir, ".TXT");
-    if (!text.empty()) {
-        const platform::StartResult started = platform::startDetached(BkView, {text});
-        track("Web..2():P14:" + ansi("プログラムを起動") + (started ? "" : ":" + started.error));
+    StatusBar->hide();
+    std::string body;
+    try {
+        body = zipFetch_->takeBody();
+    } catch (const platform::HttpError& e) {
+        track("Web..2():P26:" + std::string(e.what()));
+        ArchiveOutcome outcome;
+        outcome.failure = fetchFailedMessage(zipUrl_, platform::httpErrorText(e));
+        finishArchive(zipPlace_, outcome);
+        return;
     }
-    emit archiveDone(zipPlace_.extractDir, text);
+    track("Web..2():P27:" + ansi("ダウンロード"));
+    finishArchive(zipPlace_, saveAndUnpack(zipUrl_, body, zipPlace_));
+}
+
+void TApForm1::openLocalArchive() {
+    lib::TraceScope scope(ap00Cmn.objParts, "openLocalArchive()");
+    const std::optional<ArchivePlace> place = localArchivePlace(start.address, DirZip);
+    ArchiveOutcome outcome;
+    if (!place) {
+        outcome.failure = noTextMessage(start.address);
+        finishArchive(ArchivePlace{{}, start.address, {}}, outcome);
+        return;
+    }
+    finishArchive(*place, unpackArchive(*place));
+}
+
+void TApForm1::finishArchive(const ArchivePlace& place, const ArchiveOutcome& outcome) {
+    track("Web..2():P29:" + ansi("ZIPを展開") + ":" +
+          platform::IntToStr(static_cast<long long>(outcome.unzip.written.size())));
+    if (!outcome.failure.empty()) {
+        reportFailure(outcome.failure);
+        emit archiveDone(place.extractDir, {});
+        return;
+    }
+    const std::string viewer = viewerProgram();
+    const platform::StartResult started = viewer.empty() ? platform::StartResult::failure(BkView)
+                                                         : platform::startDetached(viewer, {outcome.text});
+    track("Web..2():P14:" + ansi("プログラムを起動") + (started ? "" : ":" + started.error));
+    if (!started) {
+        reportFailure(viewerFailedMessage(lib::ExpandAliases(BkView), outcome.text, started.error));
+        emit archiveDone(place.extractDir, {});
+        return;
+    }
+    emit archiveDone(place.extractDir, outcome.text);
+}
+
+void TApForm1::reportFailure(const std::string& message) {
+    // Started on an archive the tool bar is hidden: it comes back, so the user can go on.
+    for (controls::TplButton* button : {btnPre, btnIniStop, btnEnd})
+        button->setVisible(true);
+    platform::error(message);
 }
 
 void TApForm1::WebBrowser1TitleChange(const std::string& title) {
@@ -434,7 +499,14 @@ std::string TApForm1::treeTextFolder() {
 }
 
 void TApForm1::treeTextFetched() {
-    const std::string body = zustFetch_->takeBody();
+    const std::string url = WebBrowser1->location();
+    std::string body;
+    try {
+        body = zustFetch_->takeBody();
+    } catch (const platform::HttpError& e) {
+        reportFailure(treeTextFailedMessage(url, platform::httpErrorText(e)));
+        return;
+    }
     // A name of its own for each download: a document fetched earlier is never replaced.
     std::string path;
     for (int attempt = 0; path.empty(); ++attempt) {
@@ -442,11 +514,18 @@ void TApForm1::treeTextFetched() {
         try {
             path = platform::createExclusiveFile(zustFolder_, name, body);
         } catch (const platform::IoError& e) {
-            if (e.errnoValue() != EEXIST || attempt >= 999) throw;
+            if (e.errnoValue() != EEXIST || attempt >= 999) {
+                reportFailure(
+                    treeTextFailedMessage(url, zustFolder_ + name + ": " + std::strerror(e.errnoValue())));
+                return;
+            }
         }
     }
     const platform::StartResult started = platform::startDetached(ap00Cmn.dirProgD + "Quirel", {path});
-    if (!started) track("treeTextFetched():P10:" + started.error);
+    if (!started) {
+        track("treeTextFetched():P10:" + started.error);
+        reportFailure(viewerFailedMessage(ap00Cmn.dirProgD + "Quirel", path, started.error));
+    }
     emit treeTextDone(path);
 }
 

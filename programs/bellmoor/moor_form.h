@@ -27,6 +27,7 @@ namespace sorvane::platform {
 class HttpFetch;
 class MenuBarToggle;
 class Panel;
+class StatusLine;
 class WebView;
 class WindowMenu;
 }  // namespace sorvane::platform
@@ -36,8 +37,6 @@ namespace sorvane::bellmoor {
 inline constexpr const char* kOwnName = "Bellmoor";
 
 std::string textProgText();
-// "DirZip指定の[ <folder> ]ディレクトリはありません" CR LF "正しいディレクトリを指定してください"
-std::string dirZipMissingMessage(const std::string& folder);
 
 class TApForm1 final : public platform::Form {
     Q_OBJECT
@@ -60,6 +59,8 @@ public:
     controls::TplButton* btnIniStop = nullptr;
     controls::TplButton* btnEnd = nullptr;
     platform::WebView* WebBrowser1 = nullptr;
+    // Shown while an archive is fetched: its name and the bytes so far.
+    platform::StatusLine* StatusBar = nullptr;
     QMenuBar* ActionMainMenuBar1 = nullptr;
     platform::WindowMenu* SystemMenu = nullptr;
     platform::OneShotTimer Timer1;
@@ -95,9 +96,13 @@ public:
 
     // True while an archive or a tree-text document is being fetched.
     bool fetching() const;
+    // The viewer as it is started: BkView with its aliases expanded, as a path when it names a
+    // file, else as a program name found on the path; "" when it names none.
+    std::string viewerProgram() const;
 
 signals:
-    // An archive was unpacked (`text` is the text handed to the viewer, "" when it held none).
+    // An archive's road ended: `text` is the text handed to the viewer, "" when the road failed
+    // (the failure was shown).
     void archiveDone(const std::string& extractDir, const std::string& text);
     // A tree-text document was saved at `path` and handed to Quirel.
     void treeTextDone(const std::string& path);
@@ -111,8 +116,15 @@ private:
     void cmnDispHelp();
     void cmnDispVersion();
     void placeControls(int width, int height);
-    bool viewerUsable() const;
+    // Fetches an archive off the window thread (or says that one is being fetched already).
+    void fetchArchive(const std::string& url, const ArchivePlace& place);
     void archiveFetched();
+    void archiveProgress(qint64 received, qint64 total);
+    void openLocalArchive();
+    // Hands the text to the viewer, or shows what failed; then archiveDone.
+    void finishArchive(const ArchivePlace& place, const ArchiveOutcome& outcome);
+    // Shows the one message of a failure; the window stays usable (the tool buttons are shown).
+    void reportFailure(const std::string& message);
     void treeTextFetched();
     std::string treeTextFolder();
 

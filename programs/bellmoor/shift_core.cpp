@@ -1,6 +1,7 @@
 #include "programs/bellmoor/shift_core.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "lib/cmn/ap00_cmn.h"
@@ -89,7 +90,14 @@ bool fileMove(const std::string& from, const std::string& to) {
     throw platform::IoError("Cannot move file " + from, error);
 }
 
+std::string bookPath(const std::string& authorDir, const std::string& title, int n) {
+    const std::string suffix = n > 1 ? " (" + platform::IntToStr(n) + ")" : std::string();
+    return authorDir + "/" + title + suffix + std::string(kBookExtension);
+}
+
 ShiftResult moveTexts(const std::string& dirZip, const std::string& dirRoot) {
+    // Enough numbers for every copy a download folder could hold of one title.
+    constexpr int kMaxCopies = 999;
     platform::StringList list;
     dirSearch(dirZip, ".TXT", 1, list, 10);
     list.Sort();
@@ -101,24 +109,28 @@ ShiftResult moveTexts(const std::string& dirZip, const std::string& dirRoot) {
         std::string author;
         if (!nameGet(path, title, author)) continue;
         const std::string authorDir = root + author;
-        if (!platform::directoryExists(authorDir) && !platform::createDir(authorDir)) continue;
-        const std::string target = authorDir + "/" + title + std::string(kBookExtension);
-        if (!fileMove(path, target)) {
-            result.kept.push_back({path, target});
+        if (!platform::directoryExists(authorDir) && !platform::createDir(authorDir)) {
+            result.failed.push_back({path, authorDir, std::strerror(errno)});
             continue;
         }
+        std::string target;
+        try {
+            for (int n = 1; n <= kMaxCopies && target.empty(); ++n) {
+                if (fileMove(path, bookPath(authorDir, title, n))) target = bookPath(authorDir, title, n);
+            }
+        } catch (const platform::IoError& e) {
+            result.failed.push_back({path, bookPath(authorDir, title, 1), std::strerror(e.errnoValue())});
+            continue;
+        }
+        if (target.empty()) {
+            result.failed.push_back({path, bookPath(authorDir, title, 1), std::strerror(EEXIST)});
+            continue;
+        }
+        if (target != bookPath(authorDir, title, 1)) result.renamed.push_back({path, target, {}});
         platform::removeEmptyDir(platform::ExtractFileDir(path));
         ++result.moved;
     }
     return result;
-}
-
-std::string usableFolder(std::string_view configured) {
-    if (configured.empty()) return {};
-    const std::string existing = platform::resolveDataPath(configured);
-    if (platform::directoryExists(existing)) return existing;
-    const std::string made = platform::resolveNewFilePath(configured);
-    return platform::createDir(made) ? made : std::string();
 }
 
 }  // namespace sorvane::bellshift

@@ -37,24 +37,27 @@ bool fileMove(const std::string& from, const std::string& to);
 
 struct ShiftResult {
     int moved = 0;
-    // Files left where they are because their target name was taken: source and target.
-    struct Kept {
+    struct Move {
         std::string from;
         std::string to;
+        std::string reason;  // failed moves only: what the system said
     };
-    std::vector<Kept> kept;
+    // Texts whose title was taken in their author's folder: moved under title + " (2)" (or the
+    // next free number).
+    std::vector<Move> renamed;
+    // Texts that could not be moved (their author folder could not be made, or the move failed):
+    // they stay where they are.
+    std::vector<Move> failed;
 };
 
-// The whole job: every text below `dirZip` (ten levels) in name order (without case) goes to
-// dirRoot/author/title.zubk; the author folder is made when missing (one level); the folder that
-// held a moved file is removed when it has become empty. Files without a usable title or author,
-// or whose author folder cannot be made, stay. A failed move throws (see fileMove); the files
-// after it are not processed.
-ShiftResult moveTexts(const std::string& dirZip, const std::string& dirRoot);
+// The target for a title in an author folder: title + ".zubk", or for n > 1 title + " (n).zubk".
+std::string bookPath(const std::string& authorDir, const std::string& title, int n);
 
-// A folder from the settings that must exist: the path to use (a path from Windows with "\"
-// delimiters is tried as such), made one level deep when missing. Empty when `configured` is
-// empty or the folder is missing and cannot be made.
-std::string usableFolder(std::string_view configured);
+// The whole job: every text below `dirZip` (ten levels) in name order (without case) goes to
+// dirRoot/author/title.zubk, or to the first free bookPath when that is taken: nothing is
+// replaced. The author folder is made when missing (one level); the folder that held a moved file
+// is removed when it has become empty. Files without a usable title or author stay where they
+// are. A text that cannot be moved is noted and the run goes on with the next.
+ShiftResult moveTexts(const std::string& dirZip, const std::string& dirRoot);
 
 }  // namespace sorvane::bellshift

@@ -19,6 +19,8 @@
 #include "platform/fs/files.h"
 #include "platform/gui/window_menu.h"
 #include "platform/settings/ini_file.h"
+#include "programs/bellmoor/folders.h"
+#include "programs/bellmoor/moor_messages.h"
 #include "programs/bellmoor/shift_core.h"
 
 namespace sorvane::bellshift {
@@ -35,31 +37,30 @@ void track(const std::string& text) {
     if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
 }
 
-std::string missingFolderMessage(const char* key, const std::string& folder) {
-    return std::string(key) + ansi("指定の[ ") + folder + ansi(" ]ディレクトリはありません") + "\r\n" +
-           ansi("正しいディレクトリを指定してください");
-}
-
 }  // namespace
 
 std::string textProgText() {
     return ansi("青空文庫のテキストを作者ごとのフォルダへ移動します") + "\r\n" + ansi("　");
 }
 
-std::string dirZipMissingMessage(const std::string& folder) {
-    return missingFolderMessage("DirZip", folder);
-}
-
-std::string dirRootMissingMessage(const std::string& folder) {
-    return missingFolderMessage("dirRoot", folder);
+std::string dirRootMissingMessage(const std::string& folder, const std::string& reason) {
+    return bellmoor::folderMissingMessage("dirRoot", folder, reason);
 }
 
 std::string movedLine(int count) {
     return platform::IntToStr(count) + ansi("個のTXTを移動しました");
 }
 
-std::string keptLine(const std::string& from, const std::string& to) {
-    return ansi("移動先が既にあるため残しました: ") + from + " -> " + to;
+std::string failedLine(int count) {
+    return platform::IntToStr(count) + ansi("個のTXTを移動できませんでした");
+}
+
+std::string renamedLine(const std::string& from, const std::string& to) {
+    return ansi("同じ題名があるため番号を付けました: ") + from + " -> " + to;
+}
+
+std::string failedMoveLine(const std::string& from, const std::string& to, const std::string& reason) {
+    return ansi("移動できませんでした: ") + from + " -> " + to + " (" + reason + ")";
 }
 
 TApForm1::TApForm1(QWidget* parent) : platform::Form(parent, Qt::Dialog) {
@@ -162,27 +163,24 @@ void TApForm1::FormCreateProc() {
     lib::TraceScope scope(ap00Cmn.objParts, "FormCreateProc()");
     const platform::IniFile ini(ap00Cmn.pathIni);
 
-    const std::string zipSetting = ini.readString(kMoorSection, "DirZip", "");
-    if (zipSetting.empty()) {
-        try {
-            dirZip = platform::ExcludeTrailingPathDelimiter(platform::downloadFolder());
-        } catch (const platform::IoError& e) {
-            platform::orderlyStop(this, dirZipMissingMessage(e.message()));
-        }
-    } else {
-        dirZip = usableFolder(zipSetting);
-        if (dirZip.empty()) platform::orderlyStop(this, dirZipMissingMessage(zipSetting));
-    }
+    const bellmoor::FolderChoice zip = bellmoor::zipFolder(ini.readString(kMoorSection, "DirZip", ""));
+    if (zip.path.empty()) platform::orderlyStop(this, bellmoor::dirZipMissingMessage(zip.shown, zip.reason));
+    dirZip = zip.path;
 
     const std::string rootSetting = ini.readString(kSection, "DirRoot", "");
     track("P11:dirZip=" + dirZip + ",DirRoot=" + rootSetting);
-    dirRoot = usableFolder(rootSetting);
-    if (dirRoot.empty()) platform::orderlyStop(this, dirRootMissingMessage(rootSetting));
+    const bellmoor::FolderChoice root = bellmoor::bookFolder(rootSetting);
+    if (root.path.empty()) platform::orderlyStop(this, dirRootMissingMessage(root.shown, root.reason));
+    dirRoot = root.path;
 
     const ShiftResult result = moveTexts(dirZip, dirRoot);
-    for (const ShiftResult::Kept& kept : result.kept)
-        Memo1->appendPlainText(platform::toQString(keptLine(kept.from, kept.to)));
-    Memo1->appendPlainText(platform::toQString(movedLine(result.moved)));
+    const auto show = [this](const std::string& line) { Memo1->appendPlainText(platform::toQString(line)); };
+    for (const ShiftResult::Move& move : result.renamed)
+        show(renamedLine(move.from, move.to));
+    for (const ShiftResult::Move& move : result.failed)
+        show(failedMoveLine(move.from, move.to, move.reason));
+    show(movedLine(result.moved));
+    if (!result.failed.empty()) show(failedLine(static_cast<int>(result.failed.size())));
 }
 
 void TApForm1::Button1Click() {

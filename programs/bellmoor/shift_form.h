@@ -19,21 +19,24 @@ namespace sorvane::bellshift {
 inline constexpr const char* kNameProg = "Bellshift";
 
 std::string textProgText();
-// "DirZip指定の[ <folder> ]ディレクトリはありません" CR LF "正しいディレクトリを指定してください"
-std::string dirZipMissingMessage(const std::string& folder);
-// The same for "dirRoot指定の".
-std::string dirRootMissingMessage(const std::string& folder);
+// "dirRoot指定の[ <folder> ]ディレクトリはありません" CR LF "正しいディレクトリを指定してください",
+// and the system's reason on a line of its own when there is one.
+std::string dirRootMissingMessage(const std::string& folder, const std::string& reason = {});
 // The count line of the memo: n + "個のTXTを移動しました".
 std::string movedLine(int count);
-// A memo line for a text left in place because its target name is taken.
-std::string keptLine(const std::string& from, const std::string& to);
+// The count line of the texts that could not be moved: n + "個のTXTを移動できませんでした".
+std::string failedLine(int count);
+// A memo line for a text moved under a numbered title because its title was taken.
+std::string renamedLine(const std::string& from, const std::string& to);
+// A memo line for a text that could not be moved.
+std::string failedMoveLine(const std::string& from, const std::string& to, const std::string& reason);
 
 class TApForm1 final : public platform::Form {
     Q_OBJECT
 public:
     // FormCreate: the whole job. A bad ini file or folder stops the program in order (throws
-    // platform::SilentAbort after hiding the window); an error of a move is shown by the
-    // application's error handler and the window opens without the count line.
+    // platform::SilentAbort after hiding the window); a text that cannot be moved is named in the
+    // memo and the others are moved all the same.
     explicit TApForm1(QWidget* parent = nullptr);
     ~TApForm1() override;
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/cp932.h"
+#include "platform/fs/files.h"
+#include "programs/bellmoor/folders.h"
+#include "tests/platform/fs/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::bellmoor {
@@ -58,6 +61,11 @@ TEST(BellmoorLinks, ArchiveLinksTakenOverAndTreeTextLocations) {
     } cases[] = {
         {"https://www.aozora.gr.jp/cards/000879/files/127_ruby_150.zip", "https://www.aozora.gr.jp/", true},
         {"HTTP://WWW.AOZORA.GR.JP/a.ZIP", "http://www.aozora.gr.jp/", true},
+        // The site moved to https: both schemes match either setting, and one without a scheme.
+        {"https://www.aozora.gr.jp/a.zip", "http://www.aozora.gr.jp/", true},
+        {"http://www.aozora.gr.jp/a.zip", "https://www.aozora.gr.jp/", true},
+        {"https://www.aozora.gr.jp/a.zip", "www.aozora.gr.jp/", true},
+        {"https://mirror.example/a.zip", "https://www.aozora.gr.jp/", false},
         {"http://mirror.example/a.zip", "http://www.aozora.gr.jp/", false},
         {"http://mirror.example/a.zip", "", true},
         {"http://mirror.example/a.html", "", false},
@@ -84,6 +92,93 @@ TEST(BellmoorLinks, ArchivePlaceInsideTheDownloadFolder) {
     for (const char* refused : {"http://h/", "http://h/..", "http://h/a\\b.zip", "http://h/c:x.zip",
                                 "http://h/.zip", "http://h/...zip"})
         EXPECT_FALSE(archivePlace(refused, "/dl").has_value()) << refused;
+}
+
+// A small ZIP archive with one stored entry (no compression), built by hand.
+std::string storedZip(const std::string& name, const std::string& data) {
+    const auto u16 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    };
+    const auto u32 = [&](std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); };
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    const auto size = static_cast<std::uint32_t>(data.size());
+    const auto nameSize = static_cast<std::uint32_t>(name.size());
+    const std::string common = u16(20) + u16(0) + u16(0) + u16(0) + u16(0) + u32(crc) + u32(size) +
+                               u32(size) + u16(nameSize) + u16(0);
+    const std::string local = "PK\x03\x04" + common + name + data;
+    const std::string central =
+        "PK\x01\x02" + u16(20) + common + u16(0) + u16(0) + u16(0) + u32(0) + u32(0) + name;
+    return local + central + "PK\x05\x06" + u16(0) + u16(0) + u16(1) + u16(1) +
+           u32(static_cast<std::uint32_t>(central.size())) + u32(static_cast<std::uint32_t>(local.size())) +
+           u16(0);
+}
+
+TEST(BellmoorArchive, EveryWayOffTheRoadHasItsOwnMessage) {
+    TempDir tmp;
+    const std::string dl = platform::fromUtf8(tmp.mkdir("dl"));
+    const ArchivePlace place = *archivePlace("http://h/book.zip", dl);
+    const std::string book = storedZip("a.txt", "text");
+
+    const ArchiveOutcome good = saveAndUnpack("http://h/book.zip", book, place);
+    EXPECT_EQ(good.failure, "");
+    EXPECT_EQ(good.text, platform::fromUtf8(tmp.file("dl/book/a.txt")));
+
+    const struct {
+        std::string body;
+        const char* message;
+    } failures[] = {
+        {"", "サーバーから何も届きませんでした"},
+        {"<html>not found</html>", "ZIP ファイルではないか、壊れています"},
+        {storedZip("pic.jpg", "jpeg"), "ZIP ファイルにテキスト（.txt）がありません"},
+    };
+    for (const auto& f : failures) {
+        const ArchivePlace other = *archivePlace("http://h/other.zip", dl);
+        tmp.write("dl/other/.keep", "");  // an earlier attempt's folder holds no text
+        const ArchiveOutcome outcome = saveAndUnpack("http://h/other.zip", f.body, other);
+        EXPECT_EQ(outcome.text, "") << f.message;
+        EXPECT_NE(outcome.failure.find(ansi(f.message)), std::string::npos)
+            << platform::toUtf8(outcome.failure);
+    }
+
+    // A local archive goes the same road into the download folder.
+    const std::string local = platform::fromUtf8(tmp.write("elsewhere/Local.ZIP", book));
+    const std::optional<ArchivePlace> localPlace = localArchivePlace(local, dl);
+    ASSERT_TRUE(localPlace.has_value());
+    EXPECT_EQ(localPlace->extractDir, platform::fromUtf8(tmp.file("dl/Local")));
+    EXPECT_EQ(unpackArchive(*localPlace).text, platform::fromUtf8(tmp.file("dl/Local/a.txt")));
+    EXPECT_FALSE(localArchivePlace("/x/.zip", dl).has_value());
+}
+
+TEST(BellmoorFolders, OneRuleForTheDownloadAndBookFolders) {
+    TempDir tmp;
+    const testing::ScopedEnv cache("XDG_CACHE_HOME", tmp.file("cache"));
+    const testing::ScopedEnv data("XDG_DATA_HOME", tmp.file("data/share"));  // "data" is missing too
+    EXPECT_EQ(zipFolder("").path, platform::fromUtf8(tmp.file("cache/aozora")));
+    EXPECT_EQ(bookFolder("").path, platform::fromUtf8(tmp.file("data/share/aozora")));
+    EXPECT_TRUE(platform::directoryExists(platform::fromUtf8(tmp.file("data/share/aozora"))));
+
+    // A folder named in the settings: aliases expanded, made one level deep.
+    const testing::ScopedEnv base("SORVANE_BOOKS_TEST", tmp.file("named"));
+    tmp.mkdir("named");
+    EXPECT_EQ(bookFolder("[$SORVANE_BOOKS_TEST$]/books").path, platform::fromUtf8(tmp.file("named/books")));
+    const FolderChoice missing = zipFolder(platform::fromUtf8(tmp.file("no/such")));
+    EXPECT_EQ(missing.path, "");
+    EXPECT_EQ(missing.shown, platform::fromUtf8(tmp.file("no/such")));
+    EXPECT_FALSE(missing.reason.empty());
+
+    // The default that cannot be made names itself and says why.
+    tmp.write("blocked", "");
+    const testing::ScopedEnv blocked("XDG_DATA_HOME", tmp.file("blocked"));
+    const FolderChoice none = bookFolder("");
+    EXPECT_EQ(none.path, "");
+    EXPECT_EQ(none.shown, ansi("既定の保存フォルダ"));
+    EXPECT_FALSE(none.reason.empty());
 }
 
 TEST(BellmoorFolder, FirstTextByName) {

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -27,10 +29,12 @@
 #include "platform/core/errors.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
+#include "platform/gui/statusline.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/recording_backend.h"
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
+#include "tests/platform/fs/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::bellmoor {
@@ -75,6 +79,7 @@ protected:
         platform::setCurrentFolder(dir_.path());
     }
     ~BellmoorWindow() override {
+        release_ = true;
         form_.reset();
         delete lib::ap00Cmn.objParts;
         lib::ap00Cmn = lib::AppGlobals{};
@@ -85,11 +90,11 @@ protected:
         }
     }
 
-    void writeIni(const std::string& urlZip, const std::string& extra = {}) {
-        dir_.write("bin/ini/Bellmoor.ini", "[Bellmoor]\r\nDirZip=" + dir_.file("dl") +
-                                               "\r\nUrlZip=" + urlZip + "\r\nBkView=" + viewer_ +
-                                               "\r\nDirTmp=" + dir_.file("tmp") +
-                                               "\r\nFormTop=20\r\nFormLeft=30\r\n" + extra);
+    void writeIni(const std::string& urlZip, const std::string& extra = {}, const std::string& bkView = {}) {
+        dir_.write("bin/ini/Bellmoor.ini",
+                   "[Bellmoor]\r\nDirZip=" + dir_.file("dl") + "\r\nUrlZip=" + urlZip +
+                       "\r\nBkView=" + (bkView.empty() ? viewer_ : bkView) +
+                       "\r\nDirTmp=" + dir_.file("tmp") + "\r\nFormTop=20\r\nFormLeft=30\r\n" + extra);
     }
 
     TApForm1& start(const std::vector<std::string>& args = {}, const std::string& name = "Bellmoor") {
@@ -117,6 +122,7 @@ protected:
 
     // Loads `url` and waits until it is shown.
     void load(TApForm1& form, const std::string& url) {
+        form.Timer1.cancel();  // the start address would load the page again, later, under load
         QSignalSpy complete(form.WebBrowser1, &platform::WebView::documentComplete);
         form.WebBrowser1->navigate(url);
         ASSERT_TRUE(complete.wait(kWaitMs));
@@ -139,6 +145,7 @@ protected:
     platform::ScopedProcessBackend scopedStarter_;
     httplib::Server server_;
     std::thread serverThread_;
+    std::atomic<bool> release_ = false;  // lets a held answer finish
     std::vector<std::string> argStorage_;
     std::vector<char*> argv_;
     std::unique_ptr<TApForm1> form_;
@@ -191,6 +198,19 @@ TEST_F(BellmoorWindow, StartsWithItsLayoutMenuAndSwitches) {
     EXPECT_EQ(lib::ap00Cmn.pathIni, dir_.file("bin/ini/Reader.ini"));
     EXPECT_EQ(lib::ap00Cmn.titleProg, "");
     EXPECT_EQ(lib::ap00Cmn.edMode, 0);
+}
+
+TEST_F(BellmoorWindow, TheShippedIniTakesOverTheLibrarysArchiveLinksOnAFreshAccount) {
+    dir_.write("bin/ini/Bellmoor.ini", readFile(std::string(SORVANE_TEST_BIN_DIR) + "/ini/Bellmoor.ini"));
+    const std::string quirview = dir_.write("bin/Quirview", "");
+    const sorvane::testing::ScopedEnv cache("XDG_CACHE_HOME", dir_.file("cache"));
+    TApForm1& form = start();
+    EXPECT_TRUE(dialogs_.messages().empty());
+    EXPECT_EQ(form.viewerProgram(), quirview);
+    EXPECT_EQ(form.DirZip, dir_.file("cache/aozora"));
+    for (const char* url : {"https://www.aozora.gr.jp/cards/000148/files/773_ruby_5968.zip",
+                            "http://www.aozora.gr.jp/cards/000148/files/773_ruby_5968.zip"})
+        EXPECT_TRUE(interceptsArchive(url, form.UrlZip)) << url;
 }
 
 TEST_F(BellmoorWindow, TheReadMeWindowLeavesTheProgramItsIdentity) {
@@ -273,12 +293,151 @@ TEST_F(BellmoorWindow, ArchiveLinksAreFetchedUnpackedAndHandedToTheViewer) {
     EXPECT_TRUE(platform::fileExists(dir_.file("dl/pics/only.jpg")));
     EXPECT_EQ(starter_.starts.size(), 2u);
 
-    // A failed download is reported as an error.
+    // A failed download is reported in Japanese, with the status.
+    const std::size_t before = dialogs_.messages().size();
     clickLink(form, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialogs_.messages().empty(), kWaitMs);
-    EXPECT_NE(dialogs_.messages().back().text.find("404"), std::string::npos)
-        << dialogs_.messages().back().text;
+    ASSERT_TRUE(done.wait(kWaitMs));
+    ASSERT_EQ(dialogs_.messages().size(), before + 1);
+    const std::string message = dialogs_.messages().back().text;
+    EXPECT_NE(message.find(ansi("ZIP ファイルをダウンロードできませんでした")), std::string::npos);
+    EXPECT_NE(message.find(ansi("（HTTP 404）")), std::string::npos) << message;
     EXPECT_FALSE(platform::fileExists(dir_.file("dl/missing.zip")));
+}
+
+TEST_F(BellmoorWindow, EveryFailureOfTheRoadIsToldOnceAndASlowArchiveShowsItsProgress) {
+    const std::string book = buildArchive(dir_, {{"a.txt", "a"}});
+    const std::string pictures = buildArchive(dir_, {{"only.jpg", "jpeg"}});
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<html><body><a href=\"/notzip.zip\">0</a><a href=\"/empty.zip\">1</a>"
+            "<a href=\"/pics.zip\">2</a><a href=\"/slow.zip\">3</a><a href=\"/book.zip\">4</a>"
+            "<a href=\"/again/book.zip\">5</a>"
+            "</body></html>",
+            "text/html");
+    });
+    server_.Get("/notzip.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html>moved</html>", "text/html");
+    });
+    server_.Get("/empty.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("", "application/zip");
+    });
+    server_.Get("/pics.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(pictures, "application/zip");
+    });
+    server_.Get(R"(/(again/)?book\.zip)", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(book, "application/zip");
+    });
+    // The first half at once, the rest when the test lets it go.
+    server_.Get("/slow.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/zip", [&](std::size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                sink.write(book.data(), book.size() / 2);
+                return true;
+            }
+            while (!release_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sink.write(book.data() + offset, book.size() - offset);
+            sink.done();
+            return true;
+        });
+    });
+    const std::string base = serve();
+    TApForm1& form = start({"-Url" + base + "/"});
+    form.show();
+    load(form, base + "/");
+    QSignalSpy done(&form, &TApForm1::archiveDone);
+
+    const struct {
+        int link;
+        const char* message;
+    } failures[] = {
+        {0, "ZIP ファイルではないか、壊れています"},
+        {1, "サーバーから何も届きませんでした"},
+        {2, "ZIP ファイルにテキスト（.txt）がありません"},
+    };
+    for (const auto& f : failures) {
+        const std::size_t before = dialogs_.messages().size();
+        clickLink(form, f.link);
+        ASSERT_TRUE(done.wait(kWaitMs)) << f.message;
+        EXPECT_EQ(done.last().at(1).value<std::string>(), "");
+        ASSERT_EQ(dialogs_.messages().size(), before + 1) << f.message;
+        EXPECT_EQ(dialogs_.messages().back().kind, platform::MessageKind::Error);
+        EXPECT_NE(dialogs_.messages().back().text.find(ansi(f.message)), std::string::npos) << f.message;
+        EXPECT_EQ(form.WebBrowser1->location(), base + "/");  // the page stays
+    }
+    EXPECT_TRUE(starter_.starts.empty());
+
+    // A slow archive: its progress is shown, and a second archive meanwhile is refused with a word.
+    clickLink(form, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        platform::fromQString(form.StatusBar->simpleText()).find("KB") != std::string::npos &&
+            form.StatusBar->isVisible(),
+        kWaitMs);
+    EXPECT_NE(platform::fromQString(form.StatusBar->simpleText()).find("slow.zip"), std::string::npos);
+    const std::size_t before = dialogs_.messages().size();
+    clickLink(form, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.messages().size(), before + 1, kWaitMs);
+    EXPECT_EQ(dialogs_.messages().back().text.find(ansi("ZIP ファイルをダウンロード中です")), 0u);
+    EXPECT_NE(dialogs_.messages().back().text.find(base + "/slow.zip"), std::string::npos);
+    release_ = true;
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(done.last().at(1).value<std::string>(), platform::fromUtf8(dir_.file("dl/slow/a.txt")));
+    EXPECT_FALSE(form.StatusBar->isVisible());
+    ASSERT_EQ(starter_.starts.size(), 1u);
+
+    // A viewer that cannot be started is named.
+    starter_.respond = [](const platform::RecordedStart&) {
+        return platform::StartResult::failure("no such program");
+    };
+    clickLink(form, 5);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_NE(dialogs_.messages().back().text.find(ansi("ビュアーを起動できませんでした")),
+              std::string::npos);
+    EXPECT_NE(dialogs_.messages().back().text.find("no such program"), std::string::npos);
+}
+
+TEST_F(BellmoorWindow, StartedOnAnArchiveItGoesToTheViewerOrLeavesTheWindowUsable) {
+    const std::string book = buildArchive(dir_, {{"a.txt", "a"}});
+    server_.Get("/other/book.zip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(book, "application/zip");
+    });
+    const std::string base = serve();
+    // The viewer named through the program folder, as the shipped ini names it.
+    const std::string viewer = dir_.write("bin/Quirview", "");
+    writeIni("https://www.aozora.gr.jp/", {}, "[$PROGDIR$]/Quirview");
+    // An archive of another site than UrlZip: asked for on the command line, it is fetched.
+    TApForm1& form = start({base + "/other/book.zip"});
+    QSignalSpy done(&form, &TApForm1::archiveDone);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_TRUE(dialogs_.messages().empty());
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv,
+              (std::vector<std::string>{viewer, platform::fromUtf8(dir_.file("dl/book/a.txt"))}));
+
+    // A local archive goes the same road.
+    const std::string local = dir_.write("work/Local.zip", book);
+    TApForm1& fromDisk = start({local});
+    QSignalSpy localDone(&fromDisk, &TApForm1::archiveDone);
+    ASSERT_TRUE(localDone.wait(kWaitMs));
+    ASSERT_EQ(starter_.starts.size(), 2u);
+    EXPECT_EQ(starter_.starts[1].argv.back(), platform::fromUtf8(dir_.file("dl/Local/a.txt")));
+    EXPECT_TRUE(fromDisk.btnPre->isHidden());
+
+    // A failure says so and brings the tool bar back, so the window can be used.
+    TApForm1& failed = start({base + "/missing/book.zip"});
+    QSignalSpy failedDone(&failed, &TApForm1::archiveDone);
+    ASSERT_TRUE(failedDone.wait(kWaitMs));
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_NE(dialogs_.messages()[0].text.find(ansi("（HTTP 404）")), std::string::npos);
+    EXPECT_FALSE(failed.btnPre->isHidden());
+    EXPECT_FALSE(failed.btnEnd->isHidden());
+
+    // No viewer to hand the text to: said at once.
+    writeIni("", {}, "[$PROGDIR$]/NoSuchViewer");
+    TApForm1& noViewer = start({local});
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.messages().size(), std::size_t{2}, kWaitMs);
+    EXPECT_NE(dialogs_.messages()[1].text.find(ansi("ビュアーが見つかりません")), std::string::npos);
+    EXPECT_FALSE(noViewer.btnPre->isHidden());
 }
 
 TEST_F(BellmoorWindow, NothingIsTakenOverWithoutAViewer) {
@@ -344,7 +503,7 @@ TEST_F(BellmoorWindow, StopsInOrderWithoutAUsableIniOrDownloadFolder) {
         {{"-DirZip" + dir_.file("no/dl")},
          true,
          ansi("DirZip指定の[ ") + dir_.file("no/dl") + ansi(" ]ディレクトリはありません") + "\r\n" +
-             ansi("正しいディレクトリを指定してください")},
+             ansi("正しいディレクトリを指定してください") + "\r\n"},
     };
     for (const auto& c : cases) {
         if (c.defaultIni)
@@ -354,7 +513,8 @@ TEST_F(BellmoorWindow, StopsInOrderWithoutAUsableIniOrDownloadFolder) {
         const std::size_t before = dialogs_.messages().size();
         EXPECT_THROW(start(c.args), platform::SilentAbort) << c.message;
         ASSERT_EQ(dialogs_.messages().size(), before + 1);
-        EXPECT_EQ(dialogs_.messages().back().text, c.message);
+        // The folder stands where the folder goes; the system's reason follows.
+        EXPECT_EQ(dialogs_.messages().back().text.substr(0, c.message.size()), c.message);
     }
 }
 

@@ -53,7 +53,8 @@ TEST(BellshiftMove, FilesTextsByAuthorUnderTheirTitles) {
     const ShiftResult result = moveTexts(cp(tmp.file("dl")), cp(tmp.file("root")));
 
     EXPECT_EQ(result.moved, 3);
-    EXPECT_TRUE(result.kept.empty());
+    EXPECT_TRUE(result.renamed.empty());
+    EXPECT_TRUE(result.failed.empty());
     EXPECT_EQ(readFile(tmp.file("root/芥川竜之介/羅生門.zubk")), first);
     EXPECT_TRUE(exists(tmp, "root/芥川竜之介/鼻.zubk"));
     EXPECT_TRUE(exists(tmp, "root/夏目漱石/表紙.zubk"));
@@ -68,22 +69,42 @@ TEST(BellshiftMove, FilesTextsByAuthorUnderTheirTitles) {
     EXPECT_FALSE(folderExists(tmp, "root/作者"));
 }
 
-TEST(BellshiftMove, ASecondTextOfTheSameTitleNeverReplacesTheFirst) {
+TEST(BellshiftMove, ATextOfATitleAlreadyFiledGetsTheNextNumberAndNothingIsReplaced) {
     TempDir tmp;
     tmp.mkdir("root");
     const std::string first = book("こころ", "夏目漱石") + "first";
     const std::string second = book("こころ", "夏目漱石") + "second";
+    const std::string third = book("こころ", "夏目漱石") + "third";
     tmp.write("dl/a/kokoro.txt", first);
     tmp.write("dl/b/kokoro.txt", second);
+    tmp.write("dl/c/kokoro.txt", third);
+
+    const ShiftResult result = moveTexts(cp(tmp.file("dl")), cp(tmp.file("root")));
+
+    EXPECT_EQ(result.moved, 3);
+    ASSERT_EQ(result.renamed.size(), 2u);
+    EXPECT_EQ(result.renamed[0].from, cp(tmp.file("dl/b/kokoro.txt")));
+    EXPECT_EQ(result.renamed[0].to, cp(tmp.file("root/夏目漱石/こころ (2).zubk")));
+    EXPECT_EQ(readFile(tmp.file("root/夏目漱石/こころ.zubk")), first);
+    EXPECT_EQ(readFile(tmp.file("root/夏目漱石/こころ (2).zubk")), second);
+    EXPECT_EQ(readFile(tmp.file("root/夏目漱石/こころ (3).zubk")), third);
+    EXPECT_FALSE(folderExists(tmp, "dl/b"));
+}
+
+TEST(BellshiftMove, ATextThatCannotBeMovedIsReportedAndTheRunGoesOn) {
+    TempDir tmp;
+    tmp.write("root/" + std::string("森鷗外"), "a file where the author folder belongs");
+    tmp.write("dl/a/maihime.txt", book("舞姫", "森鷗外"));
+    tmp.write("dl/b/sanshiro.txt", book("三四郎", "夏目漱石"));
 
     const ShiftResult result = moveTexts(cp(tmp.file("dl")), cp(tmp.file("root")));
 
     EXPECT_EQ(result.moved, 1);
-    ASSERT_EQ(result.kept.size(), 1u);
-    EXPECT_EQ(result.kept[0].from, cp(tmp.file("dl/b/kokoro.txt")));
-    EXPECT_EQ(result.kept[0].to, cp(tmp.file("root/夏目漱石/こころ.zubk")));
-    EXPECT_EQ(readFile(tmp.file("root/夏目漱石/こころ.zubk")), first);
-    EXPECT_EQ(readFile(tmp.file("dl/b/kokoro.txt")), second);
+    ASSERT_EQ(result.failed.size(), 1u);
+    EXPECT_EQ(result.failed[0].from, cp(tmp.file("dl/a/maihime.txt")));
+    EXPECT_FALSE(result.failed[0].reason.empty());
+    EXPECT_TRUE(exists(tmp, "dl/a/maihime.txt"));
+    EXPECT_TRUE(exists(tmp, "root/夏目漱石/三四郎.zubk"));
 }
 
 TEST(BellshiftMove, TheDownloadFolderGoesWhenItsOnlyTextHasMoved) {
@@ -164,15 +185,6 @@ TEST(BellshiftMove, AFailedMoveIsAnError) {
     EXPECT_EQ(readFile(tmp.file("root/x.zubk")), "b");
     EXPECT_TRUE(fileMove(cp(tmp.file("a.txt")), cp(tmp.file("root/y.zubk"))));
     EXPECT_EQ(readFile(tmp.file("root/y.zubk")), "a");
-}
-
-TEST(BellshiftFolders, UsableFolderMakesOneLevel) {
-    TempDir tmp;
-    EXPECT_EQ(usableFolder(""), "");
-    EXPECT_EQ(usableFolder(cp(tmp.file("new"))), cp(tmp.file("new")));
-    EXPECT_TRUE(folderExists(tmp, "new"));
-    EXPECT_EQ(usableFolder(cp(tmp.file("a/b"))), "");  // the parent is missing
-    EXPECT_FALSE(folderExists(tmp, "a"));
 }
 
 }  // namespace

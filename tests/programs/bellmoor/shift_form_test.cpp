@@ -19,6 +19,7 @@
 #include "platform/fs/program.h"
 #include "platform/gui/window_menu.h"
 #include "platform/settings/ini_file.h"
+#include "tests/platform/fs/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::bellshift {
@@ -29,7 +30,11 @@ using platform::ansi;
 class BellshiftWindow : public ::testing::Test {
 protected:
     BellshiftWindow()
-        : bin_(dir_.mkdir("bin")), previousFolder_(platform::currentFolder()), scoped_(dialogs_) {
+        : bin_(dir_.mkdir("bin")),
+          previousFolder_(platform::currentFolder()),
+          cache_("XDG_CACHE_HOME", dir_.file("cache")),
+          data_("XDG_DATA_HOME", dir_.file("data")),
+          scoped_(dialogs_) {
         dir_.mkdir("bin/ini");
         dir_.mkdir("root");
         platform::setCurrentFolder(dir_.path());
@@ -66,6 +71,9 @@ protected:
     sorvane::testing::TempDir dir_;
     std::string bin_;
     std::string previousFolder_;
+    // The default folders of a fresh account, inside the test's folder.
+    sorvane::testing::ScopedEnv cache_;
+    sorvane::testing::ScopedEnv data_;
     platform::ScriptedDialogs dialogs_;
     platform::ScopedDialogService scoped_;
     std::vector<std::string> argStorage_;
@@ -97,14 +105,31 @@ TEST_F(BellshiftWindow, FilesTheTextsWhileItOpensAndCountsThem) {
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(BellshiftWindow, ATextLeftInPlaceIsNamedAndNotCounted) {
+TEST_F(BellshiftWindow, NothingIsReplacedAndEveryTextThatStaysIsNamedAndCounted) {
     writeIni(dir_.file("dl"), dir_.file("root"));
     dir_.write("root/A/T.zubk", "old");
+    dir_.write("root/B", "a file where the author folder belongs");
     dir_.write("dl/x.txt", "T\r\nA\r\n");
+    dir_.write("dl/y.txt", "U\r\nB\r\n");
+    dir_.write("dl/z.txt", "V\r\nC\r\n");
     start();
-    EXPECT_EQ(memo(), ansi("移動先が既にあるため残しました: ") + dir_.file("dl/x.txt") + " -> " +
-                          dir_.file("root/A/T.zubk") + "\n" + ansi("0個のTXTを移動しました"));
+    const std::vector<std::string> lines = [this] {
+        std::vector<std::string> out;
+        for (const QString& line : form_->Memo1->toPlainText().split(QLatin1Char('\n')))
+            out.push_back(platform::fromQString(line));
+        return out;
+    }();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], ansi("同じ題名があるため番号を付けました: ") + dir_.file("dl/x.txt") + " -> " +
+                            dir_.file("root/A/T (2).zubk"));
+    EXPECT_EQ(lines[1].rfind(ansi("移動できませんでした: ") + dir_.file("dl/y.txt") + " -> ", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[2], ansi("2個のTXTを移動しました"));
+    EXPECT_EQ(lines[3], ansi("1個のTXTを移動できませんでした"));
     EXPECT_EQ(sorvane::testing::readFile(dir_.file("root/A/T.zubk")), "old");
+    EXPECT_EQ(sorvane::testing::readFile(dir_.file("root/A/T (2).zubk")), "T\r\nA\r\n");
+    EXPECT_TRUE(platform::fileExists(dir_.file("root/C/V.zubk")));
+    EXPECT_TRUE(platform::fileExists(dir_.file("dl/y.txt")));
 }
 
 TEST_F(BellshiftWindow, SaveIniWritesThePlacementBesideBellmoorsSection) {
@@ -122,35 +147,53 @@ TEST_F(BellshiftWindow, SaveIniWritesThePlacementBesideBellmoorsSection) {
     EXPECT_EQ(ini.readString("Bellshift", "DirRoot", ""), dir_.file("root"));
 }
 
-// Last in the file: the orderly stop ends the event loop for good.
-TEST_F(BellshiftWindow, StopsInOrderWithoutAUsableIniOrFolder) {
-    // No ini file: it is made with the placement, and the empty DirRoot stops the program.
-    EXPECT_THROW(start(), platform::SilentAbort);
-    ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages().back().text, ansi("dirRoot指定の[  ]ディレクトリはありません") + "\r\n" +
-                                                   ansi("正しいディレクトリを指定してください"));
+TEST_F(BellshiftWindow, AFreshAccountWorksWithTheDefaultFolders) {
+    // No ini file: it is made with the placement; the empty folders mean the defaults, which are
+    // made on first use.
+    TApForm1& form = start();
+    EXPECT_TRUE(dialogs_.messages().empty());
     const platform::IniFile made(dir_.file("bin/ini/Bellmoor.ini"));
     EXPECT_NE(made.readInteger("Bellshift", "FormWidth", -1), -1);
+    EXPECT_EQ(form.dirZip, dir_.file("cache/aozora"));
+    EXPECT_EQ(form.dirRoot, dir_.file("data/aozora"));
+    EXPECT_EQ(memo(), ansi("0個のTXTを移動しました"));
 
+    // What Bellmoor unpacks into its default folder is filed into the default root.
+    dir_.write("cache/aozora/book/a.txt", ansi("草枕\r\n夏目漱石\r\n"));
+    start();
+    EXPECT_EQ(memo(), ansi("1個のTXTを移動しました"));
+    EXPECT_TRUE(platform::fileExists(platform::fromUtf8(dir_.file("data/aozora/夏目漱石/草枕.zubk"))));
+}
+
+// Last in the file: the orderly stop ends the event loop for good.
+TEST_F(BellshiftWindow, StopsInOrderWithoutAUsableIniOrFolder) {
     dir_.write("work/other.txt", "");
     const struct {
         std::vector<std::string> args;
         std::string dirZip;
+        std::string dirRoot;
         std::string message;
     } cases[] = {
-        {{"-Iniwork/missing.ini"}, dir_.file("dl"), ansi("INI ファイルが不正です")},
-        {{"-Iniwork/other.txt"}, dir_.file("dl"), ansi("INI ファイルが不正です")},
+        {{"-Iniwork/missing.ini"}, dir_.file("dl"), dir_.file("root"), ansi("INI ファイルが不正です")},
+        {{"-Iniwork/other.txt"}, dir_.file("dl"), dir_.file("root"), ansi("INI ファイルが不正です")},
         {{},
          dir_.file("no/dl"),
+         dir_.file("root"),
          ansi("DirZip指定の[ ") + dir_.file("no/dl") + ansi(" ]ディレクトリはありません") + "\r\n" +
-             ansi("正しいディレクトリを指定してください")},
+             ansi("正しいディレクトリを指定してください") + "\r\n"},
+        {{},
+         dir_.file("dl"),
+         dir_.file("no/root"),
+         ansi("dirRoot指定の[ ") + dir_.file("no/root") + ansi(" ]ディレクトリはありません") + "\r\n" +
+             ansi("正しいディレクトリを指定してください") + "\r\n"},
     };
     for (const auto& c : cases) {
-        writeIni(c.dirZip, dir_.file("root"));
+        writeIni(c.dirZip, c.dirRoot);
         const std::size_t before = dialogs_.messages().size();
         EXPECT_THROW(start(c.args), platform::SilentAbort) << c.message;
         ASSERT_EQ(dialogs_.messages().size(), before + 1);
-        EXPECT_EQ(dialogs_.messages().back().text, c.message);
+        // The folder where the folder goes; the system's reason after it.
+        EXPECT_EQ(dialogs_.messages().back().text.substr(0, c.message.size()), c.message);
     }
 }
 

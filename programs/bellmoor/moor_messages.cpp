@@ -1,0 +1,99 @@
+#include "programs/bellmoor/moor_messages.h"
+
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+
+namespace sorvane::bellmoor {
+
+using platform::ansi;
+
+namespace {
+
+constexpr std::string_view kBreak = "\r\n";
+
+std::string lines(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!text.empty()) text += kBreak;
+        text += part;
+    }
+    return text;
+}
+
+// Bytes in KB, at least 1 for any non-zero count.
+std::string kilobytes(std::uint64_t bytes) {
+    return platform::IntToStr(static_cast<long long>((bytes + 1023) / 1024)) + " KB";
+}
+
+}  // namespace
+
+std::string folderMissingMessage(std::string_view key, const std::string& folder, const std::string& reason) {
+    return lines({std::string(key) + ansi("指定の[ ") + folder + ansi(" ]ディレクトリはありません"),
+                  ansi("正しいディレクトリを指定してください"), reason});
+}
+
+std::string dirZipMissingMessage(const std::string& folder, const std::string& reason) {
+    return folderMissingMessage("DirZip", folder, reason);
+}
+
+std::string busyMessage(const std::string& fetchingUrl) {
+    return lines({ansi("ZIP ファイルをダウンロード中です。終わってからもう一度選んでください"), fetchingUrl});
+}
+
+std::string fetchFailedMessage(const std::string& url, const std::string& cause) {
+    return lines({ansi("ZIP ファイルをダウンロードできませんでした"), url, cause});
+}
+
+std::string emptyArchiveMessage(const std::string& url) {
+    return lines(
+        {ansi("ZIP ファイルをダウンロードできませんでした"), url, ansi("サーバーから何も届きませんでした")});
+}
+
+std::string saveFailedMessage(const std::string& path, const std::string& reason) {
+    return lines({ansi("ZIP ファイルを保存できませんでした"), path, reason});
+}
+
+std::string unpackFailedMessage(const std::string& archivePath, const platform::UnzipResult& result) {
+    std::string cause;
+    switch (result.status) {
+        case platform::UnzipStatus::CannotOpenArchive:
+            cause = ansi("ZIP ファイルではないか、壊れています");
+            break;
+        case platform::UnzipStatus::CannotUseFolder:
+            cause = ansi("展開先のフォルダを使えません");
+            break;
+        case platform::UnzipStatus::TooManyEntries:
+            cause = ansi("ファイルの数が多すぎます");
+            break;
+        case platform::UnzipStatus::Done:
+            break;
+    }
+    return lines({ansi("ZIP ファイルを展開できませんでした"), archivePath, cause, result.message});
+}
+
+std::string noTextMessage(const std::string& archivePath) {
+    return lines({ansi("ZIP ファイルにテキスト（.txt）がありません"), archivePath});
+}
+
+std::string viewerMissingMessage(const std::string& bkView) {
+    return lines({ansi("ビュアーが見つかりません（INI ファイルの BkView）"),
+                  bkView.empty() ? ansi("（未指定）") : bkView});
+}
+
+std::string viewerFailedMessage(const std::string& viewer, const std::string& text,
+                                const std::string& reason) {
+    return lines({ansi("ビュアーを起動できませんでした"), viewer, text, reason});
+}
+
+std::string treeTextFailedMessage(const std::string& url, const std::string& cause) {
+    return lines({ansi("文書をダウンロードできませんでした"), url, cause});
+}
+
+std::string progressText(const std::string& name, std::uint64_t received, std::uint64_t total) {
+    std::string text = ansi("ダウンロード中: ") + name + " " + kilobytes(received);
+    if (total > 0) text += " / " + kilobytes(total);
+    return text;
+}
+
+}  // namespace sorvane::bellmoor
