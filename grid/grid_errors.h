@@ -4,18 +4,19 @@
 
 #include <string>
 
+#include "grid/grid_export.h"
 #include "platform/core/errors.h"
 
 namespace sorvane::grid {
 
 // A value outside its range (the class library's range error).
-class GridRangeError final : public platform::ComponentError {
+class SORVANE_GRID_EXPORT GridRangeError final : public platform::ComponentError {
 public:
     using platform::ComponentError::ComponentError;
 };
 
 // Any other refusal of the grid (the class library's base error).
-class GridError final : public platform::ComponentError {
+class SORVANE_GRID_EXPORT GridError final : public platform::ComponentError {
 public:
     using platform::ComponentError::ComponentError;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/grid_export.h"
 #include "grid/str_col_grid.h"
 
 namespace sorvane::grid {
@@ -19,7 +20,7 @@ enum TPropertyAttribute : unsigned {
     paRevertable = 1u << 3,   // the value can be put back
 };
 
-class TSCGCellFontNameProperty final {
+class SORVANE_GRID_EXPORT TSCGCellFontNameProperty final {
 public:
     // The cell parameters being edited (all of one grid); the first one decides the grid.
     explicit TSCGCellFontNameProperty(std::vector<TSCGCellParam*> selection);

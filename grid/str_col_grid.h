@@ -17,6 +17,7 @@
 
 #include "grid/cell_rules.h"
 #include "grid/grid_errors.h"
+#include "grid/grid_export.h"
 #include "platform/gridbase/string_grid.h"
 
 namespace sorvane::grid {
@@ -52,7 +53,7 @@ using TSCGRowChangedEvent = std::function<void(QObject* Sender, int AOldRow, int
 
 // --- cell parameters ------------------------------------------------------------------------------
 
-class TSCGCellParam final : public QObject {
+class SORVANE_GRID_EXPORT TSCGCellParam final : public QObject {
 public:
     // Items are made by TSCGCellParams::Add; deleting an item takes it out of its collection.
     explicit TSCGCellParam(TSCGCellParams* collection);
@@ -163,7 +164,7 @@ private:
     int tag_ = 0;
 };
 
-class TSCGCellParams final {
+class SORVANE_GRID_EXPORT TSCGCellParams final {
 public:
     explicit TSCGCellParams(TStrColGrid* grid);
     ~TSCGCellParams();
@@ -203,7 +204,7 @@ private:
 
 // --- cell fonts --------------------------------------------------------------------------------------
 
-class TSCGCellFont final : public QObject {
+class SORVANE_GRID_EXPORT TSCGCellFont final : public QObject {
 public:
     // Items are made by TSCGCellFonts::Add; deleting one takes it out of its collection and clears
     // FontName in every cell parameter that used its name.
@@ -235,7 +236,7 @@ private:
     std::string name_;
 };
 
-class TSCGCellFonts final {
+class SORVANE_GRID_EXPORT TSCGCellFonts final {
 public:
     explicit TSCGCellFonts(TStrColGrid* grid);
     ~TSCGCellFonts();
@@ -295,7 +296,7 @@ static_assert(offsetof(TCellDrawParams, Font) == 32);
 static_assert(sizeof(TCellDrawParams) == 36);
 
 // The in-place editor class exported with the grid; the grid uses the base editor.
-class TSCGInplaceEdit final : public platform::InplaceEdit {
+class SORVANE_GRID_EXPORT TSCGInplaceEdit final : public platform::InplaceEdit {
     Q_OBJECT
 public:
     using platform::InplaceEdit::InplaceEdit;
@@ -303,7 +304,7 @@ public:
 
 // --- the grid --------------------------------------------------------------------------------------
 
-class TStrColGrid : public platform::StringGrid {
+class SORVANE_GRID_EXPORT TStrColGrid : public platform::StringGrid {
     Q_OBJECT
 public:
     explicit TStrColGrid(QWidget* parent = nullptr);

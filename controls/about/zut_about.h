@@ -6,6 +6,7 @@
 #include <QImage>
 #include <string>
 
+#include "controls/package_export.h"
 #include "platform/gui/form.h"
 
 class QLabel;
@@ -18,7 +19,7 @@ class Panel;
 
 namespace sorvane::controls {
 
-class TZutAboutBox final : public platform::Form {
+class SORVANE_CONTROLS_EXPORT TZutAboutBox final : public platform::Form {
     Q_OBJECT
 public:
     // Created hidden, with the main window as owner; kept for the whole run.

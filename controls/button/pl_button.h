@@ -10,6 +10,7 @@
 #include <string>
 
 #include "controls/button/button_geometry.h"
+#include "controls/package_export.h"
 #include "platform/app/colors.h"
 #include "platform/app/modal_result.h"
 #include "platform/gui/form.h"
@@ -19,7 +20,7 @@ namespace sorvane::controls {
 class TplButton;
 
 // One caption line. Keeps a reference to the button that owns it and repaints it on a change.
-class TplBtnCaption final {
+class SORVANE_CONTROLS_EXPORT TplBtnCaption final {
 public:
     explicit TplBtnCaption(TplButton* button) : button_(button) {}
     TplBtnCaption(const TplBtnCaption&) = delete;
@@ -58,7 +59,7 @@ struct ButtonPicture {
 };
 
 // The button's picture and its placement.
-class TplBtnImage final {
+class SORVANE_CONTROLS_EXPORT TplBtnImage final {
 public:
     explicit TplBtnImage(TplButton* button) : button_(button) {}
     TplBtnImage(const TplBtnImage&) = delete;
@@ -102,7 +103,7 @@ struct ShiftState {
     Qt::MouseButtons buttons;
 };
 
-class TplButton : public QWidget, public platform::DialogKeyTaker {
+class SORVANE_CONTROLS_EXPORT TplButton : public QWidget, public platform::DialogKeyTaker {
     Q_OBJECT
 public:
     // A new button is 75 x 26 and a tab stop. With a parent and a name, the first caption line

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/package_export.h"
 #include "controls/shell/shell_items.h"
 #include "controls/shell/shell_notify.h"
 #include "controls/shell/shell_popup_menu.h"
@@ -27,7 +28,7 @@ class QMenu;
 namespace sorvane::controls {
 
 // A tree node with the item object it owns.
-class TDirTreeNode final : public QTreeWidgetItem {
+class SORVANE_CONTROLS_EXPORT TDirTreeNode final : public QTreeWidgetItem {
 public:
     explicit TDirTreeNode(std::unique_ptr<TShellFolderItem> item);
     ~TDirTreeNode() override;
@@ -37,7 +38,7 @@ private:
     std::unique_ptr<TShellFolderItem> item_;
 };
 
-class TDirTreeView : public QTreeWidget {
+class SORVANE_CONTROLS_EXPORT TDirTreeView : public QTreeWidget {
     Q_OBJECT
 public:
     using Node = QTreeWidgetItem;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/package_export.h"
 #include "controls/shell/shell_id_func.h"
 
 class QTreeWidgetItem;
@@ -22,7 +23,7 @@ inline constexpr int kNodeOverlayRole = Qt::UserRole + 2;
 
 // Which non-file-system items the controls list: a set over itBitBucket..itVirtual, stored with
 // element n at bit n.
-class TShVirtuaItems final {
+class SORVANE_CONTROLS_EXPORT TShVirtuaItems final {
 public:
     constexpr TShVirtuaItems() = default;
     constexpr TShVirtuaItems(std::initializer_list<TShItemIDType> items) {
@@ -59,7 +60,7 @@ inline constexpr int saCanCopy = 0, saCanMove = 1, saCanLink = 2, saCanRename = 
                      saBrowsable = 22, saNonEnumerated = 23, saNewContent = 24;
 
 // Base of every item object.
-class TShellDataItem {
+class SORVANE_CONTROLS_EXPORT TShellDataItem {
 public:
     TShellDataItem() = default;
     virtual ~TShellDataItem() = default;
@@ -99,7 +100,7 @@ protected:
 };
 
 // The data of one folder-tree node.
-class TShellFolderItem final : public TShellDataItem {
+class SORVANE_CONTROLS_EXPORT TShellFolderItem final : public TShellDataItem {
 public:
     TShellFolderItem() = default;
     TShellFolderItem(PItemIDList idList, PItemIDList absIdList);
@@ -120,7 +121,7 @@ public:
 };
 
 // Item-ID lists of items of one folder (relative), with that folder's absolute list.
-class TShellIDList {
+class SORVANE_CONTROLS_EXPORT TShellIDList {
 public:
     TShellIDList() = default;
     virtual ~TShellIDList() = default;
@@ -146,7 +147,7 @@ private:
 };
 
 // The same, forgetting its folder too on Clear.
-class TShellIDList2 final : public TShellIDList {
+class SORVANE_CONTROLS_EXPORT TShellIDList2 final : public TShellIDList {
 public:
     void Clear() override {
         TShellIDList::Clear();

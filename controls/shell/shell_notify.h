@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/package_export.h"
 #include "controls/shell/shell_id_func.h"
 #include "platform/shell/dir_watcher.h"
 #include "platform/timing/timer.h"
@@ -42,7 +43,7 @@ inline constexpr long long kDirQuietMs = 1500;
 inline constexpr long long kFilesQuietMs = 2000;
 inline constexpr long long kDeviceQuietMs = 1000;
 
-class TShDirWatcher final {
+class SORVANE_CONTROLS_EXPORT TShDirWatcher final {
 public:
     using TDirChangeEvent = std::function<void(TShDirWatcher* Sender)>;
     using TDeviceChangeEvent =
@@ -89,7 +90,7 @@ private:
     bool stopped_ = false;
 };
 
-class TShFilesWatcher final {
+class SORVANE_CONTROLS_EXPORT TShFilesWatcher final {
 public:
     using TFilesChangeEvent = std::function<void(TShFilesWatcher* Sender, const std::string& Path)>;
 

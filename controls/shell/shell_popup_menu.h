@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "controls/package_export.h"
 #include "controls/shell/shell_items.h"
 #include "controls/sysmenu/menu_items.h"
 #include "platform/gui/window_menu.h"
@@ -23,7 +24,7 @@ namespace sorvane::controls {
 
 enum class TShellContextType { shctExplore, shctNormal, shctDefaultOnly };
 
-class TShellPopupMenu final : public QObject {
+class SORVANE_CONTROLS_EXPORT TShellPopupMenu final : public QObject {
     Q_OBJECT
 public:
     using TShellBeforPopupEvent = std::function<void(TShellPopupMenu* Sender, const TShellIDList& ShellIDList,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/package_export.h"
 #include "controls/sysmenu/menu_items.h"
 #include "platform/core/errors.h"
 #include "platform/gui/window_menu.h"
@@ -23,7 +24,7 @@ namespace sorvane::controls {
 
 enum class TShSysMenuCommand { scSize, scMove, scMinimize, scMaximize, scClose, scRestore };
 using TShSysMenuCommands = std::set<TShSysMenuCommand>;
-TShSysMenuCommands allSysMenuCommands();
+SORVANE_CONTROLS_EXPORT TShSysMenuCommands allSysMenuCommands();
 
 enum class TShSysMenuInstPos { mpTop, mpLast, mpSize, mpMove, mpMinimize, mpMaximize, mpClose, mpRestore };
 
@@ -39,12 +40,12 @@ InsertTarget insertTarget(TShSysMenuInstPos position) noexcept;
 std::vector<platform::StandardCommand> removedCommands(const TShSysMenuCommands& enabled);
 
 // A second instance on one form.
-class TShSysMenuError final : public platform::ComponentError {
+class SORVANE_CONTROLS_EXPORT TShSysMenuError final : public platform::ComponentError {
 public:
     using ComponentError::ComponentError;
 };
 
-class TShellSystemMenu final : public QObject {
+class SORVANE_CONTROLS_EXPORT TShellSystemMenu final : public QObject {
     Q_OBJECT
 public:
     // Throws TShSysMenuError "TShSystemMenu は同一フォーム上に1つ以上置けません。" when the form already
