@@ -26,7 +26,7 @@ using lib::ap00Cmn;
 using platform::ansi;
 using testing::document;
 
-class EditorWindow : public ::testing::Test, public testing::EditorWindowFixture {
+class EditorWindow : public testing::EditorWindowFixture {
 protected:
     std::string sample() {
         return write("zust/sample.zurm", document({"Sample", ". " + ansi("はじめに"), ".. Detail",

@@ -26,7 +26,7 @@ using platform::ModalResult;
 using testing::document;
 using Lines = std::vector<std::string>;
 
-class WindowCommands : public ::testing::Test, public testing::EditorWindowFixture {
+class WindowCommands : public testing::EditorWindowFixture {
 protected:
     WindowCommands() {
         write("html/zusthead.html", "<html><title>[$TITLE$]</title>\r\n");

@@ -27,7 +27,7 @@ namespace {
 using platform::ansi;
 using platform::qs;
 
-class CommandsWindow : public ::testing::Test, public testing::EditorWindowFixture {};
+class CommandsWindow : public testing::EditorWindowFixture {};
 
 TEST_F(CommandsWindow, ButtonRowsByModeAndSizeClass) {
     struct Case {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "editor/ed09_main.h"
+#include "lib/cmn/ap00_cmn.h"
 #include "platform/core/cp932.h"
+#include "platform/fs/files.h"
 #include "tests/editor/form_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,7 +34,7 @@ int inkedPixels(const QImage& image, const QRect& rect) {
     return count;
 }
 
-class OrrindelReadme : public ::testing::Test, public testing::EditorWindowFixture {};
+class OrrindelReadme : public testing::EditorWindowFixture {};
 
 TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
     const char* fromEnvironment = std::getenv("SORVANE_SOURCE_DIR");
