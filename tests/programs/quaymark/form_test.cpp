@@ -36,7 +36,7 @@
 #include "platform/settings/ini_file.h"
 #include "programs/quaymark/ap_start.h"
 #include "programs/quaymark/tray_icon.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_window.h"
 
 namespace sorvane::quaymark {
 namespace {
@@ -49,16 +49,10 @@ const char* const kIni =
     "Grp01Title=Tools\r\nGrp01Command=cmdParam\r\nGrp01Head=TOOLS\r\n"
     "Grp02Title=Music\r\nGrp02Command=player --list\r\nGrp02Head=music\r\n";
 
-class QuaymarkWindow : public ::testing::Test {
+class QuaymarkWindow : public sorvane::testing::ProgramWindow<TApStartForm1> {
 protected:
-    QuaymarkWindow()
-        : bin_(dir_.mkdir("bin")),
-          previousFolder_(platform::currentFolder()),
-          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
-          scopedScreens_(screens_),
-          scopedDialogs_(dialogs_),
-          scopedStarter_(starter_) {
-        dir_.write("bin/ini/Quaymark.ini", kIni);
+    QuaymarkWindow() {
+        write("ini/Quaymark.ini", kIni);
         dir_.write("lists/TOOLS1.zcsv",
                    ".Editors\r\nPlain,text editor,edit --new\r\n#Old,gone,old\r\n<Locked,,locked\r\n"
                    "Quoted,,\"/opt/my tools/run\" -x,second\r\n");
@@ -67,36 +61,17 @@ protected:
         dir_.mkdir("start");
         platform::setCurrentFolder(dir_.file("start"));
     }
-    ~QuaymarkWindow() override {
-        form_.reset();
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Link = lib::ProgramTable{};
-        platform::setCurrentFolder(previousFolder_);
-    }
 
     // Starts the window as `name` in bin/ with `args` after argument 0.
     TApStartForm1& start(const std::vector<std::string>& args = {}, const std::string& name = "Quaymark") {
-        form_.reset();
-        lib::ap00Cmn = lib::AppGlobals{};
-        argStorage_ = {bin_ + name};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TApStartForm1>();
-        return *form_;
+        return startProgram(name, args);
     }
 
     // The start-up ends in order: the silent abort, with the messages shown.
     std::vector<std::string> stopMessages(const std::vector<std::string>& args,
                                           const std::string& name = "Quaymark") {
         EXPECT_THROW(start(args, name), platform::SilentAbort);
-        std::vector<std::string> texts;
-        for (const platform::MessageRequest& m : dialogs_.messages())
-            texts.push_back(m.text);
-        return texts;
+        return messages();
     }
 
     static std::vector<std::string> treeTexts(const TApStartForm1& form) {
@@ -121,19 +96,6 @@ protected:
     }
 
     Words lastStart() const { return starter_.starts.empty() ? Words{} : starter_.starts.back().argv; }
-
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
-    std::string previousFolder_;
-    platform::FixedScreenService screens_;
-    platform::ScopedScreenService scopedScreens_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scopedDialogs_;
-    platform::RecordingProcessBackend starter_;
-    platform::ScopedProcessBackend scopedStarter_;
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TApStartForm1> form_;
 };
 
 TEST_F(QuaymarkWindow, FolderOfListsFillsGridAndTreeAndDoubleClickRunsTheRow) {
