@@ -32,7 +32,7 @@
 #include "programs/calforge/ap03_main.h"
 #include "programs/calforge/r_edit.h"
 #include "tests/platform/media/test_pictures.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_window.h"
 
 namespace sorvane::calforge {
 namespace {
@@ -45,63 +45,18 @@ std::string iniText(const std::string& title = {},
     return "[Calforge]\r\nTitle=" + title + "\r\nImageJpg=" + picture + "\r\n";
 }
 
-class CalforgeWindow : public ::testing::Test {
+class CalforgeWindow : public sorvane::testing::ProgramWindow<TAp03Form1> {
 protected:
-    CalforgeWindow()
-        : bin_(dir_.mkdir("bin")),
-          previousFolder_(platform::currentFolder()),
-          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
-          scopedScreens_(std::make_unique<platform::ScopedScreenService>(screens_)),
-          scopedDialogs_(dialogs_),
-          scopedStarter_(starter_),
-          clock_(platform::EncodeDateTime(2009, 6, 12, 9, 0, 0)),
-          scopedClock_(clock_) {
-        dir_.write("bin/ini/Calforge.ini", iniText());
+    CalforgeWindow() {
+        fixClock(platform::EncodeDateTime(2009, 6, 12, 9, 0, 0));
+        write("ini/Calforge.ini", iniText());
         dir_.write("param/pic.jpg",
                    platform::testing::encodeJpeg(platform::testing::twoHalves(40, 60, Qt::red, Qt::blue)));
         platform::setCurrentFolder(dir_.path());
     }
-    ~CalforgeWindow() override {
-        form_.reset();
-        resetGlobals();
-        platform::setCurrentFolder(previousFolder_);
-    }
-
-    // Fresh globals, keeping the trace object: the program makes it once and never frees it.
-    static void resetGlobals() {
-        lib::TZuParts* parts = lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = parts;
-    }
-
-    void useScreen(int width, int height) {
-        scopedScreens_.reset();
-        screens_ = platform::FixedScreenService(
-            {platform::ScreenInfo{QRect(0, 0, width, height), QRect(0, 0, width, height), 96}});
-        scopedScreens_ = std::make_unique<platform::ScopedScreenService>(screens_);
-    }
 
     // Starts the window as Calforge in bin/ with `args` after argument 0.
-    TAp03Form1& start(const std::vector<std::string>& args = {}) {
-        form_.reset();
-        resetGlobals();
-        argStorage_ = {bin_ + "Calforge"};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TAp03Form1>();
-        return *form_;
-    }
-
-    std::vector<std::string> messages() const {
-        std::vector<std::string> texts;
-        for (const platform::MessageRequest& m : dialogs_.messages())
-            texts.push_back(m.text);
-        return texts;
-    }
+    TAp03Form1& start(const std::vector<std::string>& args = {}) { return startProgram("Calforge", args); }
 
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
 
@@ -109,21 +64,6 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(keys));
     }
-
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
-    std::string previousFolder_;
-    platform::FixedScreenService screens_;
-    std::unique_ptr<platform::ScopedScreenService> scopedScreens_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scopedDialogs_;
-    platform::RecordingProcessBackend starter_;
-    platform::ScopedProcessBackend scopedStarter_;
-    platform::FixedClock clock_;
-    platform::ScopedClock scopedClock_;
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TAp03Form1> form_;
 };
 
 TEST_F(CalforgeWindow, OpensWithItsControlsCaptionsAndTodaysSeason) {
