@@ -31,7 +31,7 @@
 #include "platform/settings/ini_file.h"
 #include "programs/launcher-parts/foliant/fol_main.h"
 #include "tests/platform/media/test_pictures.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_window.h"
 
 namespace sorvane::foliant {
 namespace {
@@ -39,28 +39,15 @@ namespace {
 using platform::ansi;
 using platform::qs;
 
-class FoliantWindow : public ::testing::Test {
+class FoliantWindow : public sorvane::testing::ProgramWindow<TApForm1> {
 protected:
-    FoliantWindow()
-        : bin_(dir_.mkdir("bin")),
-          previousFolder_(platform::currentFolder()),
-          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
-          scopedScreens_(screens_),
-          scopedDialogs_(dialogs_),
-          scopedStarter_(starter_) {
+    FoliantWindow() {
         a_ = dir_.write("pages/a.jpg", platform::testing::encodeJpeg(
                                            platform::testing::twoHalves(40, 20, Qt::red, Qt::blue)));
         b_ = dir_.write("pages/b.jpg", platform::testing::encodeJpeg(
                                            platform::testing::twoHalves(20, 40, Qt::green, Qt::blue)));
         notes_ = dir_.write("pages/notes.txt", ansi(". 第一章\r\n本文\r\n.. 節\r\n. 第二章\r\n"));
         platform::setCurrentFolder(dir_.path());
-    }
-    ~FoliantWindow() override {
-        form_.reset();
-        lib::TZuParts* parts = lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = parts;
-        platform::setCurrentFolder(previousFolder_);
     }
 
     std::string list(const std::vector<std::string>& lines) {
@@ -72,20 +59,9 @@ protected:
 
     // Starts Foliant from bin/ with `args` after argument 0.
     TApForm1& start(const std::vector<std::string>& args) {
-        form_.reset();
-        lib::TZuParts* parts = lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = parts;
-        argStorage_ = {bin_ + "Foliant"};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TApForm1>();
-        form_->show();
-        return *form_;
+        TApForm1& form = startProgram("Foliant", args);
+        form.show();
+        return form;
     }
 
     // Starts and expects the orderly stop.
@@ -107,21 +83,9 @@ protected:
         return texts;
     }
 
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
-    std::string previousFolder_;
     std::string a_;
     std::string b_;
     std::string notes_;
-    platform::FixedScreenService screens_;
-    platform::ScopedScreenService scopedScreens_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scopedDialogs_;
-    platform::RecordingProcessBackend starter_;
-    platform::ScopedProcessBackend scopedStarter_;
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TApForm1> form_;
 };
 
 TEST_F(FoliantWindow, ListRunsPagesByTheTimerAndShowsTextPagesWithTheirContents) {

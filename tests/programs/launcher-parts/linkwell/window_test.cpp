@@ -28,7 +28,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_window.h"
 
 namespace sorvane::linkwell {
 namespace {
@@ -38,63 +38,21 @@ using platform::qs;
 
 constexpr int kWaitMs = 10'000;
 
-class LinkwellWindow : public ::testing::Test {
+class LinkwellWindow : public sorvane::testing::ProgramWindow<TApForm1> {
 protected:
-    LinkwellWindow()
-        : bin_(dir_.mkdir("bin")),
-          previousFolder_(platform::currentFolder()),
-          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
-          scopedScreens_(screens_),
-          scopedDialogs_(dialogs_),
-          scopedStarter_(starter_) {
-        dir_.mkdir("bin/ini");
-        platform::setCurrentFolder(dir_.path());
-    }
-    ~LinkwellWindow() override {
-        form_.reset();
-        resetGlobals();
-        platform::setCurrentFolder(previousFolder_);
-    }
-
-    static void resetGlobals() {
-        lib::TZuParts* parts = lib::ap00Cmn.objParts;  // made once by a program, never freed
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = parts;
-    }
+    LinkwellWindow() { platform::setCurrentFolder(dir_.path()); }
 
     // Starts the window with argument 0 bin/Linkwell and `args` after it.
     TApForm1& start(const std::vector<std::string>& args) {
-        form_.reset();
-        resetGlobals();
-        argStorage_ = {bin_ + "Linkwell"};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TApForm1>();
-        form_->show();
-        return *form_;
+        TApForm1& form = startProgram("Linkwell", args);
+        form.show();
+        return form;
     }
 
     static std::string status(const TApForm1& form, int section) {
         return platform::fromQString(form.StatusBar1->sectionText(section));
     }
     static std::string caption(controls::TplButton* button) { return button->CaptionA()->Caption(); }
-
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
-    std::string previousFolder_;
-    platform::FixedScreenService screens_;
-    platform::ScopedScreenService scopedScreens_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scopedDialogs_;
-    platform::RecordingProcessBackend starter_;
-    platform::ScopedProcessBackend scopedStarter_;
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TApForm1> form_;
 };
 
 TEST_F(LinkwellWindow, ListShowsItsPagesInTurnAndClosesAfterOnePass) {
