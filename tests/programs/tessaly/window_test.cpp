@@ -46,7 +46,7 @@
 #include "platform/shell/system_namespace.h"
 #include "programs/tessaly/ap_name.h"
 #include "programs/tessaly/rename_core.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_window.h"
 
 namespace sorvane::tessaly {
 namespace {
@@ -55,27 +55,10 @@ using platform::ansi;
 using platform::qs;
 using Lines = std::vector<std::string>;
 
-class TessalyWindow : public ::testing::Test {
+class TessalyWindow : public sorvane::testing::ProgramWindow<TApNameForm1> {
 protected:
-    TessalyWindow()
-        : bin_(dir_.mkdir("bin")),
-          work_(dir_.mkdir("work")),
-          previousFolder_(platform::currentFolder()),
-          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
-          scopedScreens_(screens_),
-          scopedDialogs_(dialogs_),
-          scopedStarter_(starter_),
-          space_(places()),
-          scopedSpace_(space_) {
-        dir_.mkdir("bin/ini");
+    TessalyWindow() : work_(dir_.mkdir("work")), space_(places()), scopedSpace_(space_) {
         platform::setCurrentFolder(dir_.path());
-    }
-    ~TessalyWindow() override {
-        form_.reset();
-        lib::TZuParts* parts = lib::ap00Cmn.objParts;  // made once by a program, never freed
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = parts;
-        platform::setCurrentFolder(previousFolder_);
     }
 
     platform::SystemNamespace::Places places() const {
@@ -88,19 +71,7 @@ protected:
 
     // Starts the window with argument 0 `exe` (in bin/) and `args` after it.
     TApNameForm1& start(const std::vector<std::string>& args = {}, const std::string& exe = "Tessaly") {
-        form_.reset();
-        lib::TZuParts* parts = lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = parts;
-        argStorage_ = {bin_ + exe};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TApNameForm1>();
-        return *form_;
+        return startProgram(exe, args);
     }
 
     // Starts on the folder work/ holding `files`.
@@ -113,13 +84,6 @@ protected:
     std::string work() const { return work_.substr(0, work_.size() - 1); }
     std::string content(const std::string& name) const { return platform::readFileBytes(dir_.file(name)); }
     bool exists(const std::string& name) const { return platform::fileExists(dir_.file(name)); }
-
-    std::vector<std::string> messages() const {
-        std::vector<std::string> texts;
-        for (const platform::MessageRequest& m : dialogs_.messages())
-            texts.push_back(m.text);
-        return texts;
-    }
 
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
 
@@ -134,21 +98,9 @@ protected:
         return platform::fromQString(form.memoPath->toPlainText());
     }
 
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
     std::string work_;
-    std::string previousFolder_;
-    platform::FixedScreenService screens_;
-    platform::ScopedScreenService scopedScreens_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scopedDialogs_;
-    platform::RecordingProcessBackend starter_;
-    platform::ScopedProcessBackend scopedStarter_;
     platform::SystemNamespace space_;
     platform::ScopedShellNamespace scopedSpace_;
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TApNameForm1> form_;
 };
 
 TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
