@@ -35,7 +35,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
 #include "tests/platform/fs/scoped_env.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_window.h"
 
 namespace sorvane::bellmoor {
 namespace {
@@ -63,15 +63,9 @@ std::string buildArchive(const sorvane::testing::TempDir& tmp, const std::vector
     return readFile(path);
 }
 
-class BellmoorWindow : public ::testing::Test {
+class BellmoorWindow : public sorvane::testing::ProgramWindow<TApForm1> {
 protected:
-    BellmoorWindow()
-        : bin_(dir_.mkdir("bin")),
-          previousFolder_(platform::currentFolder()),
-          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
-          scopedScreens_(screens_),
-          scopedDialogs_(dialogs_),
-          scopedStarter_(starter_) {
+    BellmoorWindow() {
         dir_.mkdir("dl");
         dir_.mkdir("tmp");
         viewer_ = dir_.write("viewer", "");
@@ -81,9 +75,6 @@ protected:
     ~BellmoorWindow() override {
         release_ = true;
         form_.reset();
-        delete lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        platform::setCurrentFolder(previousFolder_);
         if (serverThread_.joinable()) {
             server_.stop();
             serverThread_.join();
@@ -98,18 +89,7 @@ protected:
     }
 
     TApForm1& start(const std::vector<std::string>& args = {}, const std::string& name = "Bellmoor") {
-        form_.reset();
-        delete lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        argStorage_ = {bin_ + name};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TApForm1>();
-        return *form_;
+        return startProgram(name, args);
     }
 
     // Starts the server on 127.0.0.1; returns its base address.
@@ -133,22 +113,10 @@ protected:
             QStringLiteral("document.links[%1].click();").arg(index));
     }
 
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
-    std::string previousFolder_;
     std::string viewer_;
-    platform::FixedScreenService screens_;
-    platform::ScopedScreenService scopedScreens_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scopedDialogs_;
-    platform::RecordingProcessBackend starter_;
-    platform::ScopedProcessBackend scopedStarter_;
     httplib::Server server_;
     std::thread serverThread_;
     std::atomic<bool> release_ = false;  // lets a held answer finish
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TApForm1> form_;
 };
 
 TEST_F(BellmoorWindow, StartsWithItsLayoutMenuAndSwitches) {

@@ -20,30 +20,19 @@
 #include "platform/gui/window_menu.h"
 #include "platform/settings/ini_file.h"
 #include "tests/platform/fs/scoped_env.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_window.h"
 
 namespace sorvane::bellshift {
 namespace {
 
 using platform::ansi;
 
-class BellshiftWindow : public ::testing::Test {
+class BellshiftWindow : public sorvane::testing::ProgramWindow<TApForm1> {
 protected:
     BellshiftWindow()
-        : bin_(dir_.mkdir("bin")),
-          previousFolder_(platform::currentFolder()),
-          cache_("XDG_CACHE_HOME", dir_.file("cache")),
-          data_("XDG_DATA_HOME", dir_.file("data")),
-          scoped_(dialogs_) {
-        dir_.mkdir("bin/ini");
+        : cache_("XDG_CACHE_HOME", dir_.file("cache")), data_("XDG_DATA_HOME", dir_.file("data")) {
         dir_.mkdir("root");
         platform::setCurrentFolder(dir_.path());
-    }
-    ~BellshiftWindow() override {
-        form_.reset();
-        delete lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        platform::setCurrentFolder(previousFolder_);
     }
 
     void writeIni(const std::string& dirZip, const std::string& dirRoot) {
@@ -51,34 +40,13 @@ protected:
                                                "\r\nUrl=keep\r\n[Bellshift]\r\nDirRoot=" + dirRoot + "\r\n");
     }
 
-    TApForm1& start(const std::vector<std::string>& args = {}) {
-        form_.reset();
-        delete lib::ap00Cmn.objParts;
-        lib::ap00Cmn = lib::AppGlobals{};
-        argStorage_ = {bin_ + "Bellshift"};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TApForm1>();
-        return *form_;
-    }
+    TApForm1& start(const std::vector<std::string>& args = {}) { return startProgram("Bellshift", args); }
 
     std::string memo() const { return platform::fromQString(form_->Memo1->toPlainText()); }
 
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
-    std::string previousFolder_;
     // The default folders of a fresh account, inside the test's folder.
     sorvane::testing::ScopedEnv cache_;
     sorvane::testing::ScopedEnv data_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scoped_;
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TApForm1> form_;
 };
 
 TEST_F(BellshiftWindow, FilesTheTextsWhileItOpensAndCountsThem) {
