@@ -6,6 +6,12 @@
 
 #include "platform/app/application.h"
 
+// Under the address sanitizer every global is checked for a second definition in the process (the
+// component packages beside the program's own code).
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "detect_odr_violation=2";
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -10,9 +10,9 @@
 
 // Qt WebEngine's prebuilt Chromium frees some of its own objects with a sized delete of another
 // size; AddressSanitizer reports that inside the library on every page. Our code is still checked
-// for every other fault.
+// for every other fault, a second definition of a global among them.
 extern "C" __attribute__((used)) const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0";
+    return "new_delete_type_mismatch=0:detect_odr_violation=2";
 }
 
 int main(int argc, char** argv) {
