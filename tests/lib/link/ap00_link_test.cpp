@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "lib/link/program_file.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::lib {
 namespace {
+
+using sorvane::testing::ScopedEnv;
 
 using sorvane::testing::TempDir;
 
@@ -24,28 +27,6 @@ public:
     void selectItem(int index) override { calls.push_back("select " + std::to_string(index)); }
     void setDropDownCount(int count) override { calls.push_back("count " + std::to_string(count)); }
     std::vector<std::string> calls;
-};
-
-// Sets an environment variable for the scope and puts the old value back.
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = ::getenv(name)) previous_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
 };
 
 std::string writeFile(const TempDir& dir, const std::string& name, const std::string& bytes, mode_t mode) {

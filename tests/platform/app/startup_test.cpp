@@ -10,11 +10,14 @@
 #include <cstdlib>
 
 #include "platform/core/cp932.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sp = sorvane::platform;
 
 namespace {
+
+using sorvane::testing::ScopedEnv;
 
 // The family fontconfig picks for `family` under the configuration file `configFile`.
 std::string fontconfigMatch(const std::string& configFile, const std::string& utf8Family) {
@@ -39,32 +42,6 @@ std::string fontconfigMatch(const std::string& configFile, const std::string& ut
     FcConfigDestroy(config);
     return family;
 }
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(Startup, PlatformChoice) {
     const struct {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/cp932.h"
-#include "tests/platform/fs/scoped_env.h"
+#include "tests/support/scoped_env.h"
 
 namespace sorvane::platform {
 namespace {

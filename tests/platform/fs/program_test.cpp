@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/cp932.h"
-#include "tests/platform/fs/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {

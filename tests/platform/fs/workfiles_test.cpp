@@ -12,7 +12,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/fs/files.h"
-#include "tests/platform/fs/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {

@@ -20,10 +20,13 @@
 #include "platform/core/cp932.h"
 #include "platform/fs/program.h"
 #include "platform/process/starter.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {
 namespace {
+
+using sorvane::testing::ScopedEnv;
 
 using sorvane::testing::readFile;
 using sorvane::testing::TempDir;
@@ -63,27 +66,6 @@ std::optional<Dump> awaitDump(const std::string& path) {
     }
     return std::nullopt;
 }
-
-// Sets an environment variable for the scope (the started programs inherit it).
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // True when this process has no child left, reaped or not.
 bool noChildLeft() {

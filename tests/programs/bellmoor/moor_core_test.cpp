@@ -8,7 +8,7 @@
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "programs/bellmoor/folders.h"
-#include "tests/platform/fs/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::bellmoor {

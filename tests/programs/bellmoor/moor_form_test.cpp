@@ -34,7 +34,7 @@
 #include "platform/process/recording_backend.h"
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
-#include "tests/platform/fs/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::bellmoor {

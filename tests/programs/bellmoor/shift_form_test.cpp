@@ -19,7 +19,7 @@
 #include "platform/fs/program.h"
 #include "platform/gui/window_menu.h"
 #include "platform/settings/ini_file.h"
-#include "tests/platform/fs/scoped_env.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::bellshift {

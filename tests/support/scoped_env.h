@@ -9,6 +9,7 @@ namespace sorvane::testing {
 
 class ScopedEnv final {
 public:
+    // No value clears the variable.
     ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
@@ -17,6 +18,8 @@ public:
             ::unsetenv(name);
         }
     }
+    ScopedEnv(const char* name, const char* value)
+        : ScopedEnv(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt) {}
     ~ScopedEnv() {
         if (old_) {
             ::setenv(name_.c_str(), old_->c_str(), 1);
