@@ -20,11 +20,6 @@
 #include "platform/gui/form.h"
 #include "platform/gui/indicators.h"
 
-// Every global is checked for a second definition when the tests run under the address sanitizer.
-extern "C" __attribute__((used)) const char* __asan_default_options() {
-    return "detect_odr_violation=2";
-}
-
 namespace sorvane::controls {
 namespace {
 

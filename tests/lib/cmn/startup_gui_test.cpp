@@ -116,10 +116,3 @@ TEST_F(RunIniFirstTest, BadIniStopsInOrder) {
 
 }  // namespace
 }  // namespace sorvane::lib
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // also when ctest lists the tests
-    sorvane::platform::Application app(argc, argv);
-    return RUN_ALL_TESTS();
-}

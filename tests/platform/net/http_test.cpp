@@ -353,11 +353,3 @@ TEST_F(Http, DownloadSavesUnderTheUrlNameAndNeverReplacesUnlessAsked) {
 
 }  // namespace
 }  // namespace sorvane::platform
-
-int main(int argc, char** argv) {
-    // Requests to the test server must never go through a proxy of the environment.
-    ::setenv("no_proxy", "127.0.0.1", 1);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -183,10 +183,4 @@ TEST(ScopedPowerOff, PutsTheReplacementInPlaceAndRestoresThePrevious) {
 }  // namespace
 }  // namespace sorvane::platform
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 #include "power_test.moc"

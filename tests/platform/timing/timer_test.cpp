@@ -163,9 +163,3 @@ TEST(QuietPeriodTimer, AStreamOfPokesThatNeverPausesIsStillReported) {
 
 }  // namespace
 }  // namespace sorvane::platform
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
