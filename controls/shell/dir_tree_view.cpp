@@ -1,20 +1,30 @@
 #include "controls/shell/dir_tree_view.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <set>
 
+#include "controls/shell/dir_combo_box.h"
+#include "controls/shell/dir_list_view.h"
+#include "controls/shell/shell_ctrl_list.h"
 #include "platform/app/application.h"
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/shell/file_operation.h"
 #include "platform/shell/icon_store.h"
+#include "platform/shell/shell_drop.h"
 
 namespace sorvane::controls {
 
@@ -23,17 +33,12 @@ namespace {
 // Node role marking a node shown as cut.
 constexpr int kNodeCutRole = Qt::UserRole + 3;
 
-std::string renameFailureText(int error) {
-    switch (error) {
-        case EEXIST:
-        case ENOTEMPTY:
-            return platform::ansi("同じ名前のファイルまたはフォルダが既にあります。");
-        case EINVAL:
-            return platform::ansi("ファイル名に使えない文字が含まれています。");
-        default:
-            return platform::ansi("名前を変更できません。");
-    }
-}
+namespace sf = platform::sfgao;
+
+// The attribute bits a listing asks for each node.
+constexpr std::uint32_t kNodeMask = sf::CapabilityMask | sf::DropTarget | sf::Folder | sf::FileSystem |
+                                    sf::FileSysAncestor | sf::HasSubFolder | sf::Link | sf::Share |
+                                    sf::Hidden;
 
 }  // namespace
 
@@ -56,6 +61,18 @@ TDirTreeView::TDirTreeView(QWidget* parent) : QTreeWidget(parent) {
     setExpandsOnDoubleClick(true);
     connect(this, &QTreeWidget::itemExpanded, this, &TDirTreeView::nodeExpanded);
     connect(this, &QTreeWidget::itemCollapsed, this, &TDirTreeView::nodeCollapsed);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    lister_ = new platform::FolderLister(this);
+    // X11 repeats no drag notice while the pointer rests: a node held under a drag for a second
+    // opens as well.
+    dragExpandTimer_ = new QTimer(this);
+    dragExpandTimer_->setSingleShot(true);
+    dragExpandTimer_->setInterval(1000);
+    connect(dragExpandTimer_, &QTimer::timeout, this, [this] {
+        if (dragObject_ && dragOverNode_ != nullptr && dragOverNode_ == dropHighlight_)
+            dragOverNode_->setExpanded(true);
+    });
 
     watcher_ = std::make_unique<TShDirWatcher>(
         nullptr, FILE_NOTIFY_CHANGE_DIR_NAME,
@@ -66,11 +83,17 @@ TDirTreeView::TDirTreeView(QWidget* parent) : QTreeWidget(parent) {
     watcher_->OnTerminate = [this] { watcherEnded(); };
     CreateRoot();
     StartWatching();
+    TShellCtrlList::Instance().Add(this);
 }
 
 TDirTreeView::~TDirTreeView() {
     destroying_ = true;
+    TShellCtrlList::Instance().Remove(this);
+    delete lister_;  // no listing answers from here on
+    lister_ = nullptr;
     if (watcher_) watcher_->Stop();
+    if (listView_ && listView_->TreeLink() == this) listView_->SetTreeLink(nullptr);
+    if (comboBox_ && comboBox_->TreeLink() == this) comboBox_->SetTreeLink(nullptr);
     ++deleting_;
     clear();
 }
@@ -115,6 +138,9 @@ void TDirTreeView::applyIcon(Node* node) {
     const bool selected = node == currentItem();
     const int index = selected ? item->GetOpenIconIndex() : item->GetIconIndex();
     QIcon icon = platform::IconStore::instance().icon(index);
+    if (IsBusy(node))
+        icon = QIcon::fromTheme(QStringLiteral("process-working"),
+                                style()->standardIcon(QStyle::SP_BrowserReload));
     if (node->data(0, kNodeCutRole).toBool()) {
         const QSize size = iconSize().isValid() ? iconSize() : QSize(16, 16);
         icon = QIcon(icon.pixmap(size, QIcon::Disabled));
@@ -157,54 +183,51 @@ void TDirTreeView::CreateRoot() {
 
 // --- children ------------------------------------------------------------------------------------
 
-int TDirTreeView::EnumChildren(const platform::ShellFolder& folder, TShellFolderItem& item,
-                               std::vector<std::unique_ptr<TShellFolderItem>>& list) {
-    unsigned flags = platform::shcontf::Folders;
-    if (includeHidden_) flags |= platform::shcontf::IncludeHidden;
-    const auto children = folder.enumObjects(flags);
-    if (!children) return 0;
-    const int level = item.GetLevel();
-    const TShItemIDType parentType = level == 1 ? item.GetItemType() : TShItemIDType::itUnknown;
-    for (const platform::ItemPath& relative : *children) {
-        auto child = std::make_unique<TShellFolderItem>(
-            relative, level == 0 ? CopyPIDL(relative) : ConcatPIDLs(item.AbsIDList, relative));
-        bool keep = true;
-        if (level == 0) {
-            const TShItemIDType type = child->GetItemType();
-            if ((type == TShItemIDType::itBitBucket && !virtuaItems_.Contains(type)) ||
-                (type == TShItemIDType::itNetWork && !virtuaItems_.Contains(type)) ||
-                type == TShItemIDType::itVirtual) {
-                keep = false;
-            }
-        } else if (level == 1) {
-            if (parentType == TShItemIDType::itMyComputer &&
-                !virtuaItems_.Contains(TShItemIDType::itVirtual) &&
-                child->GetItemType() == TShItemIDType::itVirtual) {
-                keep = false;
-            }
-            if (parentType == TShItemIDType::itNetWork && !virtuaItems_.Contains(TShItemIDType::itNetWork))
-                keep = false;
-        }
-        if (keep) list.push_back(std::move(child));
-    }
-    std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
-        return folder.compareIds(*a->IDList, *b->IDList) < 0;
-    });
-    return static_cast<int>(list.size());
+void TDirTreeView::UpdateChildren(Node* node) {
+    requestChildren(node, {});
 }
 
-void TDirTreeView::UpdateChildren(Node* node) {
+bool TDirTreeView::requestChildren(Node* node, std::function<void(Node*)> then) {
     TShellFolderItem* item = ItemOf(node);
-    if (item == nullptr || !item->IsValid() || !item->GetParentFolder()) return;
-    std::optional<platform::ShellFolder> folder =
-        item->GetLevel() == 0 ? std::optional<platform::ShellFolder>(DesktopFolder())
-                              : item->ParentFolderValue()->bindToObject(*item->IDList);
-    if (!folder) return;
+    if (item == nullptr || !item->IsValid() || lister_ == nullptr) return true;
+    platform::FolderLister::Request request;
+    request.folder = *item->AbsIDList;
+    request.flags = platform::shcontf::Folders;
+    if (includeHidden_) request.flags |= platform::shcontf::IncludeHidden;
+    request.mask = kNodeMask;
+    request.sortColumn = 0;
+    const PItemIDList key = item->AbsIDList;
+    const bool answered = lister_->list(platform::shellNamespace(), request,
+                                        [this, key, then](const platform::FolderLister::Result& result) {
+                                            Node* target = FindLoadedNode(key);
+                                            if (target == nullptr) return;
+                                            setBusy(target, false);
+                                            mergeChildren(target, result);
+                                            if (then) then(target);
+                                            afterListing(target);
+                                        });
+    if (!answered) setBusy(node, true);
+    return answered;
+}
+
+void TDirTreeView::mergeChildren(Node* node, const platform::FolderLister::Result& result) {
+    TShellFolderItem* item = ItemOf(node);
+    if (item == nullptr) return;
+    // The children as listed, in the shell's order, with what the shell told of each.
+    const int level = item->GetLevel();
+    const TShItemIDType parentType = level == 1 ? item->GetItemType() : TShItemIDType::itUnknown;
     std::vector<std::unique_ptr<TShellFolderItem>> list;
-    EnumChildren(*folder, *item, list);
-    // A node whose item is still listed is kept whatever the comparison says: the order rests on
-    // attributes read from the disk, which can change between the listing and this merge, and a
-    // node dropped and made again would lose its selection, its subtree and every pointer to it.
+    if (result) {
+        for (const platform::ShellItemInfo& info : *result) {
+            auto child = std::make_unique<TShellFolderItem>(info.relative,
+                                                            ConcatPIDLs(item->AbsIDList, info.relative));
+            child->PrimeFrom(info);
+            if (VirtuaItemShown(virtuaItems_, level, parentType, child->GetItemType()))
+                list.push_back(std::move(child));
+        }
+    }
+    // A node whose item is still listed is kept: a node dropped and made again would lose its
+    // selection, its subtree and every pointer to it. It takes the shell's new answers.
     const auto key = [](const TShellFolderItem* entry) {
         return entry != nullptr && entry->IDList ? entry->IDList->bytes() : std::string();
     };
@@ -220,21 +243,71 @@ void TDirTreeView::UpdateChildren(Node* node) {
     int position = 0;
     for (auto& entry : list) {
         if (const auto found = kept.find(key(entry.get())); found != kept.end()) {
-            position = node->indexOfChild(found->second) + 1;
+            Node* child = found->second;
+            TShellFolderItem* keptItem = ItemOf(child);
+            keptItem->PrimeFrom(entry->Info());
+            if (child->text(0) != platform::toQString(keptItem->DisplayName))
+                child->setText(0, platform::toQString(keptItem->DisplayName));
+            keptItem->AttachNode(child);
+            applyIcon(child);
+            position = node->indexOfChild(child) + 1;
             continue;
         }
-        while (position < node->childCount() &&
-               ComparePIDLs(folder, ItemOf(node->child(position))->IDList, entry->IDList) == 2)
-            ++position;
         node->insertChild(position, newNode(std::move(entry)));
         ++position;
     }
 }
 
+void TDirTreeView::afterListing(Node* node) {
+    if (node->isExpanded() && node->childCount() == 0) {
+        // Read and found empty: the node closes and loses its expand button.
+        expanding_ = true;
+        node->setExpanded(false);
+        expanding_ = false;
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+    if (pendingSelection_) {
+        const PItemIDList target = *pendingSelection_;
+        SetSelectedIDList(target);
+    }
+    updateWatchSet();
+}
+
+bool TDirTreeView::IsBusy(const Node* node) const {
+    return node != nullptr && node->data(0, kNodeBusyRole).toBool();
+}
+
+void TDirTreeView::setBusy(Node* node, bool busy) {
+    if (IsBusy(node) == busy) return;
+    node->setData(0, kNodeBusyRole, busy ? QVariant(true) : QVariant());
+    applyIcon(node);
+    if (lister_ != nullptr && lister_->pending() > 0) {
+        viewport()->setCursor(Qt::BusyCursor);
+    } else {
+        viewport()->unsetCursor();
+    }
+}
+
+TDirTreeView::Node* TDirTreeView::FindLoadedNode(const PItemIDList& list) const {
+    Node* node = Root();
+    if (node == nullptr || !list) return nullptr;
+    for (int depth = 0; depth < list->level(); ++depth) {
+        const platform::ItemPath wanted = list->prefix(depth + 1).last();
+        Node* found = nullptr;
+        for (int k = 0; k < node->childCount() && found == nullptr; ++k) {
+            TShellFolderItem* item = ItemOf(node->child(k));
+            if (item != nullptr && item->IDList == wanted) found = node->child(k);
+        }
+        if (found == nullptr) return nullptr;
+        node = found;
+    }
+    return node;
+}
+
 bool TDirTreeView::CanExpand(Node* node) {
     if (destroying_ || ItemOf(node) == nullptr) return false;
-    UpdateChildren(node);
-    if (node->childCount() == 0)
+    const bool answered = requestChildren(node, {});
+    if (answered && node->childCount() == 0)
         node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     bool allow = true;
     if (OnExpanding) OnExpanding(this, node, allow);
@@ -245,7 +318,8 @@ void TDirTreeView::nodeExpanded(QTreeWidgetItem* node) {
     if (expanding_) return;
     expanding_ = true;
     const bool allowed = CanExpand(node);
-    if (!allowed || node->childCount() == 0) node->setExpanded(false);
+    // A node still being read stays open, shown busy, until its folder answers.
+    if (!allowed || (node->childCount() == 0 && !IsBusy(node))) node->setExpanded(false);
     expanding_ = false;
     if (allowed && node->isExpanded() && OnExpanded) OnExpanded(this, node);
     updateWatchSet();
@@ -268,16 +342,19 @@ void TDirTreeView::nodeCollapsed(QTreeWidgetItem* node) {
 
 void TDirTreeView::refreshNode(Node* node) {
     if (node->isExpanded() || node->childCount() > 0) {
-        UpdateChildren(node);
+        // The children are refreshed once the node's own listing is merged.
+        requestChildren(node, [this](Node* merged) {
+            if (!merged->isExpanded()) return;
+            std::vector<PItemIDList> children;
+            for (int k = 0; k < merged->childCount(); ++k)
+                children.push_back(ItemOf(merged->child(k))->AbsIDList);
+            for (const PItemIDList& child : children) {
+                if (Node* still = FindLoadedNode(child)) refreshNode(still);
+            }
+        });
     } else if (TShellFolderItem* item = ItemOf(node)) {
         item->AttachNode(node);
     }
-    if (!node->isExpanded()) return;
-    std::vector<Node*> children;
-    for (int k = 0; k < node->childCount(); ++k)
-        children.push_back(node->child(k));
-    for (Node* child : children)
-        refreshNode(child);
 }
 
 void TDirTreeView::RefreshTree() {
@@ -285,7 +362,8 @@ void TDirTreeView::RefreshTree() {
     updateWatchSet();
 }
 
-TDirTreeView::Node* TDirTreeView::FindIDListNode(const PItemIDList& list) {
+TDirTreeView::Node* TDirTreeView::FindIDListNode(const PItemIDList& list, bool* pending) {
+    if (pending != nullptr) *pending = false;
     Node* result = Root();
     if (result == nullptr || !list) return result;
     if (list->isDesktop()) return result;
@@ -305,14 +383,21 @@ TDirTreeView::Node* TDirTreeView::FindIDListNode(const PItemIDList& list) {
         if (!target) break;
         Node* node = childFor(parent, target);
         if (node == nullptr) {
-            UpdateChildren(parent);
+            // Read once more: the folder may have come since the level was read.
+            if (!requestChildren(parent, {})) {
+                if (pending != nullptr) *pending = true;
+                return nullptr;
+            }
             node = childFor(parent, target);
         }
         if (node == nullptr) break;
         rest = GetNextItemID(rest);
         if (!rest) return node;
         node->setExpanded(true);
-        if (node->childCount() == 0) UpdateChildren(node);
+        if (IsBusy(node)) {
+            if (pending != nullptr) *pending = true;
+            return nullptr;
+        }
         parent = node;
     }
     return result;
@@ -332,15 +417,24 @@ void TDirTreeView::SetSelectedPath(std::string_view path) {
 }
 
 void TDirTreeView::SetSelectedIDList(const PItemIDList& list) {
+    pendingSelection_.reset();
     if (TShellFolderItem* selected = ItemOf(currentItem())) {
         if (GetPIDLLevel(selected->AbsIDList) == GetPIDLLevel(list) &&
             ComparePIDLs(DesktopFolder(), selected->AbsIDList, list) == 0) {
             return;
         }
     }
-    Node* node = FindIDListNode(list);
+    bool pending = false;
+    Node* node = FindIDListNode(list, &pending);
+    if (pending) {
+        // A level on the way is still being read: the selection follows when it answers.
+        pendingSelection_ = list;
+        return;
+    }
     if (node == nullptr) return;
+    ++selecting_;
     setCurrentItem(node);
+    --selecting_;
     scrollToItem(node);
 }
 
@@ -377,7 +471,17 @@ void TDirTreeView::Change(Node* node) {
         selectedIconNode_ = node;
         applyIcon(node);
     }
+    // A choice of the user's own replaces a selection still waiting for a folder to answer.
+    if (selecting_ == 0) pendingSelection_.reset();
     if (OnChange) OnChange(this, node);
+    linksFollow();
+}
+
+void TDirTreeView::linksFollow() {
+    TShellFolderItem* item = ItemOf(currentItem());
+    if (item == nullptr || !item->IsValid()) return;
+    if (comboBox_) comboBox_->ShowIDList(item->AbsIDList);
+    if (listView_) listView_->ShowFolder(item->AbsIDList);
 }
 
 // --- pointer -------------------------------------------------------------------------------------
@@ -393,6 +497,7 @@ void TDirTreeView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     Node* node = itemAt(pos);
     pointerState_ = psIdle;
+    pressButton_ = event->button();
     if (event->button() == Qt::LeftButton) {
         if (node != nullptr && onLabel(node, pos)) {
             setDropHighlight(node);
@@ -457,8 +562,16 @@ void TDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
         pointerState_ = psIdle;
         setDropHighlight(nullptr);
         if (answer == platform::verb::Delete) {
-            if (node == currentItem() && node->parent() != nullptr) setCurrentItem(node->parent());
+            if (node == currentItem() && node->parent() != nullptr) {
+                if (listView_) listView_->PauseWatching();
+                setCurrentItem(node->parent());
+                if (listView_) listView_->ResumeWatching();
+            }
             RefreshTree();
+            if (comboBox_) {
+                comboBox_->Rebuild();
+                comboBox_->ShowIDList(SelectedIDList());
+            }
         } else if (answer == platform::verb::Rename) {
             editItem(node);
         } else if (answer == platform::verb::Cut) {
@@ -473,6 +586,143 @@ void TDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
     setDropHighlight(nullptr);
     if (!handled && PopupMenu != nullptr) PopupMenu->popup(event->globalPos());
     applyPendingChanges();
+}
+
+// --- drag and drop ---------------------------------------------------------------------------------
+
+void TDirTreeView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if ((pointerState_ == psLeftPressed || pointerState_ == psRightPressed) && dropHighlight_ != nullptr &&
+        (event->buttons() & pressButton_) &&
+        (std::abs(pos.x() - pressPoint_.x()) > 5 || std::abs(pos.y() - pressPoint_.y()) > 5)) {
+        beginDrag(pos);
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+QMimeData* TDirTreeView::CreateDragData(Node* node) {
+    TShellFolderItem* item = ItemOf(node);
+    if (item == nullptr || !item->IsValid() || item->GetLevel() < 1) return nullptr;
+    return CreateShellDragData(item->GetParentIDList(), {*item->IDList});
+}
+
+void TDirTreeView::beginDrag(QPoint at) {
+    Node* node = dropHighlight_;
+    TShellFolderItem* item = ItemOf(node);
+    std::uint32_t capabilities = 0;
+    for (const int selector : {saCanCopy, saCanMove, saCanLink}) {
+        if (item != nullptr && item->HasAttribute(selector)) capabilities |= AttributeMask(selector);
+    }
+    bool canDrag = capabilities != 0;
+    if (canDrag && OnShBeginDrag) OnShBeginDrag(this, node, pressPoint_, at.x(), at.y(), canDrag);
+    QMimeData* data = canDrag ? CreateDragData(node) : nullptr;
+    if (data == nullptr) return;
+    pointerState_ = psDragging;
+    ExecShellDrag(this, data, capabilities);
+    pointerState_ = psIdle;
+    setDropHighlight(nullptr);
+    // The folder may have gone elsewhere.
+    RefreshTree();
+    applyPendingChanges();
+}
+
+TShellDropTarget* TDirTreeView::dropTargetFor(Node* node) {
+    TShellFolderItem* item = ItemOf(node);
+    if (item == nullptr || !item->IsValid()) return nullptr;
+    // The root always takes a drop (into the desktop folder); below it only drop targets do.
+    if (node != Root() && !item->HasAttribute(saDropTarget)) return nullptr;
+    return DropTargetOf(dropTarget_, item->AbsIDList);
+}
+
+void TDirTreeView::dragEnterEvent(QDragEnterEvent* event) {
+    dragOverCount_ = 0;
+    dragOverNode_ = nullptr;
+    dropTarget_.reset();
+    dragObject_ = EnterShellDrag(event, viewport()->mapToGlobal(event->position().toPoint()),
+                                 DragEnterAsk(this, OnShDragEnter), dragRight_);
+    if (dragObject_) pointerState_ = psDragging;
+}
+
+void TDirTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!dragObject_) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    Node* node = itemAt(pos);
+    int effect = platform::kDropNone;
+    if (node != nullptr) {
+        setDropHighlight(node);
+        if (TShellDropTarget* target = dropTargetFor(node)) {
+            effect = target->DragOver(*dragObject_, event->modifiers(),
+                                      platform::fromDropActions(event->possibleActions()));
+        }
+        if (OnShDragOver)
+            OnShDragOver(this, *dragObject_, node, ShiftStateOf(event->modifiers(), event->buttons()),
+                         pos.x(), pos.y());
+        // Held over one node for more than 30 notices, a node with children opens.
+        if (node == dragOverNode_) {
+            if (++dragOverCount_ > 30) {
+                if (node->childCount() > 0 || node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator)
+                    node->setExpanded(true);
+                dragOverCount_ = 0;
+            }
+        } else {
+            dragOverNode_ = node;
+            dragOverCount_ = 0;
+            dragExpandTimer_->start();
+        }
+    } else {
+        setDropHighlight(nullptr);
+    }
+    AnswerDrag(event, effect);
+    DragScroll(*this, pos);
+}
+
+void TDirTreeView::finishDrag() {
+    dragObject_.reset();
+    dropTarget_.reset();
+    dragOverNode_ = nullptr;
+    dragExpandTimer_->stop();
+    setDropHighlight(nullptr);
+    pointerState_ = psIdle;
+    applyPendingChanges();
+}
+
+void TDirTreeView::dragLeaveEvent(QDragLeaveEvent*) {
+    const bool hadDrag = dragObject_ != nullptr;
+    finishDrag();
+    if (hadDrag && OnShDragLeave) OnShDragLeave(this);
+}
+
+void TDirTreeView::dropEvent(QDropEvent* event) {
+    if (!dragObject_) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    Node* node = itemAt(pos);
+    int effect = platform::kDropNone;
+    if (node != nullptr) {
+        bool defaultAction = true;
+        if (OnShDragDrop) {
+            OnShDragDrop(this, *dragObject_, node, ShiftStateOf(event->modifiers(), event->buttons()),
+                         pos.x(), pos.y(), defaultAction);
+        }
+        if (defaultAction) {
+            if (TShellDropTarget* target = dropTargetFor(node)) {
+                effect = target->Drop(*dragObject_, event->modifiers(),
+                                      platform::fromDropActions(event->possibleActions()), dragRight_, this,
+                                      viewport()->mapToGlobal(pos));
+            }
+        }
+    }
+    finishDrag();
+    AnswerDrag(event, effect);
+    if (effect == platform::kDropNone) return;
+    RefreshTree();
+    if (listView_) listView_->Reload();
 }
 
 // --- rename in place -----------------------------------------------------------------------------
@@ -523,19 +773,16 @@ void TDirTreeView::placeAmongSiblings(Node* node) {
     Node* parent = node->parent();
     TShellFolderItem* parentItem = ItemOf(parent);
     if (parent == nullptr || parentItem == nullptr) return;
-    std::optional<platform::ShellFolder> folder =
-        parentItem->GetLevel() == 0     ? std::optional<platform::ShellFolder>(DesktopFolder())
-        : parentItem->GetParentFolder() ? parentItem->ParentFolderValue()->bindToObject(*parentItem->IDList)
-                                        : std::nullopt;
-    if (!folder) return;
     const bool wasCurrent = currentItem() == node;
     const bool wasExpanded = node->isExpanded();
     ++deleting_;
     ++reverting_;
     parent->takeChild(parent->indexOfChild(node));
     int at = 0;
+    // Every node is a folder: the order is the shell's order of folders, asked of no disk.
+    const platform::ItemPath::Item& own = ItemOf(node)->IDList->item(0);
     while (at < parent->childCount() &&
-           ComparePIDLs(folder, ItemOf(parent->child(at))->IDList, ItemOf(node)->IDList) == 2) {
+           platform::compareChildItems(ItemOf(parent->child(at))->IDList->item(0), true, own, true) < 0) {
         ++at;
     }
     parent->insertChild(at, node);
@@ -551,7 +798,7 @@ bool TDirTreeView::Rename(Node* node, const std::string& name) {
     int error = 0;
     const auto renamed = item->ParentFolderValue()->setNameOf(*item->IDList, name, &error);
     if (!renamed) {
-        platform::error(renameFailureText(error));
+        platform::error(platform::renameFailureText(error));
         return false;
     }
     const bool wasExpanded = node->isExpanded();
@@ -564,6 +811,8 @@ bool TDirTreeView::Rename(Node* node, const std::string& name) {
     item->AttachNode(node);
     if (wasExpanded) node->setExpanded(true);
     applyIcon(node);
+    if (comboBox_ && item->GetLevel() == 1) comboBox_->Rebuild();
+    linksFollow();
     return true;
 }
 
@@ -572,13 +821,56 @@ bool TDirTreeView::Rename(Node* node, const std::string& name) {
 void TDirTreeView::SetIncludeHidden(bool value) {
     if (value == includeHidden_) return;
     includeHidden_ = value;
+    if (listView_) listView_->SetIncludeHidden(value);
     RefreshTree();
+    if (comboBox_) {
+        comboBox_->SetIncludeHidden(value);
+        comboBox_->Rebuild();
+        comboBox_->ShowIDList(SelectedIDList());
+    }
 }
 
 void TDirTreeView::SetShVirtuaItems(TShVirtuaItems value) {
     if (value == virtuaItems_) return;
     virtuaItems_ = value;
+    if (listView_) listView_->SetShVirtuaItems(value);
     RefreshTree();
+    if (comboBox_) {
+        comboBox_->SetShVirtuaItems(value);
+        comboBox_->Rebuild();
+        comboBox_->ShowIDList(SelectedIDList());
+    }
+}
+
+TDirListView* TDirTreeView::ItoListView() const {
+    return listView_;
+}
+
+TDirComboBox* TDirTreeView::ItoComboBox() const {
+    return comboBox_;
+}
+
+void TDirTreeView::SetItoListView(TDirListView* list) {
+    if (listView_ == list) return;
+    if (listView_ && listView_->TreeLink() == this) listView_->SetTreeLink(nullptr);
+    listView_ = list;
+    if (list == nullptr) return;
+    list->SetTreeLink(this);
+    list->SetShVirtuaItems(virtuaItems_);
+    list->SetIncludeHidden(includeHidden_);
+    list->ShowFolder(SelectedIDList());
+}
+
+void TDirTreeView::SetItoComboBox(TDirComboBox* combo) {
+    if (comboBox_ == combo) return;
+    if (comboBox_ && comboBox_->TreeLink() == this) comboBox_->SetTreeLink(nullptr);
+    comboBox_ = combo;
+    if (combo == nullptr) return;
+    combo->SetTreeLink(this);
+    combo->SetShVirtuaItems(virtuaItems_);
+    combo->SetIncludeHidden(includeHidden_);
+    combo->Rebuild();
+    combo->ShowIDList(SelectedIDList());
 }
 
 void TDirTreeView::SetCheckboxes(bool value) {
@@ -622,7 +914,9 @@ std::vector<std::string> TDirTreeView::WatchSet() const {
         Node* node = stack.back();
         stack.pop_back();
         if (!node->isExpanded()) continue;
-        if (TShellFolderItem* item = ItemOf(node)) {
+        // Folders on shares are not watched: they may not answer.
+        if (TShellFolderItem* item = ItemOf(node);
+            item != nullptr && item->AbsIDList && !platform::shellNamespace().mayBlock(*item->AbsIDList)) {
             const std::string path = item->GetPath();
             if (!path.empty()) folders.push_back(path);
         }
@@ -656,13 +950,80 @@ void TDirTreeView::DirsChanged(TShDirWatcher*) {
     }
     pendingChanges_ = false;
     RefreshTree();
+    if (comboBox_) {
+        comboBox_->Rebuild();
+        comboBox_->ShowIDList(SelectedIDList());
+    }
 }
 
 void TDirTreeView::applyPendingChanges() {
     if (pendingChanges_ && pointerState_ == psIdle) DirsChanged(watcher_.get());
 }
 
-void TDirTreeView::DeviceChanged(TShDirWatcher*, std::unique_ptr<TDeviceChangeData>) {}
+void TDirTreeView::NotifyDeviceChange(const TDeviceChangeData& notice) {
+    auto data = std::make_unique<TDeviceChangeData>(notice);
+    if (watcher_ && !watcher_->Stopped()) {
+        watcher_->DeviceChanged(std::move(data));
+    } else if (!destroying_) {
+        DeviceChanged(nullptr, std::move(data));
+    }
+}
+
+void TDirTreeView::DeviceChanged(TShDirWatcher*, std::unique_ptr<TDeviceChangeData> Data) {
+    if (!Data || destroying_) return;
+    // Whether the selection lies on the volume of the notice (by its mount point, under the
+    // computer or the network).
+    const auto selectionOn = [this](const PItemIDList& volume) {
+        const TShellFolderItem* selected = ItemOf(currentItem());
+        if (!volume || volume->level() < 2 || selected == nullptr || GetPIDLLevel(selected->AbsIDList) < 2)
+            return false;
+        return selected->AbsIDList->item(1) == volume->item(1);
+    };
+    if (Data->Kind == 1) {
+        if (Data->Event == DBT_DEVICEARRIVAL) {
+            Node* node = FindIDListNode(Data->IDList);
+            TShellFolderItem* item = ItemOf(node);
+            if (node != nullptr && node != Root() && item != nullptr && item->AbsIDList == Data->IDList) {
+                item->IconIndex = -1;
+                item->OpenIconIndex = -1;
+                item->DisplayName = Data->Text;
+                node->setText(0, platform::toQString(Data->Text));
+                applyIcon(node);
+            }
+            if (comboBox_) {
+                for (int k = 0; k < comboBox_->ComboList().Count(); ++k) {
+                    TShellComboItem* entry = comboBox_->ComboList().Items(k);
+                    if (entry->AbsIDList != Data->IDList) continue;
+                    entry->IconIndex = -1;
+                    entry->OpenIconIndex = -1;
+                    entry->DisplayName = Data->Text;
+                    comboBox_->setItemText(k, platform::toQString(Data->Text));
+                }
+            }
+        } else if (Node* node = FindLoadedNode(Data->IDList)) {
+            // The volume is gone: its node goes, and a selection on it moves to its parent.
+            Node* parent = node->parent();
+            const bool selected = selectionOn(Data->IDList);
+            if (selected && parent != nullptr) setCurrentItem(parent);
+            deleteChildren(node);
+            if (parent != nullptr) UpdateChildren(parent);
+            if (comboBox_) {
+                comboBox_->Rebuild();
+                comboBox_->ShowIDList(SelectedIDList());
+            }
+        }
+        updateWatchSet();
+        return;
+    }
+    // A network share.
+    if (Data->Event != DBT_DEVICEARRIVAL && selectionOn(Data->IDList) && Root() != nullptr)
+        setCurrentItem(Root());
+    RefreshTree();
+    if (comboBox_) {
+        comboBox_->Rebuild();
+        comboBox_->ShowIDList(SelectedIDList());
+    }
+}
 
 void TDirTreeView::watcherEnded() {
     // Called from the watcher itself: let it go once the call has returned.

@@ -2,14 +2,18 @@
 // The folder tree: one root, the desktop; below it the computer, the desktop folder's entries and,
 // by setting, the trash and the network; deeper, the subfolders of each folder. Children are read
 // when a node is expanded, kept in the shell's order, and merged in place on refresh, so expanded
-// branches, the selection and the nodes themselves survive it. The tree follows changes on disk
-// through its directory watcher on the folders of its expanded nodes, renames folders in place and
-// shows the shell's context menu.
+// branches, the selection and the nodes themselves survive it. Reading runs off the window
+// thread: a folder that is slow to answer shows as busy and its children come when it answers.
+// The tree follows changes on disk through its directory watcher on the folders of its expanded
+// nodes and volumes that come and go through the device hub, renames folders in place, shows the
+// shell's context menu, and is a drag source and a drop target. A linked list view and combo box
+// show the folder selected in it.
 //
 // A left press on a node does not select it: the release does (pointer state 1). A right press on
 // a node below the root arms the shell's context menu (state 2). While a button is held, changes
 // on disk wait and are applied on release.
 
+#include <QPointer>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -19,11 +23,14 @@
 #include <vector>
 
 #include "controls/package_export.h"
+#include "controls/shell/shell_drag.h"
 #include "controls/shell/shell_items.h"
 #include "controls/shell/shell_notify.h"
 #include "controls/shell/shell_popup_menu.h"
+#include "platform/shell/folder_lister.h"
 
 class QMenu;
+class QTimer;
 
 namespace sorvane::controls {
 
@@ -37,6 +44,12 @@ public:
 private:
     std::unique_ptr<TShellFolderItem> item_;
 };
+
+class TDirListView;
+class TDirComboBox;
+
+// Data role of a node whose children are being read.
+inline constexpr int kNodeBusyRole = Qt::UserRole + 4;
 
 class SORVANE_CONTROLS_EXPORT TDirTreeView : public QTreeWidget {
     Q_OBJECT
@@ -56,6 +69,11 @@ public:
     void SetCheckboxes(bool value);
     TShellPopupMenu* ShellPopupMenu() const noexcept { return shellPopup_; }
     void SetShellPopupMenu(TShellPopupMenu* menu);
+    // The list view and the combo box kept showing the selected folder.
+    TDirListView* ItoListView() const;
+    void SetItoListView(TDirListView* list);
+    TDirComboBox* ItoComboBox() const;
+    void SetItoComboBox(TDirComboBox* combo);
     // The tree's own popup menu (a context menu asked for from the keyboard or on the root).
     QMenu* PopupMenu = nullptr;
     // The release of a press raises the change handling once more.
@@ -77,6 +95,18 @@ public:
     std::function<void(TDirTreeView* Sender, Node* node)> OnGetImageIndex;
     std::function<void(TDirTreeView* Sender, Node* node)> OnGetSelectedIndex;
     std::function<void(TDirTreeView* Sender, QPoint MousePos, bool& Handled)> OnContextPopup;
+    std::function<void(TDirTreeView* Sender, Node* node, QPoint Pt, int X, int Y, bool& CanDrag)>
+        OnShBeginDrag;
+    std::function<void(TDirTreeView* Sender, const TShellDragObject& DragObject, TShiftState Shift, QPoint Pt,
+                       bool& Accept)>
+        OnShDragEnter;
+    std::function<void(TDirTreeView* Sender, const TShellDragObject& DragObject, Node* node,
+                       TShiftState Shift, int X, int Y)>
+        OnShDragOver;
+    std::function<void(TDirTreeView* Sender, const TShellDragObject& DragObject, Node* node,
+                       TShiftState Shift, int X, int Y, bool& DefaultAction)>
+        OnShDragDrop;
+    std::function<void(TDirTreeView* Sender)> OnShDragLeave;
 
     // --- operations ------------------------------------------------------------------------------
     // File-system path of the selected node ("" when none or it has none). The root gives the
@@ -95,12 +125,17 @@ public:
     Node* Root() const;
     Node* Selected() const { return currentItem(); }
     static TShellFolderItem* ItemOf(const Node* node);
-    Node* FindIDListNode(const PItemIDList& list);
-    // Merges a node's children with what the shell lists now.
+    // The node of an absolute list, reading the levels on the way as needed; the root when the
+    // list is not in the tree. Null with `*pending` set when a level is still being read.
+    Node* FindIDListNode(const PItemIDList& list, bool* pending = nullptr);
+    // The node of an absolute list among the nodes already read (null when there is none).
+    Node* FindLoadedNode(const PItemIDList& list) const;
+    // Merges a node's children with what the shell lists (at once, or when a slow folder answers).
     void UpdateChildren(Node* node);
-    // Lists, filters and sorts the subfolders of `item` in `folder` into `list`; answers the count.
-    int EnumChildren(const platform::ShellFolder& folder, TShellFolderItem& item,
-                     std::vector<std::unique_ptr<TShellFolderItem>>& list);
+    // True while a node's children are being read.
+    bool IsBusy(const Node* node) const;
+    // The data a drag of a node hands over.
+    QMimeData* CreateDragData(Node* node);
     // Collapsed nodes keep their children; this refreshes expanding ones.
     bool CanExpand(Node* node);
     bool CanEdit(Node* node);
@@ -115,7 +150,10 @@ public:
     std::vector<std::string> WatchSet() const;
     // Watcher callbacks (run on the window thread).
     void DirsChanged(TShDirWatcher* Sender);
-    // Device notices are handed over here by the device hub; their handling comes with it.
+    // A device notice of the hub: it reaches DeviceChanged after the watcher's quiet period.
+    void NotifyDeviceChange(const TDeviceChangeData& notice);
+    // A volume came (its node takes the notice's text) or went (its node goes; a selection on it
+    // moves to its parent); a network share came or went (the tree is read again).
     void DeviceChanged(TShDirWatcher* Sender, std::unique_ptr<TDeviceChangeData> Data);
 
 protected:
@@ -127,6 +165,11 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // Runs after every accepted selection change.
     virtual void Change(Node* node);
@@ -135,6 +178,14 @@ protected:
 
 private:
     void CreateRoot();
+    bool requestChildren(Node* node, std::function<void(Node*)> then);
+    void mergeChildren(Node* node, const platform::FolderLister::Result& result);
+    void afterListing(Node* node);
+    void setBusy(Node* node, bool busy);
+    void beginDrag(QPoint at);
+    TShellDropTarget* dropTargetFor(Node* node);
+    void finishDrag();
+    void linksFollow();
     Node* newNode(std::unique_ptr<TShellFolderItem> item);
     void deleteNode(Node* node);
     void deleteChildren(Node* node);
@@ -167,6 +218,19 @@ private:
     int reverting_ = 0;
     bool expanding_ = false;
     bool destroying_ = false;
+    platform::FolderLister* lister_ = nullptr;
+    std::optional<PItemIDList> pendingSelection_;  // a selection waiting for a level to be read
+    int selecting_ = 0;
+    QPointer<TDirListView> listView_;
+    QPointer<TDirComboBox> comboBox_;
+    Qt::MouseButton pressButton_ = Qt::NoButton;
+    // The incoming drag.
+    std::unique_ptr<TShellDragObject> dragObject_;
+    std::unique_ptr<TShellDropTarget> dropTarget_;
+    bool dragRight_ = false;
+    Node* dragOverNode_ = nullptr;
+    int dragOverCount_ = 0;
+    QTimer* dragExpandTimer_ = nullptr;
 };
 
 }  // namespace sorvane::controls

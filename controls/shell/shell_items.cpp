@@ -3,6 +3,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "platform/shell/icon_store.h"
+
 namespace sorvane::controls {
 
 namespace sf = platform::sfgao;
@@ -24,7 +26,31 @@ std::uint32_t AttributeMask(int selector) noexcept {
     return selector >= 0 && selector < kAttributeSelectors ? kMasks[static_cast<std::size_t>(selector)] : 0;
 }
 
+bool VirtuaItemShown(TShVirtuaItems shown, int parentLevel, TShItemIDType parentType, TShItemIDType child) {
+    if (parentLevel == 0) {
+        if (child == TShItemIDType::itBitBucket || child == TShItemIDType::itNetWork)
+            return shown.Contains(child);
+        return child != TShItemIDType::itVirtual;
+    }
+    if (parentLevel == 1) {
+        if (parentType == TShItemIDType::itMyComputer && child == TShItemIDType::itVirtual)
+            return shown.Contains(TShItemIDType::itVirtual);
+        if (parentType == TShItemIDType::itNetWork) return shown.Contains(TShItemIDType::itNetWork);
+    }
+    return true;
+}
+
 // --- TShellDataItem -----------------------------------------------------------------------------
+
+void TShellDataItem::PrimeFrom(const platform::ShellItemInfo& info) {
+    info_ = info;
+    DisplayName = info.displayName;
+    KnownAttributes = info.attributes;
+    KnownMask = info.mask;
+    auto& icons = platform::IconStore::instance();
+    if (!info.iconKey.empty()) IconIndex = icons.indexOf(info.iconKey);
+    if (!info.openIconKey.empty()) OpenIconIndex = icons.indexOf(info.openIconKey);
+}
 
 const PItemIDList& TShellDataItem::OwnList() const {
     return GetLevel() == 0 ? AbsIDList : IDList;
@@ -39,12 +65,14 @@ bool TShellDataItem::GetParentFolder() {
     }
     const PItemIDList& parent = GetParentIDList();
     if (!parent) return false;
-    ParentFolder = platform::shellNamespace().bind(*parent);
-    return ParentFolder.has_value();
+    // The parent of an item is a folder: it is not asked again (it may be slow to answer).
+    ParentFolder = platform::ShellFolder(platform::shellNamespace(), *parent);
+    return true;
 }
 
 bool TShellDataItem::HasAttribute(int selector) {
     const std::uint32_t mask = AttributeMask(selector);
+    if (mask != 0 && (mask & ~KnownMask) == 0) return (KnownAttributes & mask) == mask;
     if (mask == 0 || !GetParentFolder() || !OwnList()) return false;
     return (ParentFolder->attributesOf({*OwnList()}, mask) & mask) == mask;
 }

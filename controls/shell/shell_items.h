@@ -4,14 +4,17 @@
 // virtual items the controls show; and the table of attribute masks the items are asked by.
 
 #include <Qt>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/package_export.h"
 #include "controls/shell/shell_id_func.h"
+#include "platform/shell/shell_namespace.h"
 
 class QTreeWidgetItem;
 
@@ -49,6 +52,12 @@ private:
 };
 inline constexpr TShVirtuaItems kDefaultVirtuaItems{TShItemIDType::itBitBucket, TShItemIDType::itNetWork};
 
+// Whether a child of type `child` of a folder at `parentLevel` (of type `parentType` when at
+// level 1) is listed with the virtual items `shown`: at the top the trash and the network only when
+// asked for and no other virtual item; below the computer virtual items only when asked for;
+// below the network nothing unless the network is asked for. Deeper every item is listed.
+bool VirtuaItemShown(TShVirtuaItems shown, int parentLevel, TShItemIDType parentType, TShItemIDType child);
+
 // The attribute selector: index 0-24 into the masks below.
 inline constexpr int kAttributeSelectors = 25;
 std::uint32_t AttributeMask(int selector) noexcept;  // 0 outside 0..24
@@ -58,6 +67,20 @@ inline constexpr int saCanCopy = 0, saCanMove = 1, saCanLink = 2, saCanRename = 
                      saFileSysAncestor = 14, saFolder = 15, saFileSystem = 16, saHasSubFolder = 17,
                      saContentsMask = 18, saValidate = 19, saRemovable = 20, saCompressed = 21,
                      saBrowsable = 22, saNonEnumerated = 23, saNewContent = 24;
+
+// The item at `index` of a list of owned items, null outside the range; the index of an item, -1
+// when it is not in the list.
+template <class T>
+T* ItemAt(const std::vector<std::unique_ptr<T>>& items, int index) {
+    return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(index)].get()
+                                                                : nullptr;
+}
+template <class T>
+int IndexIn(const std::vector<std::unique_ptr<T>>& items, const T* item) {
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const auto& entry) { return entry.get() == item; });
+    return found == items.end() ? -1 : static_cast<int>(found - items.begin());
+}
 
 // Base of every item object.
 class SORVANE_CONTROLS_EXPORT TShellDataItem {
@@ -76,6 +99,12 @@ public:
     virtual bool IsValid() const = 0;
 
     // The folder of the item's parent, fetched once; false when there is none.
+    // Takes what a listing told of the item: its name, icons and attributes (asked again of the
+    // shell only for bits the listing did not ask for).
+    void PrimeFrom(const platform::ShellItemInfo& info);
+    // The listing's answers as they came (empty for an item no listing told of).
+    const platform::ShellItemInfo& Info() const noexcept { return info_; }
+
     bool GetParentFolder();
     const std::optional<platform::ShellFolder>& ParentFolderValue() const noexcept { return ParentFolder; }
     bool HasAttribute(int selector);
@@ -90,6 +119,9 @@ public:
     int OpenIconIndex = -1;  // icon store indexes, -1 until fetched
     int IconIndex = -1;
     std::string DisplayName;  // cached, empty until fetched
+    // Attribute bits known from a listing, and which bits they cover.
+    std::uint32_t KnownAttributes = 0;
+    std::uint32_t KnownMask = 0;
 
 protected:
     // The list the parent folder knows the item by: IDList, or AbsIDList for the desktop.
@@ -97,6 +129,9 @@ protected:
 
     std::optional<platform::ShellFolder> ParentFolder;
     PItemIDList ParentIDList;
+
+private:
+    platform::ShellItemInfo info_;
 };
 
 // The data of one folder-tree node.

@@ -119,6 +119,10 @@ SystemNamespace::SystemNamespace() : SystemNamespace(defaultPlaces()) {}
 
 SystemNamespace::SystemNamespace(Places places) : places_(std::move(places)) {}
 
+SystemNamespace::~SystemNamespace() {
+    waitForListings();
+}
+
 std::vector<MountEntry> SystemNamespace::mounts() const {
     const std::lock_guard lock(mountsMutex_);
     const auto now = std::chrono::steady_clock::now();

@@ -28,6 +28,8 @@ public:
 
     SystemNamespace();
     explicit SystemNamespace(Places places);
+    // Waits for listings still running: they read the volumes kept here.
+    ~SystemNamespace() override;
 
     std::optional<std::vector<ItemPath>> children(const ItemPath& folder, unsigned flags) override;
     std::uint32_t attributes(const ItemPath& item, std::uint32_t mask) override;

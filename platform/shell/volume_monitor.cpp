@@ -49,7 +49,9 @@ std::string VolumeMonitor::readTable() {
     std::string text;
     if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) < 0) return text;
     char buffer[8192];
-    for (;;) {
+    // A mount table of thousands of mounts is some hundred kilobytes: more is not read.
+    constexpr std::size_t kLongestTable = 4u << 20;
+    while (text.size() < kLongestTable) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
         if (n <= 0) break;
         text.append(buffer, static_cast<std::size_t>(n));

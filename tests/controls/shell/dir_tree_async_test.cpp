@@ -1,0 +1,163 @@
+// The folder tree with folders that are slow to answer, and as a drop target of drags that it
+// takes or refuses.
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "controls/shell/dir_tree_view.h"
+#include "tests/controls/shell/fake_shell.h"
+#include "tests/controls/shell/wait.h"
+
+namespace sorvane::controls {
+namespace {
+
+using platform::ItemKind;
+using platform::ItemPath;
+using Node = TDirTreeView::Node;
+
+Node* child(const Node* node, const char* text) {
+    for (int k = 0; k < node->childCount(); ++k) {
+        if (node->child(k)->text(0) == QString::fromUtf8(text)) return node->child(k);
+    }
+    return nullptr;
+}
+
+class DirTreeAsyncTest : public ::testing::Test {
+protected:
+    DirTreeAsyncTest() {
+        tree.resize(400, 600);
+        tree.show();
+    }
+    Node* volume() { return child(child(tree.Root(), "Computer"), "Root (/)"); }
+
+    testing::ScopedGracePeriod grace{10000};
+    testing::FakeShell shell;
+    platform::ScopedShellNamespace scoped{shell.space};
+    TDirTreeView tree;
+};
+
+TEST_F(DirTreeAsyncTest, AFolderThatDoesNotAnswerShowsBusyUntilItDoes) {
+    testing::ScopedGracePeriod immediate(0);
+    volume()->setExpanded(true);
+    ASSERT_TRUE(testing::waitFor([&] { return child(volume(), "home") != nullptr; }));
+    Node* home = child(volume(), "home");
+    shell.space.holdListings(shell.home);
+    home->setExpanded(true);
+    EXPECT_TRUE(tree.IsBusy(home));
+    EXPECT_TRUE(home->isExpanded());
+    EXPECT_EQ(home->childCount(), 0);
+    // A selection below it waits for it, and the selection stays where it is meanwhile.
+    tree.SetSelectedPath("/home/user");
+    EXPECT_EQ(tree.Selected(), tree.Root());
+    QTest::qWait(20);
+    shell.space.releaseListings(shell.home);
+    ASSERT_TRUE(testing::waitFor([&] { return !tree.IsBusy(home); }));
+    EXPECT_EQ(home->childCount(), 3);
+    EXPECT_TRUE(testing::waitFor([&] { return tree.GetSelectedPath() == "/home/user"; }));
+}
+
+TEST_F(DirTreeAsyncTest, AChoiceOfTheUsersOwnCancelsASelectionThatWaits) {
+    testing::ScopedGracePeriod immediate(0);
+    shell.space.holdListings(shell.home);
+    tree.SetSelectedPath("/home/user");
+    tree.setCurrentItem(child(tree.Root(), "notes"));
+    shell.space.releaseListings(shell.home);
+    QTest::qWait(50);
+    EXPECT_EQ(tree.Selected(), child(tree.Root(), "notes"));
+}
+
+class DirTreeDropTest : public DirTreeAsyncTest {
+protected:
+    void send(QEvent::Type type, Node* node, const QMimeData& data, Qt::KeyboardModifiers keys = {}) {
+        const QPoint at = tree.visualItemRect(node).center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent event(at, actions, &data, Qt::LeftButton, keys);
+            QCoreApplication::sendEvent(tree.viewport(), &event);
+            lastAccepted = event.isAccepted();
+        } else {
+            QDragMoveEvent event(at, actions, &data, Qt::LeftButton, keys);
+            QCoreApplication::sendEvent(tree.viewport(), &event);
+            lastAccepted = event.isAccepted();
+        }
+    }
+    bool lastAccepted = false;
+};
+
+TEST_F(DirTreeDropTest, ADragHeldOverANodeOpensItAfterMoreThanThirtyNoticesThere) {
+    shell.space.addFolder(shell.usr, "lib");
+    volume()->setExpanded(true);
+    Node* usr = child(volume(), "usr");
+    ASSERT_NE(usr, nullptr);
+    ASSERT_FALSE(usr->isExpanded());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/nowhere/file"))});
+    int overs = 0;
+    tree.OnShDragOver = [&](TDirTreeView*, const TShellDragObject&, Node* node, TShiftState, int, int) {
+        EXPECT_EQ(node, usr);
+        ++overs;
+    };
+    send(QEvent::DragEnter, usr, data);
+    EXPECT_EQ(tree.PointerStateValue(), TDirTreeView::psDragging);
+    for (int k = 0; k < 31; ++k)  // the first notice there, then 30 more over the same node
+        send(QEvent::DragMove, usr, data);
+    EXPECT_FALSE(usr->isExpanded());
+    send(QEvent::DragMove, usr, data);
+    EXPECT_TRUE(usr->isExpanded());
+    EXPECT_EQ(overs, 32);
+    EXPECT_EQ(tree.DropHighlighted(), usr);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(tree.viewport(), &leave);
+    EXPECT_EQ(tree.DropHighlighted(), nullptr);
+    EXPECT_EQ(tree.PointerStateValue(), TDirTreeView::psIdle);
+}
+
+TEST_F(DirTreeDropTest, OnlyShellItemsAreTakenAndTheOwnerMayRefuseThem) {
+    Node* notes = child(tree.Root(), "notes");
+    int events = 0;
+    tree.OnShDragEnter = [&](TDirTreeView*, const TShellDragObject& drag, TShiftState, QPoint, bool& accept) {
+        ++events;
+        accept = !drag.DataObject()->hasText();
+    };
+    tree.OnShDragOver = [&](TDirTreeView*, const TShellDragObject&, Node*, TShiftState, int, int) {
+        ++events;
+    };
+    QMimeData text;
+    text.setText(QStringLiteral("/tmp/x"));
+    send(QEvent::DragEnter, notes, text);
+    EXPECT_FALSE(lastAccepted);
+    send(QEvent::DragMove, notes, text);
+    EXPECT_FALSE(lastAccepted);
+    EXPECT_EQ(events, 0);  // no shell items: no events at all
+    QMimeData refused;
+    refused.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x"))});
+    refused.setText(QStringLiteral("x"));
+    send(QEvent::DragEnter, notes, refused);
+    EXPECT_FALSE(lastAccepted);
+    send(QEvent::DragMove, notes, refused);
+    EXPECT_FALSE(lastAccepted);
+    EXPECT_EQ(events, 1);  // asked once, then no-drop for the whole way
+}
+
+TEST(DragScrollStep, NearTheEdgesTheViewScrollsOneStep) {
+    struct Case {
+        QPoint point;
+        int verticalBar;
+        int horizontalBar;
+        QPoint expected;
+    };
+    const QSize size(200, 100);
+    const Case cases[] = {{{100, 50}, 0, 0, {0, 0}},  {{100, 5}, 0, 0, {0, -1}},  {{100, 95}, 0, 0, {0, 1}},
+                          {{5, 50}, 0, 0, {-1, 0}},   {{195, 50}, 0, 0, {1, 0}},  {{100, 80}, 0, 0, {0, 0}},
+                          {{100, 80}, 16, 0, {0, 1}}, {{180, 50}, 0, 16, {1, 0}}, {{5, 5}, 0, 0, {-1, -1}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(DragScrollStep(c.point, size, 12, c.verticalBar, c.horizontalBar), c.expected)
+            << c.point.x() << "," << c.point.y();
+    }
+}
+
+}  // namespace
+}  // namespace sorvane::controls
