@@ -24,6 +24,7 @@
 #include "lib/cmn/dropped_file.h"
 #include "lib/cmn/layout.h"
 #include "lib/cmn/make_button.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/readme_guard.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup_gui.h"
@@ -223,6 +224,7 @@ void TApStartForm1::buildControls() {
     Panel35 = new platform::Panel(Panel34);
     Panel34->addAligned(Panel35, platform::Align::Client);
     SGrid1 = new grid::TStrColGrid(Panel35);
+    SGrid1->viewport()->installEventFilter(this);
     SGrid1->setToolTip(qs(ansi("実行リスト")));
     Panel35->addAligned(SGrid1, platform::Align::Client);
     Splitter1->addWidget(PanelToc);
@@ -372,8 +374,7 @@ void TApStartForm1::cmnIniFirst() {
     if (startMode) {
         ap00Cmn.titleProg = ansi("ナギStart");
         target = ap00Cmn.dirParam + "cmdStart.zcsv";
-        // No message: the trace object does not exist yet.
-        if (!platform::fileExists(target)) platform::orderlyStop(this, {});
+        if (!platform::fileExists(target)) platform::orderlyStop(this, MissingStartListMessage(target));
     } else {
         ap00Cmn.titleProg = ansi("ナギPlay");
     }
@@ -400,7 +401,7 @@ void TApStartForm1::cmnIniGet() {
         ReadSettings(ini, ap00Cmn.nameProg, startMode, ap00Cmn.titleProg, platform::programArguments());
     dirTmp = settings.tmpDir;
     ap00Cmn.charSize = settings.charSize;
-    edtPoint->setText(qs(settings.tocPoint));
+    edtPoint->setText(QString::number(settings.tocPoint));
     expandAll = settings.expandAll;
 
     platform::WindowMenu& menu = ShellSystemMenu1->Menu();
@@ -417,8 +418,7 @@ void TApStartForm1::cmnIniGet() {
 
 void TApStartForm1::FormCreateProc() {
     lib::TraceScope scope(ap00Cmn.objParts, "FormCreateProc()");
-    const std::string x = lib::SwitchValue("-X");
-    if (!x.empty()) diagnostic = platform::StrToInt(x);
+    diagnostic = lib::SwitchInteger("-X", 0);
     ap00Cmn.scType = 0;
     targetKind = kTargetNone;
     cmnIniFirst();
@@ -604,10 +604,26 @@ void TApStartForm1::gridClear() {
     showRows();
 }
 
+int TApStartForm1::headingDepth() const {
+    return lib::ParseInteger(platform::fromQString(edtPoint->text())).value_or(settings.tocPoint);
+}
+
+void TApStartForm1::reportUnreadable(const std::vector<UnreadableList>& lists) {
+    if (lists.empty()) return;
+    for (const UnreadableList& list : lists)
+        track("P90:unreadable[" + list.path + "]," + list.reason);
+    platform::error(UnreadableListsMessage(lists));
+}
+
 void TApStartForm1::cmnCsvAppend(const std::string& path) {
     lib::TraceScope scope(ap00Cmn.objParts, "cmnCsvAppend()");
     track("P10:aPathCsv=" + path);
-    if (!AppendRunListFile(path, reading(), rows_)) return;
+    try {
+        if (!AppendRunListFile(path, reading(), rows_)) return;
+    } catch (const platform::IoError& e) {
+        reportUnreadable({{path, e.message()}});
+        return;
+    }
     showRows();
     track("P20:j[" + std::to_string(rows_.size() + 1) + "],txt[" +
           (rows_.empty() ? std::string() : rows_.back().title) + "]");
@@ -616,8 +632,15 @@ void TApStartForm1::cmnCsvAppend(const std::string& path) {
 void TApStartForm1::cmnCsvDir(const std::string& folder, const std::string& head) {
     lib::TraceScope scope(ap00Cmn.objParts, "cmnCsvDir()");
     track("cmnCsvDir():P10:aDir=" + folder);
-    rows_ = ReadGroupLists(folder, head, reading());
+    std::vector<UnreadableList> unreadable;
+    try {
+        rows_ = ReadGroupLists(folder, head, reading(), unreadable);
+    } catch (const platform::SystemCallError& e) {
+        rows_.clear();
+        unreadable.push_back({folder, e.message()});
+    }
     showRows();
+    reportUnreadable(unreadable);
 }
 
 bool TApStartForm1::fileLoadDir(const std::string& folder, const std::string& head) {
@@ -642,7 +665,7 @@ void TApStartForm1::indexMake() {
 
 void TApStartForm1::tocMake() {
     lib::TraceScope scope(ap00Cmn.objParts, "tocMake()");
-    const int tocPoint = platform::StrToInt(platform::fromQString(edtPoint->text()));
+    const int tocPoint = headingDepth();
     toc_ = TocMake(rows_, tocPoint, startMode);
     TreeView1->clearNodes();
     nodes_.clear();
@@ -727,7 +750,7 @@ void TApStartForm1::imgCollapseClick() {
 
 void TApStartForm1::imgExpand2Click() {
     if (TreeView1->nodeCount() == 0) return;
-    const int depth = platform::StrToInt(platform::fromQString(edtPoint->text()));
+    const int depth = headingDepth();
     QTreeWidgetItem* first = TreeView1->nodeAtIndex(0);
     QTreeWidgetItem* start = TreeView1->selectedNode() ? TreeView1->selectedNode() : first;
     if (start == first) {
@@ -859,13 +882,22 @@ void TApStartForm1::edtSizeChange() {
 }
 
 void TApStartForm1::FormResize() {
-    const int rest = Panel34->width() - SGrid1->ColWidths(0) - SGrid1->ColWidths(1) - SGrid1->ColWidths(2);
-    SGrid1->SetColWidths(3, std::max(rest, 50));
+    // The grid's client width: the panel's less the grid's frame and scroll bar, so that the last
+    // column never makes the grid scroll sideways.
+    const int rest = SGrid1->viewport()->width() - SGrid1->ColWidths(0) - SGrid1->ColWidths(1) -
+                     SGrid1->ColWidths(2) - 4 * SGrid1->GridLineWidth();
+    if (SGrid1->ColWidths(3) != std::max(rest, 50)) SGrid1->SetColWidths(3, std::max(rest, 50));
 }
 
 void TApStartForm1::resizeEvent(QResizeEvent* event) {
     platform::Form::resizeEvent(event);
     if (SGrid1) FormResize();
+}
+
+bool TApStartForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The grid gets its new width after the window's resize event: column 3 follows it.
+    if (SGrid1 && watched == SGrid1->viewport() && event->type() == QEvent::Resize) FormResize();
+    return platform::Form::eventFilter(watched, event);
 }
 
 void TApStartForm1::btnCtrlExitClick() {

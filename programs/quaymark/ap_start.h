@@ -168,6 +168,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -179,6 +180,10 @@ private:
     void showRows();
     void runLine(const std::string& line, const std::string& rowCommand);
     RunListReading reading() const noexcept { return RunListReading{startMode, treeTextMode}; }
+    // The heading-number depth in edtPoint (the TocPoint setting when it holds no number).
+    int headingDepth() const;
+    // One message naming every list that could not be read; nothing when none.
+    void reportUnreadable(const std::vector<UnreadableList>& lists);
     void track(const std::string& text) const;
 
     std::vector<RunRow> rows_;

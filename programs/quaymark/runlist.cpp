@@ -1,6 +1,10 @@
 #include "programs/quaymark/runlist.h"
 
+#include <cerrno>
+#include <string>
+
 #include "lib/str/zu_lib_str.h"
+#include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
@@ -78,7 +82,13 @@ void AppendRunListText(std::string_view text, const RunListReading& reading, std
 
 bool AppendRunListFile(const std::string& path, const RunListReading& reading, std::vector<RunRow>& rows) {
     if (!IsRunListFile(path)) return false;
+    if (const auto info = platform::fileInfo(path); info && info->size > kMaxRunListBytes)
+        throw platform::IoError(
+            "Run list too large \"" + path + "\": more than " + std::to_string(kMaxRunListBytes) + " bytes",
+            EFBIG);
     const std::string text = platform::readFileBytes(path);
+    if (static_cast<std::int64_t>(text.size()) > kMaxRunListBytes)
+        throw platform::IoError("Run list too large \"" + path + "\"", EFBIG);
     AppendRunListText(text, reading, rows);
     return true;
 }
@@ -99,11 +109,27 @@ std::vector<std::string> GroupLists(std::string_view folder, std::string_view he
 }
 
 std::vector<RunRow> ReadGroupLists(std::string_view folder, std::string_view head,
-                                   const RunListReading& reading) {
+                                   const RunListReading& reading, std::vector<UnreadableList>& unreadable) {
     std::vector<RunRow> rows;
-    for (const std::string& path : GroupLists(folder, head))
-        AppendRunListFile(path, reading, rows);
+    for (const std::string& path : GroupLists(folder, head)) {
+        try {
+            AppendRunListFile(path, reading, rows);
+        } catch (const platform::IoError& e) {
+            unreadable.push_back({path, e.message()});
+        }
+    }
     return rows;
+}
+
+std::string MissingStartListMessage(const std::string& path) {
+    return platform::ansi("実行リストがありません") + "\r\n" + path;
+}
+
+std::string UnreadableListsMessage(const std::vector<UnreadableList>& lists) {
+    std::string text = platform::ansi("実行リストを読めません");
+    for (const UnreadableList& list : lists)
+        text += "\r\n" + list.path + " (" + list.reason + ")";
+    return text;
 }
 
 int FileCount(std::string_view folder, std::string_view key, std::string_view extension) {

@@ -4,6 +4,7 @@
 // is a heading. The reader turns the lines of one list, or of every list of a folder that
 // belongs to a group, into rows of the launcher's table. No display is needed here.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +43,20 @@ bool ReadRunListLine(std::string_view line, const RunListReading& reading, RunRo
 // Appends the rows of a whole list text (lines end in CR LF, LF or CR).
 void AppendRunListText(std::string_view text, const RunListReading& reading, std::vector<RunRow>& rows);
 
+// Lists larger than this are not read (a run list of a hundred thousand rows is far below it).
+inline constexpr std::int64_t kMaxRunListBytes = 4 << 20;
+
 // cmnCsvAppend: appends the rows of the list at `path` (code page 932). A file with another
-// extension is not read (false). A list that cannot be read raises IoError; rows stay as they were.
+// extension is not read (false). A list that cannot be read, or is larger than kMaxRunListBytes,
+// raises IoError; rows stay as they were.
 bool AppendRunListFile(const std::string& path, const RunListReading& reading, std::vector<RunRow>& rows);
+
+// A list that could not be read, and why (the system's words).
+struct UnreadableList {
+    std::string path;
+    std::string reason;
+    bool operator==(const UnreadableList&) const = default;
+};
 
 // Whether a file name belongs to the group with this head (upper-cased head, or "NONE" for all).
 bool BelongsToGroup(std::string_view fileName, std::string_view head);
@@ -53,9 +65,15 @@ bool BelongsToGroup(std::string_view fileName, std::string_view head);
 // in name order; folders are passed over. Raises SystemCallError when the folder cannot be listed.
 std::vector<std::string> GroupLists(std::string_view folder, std::string_view head);
 
-// cmnCsvDir: the rows of every list of the group in `folder`.
+// cmnCsvDir: the rows of every list of the group in `folder`. A list that cannot be read is left
+// out and added to `unreadable`; the others are read all the same.
 std::vector<RunRow> ReadGroupLists(std::string_view folder, std::string_view head,
-                                   const RunListReading& reading);
+                                   const RunListReading& reading, std::vector<UnreadableList>& unreadable);
+
+// "実行リストがありません" CR LF path: the fixed run list of Start mode is missing.
+std::string MissingStartListMessage(const std::string& path);
+// "実行リストを読めません" and one line for each list: its path and the reason.
+std::string UnreadableListsMessage(const std::vector<UnreadableList>& lists);
 
 // fileCount: files of `folder` whose names end in `extension` (without case) and start with `key`
 // (both upper-cased), or every such file when the key is "NONE". A folder that cannot be listed

@@ -1,5 +1,6 @@
 #include "programs/quaymark/settings.h"
 
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/switches.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
@@ -37,26 +38,29 @@ QuaymarkSettings ReadSettings(const platform::IniFile& ini, const std::string& s
     if (!tmpDir.empty() && platform::directoryExists(tmpDir, platform::PathSpelling::FromData)) {
         s.tmpDir = platform::ExpandFileName(platform::resolveDataPath(tmpDir));
     }
-    s.formTop = ini.readInteger(section, "FormTop", -1);
-    s.formLeft = ini.readInteger(section, "formLeft", -1);
-    s.formHeight = ini.readInteger(section, "formHeight", -1);
-    s.formWidth = ini.readInteger(section, "formWidth", -1);
-    s.tocWidth = ini.readInteger(section, "TocWidth", -1);
-    s.gridWidth0 = ini.readInteger(section, "GridWidth0", -1);
-    s.gridWidth1 = ini.readInteger(section, "GridWidth1", -1);
-    s.gridWidth2 = ini.readInteger(section, "GridWidth2", -1);
-    s.charSize = ini.readInteger(section, "CharSize", 0);
+    const auto number = [&](std::string_view key, int defaultValue) {
+        return lib::IniInteger(ini, section, key, defaultValue);
+    };
+    s.formTop = number("FormTop", -1);
+    s.formLeft = number("formLeft", -1);
+    s.formHeight = number("formHeight", -1);
+    s.formWidth = number("formWidth", -1);
+    s.tocWidth = number("TocWidth", -1);
+    s.gridWidth0 = number("GridWidth0", -1);
+    s.gridWidth1 = number("GridWidth1", -1);
+    s.gridWidth2 = number("GridWidth2", -1);
+    s.charSize = number("CharSize", 0);
     if (!startMode) {
         const std::string link = ini.readString(section, "Link", "");
         if (!link.empty() && exists(platform::resolveDataPath(link)))
             s.link = platform::resolveDataPath(link);
     }
-    const std::string tocPoint = ini.readString(section, "TocPoint", "");
-    s.tocPoint = tocPoint.empty() ? std::string(startMode ? "0" : "2") : tocPoint;
+    s.tocPoint = number("TocPoint", startMode ? 0 : 2);
     std::string expand = ini.readString(section, "IniExpand", "");
     if (!lib::FindSwitch("-IniExpand", args).empty()) expand = lib::SwitchValue("-IniExpand", args);
     s.expandAll = expand == "ON";
     s.title = ini.readString(section, "Title", titleProg);
+    if (s.title.empty()) s.title = titleProg;  // an empty title left the caption " - <list>"
     return s;
 }
 

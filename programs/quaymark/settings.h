@@ -31,13 +31,15 @@ struct QuaymarkSettings {
     int gridWidth1 = -1;
     int gridWidth2 = -1;
     int charSize = 0;
-    std::string link;      // Play mode: an existing file or folder, else ""
-    std::string tocPoint;  // "0" in Start mode, "2" in Play mode when empty
+    std::string link;  // Play mode: an existing file or folder, else ""
+    // The heading-number depth: "0" in Start mode, "2" in Play mode when empty or not a number.
+    int tocPoint = 2;
     bool expandAll = false;
-    std::string title;
+    std::string title;  // titleProg when the key is missing or empty
 };
 
 // Reads the keys. `args` are the program's arguments: "-IniExpand" given there wins over the key.
+// A number key that holds no number takes its default (lib::IniInteger: a trace line names it).
 QuaymarkSettings ReadSettings(const platform::IniFile& ini, const std::string& section, bool startMode,
                               const std::string& titleProg, const std::vector<std::string>& args);
 

@@ -19,12 +19,14 @@
 #include "editor/ed09_main.h"
 #include "grid/str_col_grid.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
 #include "lib/link/ap00_link.h"
 #include "platform/app/application.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/editctl/tree_view.h"
 #include "platform/fs/files.h"
@@ -197,11 +199,33 @@ TEST_F(QuaymarkWindow, StartModeShowsTheFixedListAsATreeAndRunsNodesFromTheProgr
 }
 
 TEST_F(QuaymarkWindow, StartUpStops) {
-    // Start mode without its fixed list: no message.
-    EXPECT_TRUE(stopMessages({}, "QuaymarkStart").empty());
+    // Start mode without its fixed list: it says which list is missing.
+    EXPECT_EQ(stopMessages({}, "QuaymarkStart"),
+              (Words{ansi("実行リストがありません") + "\r\n" + dir_.file("bin/param/cmdStart.zcsv")}));
     // No valid group.
     dir_.write("bin/ini/Quaymark.ini", "[Quaymark]\r\nGrp01Title=Only title\r\n");
-    EXPECT_EQ(stopMessages({dir_.file("lists")}), (Words{ansi("INI ファイルの GrpNN が不正です")}));
+    EXPECT_EQ(stopMessages({dir_.file("lists")}).back(), ansi("INI ファイルの GrpNN が不正です"));
+}
+
+TEST_F(QuaymarkWindow, BadInputsAreToldAndTheWindowStillOpens) {
+    lib::ForgetReportedSwitches();
+    // A switch and a key that hold no number, and a list that cannot be read (a dangling link).
+    dir_.write("bin/ini/Quaymark.ini", std::string(kIni) + "TocPoint=two\r\n");
+    ASSERT_EQ(::symlink(dir_.file("gone.zcsv").c_str(), dir_.file("lists/TOOLS0.zcsv").c_str()), 0);
+    std::vector<std::string> notices;
+    const platform::ScopedNoticeSink sink([&notices](const std::string& text) { notices.push_back(text); });
+    TApStartForm1& form = start({dir_.file("lists"), "-Xabc"});
+
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("-X"), std::string::npos);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text.find(ansi("実行リストを読めません")), 0u);
+    EXPECT_NE(dialogs_.messages()[0].text.find(dir_.file("lists/TOOLS0.zcsv")), std::string::npos);
+    // The other lists of the group are there, numbered to the default depth.
+    EXPECT_EQ(form.diagnostic, 0);
+    EXPECT_EQ(form.rows().size(), 6u);
+    EXPECT_EQ(treeTexts(form).front(), "1 Editors");
+    form.imgExpand2Click();  // reads the depth again: no conversion error
 }
 
 TEST_F(QuaymarkWindow, WithoutArgumentTheLinkKeyOrTheProgramFolder) {
@@ -303,9 +327,15 @@ TEST_F(QuaymarkWindow, LayoutByScreenClassAndHighlightedCurrentRow) {
     EXPECT_EQ(form.height(), 460);
     EXPECT_EQ(form.SGrid1->ColWidths(1), 100);
 
-    // Column 3 takes the rest of the grid panel, at least 50 pixels.
+    // Column 3 takes the rest of the grid panel, at least 50 pixels, once the panel has its width.
+    form.resize(1000, 460);
+    QTRY_COMPARE(form.SGrid1->ColWidths(3), form.SGrid1->viewport()->width() - form.SGrid1->ColWidths(0) -
+                                                form.SGrid1->ColWidths(1) - form.SGrid1->ColWidths(2) -
+                                                4 * form.SGrid1->GridLineWidth());
+    EXPECT_EQ(form.SGrid1->LeftCol(), 0);  // every column in view
+    EXPECT_GT(form.SGrid1->ColWidths(3), 50);
     form.resize(300, 460);
-    EXPECT_EQ(form.SGrid1->ColWidths(3), 50);
+    QTRY_COMPARE(form.SGrid1->ColWidths(3), 50);
 
     // The current row is drawn on 0xAFE1F3 (RGB F3 E1 AF).
     form.SGrid1->SetRow(2);

@@ -3,7 +3,9 @@
 #include "programs/quaymark/runlist.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "tests/support/temp_dir.h"
 
@@ -98,16 +100,39 @@ TEST(RunListFolder, GroupHeadPicksListsAndTheCount) {
     dir.write("WORK3.txt", "X,d\r\n");
     dir.mkdir("WORK4.zcsv");
 
-    std::vector<RunRow> rows = ReadGroupLists(dir.path(), "WORK", RunListReading{});
+    std::vector<UnreadableList> unreadable;
+    std::vector<RunRow> rows = ReadGroupLists(dir.path(), "WORK", RunListReading{}, unreadable);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].title, "W1");
     EXPECT_EQ(rows[1].title, "W2");
     EXPECT_EQ(FileCount(dir.path(), "work", ".zcsv"), 2);
 
-    EXPECT_EQ(ReadGroupLists(dir.path(), kHeadAll, RunListReading{}).size(), 3u);
+    EXPECT_EQ(ReadGroupLists(dir.path(), kHeadAll, RunListReading{}, unreadable).size(), 3u);
     EXPECT_EQ(FileCount(dir.path(), kHeadAll, ".zcsv"), 3);
-    EXPECT_TRUE(ReadGroupLists(dir.path(), "NOTHING", RunListReading{}).empty());
+    EXPECT_TRUE(ReadGroupLists(dir.path(), "NOTHING", RunListReading{}, unreadable).empty());
     EXPECT_EQ(FileCount(dir.file("missing"), kHeadAll, ".zcsv"), 0);
+    EXPECT_TRUE(unreadable.empty());
+}
+
+TEST(RunListFolder, AListThatCannotBeReadIsNamedAndTheOthersLoad) {
+    testing::TempDir dir;
+    dir.write("A1.zcsv", "A1,a\r\n");
+    ASSERT_EQ(::symlink(dir.file("gone.zcsv").c_str(), dir.file("A2.zcsv").c_str()), 0);  // dangling
+    dir.write("A3.zcsv", std::string(static_cast<std::size_t>(kMaxRunListBytes) + 1, 'x'));
+    dir.write("A4.zcsv", "A4,d\r\n");
+
+    std::vector<UnreadableList> unreadable;
+    const std::vector<RunRow> rows = ReadGroupLists(dir.path(), "A", RunListReading{}, unreadable);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title, "A1");
+    EXPECT_EQ(rows[1].title, "A4");
+    ASSERT_EQ(unreadable.size(), 2u);
+    EXPECT_EQ(unreadable[0].path, dir.file("A2.zcsv"));
+    EXPECT_EQ(unreadable[1].path, dir.file("A3.zcsv"));
+    const std::string message = UnreadableListsMessage(unreadable);
+    EXPECT_EQ(message.find(platform::ansi("実行リストを読めません")), 0u);
+    EXPECT_NE(message.find(dir.file("A2.zcsv")), std::string::npos);
+    EXPECT_NE(message.find(dir.file("A3.zcsv")), std::string::npos);
 }
 
 }  // namespace

@@ -31,16 +31,32 @@ TEST(Settings, KeysWithDefaultsAndChecks) {
     EXPECT_EQ(s.tmpDir, dir.file("tmp"));
     EXPECT_EQ(s.link, "");      // names nothing
     EXPECT_FALSE(s.expandAll);  // "on" is not "ON"
-    EXPECT_EQ(s.tocPoint, "2");
+    EXPECT_EQ(s.tocPoint, 2);
     EXPECT_EQ(s.title, "Play");
 
     s = ReadSettings(file, "Quaymark", false, "Play", {"Quaymark", "-IniExpandON"});
     EXPECT_TRUE(s.expandAll);
     s = ReadSettings(file, "QuaymarkStart", true, "Start", {"QuaymarkStart"});
     EXPECT_EQ(s.link, "");  // not read in Start mode
-    EXPECT_EQ(s.tocPoint, "0");
+    EXPECT_EQ(s.tocPoint, 0);
     s = ReadSettings(file, "QuaymarkStart", false, "Start", {"QuaymarkStart"});
     EXPECT_EQ(s.link, dir.file("tmp"));
+}
+
+TEST(Settings, NumbersThatAreNoNumbersAndAnEmptyTitleTakeTheirDefaults) {
+    testing::TempDir dir;
+    const std::string ini = dir.write("q.ini",
+                                      "[Quaymark]\r\nTitle=\r\nTocPoint=abc\r\nFormTop=x7\r\nCharSize=\r\n"
+                                      "[QuaymarkStart]\r\nTocPoint=3\r\nTitle=Mine\r\n");
+    const platform::IniFile file(ini);
+    QuaymarkSettings s = ReadSettings(file, "Quaymark", false, "Play", {"Quaymark"});
+    EXPECT_EQ(s.tocPoint, 2);
+    EXPECT_EQ(s.formTop, -1);
+    EXPECT_EQ(s.charSize, 0);
+    EXPECT_EQ(s.title, "Play");
+    s = ReadSettings(file, "QuaymarkStart", true, "Start", {"QuaymarkStart"});
+    EXPECT_EQ(s.tocPoint, 3);
+    EXPECT_EQ(s.title, "Mine");
 }
 
 TEST(Settings, TargetFromArgumentOrFallback) {
