@@ -176,6 +176,9 @@ void TApForm1::buildControls() {
     edtKi = boxKi->edit;
     btnTool = lib::makeButton(Panel20, "btnTool", ansi("ツ"));
     btnNow = lib::makeButton(Panel20, "btnNow", ansi("今"));
+    btnExit = lib::makeButton(Panel20, "btnExit", ansi("終了"));
+    btnExit->hide();  // kept hidden, as the window has always had it
+    connect(btnExit, &controls::TplButton::clicked, this, [this] { cmnExit(); });
     GcboxCmd = new QComboBox(Panel21);
     GcboxCmd->setObjectName("GcboxCmd");
     btnCmd = lib::makeButton(Panel21, "btnCmd", ansi("実行"));
@@ -360,8 +363,8 @@ void TApForm1::placeControls() {
     // digits show in the fonts here; each has its arrows right of it.
     boxSize->place(32, 3, 21 + 8, btnH);
     btnYear->setGeometry(2 * cell + 12, 3, sizes.smallW, btnH);
-    boxYear->place(btnYear->x() + btnYear->width() + 3, 3, cell + 4, btnH);
-    btnCtrlKi->setGeometry(boxYear->x() + boxYear->width() + 3, 3, sizes.smallW, btnH);
+    boxYear->place(btnYear->x() + btnYear->width() + 3, 3, cell + 8, btnH);
+    btnCtrlKi->setGeometry(boxYear->x() + cell + 25, 3, sizes.smallW, btnH);
     boxKi->place(btnCtrlKi->x() + btnCtrlKi->width() + 3, 3, 21 + 8, btnH);
     btnTool->setGeometry(6 * cell + sizes.smallW + 6, 3, sizes.smallW, btnH);
     btnNow->setGeometry(7 * cell + 9, 3, btnH, btnH);
@@ -503,7 +506,7 @@ void TApForm1::Timer1Timer() {
     }
 }
 
-void TApForm1::tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom) {
+void TApForm1::tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom, bool refillMemo) {
     lib::TraceScope scope(ap00Cmn.objParts, "tblTimerYoubiSet()");
     const std::string ext = settings.zustExt.substr(1);
     const std::string allDays = AllDaysFileName(settings.zustDir, settings.zustHead, ext);
@@ -547,7 +550,7 @@ void TApForm1::tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> p
         weekday = weekday == 1 ? 7 : weekday - 1;
     }
     load(WeekdayFileName(settings.zustDir, settings.zustHead, ext, weekday), "TIMER");
-    messageSet();
+    if (refillMemo) messageSet();
     if (const auto it = tools.find(kCmdTimer);
         it != tools.end() && commands.tblFunc[kCmdTimer].state == kShown)
         it->second->refresh();
@@ -854,6 +857,11 @@ void TApForm1::cmnIniSave() {
 
 void TApForm1::ap00Readme() {
     if (edForm != nullptr) editor::ap00Readme(*edForm, editor::ReadmeOpener::Calmira);
+}
+
+void TApForm1::cmnExit() {
+    lib::TraceScope scope(ap00Cmn.objParts, "cmnExit()");
+    close();
 }
 
 void TApForm1::cmnDispHelp() {

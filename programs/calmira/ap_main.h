@@ -77,6 +77,7 @@ public:
     controls::TplButton* btnCtrlKi = nullptr;
     controls::TplButton* btnTool = nullptr;
     controls::TplButton* btnNow = nullptr;
+    controls::TplButton* btnExit = nullptr;  // hidden
     controls::TplButton* btnCmd = nullptr;
     QComboBox* GcboxCmd = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -111,8 +112,10 @@ public:
     void timeDisp();
     void Timer1Timer();
     // Rebuilds the timer table for `weekday`. `pendingFrom`: the day-change moment at the reload
-    // of the day change (entries due from then on still fire); otherwise now.
-    void tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom = std::nullopt);
+    // of the day change (entries due from then on still fire); otherwise now. The timer window's
+    // own reload leaves the calendar's memo as it is (`refillMemo` false).
+    void tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom = std::nullopt,
+                          bool refillMemo = true);
     void messageSet();
     void systemTitleSet();
     void ubtnClick(int k);
@@ -136,6 +139,7 @@ public:
     void openTool(std::int32_t id);
     void ap00Readme();
     void cmnDispHelp();
+    void cmnExit();
     void cmnDispVersion();
     // The file a button opens (empty when none) and its extra argument.
     std::string buttonFile(int k, std::string* extra = nullptr) const;

@@ -138,7 +138,8 @@ void RegisterCalmiraTools() {
                                        host.frame = platform::frameMargins(&main);
                                        host.reload = [&main] {
                                            main.tblTimerYoubiSet(TimerWeekday(platform::clock().now(),
-                                                                              main.settings.dayChangeHour()));
+                                                                              main.settings.dayChangeHour()),
+                                                                 std::nullopt, false);
                                        };
                                        host.onState = std::move(state);
                                        host.sysCommand = mainCommands(main);

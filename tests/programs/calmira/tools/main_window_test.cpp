@@ -12,6 +12,7 @@
 #include "editor/ed09_main.h"
 #include "grid/str_col_grid.h"
 #include "platform/core/cp932.h"
+#include "platform/editctl/editor.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/inputs.h"
 #include "platform/gui/lists.h"
@@ -74,6 +75,24 @@ TEST_F(CalmiraTools, TheRenamerWindowOpensFromCommandSeven) {
     form.boxSize->setValue(15);
     form.setCalendarFontSize(15);
     EXPECT_EQ(name->memoPath->font().pointSize(), 15);
+}
+
+TEST_F(CalmiraTools, TheRenamerTakesCalmirasSettings) {
+    writeIni("funcReName=ON\r\nModExt=ON\r\nEditor=" + dir_.write("bin/my editor", "#!/bin/sh\n") +
+             "\r\nNameFormTop=40\r\nNameformLeft=50\r\n");
+    TApForm1& form = start();
+    form.runCommand(kCmdReName);
+    auto* name = dynamic_cast<tessaly::TApNameForm1*>(tool(form, kCmdReName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->extMode());
+    EXPECT_EQ(name->settings.editor, "\"" + bin_ + "my editor\"");  // one word, blanks and all
+    EXPECT_EQ(name->pos(), QPoint(50, 40));
+    // The rename boxes carry Calmira's caption.
+    name->WMDropFiles({dir_.write("work/a.txt", "a")});
+    name->Editor1->setLines({""});
+    name->BtnRenameClick();
+    ASSERT_FALSE(dialogs_.messages().empty());
+    EXPECT_EQ(dialogs_.messages().back().caption, "ziName");
 }
 
 TEST_F(CalmiraTools, IniSaveWritesTheGeometryOfShownToolWindows) {
