@@ -6,11 +6,13 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 #include "controls/button/pl_button.h"
 #include "editor/ed09_main.h"
 #include "grid/str_col_grid.h"
+#include "platform/app/application.h"
 #include "platform/core/cp932.h"
 #include "platform/editctl/editor.h"
 #include "platform/gui/geometry.h"
@@ -137,6 +139,35 @@ TEST_F(CalmiraTools, TheTimerWindowShowsTheTimeLeftAndTheFileCheckRedrawsIt) {
     clock_.set(platform::EncodeDateTime(2026, 1, 6, 9, 30, 0));
     form.runCommand(kCmdFileCheck);  // redraws at once, not on the fifth tick
     EXPECT_EQ(timer->SGrid1->Cells(0, 1), "00:29:00");
+}
+
+TEST_F(CalmiraTools, TheTimerWindowsReloadReportsABadLineAndKeepsTheMemo) {
+    dir_.write("zust/zu00003.zust", "[TIMER BEGIN] x\r\n1x:30M bad\r\n11:00M good\r\n");
+    TApForm1& form = start();
+    runPosted();
+    const std::size_t atStart = dialogs_.messages().size();
+    form.runCommand(kCmdTimer);
+    auto* timer = dynamic_cast<TApTimerForm1*>(tool(form, kCmdTimer));
+    ASSERT_NE(timer, nullptr);
+    form.Memo1->setPlainText(QStringLiteral("kept"));
+    timer->btnCountDownSetClick();
+    runPosted();
+    ASSERT_EQ(dialogs_.messages().size(), atStart + 1);
+    EXPECT_NE(dialogs_.messages().back().text.find("zu00003.zust 2"), std::string::npos);
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(form.timers.timerMax, 3);
+}
+
+TEST_F(CalmiraTools, ClosingTheCalendarClosesItsToolWindows) {
+    TApForm1& form = start();
+    form.show();
+    form.runCommand(kCmdStopWatch);
+    form.runCommand(kCmdCapture);
+    ASSERT_TRUE(tool(form, kCmdStopWatch)->isVisible());
+    form.close();
+    EXPECT_FALSE(tool(form, kCmdStopWatch)->isVisible());
+    EXPECT_FALSE(tool(form, kCmdCapture)->isVisible());
+    EXPECT_TRUE(platform::Application::instance()->stopRequested());
 }
 
 TEST_F(CalmiraTools, OpenersTraceTheirWindows) {
