@@ -6,6 +6,7 @@
 #include "editor/toc.h"
 #include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
+#include "lib/cmn/external_editor.h"
 #include "lib/cmn/numbers.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
@@ -138,7 +139,7 @@ EdSettings readSettings(const platform::IniFile& ini, std::string_view section, 
     s.titleEd = settingValue(ini, section, "Title", "-Title", titleProg, args);
     s.jumpText = lib::SwitchValue("-Jump", args);
     s.tocPoint = lib::KeyOrSwitchInteger(ini, section, "TocPoint", "-TocPoint", 2, {0, kTocMaxLevel}, args);
-    s.pathEditor = settingValue(ini, section, "Editor", "-Editor", platform::kDefaultWaitingEditor, args);
+    s.pathEditor = lib::ExternalEditorCommand(settingValue(ini, section, "Editor", "-Editor", "", args));
     s.dirTmp = chooseTmpDir(settingValue(ini, section, "TmpDir", "-TmpDir", "", args));
     s.tabSpaceCount =
         lib::KeyOrSwitchInteger(ini, section, "TabSpaceCount", "-TabSpaceCount", 4, kTabSpaceRange, args);

@@ -1,6 +1,7 @@
 #include "editor/commands/file_commands.h"
 
 #include "editor/commands/html_export.h"
+#include "lib/cmn/external_editor.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
 #include "platform/app/dialogs.h"
@@ -12,6 +13,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/workfiles.h"
 #include "platform/process/command_line.h"
+#include "platform/process/program_lookup.h"
 #include "platform/process/starter.h"
 
 namespace sorvane::editor {
@@ -211,11 +213,7 @@ void EdFileCommands::acEditorExecute() {
 
     std::string command = p_.pathEditor;
     command = platform::StringReplaceAll(command, "[$LINE$]", std::to_string(p_.editor.caretLine() + 1));
-    std::vector<std::string> argv = platform::splitCommandLine(command);
-    if (argv.empty() || argv.front().empty()) {
-        platform::error(ansi("エディタが設定されていません"));
-        return;
-    }
+    std::vector<std::string> argv = platform::splitProgramLine(lib::ExternalEditorCommand(command));
 
     const std::string copy = platform::createPrivateFile(folder, name, p_.editor.text());
     const WorkFileRemover remover(copy, document);
@@ -226,7 +224,8 @@ void EdFileCommands::acEditorExecute() {
         result = platform::startAndWait(argv);
     }
     if (!result) {
-        platform::error(ansi("エディタを起動できませんでした") + "\r\n" + result.error);
+        platform::error(lib::ExternalEditorNotStartedMessage(p_.pathEditor, result.error, p_.globals.pathIni,
+                                                             p_.globals.nameProg));
         return;
     }
     platform::showMessage(editorClosedMessage());

@@ -2,6 +2,7 @@ list(APPEND SORVANE_LIB_SOURCES
   cmn/aliases.cpp
   cmn/ap00_cmn.cpp
   cmn/dropped_file.cpp
+  cmn/external_editor.cpp
   cmn/find_file.cpp
   cmn/numbers.cpp
   cmn/run_command.cpp

@@ -104,7 +104,7 @@ int ClassifyLink(std::string_view line, const ProgramTable& table, const AppGlob
     if (head == "[CMD] " || head == "|[CMD]") return kLinkCommand;
     if (upper.starts_with("HTTP://") || upper.starts_with("HTTPS://")) return table.progHtml;
     if (platform::Pos(".EXE", upper) > 0) return kLinkProgram;
-    if (!CommandLineProgram(ExpandAliases(line, globals, environment), globals.dirProgD).empty()) {
+    if (!CommandLineProgram(ExpandAliases(line, globals, environment)).empty()) {
         return kLinkProgram;
     }
     if (const int n = ProgramEntryFor(line, table); n > 0) return n;

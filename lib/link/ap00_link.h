@@ -86,9 +86,10 @@ int ProgramEntryFor(std::string_view line, const ProgramTable& table);
 //          whose extensions stands in the line as "." + extension (any letter case), or whose
 //          extension "DIR" meets a line that names an existing folder;
 //   33     a program: the line contains ".EXE" (any letter case), or its first word (after alias
-//          expansion, split as the program starter splits) is a path with "/" or the name of a
-//          file in the program folder, and that file is a regular executable file holding a
-//          program (IsProgramFile). A name that is found only on PATH is no program here;
+//          expansion, split as the program starter splits) is a path with "/" to a regular
+//          executable file holding a program (IsProgramFile). A bare name is no program here
+//          (prose begins with the programs' names); a program beside the suite is written
+//          "[$PROGDIR$]/Name";
 //   34     anything else.
 // `environment` is passed to the alias expansion, as RunCommand would expand the line.
 int ClassifyLink(std::string_view line, const ProgramTable& table, const AppGlobals& globals,

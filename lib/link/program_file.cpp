@@ -61,12 +61,11 @@ bool IsProgramFile(std::string_view path) {
     return n == 4 && head[0] == '\x7F' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
 }
 
-std::string CommandLineProgram(std::string_view commandLine, std::string_view programFolder) {
-    // No PATH here either: the joined words are looked for where the starter would find them.
-    const std::vector<std::string> words = platform::splitProgramLine(commandLine, programFolder, "");
+std::string CommandLineProgram(std::string_view commandLine) {
+    // No folder and no PATH: only a word that is a path finds a program.
+    const std::vector<std::string> words = platform::splitProgramLine(commandLine, "", "");
     if (words.empty() || words.front().empty()) return {};
-    // No PATH: a line of prose that begins with the name of a system command is no program.
-    std::string found = platform::findProgramIn(words.front(), programFolder, "");
+    std::string found = platform::findProgramIn(words.front(), "", "");
     if (found.empty() || !IsProgramFile(found)) return {};
     return found;
 }

@@ -12,11 +12,11 @@ namespace sorvane::lib {
 // bytes are "\x7F" "ELF" or "#!". FIFOs and devices are refused without being read.
 bool IsProgramFile(std::string_view path);
 
-// The program that the first word of `commandLine` (split by the rules of the program starter,
-// an unquoted path with blanks joined the Windows way) names, or "" when it names none: a word with
-// "/" (or a delimiter "\") is a path, taken from the current folder when relative; a bare name is
-// looked for in `programFolder` only, never on PATH or in the current folder. The file found must
-// pass IsProgramFile.
-std::string CommandLineProgram(std::string_view commandLine, std::string_view programFolder);
+// The program that the first word of `commandLine` names as a path, or "" when it names none: the
+// words are split by the rules of the program starter (an unquoted path with blanks joined the
+// Windows way); the first word must hold "/" (or a delimiter "\"), and a relative one is taken
+// from the current folder. A bare name is no program here, whatever folder holds one of that name:
+// prose begins with the programs' names ("Orrindel は…"). The file found must pass IsProgramFile.
+std::string CommandLineProgram(std::string_view commandLine);
 
 }  // namespace sorvane::lib

@@ -12,12 +12,6 @@
 
 namespace sorvane::platform {
 
-// The external editor used when the settings name none. The round trips that edit a file wait
-// for the editor to close, so it must block until the file is closed; many editors (and
-// xdg-open) return at once. gedit does with --wait; an editor named in the settings must block
-// the same way ("gvim -f", "kate --block", "emacs").
-inline constexpr std::string_view kDefaultWaitingEditor = "gedit --wait";
-
 // Starts argv[0] with the other words as its arguments, detached, in `workFolder` ("" keeps the
 // current folder). An empty argv or an empty program word starts nothing and fails.
 StartResult startDetached(const std::vector<std::string>& argv, const std::string& workFolder = {});

@@ -105,7 +105,8 @@ TEST_F(EditorStartup, SettingsDefaults) {
     EXPECT_EQ(s.modEdit, "OFF");
     EXPECT_FALSE(s.dirTmp.empty());
     EXPECT_NE(s.dirTmp, "/");
-    EXPECT_FALSE(s.pathEditor.empty());
+    EXPECT_EQ(s.pathEditor, "Quirel");  // the suite's own editor, beside every program
+    EXPECT_EQ(readSettings(ini("[Quirel]\r\nEditor=  \r\n"), "Quirel", {"Quirel"}, "T").pathEditor, "Quirel");
 }
 
 TEST_F(EditorStartup, SettingsFromKeysAndSwitches) {

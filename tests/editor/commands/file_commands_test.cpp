@@ -6,6 +6,7 @@
 
 #include "editor/commands/proc_commands.h"
 #include "editor/commands/text_commands.h"
+#include "lib/cmn/external_editor.h"
 #include "platform/app/application.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
@@ -32,6 +33,8 @@ protected:
         globals_.dirProgD = dir_.mkdir("bin");
         globals_.dirHtml = dir_.mkdir("bin/html");
         globals_.titleEd = "Orrindel";
+        globals_.nameProg = "Orrindel";
+        globals_.pathIni = globals_.dirProgD + "ini/Orrindel.ini";
         dirTmp_ = dir_.mkdir("tmp");
         dir_.write("bin/html/zusthead.html", "<head>[$TITLE$]</head>\r\n<body>\r\n");
         dir_.write("bin/html/zustfoot.html", "</p>\r\n</body>\r\n");
@@ -313,8 +316,10 @@ TEST_F(DocumentCommands, ExternalEditorThatCannotStart) {
     EXPECT_FALSE(platform::fileExists(copy));
     EXPECT_EQ(editor_.lineList(), Lines{"unsaved"});
     EXPECT_TRUE(editor_.modified());
-    ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_NE(dialogs_.messages()[0].text.find("no such program"), std::string::npos);
+    // The message says which editor, why, and where it is set.
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{lib::ExternalEditorNotStartedMessage(
+                                  "gedit --wait", "no such program", globals_.pathIni, globals_.nameProg)});
+    EXPECT_NE(messageTexts()[0].find(platform::ansi("の Editor に")), std::string::npos);
     EXPECT_TRUE(window_.isEnabled());
 }
 

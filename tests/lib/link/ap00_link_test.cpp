@@ -186,7 +186,7 @@ TEST_F(LinkClassifier, UrlsGiveNothingWithoutAnHtmEntry) {
     EXPECT_EQ(ClassifyLink("plain.com", table, globals_), 1);
 }
 
-TEST_F(LinkClassifier, ProgramsAreExecutableObjectsOrScriptsNamedByPathOrInTheProgramFolder) {
+TEST_F(LinkClassifier, ProgramsAreExecutableObjectsOrScriptsNamedByPath) {
     const std::string elf = std::string(
                                 "\x7F"
                                 "ELF\x02\x01\x01",
@@ -198,7 +198,7 @@ TEST_F(LinkClassifier, ProgramsAreExecutableObjectsOrScriptsNamedByPathOrInThePr
     const std::string spaced = writeFile(dir_, "bin dir/my tool", elf, 0755);
     const std::string picture =
         writeFile(dir_, "pics/photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF", 0755);
-    // A command of the same name on PATH: prose that begins with it stays prose.
+    // A command of the same name on PATH: prose that begins with it stays prose too.
     writeFile(dir_, "pathbin/reboot", "#!/bin/sh\n", 0755);
     writeFile(dir_, "pathbin/yes,", "#!/bin/sh\n", 0755);
     const ScopedEnv path("PATH", dir_.path() + "pathbin");
@@ -208,7 +208,9 @@ TEST_F(LinkClassifier, ProgramsAreExecutableObjectsOrScriptsNamedByPathOrInThePr
         int expected;
     };
     const Case cases[] = {
-        {"tool --help", kLinkProgram},
+        {"tool --help", kLinkOther},  // a bare name: prose begins with program names
+        {"tool is our helper.txt", 1},
+        {"[$PROGDIR$]/tool --help", kLinkProgram},
         {"[$PROGDIR$]/tool memo.txt", kLinkProgram},  // after alias expansion
         {"\"" + spaced + "\" memo.txt", kLinkProgram},
         {spaced + " memo.txt", kLinkProgram},         // unquoted: joined word by word
