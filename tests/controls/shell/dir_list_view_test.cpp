@@ -4,12 +4,16 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
+#include <set>
 
 #include "controls/shell/dir_tree_view.h"
 #include "platform/app/scripted_dialogs.h"
@@ -258,6 +262,63 @@ TEST_F(DirListViewTest, TheDragDataCarriesTheSelectedItemsAndTheirPaths) {
     EXPECT_EQ(array->items.size(), 2u);
     ASSERT_EQ(data->urls().size(), 2);
     EXPECT_EQ(data->urls()[0].toLocalFile(), QStringLiteral("/home/user/docs"));
+}
+
+TEST_F(DirListViewTest, ADragStartsOnlyPastFivePixelsWithTheButtonHeld) {
+    int asked = 0;
+    list.OnShBeginDrag = [&](TDirListView*, const TShellIDList& items, QPoint, int, int, bool& canDrag) {
+        ++asked;
+        EXPECT_EQ(items.Count(), 1);
+        EXPECT_TRUE(canDrag);
+        canDrag = false;  // no drag: the test must not enter the drag loop
+    };
+    QWidget* viewport = list.View()->viewport();
+    const QPoint at = list.View()->visualRect(list.Model()->index(rowOf("a.txt"), 0)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    EXPECT_EQ(list.PointerStateValue(), TDirListView::psLeftPressed);
+    QMouseEvent near(QEvent::MouseMove, at + QPoint(5, 5), viewport->mapToGlobal(at + QPoint(5, 5)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &near);
+    EXPECT_EQ(asked, 0);
+    QMouseEvent far(QEvent::MouseMove, at + QPoint(6, 0), viewport->mapToGlobal(at + QPoint(6, 0)), Qt::NoButton,
+                    Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &far);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(list.PointerStateValue(), TDirListView::psIdle);
+}
+
+TEST_F(DirListViewTest, TheClipboardIsWatchedForShellItems) {
+    std::vector<bool> reports;
+    list.OnShClipboard = [&](TDirListView*, bool contented) { reports.push_back(contented); };
+    platform::putItemsOnClipboard(shell.user, {ItemPath::single(ItemKind::Entry, "a.txt")}, {"/home/user/a.txt"}, false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(reports[0]);
+    EXPECT_FALSE(reports[1]);
+}
+
+TEST_F(DirListViewTest, TheDrawHandlersDecideWhatIsPainted) {
+    std::set<int> rowsAsked;
+    bool draw = true;
+    list.OnCustomDrawItem = [&](TDirListView*, int row, TCustomDrawState, bool& defaultDraw, bool& subItemDraw) {
+        rowsAsked.insert(row);
+        defaultDraw = draw;
+        if (row == rowOf(".cfg")) {
+            EXPECT_TRUE(subItemDraw);  // it has attributes
+        }
+    };
+    const auto ink = [&] {
+        const QImage shot = list.View()->viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(ink(), 100);
+    EXPECT_EQ(rowsAsked.size(), 5u);
+    draw = false;
+    EXPECT_EQ(ink(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 #include <QUrl>
 
@@ -140,6 +141,30 @@ TEST_F(DirTreeDropTest, OnlyShellItemsAreTakenAndTheOwnerMayRefuseThem) {
     send(QEvent::DragMove, notes, refused);
     EXPECT_FALSE(lastAccepted);
     EXPECT_EQ(events, 1);  // asked once, then no-drop for the whole way
+}
+
+TEST_F(DirTreeDropTest, ADragOfANodeStartsPastFivePixelsAndOnlyForItemsThatCanGo) {
+    std::vector<std::string> asked;
+    tree.OnShBeginDrag = [&](TDirTreeView*, Node* node, QPoint, int, int, bool& canDrag) {
+        asked.push_back(node->text(0).toStdString());
+        canDrag = false;  // no drag: the test must not enter the drag loop
+    };
+    const auto pressAndMove = [&](Node* node, QPoint by) {
+        const QRect rect = tree.visualItemRect(node);
+        const QPoint at(rect.left() + 20, rect.center().y());
+        QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, at + by, tree.viewport()->mapToGlobal(at + by), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(tree.viewport(), &move);
+        QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, at + by);
+    };
+    Node* notes = child(tree.Root(), "notes");
+    pressAndMove(notes, QPoint(0, 5));
+    EXPECT_TRUE(asked.empty());
+    pressAndMove(notes, QPoint(0, 6));
+    EXPECT_EQ(asked, std::vector<std::string>{"notes"});
+    pressAndMove(child(tree.Root(), "Computer"), QPoint(8, 0));  // cannot be copied, moved or linked
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST(DragScrollStep, NearTheEdgesTheViewScrollsOneStep) {

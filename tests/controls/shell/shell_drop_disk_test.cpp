@@ -7,8 +7,10 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 
+#include "controls/shell/dir_combo_box.h"
 #include "controls/shell/dir_list_view.h"
 #include "controls/shell/dir_tree_view.h"
 #include "platform/app/scripted_dialogs.h"
@@ -162,6 +164,49 @@ TEST_F(ShellDropDiskTest, ARightButtonDropAsksWithAMenu) {
     EXPECT_TRUE(dropRow("a.txt", dstNode, Qt::ShiftModifier, Qt::RightButton));
     EXPECT_EQ(read("dst/a.txt"), "a.txt");
     EXPECT_EQ(read("src/a.txt"), "a.txt");
+}
+
+// Files of another program (file URLs), dropped on the list: onto a folder's row into that
+// folder, onto empty space into the folder shown; onto the combo box into the folder on show,
+// wherever the pointer is.
+TEST_F(ShellDropDiskTest, TheListAndTheComboBoxTakeFilesOfOtherPrograms) {
+    dir.write("outside/x.txt", "x");
+    dir.write("outside/y.txt", "y");
+    dir.write("outside/z.txt", "z");
+    const auto urls = [&](const char* name) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file(std::string("outside/") + name)))});
+        return data;
+    };
+    const auto dropOn = [&](QWidget* target, QPoint at, const QMimeData& data) {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::ControlModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::ControlModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent drop(at, actions, &data, {}, Qt::ControlModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    };
+    list->SetViewStyle(TDirListView::vsReport);
+    list->resize(500, 400);
+    list->show();
+    QWidget* viewport = list->View()->viewport();
+    const QPoint onInner = list->View()->visualRect(list->Model()->index(rowOf("inner"), 0)).center();
+    EXPECT_TRUE(dropOn(viewport, onInner, *urls("x.txt")));
+    EXPECT_EQ(read("src/inner/x.txt"), "x");
+    EXPECT_TRUE(dropOn(viewport, QPoint(250, 380), *urls("y.txt")));
+    EXPECT_EQ(read("src/y.txt"), "y");
+    EXPECT_NE(rowOf("y.txt"), -1);  // the list reads its folder again
+
+    TDirComboBox combo;
+    combo.resize(300, 30);
+    combo.show();
+    tree->SetItoComboBox(&combo);
+    ASSERT_EQ(combo.EditText(), root + "/dst");
+    EXPECT_TRUE(dropOn(&combo, QPoint(290, 10), *urls("z.txt")));
+    EXPECT_EQ(read("dst/z.txt"), "z");
+    EXPECT_EQ(read("outside/z.txt"), "z");
 }
 
 TEST_F(ShellDropDiskTest, TheListFollowsNamesAndSizesChangedOutside) {
