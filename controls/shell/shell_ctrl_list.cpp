@@ -22,8 +22,9 @@ void erase(std::vector<T*>& list, T* item) {
 }  // namespace
 
 TShellCtrlList& TShellCtrlList::Instance() {
-    static TShellCtrlList hub;
-    return hub;
+    // Never destroyed: its monitor must not outlive the application object at the program's end.
+    static TShellCtrlList* hub = new TShellCtrlList;
+    return *hub;
 }
 
 void TShellCtrlList::SetMountInfoPath(std::string path) {

@@ -5,10 +5,10 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -276,12 +276,12 @@ TEST_F(DirListViewTest, ADragStartsOnlyPastFivePixelsWithTheButtonHeld) {
     const QPoint at = list.View()->visualRect(list.Model()->index(rowOf("a.txt"), 0)).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, at);
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psLeftPressed);
-    QMouseEvent near(QEvent::MouseMove, at + QPoint(5, 5), viewport->mapToGlobal(at + QPoint(5, 5)), Qt::NoButton,
-                     Qt::LeftButton, {});
+    QMouseEvent near(QEvent::MouseMove, at + QPoint(5, 5), viewport->mapToGlobal(at + QPoint(5, 5)),
+                     Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(viewport, &near);
     EXPECT_EQ(asked, 0);
-    QMouseEvent far(QEvent::MouseMove, at + QPoint(6, 0), viewport->mapToGlobal(at + QPoint(6, 0)), Qt::NoButton,
-                    Qt::LeftButton, {});
+    QMouseEvent far(QEvent::MouseMove, at + QPoint(6, 0), viewport->mapToGlobal(at + QPoint(6, 0)),
+                    Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(viewport, &far);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psIdle);
@@ -290,7 +290,8 @@ TEST_F(DirListViewTest, ADragStartsOnlyPastFivePixelsWithTheButtonHeld) {
 TEST_F(DirListViewTest, TheClipboardIsWatchedForShellItems) {
     std::vector<bool> reports;
     list.OnShClipboard = [&](TDirListView*, bool contented) { reports.push_back(contented); };
-    platform::putItemsOnClipboard(shell.user, {ItemPath::single(ItemKind::Entry, "a.txt")}, {"/home/user/a.txt"}, false);
+    platform::putItemsOnClipboard(shell.user, {ItemPath::single(ItemKind::Entry, "a.txt")},
+                                  {"/home/user/a.txt"}, false);
     QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_TRUE(reports[0]);
@@ -300,7 +301,8 @@ TEST_F(DirListViewTest, TheClipboardIsWatchedForShellItems) {
 TEST_F(DirListViewTest, TheDrawHandlersDecideWhatIsPainted) {
     std::set<int> rowsAsked;
     bool draw = true;
-    list.OnCustomDrawItem = [&](TDirListView*, int row, TCustomDrawState, bool& defaultDraw, bool& subItemDraw) {
+    list.OnCustomDrawItem = [&](TDirListView*, int row, TCustomDrawState, bool& defaultDraw,
+                                bool& subItemDraw) {
         rowsAsked.insert(row);
         defaultDraw = draw;
         if (row == rowOf(".cfg")) {

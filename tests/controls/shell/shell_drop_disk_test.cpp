@@ -175,7 +175,8 @@ TEST_F(ShellDropDiskTest, TheListAndTheComboBoxTakeFilesOfOtherPrograms) {
     dir.write("outside/z.txt", "z");
     const auto urls = [&](const char* name) {
         auto data = std::make_unique<QMimeData>();
-        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file(std::string("outside/") + name)))});
+        data->setUrls(
+            {QUrl::fromLocalFile(QString::fromStdString(dir.file(std::string("outside/") + name)))});
         return data;
     };
     const auto dropOn = [&](QWidget* target, QPoint at, const QMimeData& data) {
