@@ -14,11 +14,13 @@
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/mak_dir.h"
 #include "lib/cmn/make_button.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
+#include "platform/app/dialogs.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
@@ -30,7 +32,6 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/statusline.h"
-#include "platform/app/dialogs.h"
 #include "platform/gui/window_menu.h"
 #include "platform/net/download.h"
 #include "platform/net/http_fetch.h"
@@ -54,12 +55,6 @@ constexpr int kTimerMs = 200;
 
 void track(const std::string& text) {
     if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
-}
-
-// A number switch: its value through the run time's conversion, or `fallback` when absent.
-int numberSwitch(std::string_view name, int fallback) {
-    if (lib::FindSwitch(name).empty()) return fallback;
-    return platform::StrToInt(lib::SwitchValue(name));
 }
 
 }  // namespace
@@ -282,9 +277,10 @@ void TApForm1::FormCreate() {
     for (controls::TplButton* button : {btnPre, btnIniStop, btnEnd})
         button->setVisible(buttons);
 
-    const int width = std::max(numberSwitch("-Width", formWidth), sizes.minimumWidth());
-    const int height = numberSwitch("-Height", formHeight);
-    const int top = numberSwitch("-Top", formTop);
+    // A switch that is no number is named in a message and the ini value is used.
+    const int width = std::max(lib::SwitchInteger("-Width", formWidth), sizes.minimumWidth());
+    const int height = lib::SwitchInteger("-Height", formHeight);
+    const int top = lib::SwitchInteger("-Top", formTop);
     resize(width, height);
     placeControls(width, height);
     const std::string pos = lib::SwitchValue("-Pos");

@@ -12,6 +12,7 @@
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/make_button.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -300,7 +301,9 @@ void TAp03Form1::edtKiChange() {
     lib::TraceScope scope(ap00Cmn.objParts, "edtKiChange()");
     const std::string text = textOf(edtKi);
     if (text.empty()) return;
-    const int typed = platform::StrToInt(text);
+    const std::optional<int> number = lib::ParseInteger(text);
+    if (!number) return;  // the box takes digits only; nothing to correct in anything else
+    const int typed = *number;
     const int season = seasonTyped(typed);
     if (season != typed) UpDnKi->setValue(season);
 }
@@ -308,7 +311,8 @@ void TAp03Form1::edtKiChange() {
 bool TAp03Form1::UpDnKiChangingEx(int direction) {
     const SeasonStep step = seasonStep(platform::StrToIntDef(textOf(edtKi), 0), direction);
     if (!step.handled) return false;
-    UpDnYear->setValue(platform::StrToInt(textOf(edtYear)) + step.yearDelta);
+    // An emptied year box steps from the year it showed last.
+    UpDnYear->setValue(lib::ParseInteger(textOf(edtYear)).value_or(UpDnYear->value()) + step.yearDelta);
     UpDnKi->setValue(step.season);
     return true;
 }

@@ -21,12 +21,14 @@
 #include "controls/button/pl_button.h"
 #include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/statusline.h"
@@ -34,8 +36,8 @@
 #include "platform/process/recording_backend.h"
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
-#include "tests/support/scoped_env.h"
 #include "tests/support/program_window.h"
+#include "tests/support/scoped_env.h"
 
 namespace sorvane::bellmoor {
 namespace {
@@ -159,6 +161,18 @@ TEST_F(BellmoorWindow, StartsWithItsLayoutMenuAndSwitches) {
     EXPECT_TRUE(zip.btnPre->isHidden());
     EXPECT_EQ(zip.pos(), QPoint(0, 0));
     EXPECT_EQ(platform::fromQString(zip.edtUrl->text()), "http://127.0.0.1:9/x/book.zip");
+
+    // A size switch that is no number is named, and the ini value stands.
+    std::vector<std::string> notices;
+    {
+        const platform::ScopedNoticeSink sink(
+            [&notices](const std::string& text) { notices.push_back(text); });
+        lib::ForgetReportedSwitches();
+        TApForm1& wide = start({"-Widthwide"});
+        EXPECT_EQ(wide.width(), 390);  // FormWidth as saved above
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("-Width"), std::string::npos);
 
     // Under another name the program keeps that name for its ini file, without title or text.
     dir_.write("bin/ini/Reader.ini", "[Reader]\r\nDirZip=" + dir_.file("dl") + "\r\n");

@@ -167,6 +167,14 @@ TEST_F(CalforgeWindow, SeasonFieldWrapsAndCarriesTheYear) {
         EXPECT_EQ(form.edtKi->text(), QString::fromLatin1(a.after)) << a.season << " " << a.steps;
         EXPECT_EQ(form.edtYear->text(), QString::fromLatin1(a.year)) << a.season << " " << a.steps;
     }
+
+    // An emptied year box: the arrow past the last season steps from the year shown before.
+    form.UpDnYear->setValue(2009);
+    form.UpDnKi->setValue(8);
+    form.edtYear->clear();
+    form.UpDnKi->stepBy(1);
+    EXPECT_EQ(form.edtKi->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.edtYear->text(), QStringLiteral("2010"));
 }
 
 TEST_F(CalforgeWindow, MakesTheOutputThroughTheDialogs) {
