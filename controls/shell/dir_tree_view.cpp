@@ -305,7 +305,12 @@ TDirTreeView::Node* TDirTreeView::FindLoadedNode(const PItemIDList& list) const 
 }
 
 bool TDirTreeView::CanExpand(Node* node) {
-    if (destroying_ || ItemOf(node) == nullptr) return false;
+    TShellFolderItem* item = ItemOf(node);
+    if (destroying_ || item == nullptr) return false;
+    // Under a drag a virtual folder is not opened: it takes no drop of files.
+    if (pointerState_ == psDragging && item->GetLevel() >= 2 &&
+        item->GetItemType() == TShItemIDType::itVirtual)
+        return false;
     const bool answered = requestChildren(node, {});
     if (answered && node->childCount() == 0)
         node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);

@@ -116,6 +116,26 @@ TEST_F(DirTreeDropTest, ADragHeldOverANodeOpensItAfterMoreThanThirtyNoticesThere
     EXPECT_EQ(tree.PointerStateValue(), TDirTreeView::psIdle);
 }
 
+TEST_F(DirTreeDropTest, UnderADragAVirtualFolderStaysClosed) {
+    const ItemPath share = shell.space.add(shell.network.concat(ItemPath::single(ItemKind::Volume, "share")),
+                                           {"share", platform::sfgao::Folder, std::nullopt});
+    shell.space.add(share.concat(ItemPath::single(ItemKind::Entry, "inside")),
+                    {"inside", platform::sfgao::Folder, std::nullopt});
+    Node* network = child(tree.Root(), "Network");
+    network->setExpanded(true);
+    Node* virtualFolder = child(network, "share");
+    ASSERT_NE(virtualFolder, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/nowhere/file"))});
+    send(QEvent::DragEnter, virtualFolder, data);
+    virtualFolder->setExpanded(true);
+    EXPECT_FALSE(virtualFolder->isExpanded());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(tree.viewport(), &leave);
+    virtualFolder->setExpanded(true);
+    EXPECT_TRUE(virtualFolder->isExpanded());
+}
+
 TEST_F(DirTreeDropTest, OnlyShellItemsAreTakenAndTheOwnerMayRefuseThem) {
     Node* notes = child(tree.Root(), "notes");
     int events = 0;
