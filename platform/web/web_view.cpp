@@ -9,6 +9,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cstdlib>
 
@@ -57,8 +58,10 @@ public:
     Page(WebView* owner, QObject* parent) : QWebEnginePage(parent), owner_(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        return owner_->decide(url);
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        const bool accepted = owner_->decide(url);
+        if (accepted && isMainFrame) owner_->guardScripts(url);
+        return accepted;
     }
 
 private:
@@ -100,7 +103,21 @@ bool WebView::decide(const QUrl& url) {
 }
 
 void WebView::navigate(std::string_view cp932Target) {
-    view_->setUrl(webTarget(cp932Target));
+    const QUrl url = webTarget(cp932Target);
+    guardScripts(url);
+    view_->setUrl(url);
+}
+
+void WebView::restrictLocalContent() {
+    localRestricted_ = true;
+    view_->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    guardScripts(view_->url());
+}
+
+void WebView::guardScripts(const QUrl& url) {
+    if (!localRestricted_) return;
+    // A local page runs no script: it shows its own pictures and styles, and can read nothing.
+    view_->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !url.isLocalFile());
 }
 
 void WebView::goBack() {

@@ -35,6 +35,12 @@ public:
     void navigate(std::string_view cp932Target);
     // One page back; nothing when there is no page before.
     void goBack();
+    // For pages of outside origin (play lists): a local ("file:") page runs no script, so it can
+    // read no local file and send nothing anywhere; it still shows its own pictures and styles.
+    // Remote pages run their scripts under the web's own origin rules, which keep local files
+    // from them. The view offers no bridge into the program at all.
+    void restrictLocalContent();
+    bool localContentRestricted() const noexcept { return localRestricted_; }
     // The URL shown now (code page 932); empty before the first navigation.
     std::string location() const;
     std::string title() const;
@@ -59,8 +65,10 @@ signals:
 private:
     class Page;
     bool decide(const QUrl& url);
+    void guardScripts(const QUrl& url);
 
     QWebEngineView* view_ = nullptr;
+    bool localRestricted_ = false;
 };
 
 }  // namespace sorvane::platform

@@ -4,25 +4,16 @@
 #include <QLineEdit>
 #include <array>
 
-#include "controls/about/zut_about.h"
-#include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
-#include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
-#include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
-#include "platform/app/orderly_stop.h"
-#include "platform/app/screens.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/environment.h"
-#include "platform/fs/files.h"
-#include "platform/fs/program.h"
 #include "platform/gui/geometry.h"
-#include "platform/gui/window_menu.h"
-#include "platform/process/starter.h"
 #include "platform/settings/ini_file.h"
+#include "programs/launcher-parts/common/part_cmn.h"
 #include "programs/launcher-parts/common/part_window_menu.h"
 #include "programs/launcher-parts/foliant/fol_main.h"
 #include "programs/launcher-parts/foliant/fol_rules.h"
@@ -36,16 +27,6 @@ namespace {
 
 constexpr std::array<const char*, 4> kSizeNames{"固定比", "固定", "拡大", "縮小"};
 constexpr std::array<const char*, 2> kTypeNames{"一巡", "巡回"};
-
-// ExistingFile, and for a bare program name the program folder too (where the suite's programs
-// stand, whatever the current folder is).
-std::string existingProgram(const std::string& value) {
-    std::string path = lib::ExistingFile(value);
-    if (path.empty() && !value.empty() && value.find('/') == std::string::npos &&
-        value.find('\\') == std::string::npos)
-        path = lib::ExistingFile(ap00Cmn.dirProgD + value);
-    return path;
-}
 
 }  // namespace
 
@@ -75,36 +56,14 @@ void cmnSetInitial(TApForm1& form) {
     const QMargins frame = platform::frameMargins(&form);
     form.borderWidth = frame.left() + frame.right();
     form.borderHeight = frame.top() + frame.bottom();
-    auto* about = new controls::TZutAboutBox(&form);
-    about->hide();
-    about->setEnabled(true);
-    ap00Cmn.aboutBox = about;
+    launcherparts::CreateAboutBox(form);
 }
 
 void cmnIniFirst(TApForm1& form) {
     ap00Cmn.nameProg = kNameProg;
     ap00Cmn.titleProg = titleProgText();
     ap00Cmn.textProg = textProgText();
-
-    // "-Ini" names the file as written, else below the program folder.
-    std::vector<std::string> args = platform::programArguments();
-    const std::string iniValue = lib::SwitchValue("-Ini", args);
-    if (!iniValue.empty() && !platform::fileExists(iniValue) &&
-        platform::fileExists(ap00Cmn.dirProgD + iniValue)) {
-        for (std::string& arg : args) {
-            if (platform::UpperCase(arg.substr(0, 4)) == "-INI") {
-                arg = "-Ini" + ap00Cmn.dirProgD + iniValue;
-                break;
-            }
-        }
-    }
-    lib::StartupProfile profile;
-    profile.fixedName = kNameProg;
-    profile.missingDefaultIni = lib::MissingDefaultIni::StayOnDefaults;
-    const lib::StartupOutcome outcome =
-        lib::IniFirst(ap00Cmn, profile, args, platform::programName(), platform::screens().primaryHeight());
-    if (outcome.stop) platform::orderlyStop(&form, outcome.stopMessage);
-
+    launcherparts::PartIniFirst(form, kNameProg);
     lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
     form.settings = cmnIniGet();
 }
@@ -113,8 +72,8 @@ FoliantSettings cmnIniGet() {
     const platform::IniFile ini(ap00Cmn.pathIni);
     const char* section = kNameProg;
     FoliantSettings s;
-    s.ProgImg = existingProgram(ini.readString(section, "ProgImg", "Foliant"));
-    s.ProgZust = existingProgram(ini.readString(section, "ProgZust", "Quirel"));
+    s.ProgImg = launcherparts::ExistingProgram(ini.readString(section, "ProgImg", "Foliant"));
+    s.ProgZust = launcherparts::ExistingProgram(ini.readString(section, "ProgZust", "Quirel"));
     s.MultiMon = normaliseMultiMon(ini.readInteger(section, "MultiMon", 1));
     s.DirTmp = lib::ExistingDir(ini.readString(section, "DirTmp", ""));
     if (s.DirTmp.empty()) s.DirTmp = platform::getEnv("TMP");
@@ -160,18 +119,8 @@ void cmnMenuOnOff(TApForm1& form) {
     launcherparts::TogglePartMenuBar(form);
 }
 
-void cmnDispHelp() {
-    lib::DispHelp(kNameProg);
-}
-
-void cmnDispVersion() {
-    lib::ShowAboutBox(lib::kSuiteVersion, lib::SeriesLine(lib::SeriesWording::LauncherPart));
-}
-
 void cmnFormClose(QWidget* form) {
-    lib::TraceScope scope(ap00Cmn.objParts, "cmnFormClose()");
-    if (ap00Cmn.objParts) ap00Cmn.objParts->End();
-    platform::orderlyStop(form, std::string());
+    launcherparts::FormClose(form, true);
 }
 
 }  // namespace sorvane::foliant

@@ -48,8 +48,6 @@ void cmnIniSave(TApForm1& form);
 void cmnSysMenuInit(TApForm1& form);
 // Shows or hides the menu bar; item 106 goes before item 105.
 void cmnMenuOnOff(TApForm1& form);
-void cmnDispHelp();
-void cmnDispVersion();
 // The orderly stop (no message).
 [[noreturn]] void cmnFormClose(QWidget* form);
 // A detail line of the trace file (nothing before the trace object exists).

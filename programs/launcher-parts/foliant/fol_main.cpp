@@ -37,6 +37,7 @@
 #include "platform/media/picture.h"
 #include "platform/media/picture_view.h"
 #include "platform/process/starter.h"
+#include "programs/launcher-parts/common/part_cmn.h"
 
 namespace sorvane::foliant {
 
@@ -87,7 +88,6 @@ TApForm1::TApForm1(editor::TEd09Form1* readme, QWidget* parent) : platform::Form
 TApForm1::~TApForm1() {
     Timer1.setEnabled(false);
     TimerSingle.setEnabled(false);
-    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
 }
 
 void TApForm1::buildControls() {
@@ -291,13 +291,9 @@ void TApForm1::FormCreateProc() {
     if (modFunc == kModList || modFunc == kModFolder) {
         lnkList->clear();
         entries.clear();
-        PageReader reader(
-            entries, [](std::string_view line) { return lib::ExpandAliases(line); },
-            [](const std::string& text) { track(text); }, ap00Cmn.objParts);
-        if (modFunc == kModFolder)
-            reader.dirLoop(targetPath, kReadLimit, 1);
-        else
-            reader.idxLoop(targetPath, kReadLimit, 1);
+        entries = launcherparts::ReadStartTarget(launcherparts::FoliantRules(), modFunc == kModFolder,
+                                                 targetPath, kReadLimit)
+                      .pages;
         for (const std::string& entry : entries)
             lnkList->addItem(qs(entry));
         if (entries.empty()) cmnFormClose(this);
@@ -357,7 +353,7 @@ void TApForm1::ImageOneDisp(const std::string& file) {
     platform::Picture picture;
     try {
         picture = platform::loadPictureOrThrow(file);
-    } catch (const platform::PictureError&) {
+    } catch (const platform::RuntimeError&) {
         // no picture: the window stays empty for the interval
     }
     const int w = picture.width();
@@ -492,7 +488,12 @@ void TApForm1::showTextPage(const std::string& path) {
         flgFull = false;
         apFullScreen(false);
     }
-    fileLoad(path);
+    try {
+        fileLoad(path);
+    } catch (const platform::RuntimeError& error) {
+        Editor1->clearText();
+        pageUnreadable(path, error.what());
+    }
     tocMake();
 }
 
@@ -521,11 +522,18 @@ void TApForm1::showPicturePage(const std::string& path) {
         picture = platform::loadPictureOrThrow(path);
     } catch (const platform::PictureError&) {
         // an invalid picture leaves the frame empty for this page
+    } catch (const platform::RuntimeError& error) {
+        pageUnreadable(path, error.what());
     }
     const int w = picture.width();
     const int h = picture.height();
     Image1->setPicture(std::move(picture));
     placePictureFrame(w, h);
+}
+
+void TApForm1::pageUnreadable(const std::string& path, const std::string& reason) {
+    // The area stays empty for the page's interval and the show goes on; the trace says it once.
+    if (unreadablePages_.insert(path).second) track("Timer1Timer():P90:unreadable[" + path + "] " + reason);
 }
 
 void TApForm1::placePictureFrame(int pictureWidth, int pictureHeight) {
@@ -561,12 +569,14 @@ void TApForm1::apStop() {
         return;
     }
     slides.toggleStop();
-    if (!slides.flgStop) {
-        syncTimer1(100);
-        BtnStart->CaptionA()->SetCaption(ansi("停止"));
-    } else {
-        BtnStart->CaptionA()->SetCaption(ansi("開始"));
-    }
+    if (!slides.flgStop) syncTimer1(100);
+    showStartCaption();
+}
+
+void TApForm1::showStartCaption() {
+    // "停止" while the show runs, "開始" while it rests.
+    const bool running = !slides.flgStop && slides.timerEnabled;
+    BtnStart->CaptionA()->SetCaption(ansi(running ? "停止" : "開始"));
 }
 
 void TApForm1::lnkListClick(int index) {
@@ -642,7 +652,7 @@ void TApForm1::apFullScreen(bool on) {
         flgList = savedList_;
         apResize(2);
         BtnStart->setEnabled(true);
-        BtnStart->CaptionA()->SetCaption(ansi("開始"));
+        showStartCaption();
     }
 }
 
@@ -764,33 +774,14 @@ void TApForm1::setMenuShown(bool shown) {
 }
 
 bool TApForm1::WMSysCommand(int command) {
-    namespace cmd = platform::syscmd;
-    switch (command) {
-        case cmd::kAbout:
-            cmnDispVersion();
-            return true;
-        case cmd::kReadMe:
-            if (readme_) {
-                const lib::KeepApplicationTitle keepTitle;
-                readme_->dirTmp = settings.DirTmp;
-                editor::ap00Readme(*readme_, editor::ReadmeOpener::TestFileSetMode4);
-            }
-            return true;
-        case cmd::kHelp:
-            cmnDispHelp();
-            return true;
-        case cmd::kSaveIni:
-            cmnIniSave(*this);
-            return true;
-        case cmd::kMenuBar:
-            cmnMenuOnOff(*this);
-            return true;
-        case cmd::kRelayout:
-            MenuDisplay();
-            return true;
-        default:
-            return false;
-    }
+    launcherparts::PartCommands commands;
+    commands.readme = readme_;
+    commands.opener = editor::ReadmeOpener::TestFileSetMode4;
+    commands.readmeWorkFolder = settings.DirTmp;
+    commands.saveIni = [this] { cmnIniSave(*this); };
+    commands.toggleMenu = [this] { cmnMenuOnOff(*this); };
+    commands.relayout = [this] { MenuDisplay(); };
+    return launcherparts::PartSysCommand(command, commands);
 }
 
 }  // namespace sorvane::foliant

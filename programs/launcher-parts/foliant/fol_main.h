@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,8 @@ private:
     void listLayout();
     void showTextPage(const std::string& path);
     void showPicturePage(const std::string& path);
+    void pageUnreadable(const std::string& path, const std::string& reason);
+    void showStartCaption();
     void placePictureFrame(int pictureWidth, int pictureHeight);
     void ImageOneDisp(const std::string& file);
     void gifOneDisp(const std::string& file);
@@ -164,6 +167,7 @@ private:
     QRect savedBounds_;
     bool savedList_ = false;
     bool ended_ = false;
+    std::set<std::string> unreadablePages_;
 };
 
 }  // namespace sorvane::foliant

@@ -5,13 +5,11 @@
 #include <utility>
 
 #include "lib/cmn/ap00_cmn.h"
-#include "lib/cmn/zu_parts.h"
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/pascal.h"
-#include "platform/core/stringlist.h"
 #include "platform/fs/files.h"
-#include "platform/fs/listing.h"
 #include "platform/fs/paths.h"
+#include "programs/launcher-parts/common/play_lists.h"
 
 namespace sorvane::foliant {
 
@@ -27,21 +25,15 @@ bool extIn(std::string_view path, const std::array<std::string_view, N>& exts) {
     return std::find(exts.begin(), exts.end(), ext) != exts.end();
 }
 
-constexpr std::array<std::string_view, 3> kListExts{".ZLNK", ".LIMG", ".LPAG"};
 constexpr std::array<std::string_view, 6> kTextExts{".TXT", ".INI", ".LOG", ".CGI", ".ZUST", ".ZURM"};
-constexpr std::array<std::string_view, 5> kPictureExts{".JPEG", ".JPG", ".PNG", ".BMP", ".GIF"};
 // The single pages the first argument may name (".GIF" apart).
 constexpr std::array<std::string_view, 10> kSingleExts{".JPG", ".JPEG", ".PNG", ".BMP",  ".TXT",
                                                        ".INI", ".LOG",  ".CGI", ".ZUST", ".ZURM"};
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 bool isListFile(std::string_view path) {
-    return extIn(path, kListExts);
+    return launcherparts::FoliantRules().kindOf(path) == launcherparts::EntryKind::List;
 }
 
 bool isTextPage(std::string_view path) {
@@ -49,7 +41,7 @@ bool isTextPage(std::string_view path) {
 }
 
 bool isPageFile(std::string_view path) {
-    return extIn(path, kPictureExts) || extIn(path, kTextExts);
+    return launcherparts::FoliantRules().kindOf(path) == launcherparts::EntryKind::Page;
 }
 
 StartTarget decideStart(bool anyArgument, std::string_view lpag, std::string_view dir, std::string_view arg1,
@@ -91,76 +83,6 @@ StartTarget decideStart(bool anyArgument, std::string_view lpag, std::string_vie
         target.path = platform::resolveDataPath(arg1);
     }
     return target;
-}
-
-PageReader::PageReader(std::vector<std::string>& entries, Expander expand, Tracker track,
-                       lib::TZuParts* parts)
-    : entries_(entries), expand_(std::move(expand)), track_(std::move(track)), parts_(parts) {}
-
-void PageReader::track(const std::string& text) const {
-    if (track_) track_(text);
-}
-
-int PageReader::idxLoop(const std::string& listPath, int limit, int depth) {
-    lib::TraceScope scope(parts_, "cmnIdxLoop()");
-    track("P11:aPath[" + listPath + "]");
-    if (!isListFile(listPath) || depth > limit) return 0;
-
-    platform::StringList lines;
-    lines.LoadFromFile(platform::resolveDataPath(listPath));
-    for (int i = lines.Count() - 1; i >= 0; --i) {
-        const std::string& line = lines[i];
-        if (line.empty() || line.front() == '#' || line.front() == '.' || startsWith(line, "[CMD]"))
-            lines.Delete(i);
-    }
-
-    int count = 0;
-    for (const std::string& raw : lines) {
-        const std::string line = expand_ ? expand_(raw) : raw;
-        if (line.empty() || line.front() == '[') continue;
-        if (platform::fileExists(line, platform::PathSpelling::FromData)) {
-            const std::string path = platform::resolveDataPath(line);
-            if (isPageFile(path)) {
-                entries_.push_back(path);
-                ++count;
-            } else if (isListFile(path)) {
-                track("cmnIdxLoop():P21:List[" + path + "]");
-                count += idxLoop(path, limit, depth + 1);
-            }
-        } else if (platform::directoryExists(line, platform::PathSpelling::FromData)) {
-            const std::string path = platform::resolveDataPath(line);
-            track("cmnIdxLoop():P22:Dir[" + path + "]");
-            count += dirLoop(path, limit, depth + 1);
-        }
-    }
-    return count;
-}
-
-int PageReader::dirLoop(const std::string& folder, int limit, int depth) {
-    lib::TraceScope scope(parts_, "cmnDirLoop()");
-    if (depth > limit) return 0;
-    std::vector<platform::DirEntry> listing;
-    try {
-        listing = platform::listFolder(folder);
-    } catch (const std::exception&) {
-        return 0;  // FindFirst found nothing: the folder adds no page
-    }
-    const std::string base = (!folder.empty() && folder.back() == '/') ? folder : folder + "/";
-    int count = 0;
-    for (const platform::DirEntry& entry : listing) {
-        const std::string path = base + entry.name;
-        if (platform::directoryExists(path)) {
-            track("cmnDirLoop():P21:Dir[" + path + "]");
-            count += dirLoop(path, limit, depth + 1);
-        } else if (isPageFile(entry.name)) {
-            entries_.push_back(path);
-            ++count;
-        } else if (isListFile(entry.name)) {
-            track("cmnDirLoop():P22:List[" + path + "]");
-            count += idxLoop(path, limit, depth + 1);
-        }
-    }
-    return count;
 }
 
 TickAction SlideShow::tick() {

@@ -7,16 +7,11 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor/toc.h"
-
-namespace sorvane::lib {
-class TZuParts;
-}
 
 namespace sorvane::foliant {
 
@@ -56,37 +51,8 @@ StartTarget decideStart(bool anyArgument, std::string_view lpag, std::string_vie
 
 // --- lists and folders --------------------------------------------------------------------------
 
-// Both readers are called at depth 1 with this limit.
+// Lists and folders are read from depth 1 with this limit (programs/launcher-parts/common/play_lists.h).
 inline constexpr int kReadLimit = 10;
-
-// cmnIdxLoop and cmnDirLoop: append the pages that a list or a folder names to `entries`.
-class PageReader final {
-public:
-    // Expands aliases in a list line (cmnAliasExpand).
-    using Expander = std::function<std::string(std::string_view)>;
-    // A trace detail line.
-    using Tracker = std::function<void(const std::string&)>;
-
-    // `parts` (may be null) gets the readers' entries and exits.
-    PageReader(std::vector<std::string>& entries, Expander expand, Tracker track = {},
-               lib::TZuParts* parts = nullptr);
-
-    // A list file: lines empty or beginning with "#", "[CMD]" or "." are dropped, the rest
-    // alias-expanded; pages are appended, lists and folders read one level deeper. Returns the
-    // number of pages added. An unreadable list raises IoError.
-    int idxLoop(const std::string& listPath, int limit, int depth);
-    // A folder in the order the file system lists it: pages appended as folder + "/" + name,
-    // sub-folders and lists read one level deeper. A folder that cannot be listed adds nothing.
-    int dirLoop(const std::string& folder, int limit, int depth);
-
-private:
-    void track(const std::string& text) const;
-
-    std::vector<std::string>& entries_;
-    Expander expand_;
-    Tracker track_;
-    lib::TZuParts* parts_ = nullptr;
-};
 
 // --- slide-show state ---------------------------------------------------------------------------
 

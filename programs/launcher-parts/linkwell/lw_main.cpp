@@ -35,6 +35,7 @@
 #include "platform/gui/window_menu.h"
 #include "platform/process/starter.h"
 #include "platform/web/web_view.h"
+#include "programs/launcher-parts/common/part_cmn.h"
 
 namespace sorvane::linkwell {
 
@@ -79,19 +80,11 @@ TApForm1::TApForm1(editor::TEd09Form1* readme, QWidget* parent) : platform::Form
     resize(600, 400);
     setFont(platform::pixelFont(qs(ansi("ＭＳ Ｐゴシック")), 11));
     buildControls();
-    try {
-        FormCreate();
-    } catch (...) {
-        // A stop during the start-up skips the destructor: the about box made here goes with
-        // this window, so the global must not keep pointing at it.
-        if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
-        throw;
-    }
+    FormCreate();
 }
 
 TApForm1::~TApForm1() {
     Timer1.setEnabled(false);
-    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
 }
 
 void TApForm1::buildControls() {
@@ -141,6 +134,8 @@ void TApForm1::buildControls() {
     UPanel6 = makePanel(UPanel4, "UPanel6");
     UPanel4->addAligned(UPanel6, platform::Align::Client);
     WebBrowser1 = named(new platform::WebView(UPanel6), "WebBrowser1");
+    // The pages come from lists: a local page reads no other local file.
+    WebBrowser1->restrictLocalContent();
     UPanel6->addAligned(WebBrowser1, platform::Align::Client);
     // The handler runs during the view's decision: a direct connection.
     connect(WebBrowser1, &platform::WebView::beforeNavigate, this, &TApForm1::WebBrowser1BeforeNavigate2,
@@ -283,15 +278,11 @@ void TApForm1::FormCreate() {
 
 void TApForm1::readEntries() {
     lnkList->clear();
-    entries.clear();
-    // List lines come from outside: their aliases never reach into the environment.
-    LinkReader reader(entries, [](std::string_view line) {
-        return lib::ExpandAliases(line, lib::AliasEnvironment::Leave);
-    });
-    if (modFunc == kModFolder)
-        reader.dirLoop(target.folder, kFolderLimit, 1);
-    else
-        reader.idxLoop(target.url, kListLimit, 1);
+    const bool folder = modFunc == kModFolder;
+    entries = launcherparts::ReadStartTarget(launcherparts::LinkwellRules(), folder,
+                                             folder ? target.folder : target.url,
+                                             folder ? kFolderLimit : kListLimit)
+                  .pages;
     for (const std::string& entry : entries)
         lnkList->addItem(qs(entry));
 }
@@ -437,9 +428,7 @@ void TApForm1::UbtnProgClick() {
         if (index < 0 || index >= static_cast<int>(entries.size())) return;
         page = entries[static_cast<std::size_t>(index)];
     }
-    if (page.empty()) return;
-    // The page goes to the program as one argument, never through a shell.
-    (void)platform::startDetached(settings.MyProgram, {page}, platform::currentFolder());
+    launcherparts::StartProgramOnPage(settings.MyProgram, page);
 }
 
 void TApForm1::lnkListClick(int index) {
@@ -495,7 +484,8 @@ void TApForm1::apFullScreen(bool on) {
         flgList = savedList_;
         apResize();
         UbtnStart->setEnabled(true);
-        UbtnStart->CaptionA()->SetCaption(ansi("開始"));
+        // "停止" while the show runs, "開始" while it rests.
+        UbtnStart->CaptionA()->SetCaption(ansi(!slides.flgStop && Timer1.enabled() ? "停止" : "開始"));
     }
     QWidget::show();
 }
@@ -534,34 +524,15 @@ void TApForm1::setMenuShown(bool shown) {
 }
 
 bool TApForm1::WMSysCommand(int command) {
-    namespace cmd = platform::syscmd;
     // A window command means the user is here: a one-pass run no longer closes at its end.
-    if (command != cmd::kRelayout) slides.flgClose = false;
-    switch (command) {
-        case cmd::kAbout:
-            cmnDispVersion();
-            return true;
-        case cmd::kReadMe:
-            if (readme_) {
-                const lib::KeepApplicationTitle keepTitle;
-                editor::ap00Readme(*readme_, editor::ReadmeOpener::TestFileKeepMode);
-            }
-            return true;
-        case cmd::kHelp:
-            cmnDispHelp();
-            return true;
-        case cmd::kSaveIni:
-            cmnIniSave(*this);
-            return true;
-        case cmd::kMenuBar:
-            cmnMenuOnOff(*this);
-            return true;
-        case cmd::kRelayout:
-            MenuDisplay();
-            return true;
-        default:
-            return false;
-    }
+    if (command != platform::syscmd::kRelayout) slides.flgClose = false;
+    launcherparts::PartCommands commands;
+    commands.readme = readme_;
+    commands.opener = editor::ReadmeOpener::TestFileKeepMode;
+    commands.saveIni = [this] { cmnIniSave(*this); };
+    commands.toggleMenu = [this] { cmnMenuOnOff(*this); };
+    commands.relayout = [this] { MenuDisplay(); };
+    return launcherparts::PartSysCommand(command, commands);
 }
 
 }  // namespace sorvane::linkwell

@@ -8,9 +8,9 @@
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
-#include "platform/core/stringlist.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
+#include "programs/launcher-parts/common/play_lists.h"
 
 namespace sorvane::linkwell {
 
@@ -18,10 +18,6 @@ namespace {
 
 constexpr double kDefaultSeconds = 20.0;
 constexpr double kShortestSeconds = 0.2;
-
-std::string upperExt(std::string_view path) {
-    return platform::UpperCase(platform::ExtractFileExt(path));
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -38,18 +34,15 @@ bool existingFolder(std::string_view path) {
 }  // namespace
 
 bool isWebAddress(std::string_view text) {
-    return platform::UpperCase(text.substr(0, 7)) == "HTTP://" ||
-           platform::UpperCase(text.substr(0, 8)) == "HTTPS://";
+    return launcherparts::IsWebAddress(text);
 }
 
 bool isLinkList(std::string_view path) {
-    const std::string ext = upperExt(path);
-    return ext == ".ZLNK" || ext == ".LURL";
+    return launcherparts::LinkwellRules().kindOf(path) == launcherparts::EntryKind::List;
 }
 
 bool isHtmlFile(std::string_view path) {
-    const std::string ext = upperExt(path);
-    return ext == ".HTM" || ext == ".HTML";
+    return launcherparts::LinkwellRules().kindOf(path) == launcherparts::EntryKind::Page;
 }
 
 // --- start mode ---------------------------------------------------------------------------------
@@ -101,83 +94,6 @@ StartTarget decideStart(const StartInput& in) {
         target.modFunc = kModFolder;
     }
     return target;
-}
-
-// --- readers ------------------------------------------------------------------------------------
-
-std::vector<std::string> listLines(std::string_view text) {
-    std::vector<std::string> lines;
-    for (std::string& line : platform::splitLines(text)) {
-        if (line.empty() || startsWith(line, "#") || startsWith(line, "[CMD]") || startsWith(line, "."))
-            continue;
-        if (startsWith(line, "|")) line.erase(0, 1);
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-int LinkReader::idxLoop(const std::string& path, int limit, int level) {
-    if (!isLinkList(path)) return 0;
-    const std::string file = platform::resolveDataPath(path);
-    const auto info = platform::fileInfo(file);
-    if (!info) throw platform::IoError("Cannot open file \"" + path + "\"");
-    const std::pair<std::uint64_t, std::uint64_t> id{info->device, info->inode};
-    if (std::find(chain_.begin(), chain_.end(), id) != chain_.end()) return 0;
-
-    const std::vector<std::string> lines = listLines(platform::readFileBytes(file));
-    chain_.push_back(id);
-    struct Pop {
-        std::vector<std::pair<std::uint64_t, std::uint64_t>>& chain;
-        ~Pop() { chain.pop_back(); }
-    } pop{chain_};
-
-    int count = 0;
-    for (const std::string& raw : lines) {
-        const std::string line = expand_(raw);
-        if (line.empty() || startsWith(line, "[")) continue;
-        if (isWebAddress(line)) {
-            entries_.push_back(line);
-            ++count;
-        } else if (existingFile(line)) {
-            if (isLinkList(line)) {
-                count += idxLoop(line, limit, level + 1);
-            } else if (isHtmlFile(line)) {
-                entries_.push_back(platform::resolveDataPath(line));
-                ++count;
-            }
-        } else if (existingFolder(line)) {
-            count += dirLoop(platform::resolveDataPath(line), limit, 1);
-        }
-    }
-    return count;
-}
-
-int LinkReader::dirLoop(const std::string& folder, int limit, int level) {
-    if (level > limit || folder.empty()) return 0;
-    std::vector<platform::DirEntry> listing;
-    try {
-        listing = platform::listFolder(folder);
-    } catch (const platform::SystemCallError&) {
-        return 0;  // a folder that cannot be listed holds nothing to show
-    }
-    const std::string base = folder.back() == '/' ? folder : folder + "/";
-    int count = 0;
-    for (const platform::DirEntry& entry : listing) {
-        const std::string path = base + entry.name;
-        // A link to a folder is not entered (no cycles); a link to a file counts as the file.
-        if (entry.type == platform::EntryType::Directory) {
-            count += dirLoop(path, limit, level + 1);
-        } else if (entry.type == platform::EntryType::File ||
-                   (entry.type == platform::EntryType::Symlink && platform::fileExists(path))) {
-            if (isLinkList(entry.name)) {
-                count += idxLoop(path, limit, level + 1);
-            } else if (isHtmlFile(entry.name)) {
-                entries_.push_back(path);
-                ++count;
-            }
-        }
-    }
-    return count;
 }
 
 // --- intervals ----------------------------------------------------------------------------------

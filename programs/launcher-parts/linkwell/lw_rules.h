@@ -3,11 +3,8 @@
 // folder readers, the slide-show state of the page timer and the interval texts.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace sorvane::linkwell {
 
@@ -17,8 +14,9 @@ inline constexpr int kModSingle = 1;
 inline constexpr int kModList = 2;
 inline constexpr int kModFolder = 3;
 
-// Depth limits of the readers: a folder given at start is read without its sub-folders; a list
-// given at start reads the folders it names down to nine levels below them.
+// Depth limits of the readers (programs/launcher-parts/common/play_lists.h): a folder given at
+// start is read without its sub-folders; a list given at start reads the folders it names down to
+// nine levels below them.
 inline constexpr int kFolderLimit = 1;
 inline constexpr int kListLimit = 10;
 
@@ -52,36 +50,6 @@ struct StartTarget {
 // is no switch): a web address, an existing list, an existing HTML file, an existing folder;
 // last, "-Dir" when it names an existing folder.
 StartTarget decideStart(const StartInput& in);
-
-// --- readers ------------------------------------------------------------------------------------
-
-// Collects the entries of link lists and folders: web addresses as written after alias expansion,
-// HTML files as written or as folder + "/" + name. A list is not read again while it is being read
-// further up the current chain, so lists that name each other (or their own folder) end.
-class LinkReader final {
-public:
-    using Expand = std::function<std::string(std::string_view)>;
-
-    // `expand` expands the aliases of a list line (the caller leaves the environment out).
-    LinkReader(std::vector<std::string>& entries, Expand expand)
-        : entries_(entries), expand_(std::move(expand)) {}
-
-    // cmnIdxLoop: the entries of the list `path`; returns how many were added. A list that cannot
-    // be read throws IoError.
-    int idxLoop(const std::string& path, int limit, int level);
-    // cmnDirLoop: the HTML files and lists of `folder` in file-system order, sub-folders while
-    // `level` is not above `limit`; returns how many were added. An unreadable folder adds nothing.
-    int dirLoop(const std::string& folder, int limit, int level);
-
-private:
-    std::vector<std::string>& entries_;
-    Expand expand_;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> chain_;  // (device, inode) of the lists being read
-};
-
-// The lines of a list that count, in order: empty lines and those beginning with "#", "[CMD]" or
-// "." removed, one leading "|" dropped.
-std::vector<std::string> listLines(std::string_view text);
 
 // --- intervals ----------------------------------------------------------------------------------
 

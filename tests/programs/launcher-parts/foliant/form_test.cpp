@@ -3,6 +3,7 @@
 // the single picture, the stops, and the window menu.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "controls/button/pl_button.h"
+#include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -17,6 +19,7 @@
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/pascal.h"
 #include "platform/editctl/editor.h"
 #include "platform/editctl/tree_view.h"
 #include "platform/fs/files.h"
@@ -148,14 +151,47 @@ TEST_F(FoliantWindow, FullScreenSpansTheMultiMonScreensAndEscLeavesIt) {
     EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
 }
 
-TEST_F(FoliantWindow, VanishedPictureIsReportedAndTriedAgain) {
-    TApForm1& form = start({"-LPag" + list({a_, b_}), "-Time0.1"});
-    ASSERT_TRUE(waitForName(form, "a.jpg"));
+TEST_F(FoliantWindow, PagesThatCannotBeReadAreSkippedAndTheShowGoesOn) {
+    // A dangling link in the folder is no page at all.
+    ASSERT_EQ(::symlink((dir_.path() + "gone.jpg").c_str(), (dir_.path() + "pages/c.jpg").c_str()), 0);
+    TApForm1& form = start({"-Dir" + dir_.path() + "pages", "-Time0.1"});
+    ASSERT_EQ(form.entries.size(), 3u);
+    std::vector<std::string> names;
+    for (const std::string& entry : form.entries)
+        names.push_back(platform::ExtractFileName(entry));
+    ASSERT_TRUE(waitForName(form, names[0]));
+    // A picture and a text page vanish while the show runs: their pages stay empty and the show
+    // goes round, without a message.
     ASSERT_TRUE(platform::deleteFile(b_));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.messages().size() >= 2; }, 3000));
-    EXPECT_EQ(shownName(form), "a.jpg");
-    EXPECT_EQ(form.slides.idxPage, 1);
+    ASSERT_TRUE(platform::deleteFile(notes_));
+    for (int k = 1; k <= 6; ++k)
+        ASSERT_TRUE(waitForName(form, names[static_cast<std::size_t>(k % 3)]))
+            << names[static_cast<std::size_t>(k % 3)];
     EXPECT_TRUE(form.Timer1.enabled());
+    EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+TEST_F(FoliantWindow, StartUpsWithNothingToShowEndCleanlyBesideTheReadMeWindow) {
+    dir_.mkdir("empty");
+    const std::string comments = dir_.write("comments.lpag", "# nothing\r\n. heading\r\n");
+    const std::string empty = dir_.write("empty.lpag", "");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {dir_.path() + "empty"}, {comments}, {empty}, {"-X"}, {"-X", a_}}) {
+        SCOPED_TRACE(args.front());
+        // As the program's main block makes them: the ReadMe window first, then the main window,
+        // whose start-up stops; the ReadMe window goes after it.
+        form_.reset();
+        setProgram("Foliant", args);
+        {
+            editor::TEd09Form1 readme;
+            EXPECT_THROW(TApForm1 form(&readme), platform::SilentAbort);
+            // The main window's about box went with it: nothing points at it any more when
+            // the ReadMe window is taken down.
+            EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr);
+        }
+        EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr);
+    }
+    EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 TEST_F(FoliantWindow, TextPageWrapAndFontSize) {

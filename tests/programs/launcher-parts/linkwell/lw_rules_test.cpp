@@ -1,5 +1,4 @@
-// Linkwell's rules: the start mode, the link-list and folder readers, the interval texts and the
-// slide-show state.
+// Linkwell's rules: the start mode, the interval texts and the slide-show state.
 
 #include "programs/launcher-parts/linkwell/lw_rules.h"
 
@@ -92,93 +91,6 @@ TEST(DecideStart, IndexFindsTheFolderOwnPageBeforeItsSubFolders) {
     t = decideStart(in);
     EXPECT_EQ(t.modFunc, kModSingle);
     EXPECT_EQ(t.url, htm);
-}
-
-TEST(ListLines, DropsCommentsCommandsAndOneBar) {
-    EXPECT_EQ(listLines("# note\r\n\r\n[CMD]rm -rf x\r\n.hidden\r\n|HTTP://a/\r\n||b\r\nplain\n"),
-              (Lines{"HTTP://a/", "|b", "plain"}));
-    EXPECT_TRUE(listLines("").empty());
-}
-
-class Reading : public ::testing::Test {
-protected:
-    std::string base() const { return noSlash(dir.path()); }
-    LinkReader reader() {
-        return LinkReader(entries, [this](std::string_view line) {
-            std::string text(line);
-            const std::string token = "[$DIR$]";
-            for (auto at = text.find(token); at != std::string::npos; at = text.find(token))
-                text.replace(at, token.size(), base());
-            return text;
-        });
-    }
-
-    testing::TempDir dir;
-    Lines entries;
-};
-
-TEST_F(Reading, ListTakesAddressesPagesNestedListsAndFolders) {
-    const std::string page = dir.write("one.html", "");
-    const std::string inner = dir.write("inner.zlnk", "https://inner/\r\n");
-    dir.write("pages/a.htm", "");
-    dir.write("pages/notes.txt", "");
-    dir.write("pages/deeper/b.html", "");
-    dir.write("skip.txt", "");
-    const std::string list = dir.write("show.LUrl",
-                                       "# heading\r\n"
-                                       "|HTTP://Example.org/\r\n"
-                                       "[CMD]/bin/false\r\n"
-                                       "[$DIR$]/one.html\r\n"
-                                       "[$UNKNOWN$]/x.html\r\n"
-                                       "[$DIR$]/skip.txt\r\n"
-                                       "[$DIR$]/missing.html\r\n"
-                                       "[$DIR$]/inner.zlnk\r\n"
-                                       "[$DIR$]/pages\r\n");
-    LinkReader r = reader();
-    const int count = r.idxLoop(list, kListLimit, 1);
-    ASSERT_EQ(count, 5);
-    ASSERT_EQ(entries.size(), 5u);
-    EXPECT_EQ(entries[0], "HTTP://Example.org/");
-    EXPECT_EQ(entries[1], page);
-    EXPECT_EQ(entries[2], "https://inner/");
-    // The folder's pages in file-system order, its sub-folder included at list limit.
-    Lines rest(entries.begin() + 3, entries.end());
-    std::sort(rest.begin(), rest.end());
-    EXPECT_EQ(rest, (Lines{dir.file("pages/a.htm"), dir.file("pages/deeper/b.html")}));
-    (void)inner;
-}
-
-TEST_F(Reading, FolderAtStartTakesOnlyItsOwnPagesAndLists) {
-    dir.write("top.html", "");
-    dir.write("sub/below.html", "");
-    dir.write("sub/more/deep.html", "");
-    dir.write("list.lurl", "http://from-list/\r\n[$DIR$]/sub\r\n");
-    LinkReader r = reader();
-    EXPECT_EQ(r.dirLoop(base(), kFolderLimit, 1), 3);
-    Lines sorted = entries;
-    std::sort(sorted.begin(), sorted.end());
-    // The list in the folder is read in full; the folder it names is scanned without sub-folders.
-    EXPECT_EQ(sorted, (Lines{dir.file("sub/below.html"), dir.file("top.html"), "http://from-list/"}));
-}
-
-TEST_F(Reading, ListsThatNameEachOtherOrTheirFolderEnd) {
-    dir.write("a.lurl", "http://a/\r\n[$DIR$]/b.zlnk\r\n[$DIR$]\r\n");
-    dir.write("b.zlnk", "http://b/\r\n[$DIR$]/a.lurl\r\n");
-    LinkReader r = reader();
-    const int count = r.idxLoop(dir.file("a.lurl"), kListLimit, 1);
-    EXPECT_EQ(count, static_cast<int>(entries.size()));
-    // a: http://a/, then b (http://b/, a is on the chain), then the folder: a on the chain,
-    // b read again below a (http://b/ once more, a skipped).
-    EXPECT_EQ(entries, (Lines{"http://a/", "http://b/", "http://b/"}));
-}
-
-TEST_F(Reading, ErrorsAndOtherKinds) {
-    LinkReader r = reader();
-    EXPECT_EQ(r.idxLoop(dir.write("x.txt", "http://a/\r\n"), kListLimit, 1), 0);
-    EXPECT_THROW(r.idxLoop(dir.file("missing.lurl"), kListLimit, 1), platform::IoError);
-    EXPECT_EQ(r.dirLoop(dir.file("no-folder"), kListLimit, 1), 0);
-    EXPECT_EQ(r.dirLoop(base(), 1, 2), 0);  // the level is beyond the limit
-    EXPECT_TRUE(entries.empty());
 }
 
 TEST(Intervals, SinglePage) {

@@ -132,6 +132,66 @@ TEST_F(LinkwellWindow, SinglePageWithIntervalZeroStays) {
     EXPECT_EQ(ini.readInteger("Linkwell", "FormWidth", 0), platform::outerBounds(&form).width());
 }
 
+TEST_F(LinkwellWindow, ALocalPageReadsNoOtherLocalFile) {
+    const std::string secret = dir_.write("secret.txt", "SECRET");
+    // The page tries to read the file beside it by script while it loads and puts what it got in
+    // its title.
+    const std::string page = dir_.write("page.html",
+                                        "<html><head><title>start</title></head><body><script>"
+                                        "try {"
+                                        "  var x = new XMLHttpRequest(); x.open('GET', 'file://" +
+                                            secret +
+                                            "', false); x.send();"
+                                            "  document.title = 'read:' + x.responseText;"
+                                            "} catch (e) { document.title = 'refused'; }"
+                                            "</script></body></html>");
+    TApForm1& form = start({page, "-Time0"});
+    bool loaded = false;
+    QObject::connect(form.WebBrowser1, &platform::WebView::documentComplete, &form,
+                     [&](const std::string&, bool) { loaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, kWaitMs));
+    EXPECT_EQ(form.WebBrowser1->title(), "start");
+
+    // A page that is not local runs its script.
+    loaded = false;
+    form.WebBrowser1->navigate("data:text/html,<title>x</title><script>document.title='ran'</script>");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, kWaitMs));
+    EXPECT_EQ(form.WebBrowser1->title(), "ran");
+}
+
+TEST_F(LinkwellWindow, ProgramButtonHandsOnOnlyWebAddressesAndLocalPages) {
+    const std::string viewer = dir_.write("bin/viewer", "");
+    dir_.write("bin/ini/Linkwell.ini", "[Linkwell]\r\nMyProgram=viewer\r\n");
+    const std::string page = dir_.write("one.htm", "<html><body>only</body></html>");
+    TApForm1& form = start({page, "-Time0"});
+    struct Case {
+        std::string address;
+        std::vector<std::string> argument;  // empty: nothing started
+    };
+    const std::vector<Case> cases = {
+        {"https://example.org/a b", {"https://example.org/a b"}},
+        {"HTTP://example.org/", {"HTTP://example.org/"}},
+        {"file://" + page, {page}},
+        {page, {page}},
+        {"javascript:alert(1)", {}},
+        {"ftp://example.org/x", {}},
+        {"-rf", {}},
+        {dir_.file("missing.htm"), {}},
+    };
+    for (const Case& c : cases) {
+        starter_.starts.clear();
+        form.UedtAdr->setText(qs(c.address));
+        form.UbtnProgClick();
+        if (c.argument.empty()) {
+            EXPECT_TRUE(starter_.starts.empty()) << c.address;
+        } else {
+            ASSERT_EQ(starter_.starts.size(), 1u) << c.address;
+            EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{viewer, c.argument[0]}))
+                << c.address;
+        }
+    }
+}
+
 TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
     dir_.write("notes.txt", "");
     dir_.write("empty.lurl", "# nothing\r\n");

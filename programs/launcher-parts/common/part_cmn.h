@@ -1,0 +1,80 @@
+#pragma once
+// The start-up and window glue that Vantrope, Foliant and Linkwell share: the hidden about box,
+// cmnIniFirst's ini file rule ("-Ini" as written, else below the program folder), the programs
+// their buttons start, the version window, the orderly stop, the window-menu commands, and the
+// reading of the start target with the bound shown once.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/ed09_readme.h"
+#include "programs/launcher-parts/common/play_lists.h"
+
+class QWidget;
+
+namespace sorvane::controls {
+class TZutAboutBox;
+}
+
+namespace sorvane::editor {
+class TEd09Form1;
+}
+
+namespace sorvane::launcherparts {
+
+// The about box of the main window `owner`, hidden and enabled, kept in ap00Cmn.aboutBox. When it
+// goes with its owner (also when the owner's start-up stops inside its constructor), the global is
+// cleared, so nothing is left pointing at it.
+controls::TZutAboutBox* CreateAboutBox(QWidget& owner);
+
+// cmnIniFirst: the program name (`fixedName`, or the executable's name when empty), the ini file
+// ("-Ini" as written, else below the program folder; a missing one stops the program in order with
+// "INI ファイルが不正です"), the alias file and program table, the trace object, the screen class.
+// `form` is hidden when the program stops.
+void PartIniFirst(QWidget& form, std::string_view fixedName);
+
+// ExistingFile, and for a bare program name the program folder too (where the suite's programs
+// stand, whatever the current folder is): the program key of a button.
+std::string ExistingProgram(const std::string& value);
+
+// What a program button hands to its program for the page on show: an "http://" or "https://"
+// address as it stands; a local page (a path, or a "file:" URL) as the full path of an existing
+// regular file; anything else (another scheme, a missing file) nothing ("").
+std::string ProgramArgument(const std::string& page);
+
+// Starts `program` with ProgramArgument(page) as its one argument, in the current folder, never
+// through a shell; nothing when the program or the argument is empty.
+void StartProgramOnPage(const std::string& program, const std::string& page);
+
+// cmnDispVersion: the about box with titleProg, "3.1", the rights, textProg and the series line.
+void DispVersion();
+
+// cmnFormClose: the orderly stop without a message; `traced` writes the routine's entry and the
+// trace object's end first.
+[[noreturn]] void FormClose(QWidget* form, bool traced);
+
+// What the window commands do in one program.
+struct PartCommands {
+    editor::TEd09Form1* readme = nullptr;
+    editor::ReadmeOpener opener = editor::ReadmeOpener::TestFileSetMode4;
+    std::string readmeWorkFolder;  // the editor window's work folder; empty leaves it
+    std::function<void()> saveIni;
+    std::function<void()> toggleMenu;  // 106
+    std::function<void()> relayout;    // 111
+};
+
+// WMSysCommand: 100 version, 101 ReadMe (the application title kept around it), 102 help, 105,
+// 106 and 111 by the program's handlers. True when the command was taken.
+bool PartSysCommand(int command, const PartCommands& commands);
+
+// Reads the start target (a list, or a folder when `folder`) by the program's rules, from level 1
+// against `limit`. When a bound ended the reading, says so once.
+ReadResult ReadStartTarget(const ListRules& rules, bool folder, const std::string& path, int limit,
+                           ReaderHooks hooks = {}, const std::vector<std::string>& trustedFolders = {});
+
+// The text shown when the reading stopped at a bound.
+std::string ReadBoundMessage();
+
+}  // namespace sorvane::launcherparts

@@ -1,0 +1,323 @@
+#include "programs/launcher-parts/common/play_lists.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "lib/cmn/zu_parts.h"
+#include "platform/core/pascal.h"
+#include "platform/core/stringlist.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+
+namespace sorvane::launcherparts {
+
+namespace {
+
+using Kind = EntryKind;
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string trimRight(std::string text) {
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.pop_back();
+    return text;
+}
+
+// The chain entry of a folder or list, following links; nothing when it cannot be asked.
+std::optional<platform::FileInfo> infoOf(const std::string& path) {
+    return platform::fileInfo(path, platform::FollowLinks::Yes);
+}
+
+// Keeps a chain entry for the length of one reading.
+class ChainStep final {
+public:
+    ChainStep(std::vector<std::pair<dev_t, ino_t>>& chain, std::pair<dev_t, ino_t> id) : chain_(chain) {
+        chain.push_back(id);
+    }
+    ~ChainStep() { chain_.pop_back(); }
+    ChainStep(const ChainStep&) = delete;
+    ChainStep& operator=(const ChainStep&) = delete;
+
+private:
+    std::vector<std::pair<dev_t, ino_t>>& chain_;
+};
+
+}  // namespace
+
+EntryKind ListRules::kindOf(std::string_view path) const {
+    const std::string ext = platform::UpperCase(platform::ExtractFileExt(path));
+    for (const auto& [name, kind] : kinds)
+        if (ext == name) return kind;
+    return Kind::None;
+}
+
+const ListRules& VantropeRules() {
+    static const ListRules rules = [] {
+        ListRules r;
+        r.kinds = {
+            {".JPEG", Kind::Page}, {".JPG", Kind::Page},   {".PNG", Kind::Page},  {".BMP", Kind::Page},
+            {".GIF", Kind::Page},  {".HTML", Kind::Page},  {".HTM", Kind::Page},  {".MP3", Kind::Mp3},
+            {".MPG", Kind::Media}, {".MPEG", Kind::Media}, {".AVI", Kind::Media}, {".WMA", Kind::Media},
+            {".IFO", Kind::Media}, {".RM", Kind::Media},   {".ZLNK", Kind::List}, {".LPAG", Kind::List},
+            {".LMP3", Kind::List}, {".LIMG", Kind::List},  {".LURL", Kind::List}};
+        r.dropBar = true;
+        r.runCommandLines = true;
+        r.urlPages = true;
+        r.pathsUseEnvironment = true;
+        r.listDepthRule = true;
+        return r;
+    }();
+    return rules;
+}
+
+const ListRules& FoliantRules() {
+    static const ListRules rules = [] {
+        ListRules r;
+        r.kinds = {{".JPEG", Kind::Page}, {".JPG", Kind::Page},  {".PNG", Kind::Page},  {".BMP", Kind::Page},
+                   {".GIF", Kind::Page},  {".TXT", Kind::Page},  {".INI", Kind::Page},  {".LOG", Kind::Page},
+                   {".CGI", Kind::Page},  {".ZUST", Kind::Page}, {".ZURM", Kind::Page}, {".ZLNK", Kind::List},
+                   {".LIMG", Kind::List}, {".LPAG", Kind::List}};
+        r.removeCommandLines = true;
+        r.pathsUseEnvironment = true;
+        r.listDepthRule = true;
+        r.traceReaders = true;
+        return r;
+    }();
+    return rules;
+}
+
+const ListRules& LinkwellRules() {
+    static const ListRules rules = [] {
+        ListRules r;
+        r.kinds = {{".HTM", Kind::Page}, {".HTML", Kind::Page}, {".ZLNK", Kind::List}, {".LURL", Kind::List}};
+        r.removeCommandLines = true;
+        r.dropBar = true;
+        r.urlPages = true;
+        r.guardListChain = true;
+        r.listFolderFromLevelOne = true;
+        return r;
+    }();
+    return rules;
+}
+
+std::vector<std::string> ListLines(std::string_view text, const ListRules& rules) {
+    std::vector<std::string> lines = platform::splitLines(text);
+    std::erase_if(lines, [&rules](const std::string& line) {
+        return line.empty() || line.front() == '#' || line.front() == '.' ||
+               (rules.removeCommandLines && startsWith(line, "[CMD]"));
+    });
+    return lines;
+}
+
+bool IsWebAddress(std::string_view text) {
+    return platform::UpperCase(text.substr(0, 7)) == "HTTP://" ||
+           platform::UpperCase(text.substr(0, 8)) == "HTTPS://";
+}
+
+PlayListReader::PlayListReader(const ListRules& rules, ReaderHooks hooks, ReadBounds bounds,
+                               const std::vector<std::string>& trustedFolders)
+    : rules_(rules), hooks_(std::move(hooks)), bounds_(bounds) {
+    if (!hooks_.expand) {
+        hooks_.expand = [](std::string_view text, lib::AliasEnvironment environment) {
+            return lib::ExpandAliases(text, environment);
+        };
+    }
+    for (const std::string& folder : trustedFolders) {
+        if (folder.empty()) continue;
+        if (const auto info = infoOf(folder); info && info->type == platform::EntryType::Directory)
+            trusted_.emplace_back(info->device, info->inode);
+    }
+}
+
+void PlayListReader::track(const std::string& text) const {
+    if (hooks_.track) hooks_.track(text);
+}
+
+bool PlayListReader::full() const {
+    return result_.boundReached;
+}
+
+bool PlayListReader::admit() {
+    if (result_.boundReached) return false;
+    if (result_.opened >= bounds_.maxOpened) {
+        result_.boundReached = true;
+        track("PlayList:bound[" + std::to_string(bounds_.maxOpened) + " lists and folders]");
+        return false;
+    }
+    ++result_.opened;
+    return true;
+}
+
+void PlayListReader::add(EntryKind kind, std::string entry) {
+    if (result_.boundReached) return;
+    const std::size_t held = result_.pages.size() + result_.mp3.size() + result_.media.size();
+    if (held >= bounds_.maxEntries) {
+        result_.boundReached = true;
+        track("PlayList:bound[" + std::to_string(bounds_.maxEntries) + " entries]");
+        return;
+    }
+    switch (kind) {
+        case Kind::Page:
+            result_.pages.push_back(std::move(entry));
+            break;
+        case Kind::Mp3:
+            result_.mp3.push_back(std::move(entry));
+            break;
+        case Kind::Media:
+            result_.media.push_back(std::move(entry));
+            break;
+        default:
+            break;
+    }
+}
+
+bool PlayListReader::onChain(const Identity& id) const {
+    return std::find(chain_.begin(), chain_.end(), id) != chain_.end();
+}
+
+bool PlayListReader::trustedFolder(const Identity& id) const {
+    return std::find(trusted_.begin(), trusted_.end(), id) != trusted_.end();
+}
+
+std::string PlayListReader::expandLine(std::string_view line) const {
+    // A command or an address never takes a value from the environment; a path may, where the
+    // program's rules say so.
+    std::string plain = hooks_.expand(line, lib::AliasEnvironment::Leave);
+    if (!rules_.pathsUseEnvironment || (!plain.empty() && plain.front() == '[') || IsWebAddress(plain))
+        return plain;
+    std::string full = hooks_.expand(line, lib::AliasEnvironment::Use);
+    if ((!full.empty() && full.front() == '[') || IsWebAddress(full)) return plain;
+    return full;
+}
+
+void PlayListReader::readList(const std::string& path, int limit, int level) {
+    idxLoop(path, limit, level, true);
+}
+
+void PlayListReader::readFolder(const std::string& folder, int limit, int level) {
+    dirLoop(folder, limit, level);
+}
+
+void PlayListReader::idxLoop(const std::string& path, int limit, int level, bool trusted) {
+    const bool traced = rules_.traceReaders;
+    lib::TraceScope scope(traced ? hooks_.parts : nullptr, "cmnIdxLoop()");
+    if (traced) track("P11:aPath[" + path + "]");
+    if (rules_.kindOf(path) != Kind::List || (rules_.listDepthRule && level > limit) || full()) return;
+
+    const std::string file = platform::resolveDataPath(path);
+    const auto info = infoOf(file);
+    if (!info || info->type != platform::EntryType::File) {
+        track("cmnIdxLoop():P90:not a list file[" + path + "]");
+        return;
+    }
+    const Identity id{info->device, info->inode};
+    if (rules_.guardListChain && onChain(id)) return;
+    if (info->size > bounds_.maxListBytes) {
+        track("cmnIdxLoop():P91:list too large[" + path + "]");
+        return;
+    }
+    if (!admit()) return;
+
+    std::string text;
+    try {
+        text = platform::readFileBytes(file);
+    } catch (const std::exception& error) {
+        track("cmnIdxLoop():P92:unreadable[" + path + "] " + error.what());
+        return;
+    }
+    if (static_cast<std::int64_t>(text.size()) > bounds_.maxListBytes) {
+        track("cmnIdxLoop():P91:list too large[" + path + "]");
+        return;
+    }
+    ChainStep step(chain_, id);
+    for (std::string& line : ListLines(text, rules_)) {
+        if (full()) return;
+        readLine(std::move(line), limit, level, trusted);
+    }
+}
+
+void PlayListReader::readLine(std::string line, int limit, int level, bool trusted) {
+    if (rules_.dropBar && startsWith(line, "|")) line.erase(0, 1);
+    const std::string text = expandLine(line);
+    if (text.empty()) return;
+    if (text.front() == '[') {
+        if (rules_.runCommandLines && platform::UpperCase(text.substr(0, 5)) == "[CMD]") {
+            if (!trusted) {
+                track("cmnIdxLoop():P30:command not run from this list[" + text + "]");
+            } else if (hooks_.runCommand) {
+                hooks_.runCommand(trimRight(text.size() > 6 ? text.substr(6) : std::string()));
+            }
+        }
+        return;
+    }
+    if (rules_.urlPages && IsWebAddress(text)) {
+        add(Kind::Page, text);
+        return;
+    }
+    const std::string path = platform::resolveDataPath(text);
+    const auto info = infoOf(path);
+    if (!info) return;
+    if (info->type == platform::EntryType::File) {
+        const EntryKind kind = rules_.kindOf(path);
+        if (kind == Kind::List) {
+            if (rules_.traceReaders) track("cmnIdxLoop():P21:List[" + path + "]");
+            idxLoop(path, limit, level + 1, trusted);
+        } else if (kind != Kind::None) {
+            add(kind, path);
+        }
+    } else if (info->type == platform::EntryType::Directory) {
+        if (rules_.traceReaders) track("cmnIdxLoop():P22:Dir[" + path + "]");
+        dirLoop(path, limit, rules_.listFolderFromLevelOne ? 1 : level + 1);
+    }
+}
+
+void PlayListReader::dirLoop(const std::string& folder, int limit, int level) {
+    const bool traced = rules_.traceReaders;
+    lib::TraceScope scope(traced ? hooks_.parts : nullptr, "cmnDirLoop()");
+    if (level > limit || folder.empty() || full()) return;
+    const auto info = infoOf(folder);
+    if (!info || info->type != platform::EntryType::Directory) return;
+    const Identity id{info->device, info->inode};
+    if (onChain(id)) {
+        track("cmnDirLoop():P90:already on the chain[" + folder + "]");
+        return;
+    }
+    if (!admit()) return;
+
+    std::vector<platform::DirEntry> listing;
+    try {
+        listing = platform::listFolder(folder);
+    } catch (const std::exception&) {
+        return;  // a folder that cannot be listed adds nothing
+    }
+    const bool trustedLists = trustedFolder(id);
+    ChainStep step(chain_, id);
+    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    for (const platform::DirEntry& entry : listing) {
+        if (full()) return;
+        const std::string path = base + entry.name;
+        platform::EntryType type = entry.type;
+        if (type == platform::EntryType::Symlink) {
+            const auto target = infoOf(path);
+            if (!target) continue;  // a dangling link
+            type = target->type;
+        }
+        if (type == platform::EntryType::Directory) {
+            if (traced) track("cmnDirLoop():P21:Dir[" + path + "]");
+            dirLoop(path, limit, level + 1);
+        } else if (type == platform::EntryType::File) {
+            const EntryKind kind = rules_.kindOf(entry.name);
+            if (kind == Kind::List) {
+                if (traced) track("cmnDirLoop():P22:List[" + path + "]");
+                idxLoop(path, limit, level + 1, trustedLists);
+            } else if (kind != Kind::None) {
+                add(kind, path);
+            }
+        }
+    }
+}
+
+}  // namespace sorvane::launcherparts
