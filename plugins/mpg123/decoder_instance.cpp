@@ -4,6 +4,9 @@
 #include <out123.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <string_view>
 #include <vector>
 
 namespace sorvane::esplugin {
@@ -12,11 +15,87 @@ namespace {
 
 constexpr int kBytesPerSample = 2;  // signed 16-bit samples, whatever the file holds
 
+// The sound outputs of the output library that play on a real device, in the order they are
+// tried. Left out: the library's own fallbacks that accept sound and never play or drain it
+// ("dummy", and "openal", which falls back to a silent sink), the network sound server "nas", and
+// the file writers.
+constexpr std::array<std::string_view, 6> kRealOutputs{"pulse", "alsa", "jack", "oss", "sndio", "portaudio"};
+
+std::vector<std::string> splitNames(const std::string& list) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        if (end > start) names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+// The output modules the library finds installed, comma-separated.
+std::string installedOutputs(out123_struct* output) {
+    char** names = nullptr;
+    char** descriptions = nullptr;
+    const int count = out123_drivers(output, &names, &descriptions);
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (list.empty() ? "" : ",") + std::string(names[i]);
+    if (count > 0) out123_stringlists_free(names, descriptions, count);
+    return list;
+}
+
 }  // namespace
+
+std::string RealOutputDrivers(const std::string& installed) {
+    const std::vector<std::string> present = splitNames(installed);
+    std::string list;
+    for (const std::string_view name : kRealOutputs) {
+        if (std::find(present.begin(), present.end(), name) != present.end())
+            list += (list.empty() ? "" : ",") + std::string(name);
+    }
+    return list;
+}
+
+// One opened input with its output, shared by the instance and its decode thread. Whoever lets
+// go last closes both.
+struct DecoderInstance::Stream {
+    ~Stream() {
+        if (output != nullptr) {
+            out123_drop(output);  // what is still queued is not waited for
+            out123_del(output);   // closes the output; the WAV writer completes its header here
+        }
+        if (decoder != nullptr) {
+            mpg123_close(decoder);
+            mpg123_delete(decoder);
+        }
+    }
+
+    mpg123_handle_struct* decoder = nullptr;
+    out123_struct* output = nullptr;
+    long rate = 0;
+    int channels = 0;
+    long long lengthSamples = 0;
+    bool live = false;
+
+    // Shared with the decode thread.
+    std::mutex mutex;
+    std::condition_variable wake;
+    int32_t mode = ES_MODE_PLAYING;
+    int32_t error = ES_ERR_NONE;  // how the play ended, until the instance has taken it
+    bool stop = false;
+    bool pauseRequested = false;
+    bool draining = false;
+    bool threadDone = false;
+    long long startSample = 0;
+    long long samplesWritten = 0;
+    Clock::time_point playStart;
+    Clock::time_point lastProgress;
+    Clock::time_point pausedAt;
+    Clock::duration pausedTotal{};
+};
 
 DecoderInstance::~DecoderInstance() {
     stopThread();
-    releaseStream();
 }
 
 bool DecoderInstance::fail(int32_t code) {
@@ -25,14 +104,40 @@ bool DecoderInstance::fail(int32_t code) {
     return false;
 }
 
+void DecoderInstance::checkStall(Stream& stream, Clock::time_point now) {
+    if (stream.mode != ES_MODE_PLAYING || stream.draining || stream.threadDone) return;
+    if (now - stream.lastProgress <= std::chrono::milliseconds(limits_.stallMs)) return;
+    // The output took nothing for the stall limit: it does not play. The file counts as ended with
+    // an output error, and the thread stops as soon as the output lets it go.
+    stream.mode = ES_MODE_FINISHED;
+    stream.error = ES_ERR_OUTPUT;
+    stream.stop = true;
+    stream.wake.notify_all();
+}
+
 int32_t DecoderInstance::lastError() {
     std::lock_guard lock(mutex_);
+    if (mode_ == ES_MODE_PLAYING && stream_) {
+        std::lock_guard streamLock(stream_->mutex);
+        checkStall(*stream_, Clock::now());
+        if (stream_->error != ES_ERR_NONE) {
+            lastError_ = stream_->error;
+            stream_->error = ES_ERR_NONE;
+        }
+    }
     return lastError_;
 }
 
 int32_t DecoderInstance::playerMode() {
     std::lock_guard lock(mutex_);
-    return mode_;
+    if (mode_ != ES_MODE_PLAYING || !stream_) return mode_;
+    std::lock_guard streamLock(stream_->mutex);
+    checkStall(*stream_, Clock::now());
+    if (stream_->error != ES_ERR_NONE) {
+        lastError_ = stream_->error;
+        stream_->error = ES_ERR_NONE;
+    }
+    return stream_->mode;
 }
 
 // --- settings ------------------------------------------------------------------------------------
@@ -96,6 +201,22 @@ void DecoderInstance::useOutputCallbacks(bool use) {
     useCallbacks_ = use;
 }
 
+void DecoderInstance::setSoundOutput(const char* drivers, const char* device) {
+    std::lock_guard lock(mutex_);
+    drivers_ = drivers != nullptr ? drivers : "";
+    device_ = device != nullptr ? device : "";
+}
+
+void DecoderInstance::setTimeLimits(const TimeLimits& limits) {
+    std::lock_guard lock(mutex_);
+    limits_ = limits;
+}
+
+TimeLimits DecoderInstance::timeLimits() {
+    std::lock_guard lock(mutex_);
+    return limits_;
+}
+
 // --- stream --------------------------------------------------------------------------------------
 
 bool DecoderInstance::open() {
@@ -110,33 +231,32 @@ bool DecoderInstance::open() {
     }
     if (name.empty()) return fail(ES_ERR_INPUT);
 
+    auto stream = std::make_shared<Stream>();
     int error = MPG123_OK;
-    decoder_ = mpg123_new(nullptr, &error);
-    if (decoder_ == nullptr) return fail(ES_ERR_RESOURCES);
-    mpg123_param(decoder_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    stream->decoder = mpg123_new(nullptr, &error);
+    if (stream->decoder == nullptr) return fail(ES_ERR_RESOURCES);
+    mpg123_param(stream->decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
 
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open(decoder_, name.c_str()) != MPG123_OK || mpg123_scan(decoder_) != MPG123_OK ||
-        mpg123_getformat(decoder_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) {
-        releaseStream();
+    if (mpg123_open(stream->decoder, name.c_str()) != MPG123_OK ||
+        mpg123_scan(stream->decoder) != MPG123_OK ||
+        mpg123_getformat(stream->decoder, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
+        channels <= 0) {
         return fail(ES_ERR_INPUT);
     }
     // One fixed output format for the whole file: 16-bit samples at the file's own rate.
-    mpg123_format_none(decoder_);
-    if (mpg123_format(decoder_, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
-        releaseStream();
+    mpg123_format_none(stream->decoder);
+    if (mpg123_format(stream->decoder, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK)
         return fail(ES_ERR_INPUT);
-    }
-    const off_t samples = mpg123_length(decoder_);
+    const off_t samples = mpg123_length(stream->decoder);
+    stream->rate = rate;
+    stream->channels = channels;
+    stream->lengthSamples = samples > 0 ? static_cast<long long>(samples) : 0;
 
     std::lock_guard lock(mutex_);
-    rate_ = rate;
-    channels_ = channels;
-    lengthSamples_ = samples > 0 ? static_cast<long long>(samples) : 0;
-    samplesWritten_ = 0;
-    samplesBuffered_ = 0;
+    stream_ = std::move(stream);
     mode_ = ES_MODE_OPENED;
     return true;
 }
@@ -144,29 +264,41 @@ bool DecoderInstance::open() {
 bool DecoderInstance::initStream() {
     int32_t outputMode = ES_OUTPUT_DEVICE;
     std::string outputName;
+    std::string drivers;
+    std::string device;
+    std::shared_ptr<Stream> stream;
     {
         std::lock_guard lock(mutex_);
-        if (mode_ != ES_MODE_OPENED) {
+        if (mode_ != ES_MODE_OPENED || !stream_) {
             lastError_ = ES_ERR_MODE;
             return false;
         }
         outputMode = outputMode_;
         outputName = outputName_;
+        drivers = drivers_;
+        device = device_;
+        stream = stream_;
     }
     if (outputMode != ES_OUTPUT_CALLBACK) {
         if (outputMode == ES_OUTPUT_FILE && outputName.empty()) return fail(ES_ERR_OUTPUT);
-        output_ = out123_new();
-        if (output_ == nullptr) return fail(ES_ERR_RESOURCES);
-        out123_param_int(output_, OUT123_ADD_FLAGS, OUT123_QUIET);
-        // The WAV writer is part of the output library; the device drivers are modules of it.
+        out123_struct* output = out123_new();
+        if (output == nullptr) return fail(ES_ERR_RESOURCES);
+        out123_param_int(output, OUT123_ADD_FLAGS, OUT123_QUIET);
         const bool toFile = outputMode == ES_OUTPUT_FILE;
-        if (out123_open(output_, toFile ? "wav" : nullptr, toFile ? outputName.c_str() : nullptr) !=
-                OUT123_OK ||
-            out123_start(output_, rate_, channels_, MPG123_ENC_SIGNED_16) != OUT123_OK) {
-            out123_del(output_);
-            output_ = nullptr;
+        if (!toFile && drivers.empty()) drivers = RealOutputDrivers(installedOutputs(output));
+        // The WAV writer is part of the output library; the device drivers are modules of it.
+        const char* driver = toFile ? "wav" : drivers.c_str();
+        const char* target = toFile ? outputName.c_str() : (device.empty() ? nullptr : device.c_str());
+        if ((!toFile && drivers.empty()) || out123_open(output, driver, target) != OUT123_OK ||
+            out123_start(output, stream->rate, stream->channels, MPG123_ENC_SIGNED_16) != OUT123_OK) {
+            out123_del(output);
             return fail(ES_ERR_OUTPUT);
         }
+        long flags = 0;
+        double unused = 0.0;
+        out123_getparam(output, OUT123_PROPFLAGS, &flags, &unused, nullptr);
+        stream->output = output;
+        stream->live = !toFile && (flags & OUT123_PROP_LIVE) != 0;
     }
     std::lock_guard lock(mutex_);
     mode_ = ES_MODE_READY;
@@ -175,182 +307,177 @@ bool DecoderInstance::initStream() {
 
 bool DecoderInstance::play() {
     RunSettings settings;
+    std::shared_ptr<Stream> stream;
     {
         std::lock_guard lock(mutex_);
-        if (mode_ != ES_MODE_READY) {
+        if (mode_ != ES_MODE_READY || !stream_) {
             lastError_ = ES_ERR_MODE;
             return false;
         }
-        settings.toCallbacks = outputMode_ == ES_OUTPUT_CALLBACK && output_ == nullptr;
+        stream = stream_;
+        settings.toCallbacks = outputMode_ == ES_OUTPUT_CALLBACK && stream->output == nullptr;
         if (settings.toCallbacks && (!useCallbacks_ || outputProc_ == nullptr || actionProc_ == nullptr)) {
             lastError_ = ES_ERR_CALLBACK;
             return false;
         }
+        settings.live = stream->live;
         settings.output = outputProc_;
         settings.action = actionProc_;
         settings.userData = userData_;
-        settings.startSample = static_cast<long long>(startPos_) * rate_ / 1000;
-        settings.endSample = endPos_ > 0 ? static_cast<long long>(endPos_) * rate_ / 1000 : -1;
+        settings.startSample = static_cast<long long>(startPos_) * stream->rate / 1000;
+        settings.endSample = endPos_ > 0 ? static_cast<long long>(endPos_) * stream->rate / 1000 : -1;
+        settings.limits = limits_;
     }
     if (settings.startSample > 0 &&
-        mpg123_seek(decoder_, static_cast<off_t>(settings.startSample), SEEK_SET) < 0) {
+        mpg123_seek(stream->decoder, static_cast<off_t>(settings.startSample), SEEK_SET) < 0) {
         return fail(ES_ERR_INPUT);
     }
+    {
+        std::lock_guard streamLock(stream->mutex);
+        stream->startSample = settings.startSample;
+        stream->samplesWritten = settings.startSample;
+        stream->playStart = Clock::now();
+        stream->lastProgress = stream->playStart;
+        stream->mode = ES_MODE_PLAYING;
+    }
     std::lock_guard lock(mutex_);
-    samplesWritten_ = settings.startSample;
-    samplesBuffered_ = 0;
-    stop_ = false;
-    pauseRequested_ = false;
     mode_ = ES_MODE_PLAYING;
-    thread_ = std::thread([this, settings] { run(settings); });
+    thread_ = std::thread(&DecoderInstance::run, stream, settings);
     return true;
 }
 
 bool DecoderInstance::pause() {
     std::lock_guard lock(mutex_);
-    switch (mode_) {
-        case ES_MODE_PLAYING:
-            pauseRequested_ = true;
-            mode_ = ES_MODE_PAUSED;
-            return true;
-        case ES_MODE_PAUSED:
-        case ES_MODE_FINISHED:
-            return true;
-        default:
-            lastError_ = ES_ERR_MODE;
-            return false;
+    if (mode_ != ES_MODE_PLAYING || !stream_) {
+        lastError_ = ES_ERR_MODE;
+        return false;
     }
+    std::lock_guard streamLock(stream_->mutex);
+    if (stream_->mode == ES_MODE_PLAYING && !stream_->draining) {
+        stream_->pauseRequested = true;
+        stream_->mode = ES_MODE_PAUSED;
+    }
+    return true;
 }
 
 bool DecoderInstance::resume() {
     std::lock_guard lock(mutex_);
-    switch (mode_) {
-        case ES_MODE_PAUSED:
-            pauseRequested_ = false;
-            mode_ = ES_MODE_PLAYING;
-            wake_.notify_all();
-            return true;
-        case ES_MODE_PLAYING:
-        case ES_MODE_FINISHED:
-            return true;
-        default:
-            lastError_ = ES_ERR_MODE;
-            return false;
+    if (mode_ != ES_MODE_PLAYING || !stream_) {
+        lastError_ = ES_ERR_MODE;
+        return false;
     }
+    std::lock_guard streamLock(stream_->mutex);
+    if (stream_->mode == ES_MODE_PAUSED) {
+        stream_->pauseRequested = false;
+        stream_->mode = ES_MODE_PLAYING;
+        stream_->wake.notify_all();
+    }
+    return true;
 }
 
 bool DecoderInstance::close() {
     stopThread();
-    releaseStream();
     std::lock_guard lock(mutex_);
+    stream_.reset();
     mode_ = ES_MODE_IDLE;
     return true;
 }
 
 int32_t DecoderInstance::position() {
     std::lock_guard lock(mutex_);
-    if (mode_ == ES_MODE_IDLE || rate_ <= 0) {
+    if (mode_ == ES_MODE_IDLE || !stream_ || stream_->rate <= 0) {
         lastError_ = ES_ERR_MODE;
         return -1;
     }
-    const long long samples = std::max(0LL, samplesWritten_ - samplesBuffered_);
-    return static_cast<int32_t>(std::min<long long>(samples * 1000 / rate_, INT32_MAX));
+    Stream& stream = *stream_;
+    std::lock_guard streamLock(stream.mutex);
+    long long samples = stream.samplesWritten;
+    if (stream.live && mode_ == ES_MODE_PLAYING && stream.mode != ES_MODE_FINISHED) {
+        // A device plays in real time: what it has played is at most the time gone since the
+        // start, pauses left out.
+        const Clock::time_point now = stream.mode == ES_MODE_PAUSED ? stream.pausedAt : Clock::now();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - stream.playStart -
+                                                                                   stream.pausedTotal);
+        const long long played = std::max<long long>(0, elapsed.count()) * stream.rate / 1000;
+        samples = std::min(samples, stream.startSample + played);
+    }
+    return static_cast<int32_t>(std::min<long long>(samples * 1000 / stream.rate, INT32_MAX));
 }
 
 int32_t DecoderInstance::length() {
     std::lock_guard lock(mutex_);
-    if (mode_ == ES_MODE_IDLE || rate_ <= 0) {
+    if (mode_ == ES_MODE_IDLE || !stream_ || stream_->rate <= 0) {
         lastError_ = ES_ERR_MODE;
         return -1;
     }
-    return static_cast<int32_t>(std::min<long long>(lengthSamples_ * 1000 / rate_, INT32_MAX));
+    return static_cast<int32_t>(
+        std::min<long long>(stream_->lengthSamples * 1000 / stream_->rate, INT32_MAX));
 }
 
 // --- decode thread -------------------------------------------------------------------------------
 
 void DecoderInstance::stopThread() {
+    std::shared_ptr<Stream> stream;
+    int32_t stopMs = 0;
     {
         std::lock_guard lock(mutex_);
-        stop_ = true;
-        wake_.notify_all();
+        stream = stream_;
+        stopMs = limits_.stopMs;
     }
-    if (thread_.joinable()) thread_.join();
-    std::lock_guard lock(mutex_);
-    stop_ = false;
-    pauseRequested_ = false;
-}
-
-void DecoderInstance::releaseStream() {
-    if (output_ != nullptr) {
-        out123_drop(output_);  // what is still queued for the device is not waited for
-        out123_del(output_);   // closes the output; the WAV writer completes its header here
-        output_ = nullptr;
+    if (!thread_.joinable()) return;
+    bool done = true;
+    if (stream) {
+        std::unique_lock streamLock(stream->mutex);
+        stream->stop = true;
+        stream->wake.notify_all();
+        done = stream->wake.wait_for(streamLock, std::chrono::milliseconds(stopMs),
+                                     [&stream] { return stream->threadDone; });
     }
-    if (decoder_ != nullptr) {
-        mpg123_close(decoder_);
-        mpg123_delete(decoder_);
-        decoder_ = nullptr;
-    }
-    std::lock_guard lock(mutex_);
-    rate_ = 0;
-    channels_ = 0;
-    lengthSamples_ = 0;
-    samplesWritten_ = 0;
-    samplesBuffered_ = 0;
-}
-
-bool DecoderInstance::deliver(const RunSettings& settings, unsigned char* data, std::size_t bytes) {
-    const int frameBytes = channels_ * kBytesPerSample;
-    long long buffered = 0;
-    if (settings.toCallbacks) {
-        if (!es_true(settings.output(data, 16, channels_, static_cast<int32_t>(rate_),
-                                     static_cast<int32_t>(bytes), settings.userData))) {
-            return false;
-        }
+    if (done) {
+        thread_.join();
     } else {
-        if (out123_play(output_, data, bytes) < bytes) return false;
-        buffered = static_cast<long long>(out123_buffered(output_)) / frameBytes;
+        // Caught inside the output library: it ends on its own and closes its stream then.
+        thread_.detach();
     }
-    std::lock_guard lock(mutex_);
-    samplesWritten_ += static_cast<long long>(bytes) / frameBytes;
-    samplesBuffered_ = buffered;
-    return true;
 }
 
-void DecoderInstance::run(RunSettings settings) {
-    const std::size_t frameBytes = static_cast<std::size_t>(channels_) * kBytesPerSample;
+void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) {
+    Stream& s = *stream;
+    const std::size_t frameBytes = static_cast<std::size_t>(s.channels) * kBytesPerSample;
     std::vector<unsigned char> buffer(1152 * 4 * frameBytes);
     if (settings.toCallbacks) settings.action(1, settings.userData);
 
     int32_t error = ES_ERR_NONE;
     bool stopped = false;
     for (;;) {
-        bool paused = false;
         long long written = 0;
         {
-            std::lock_guard lock(mutex_);
-            if (stop_) {
+            std::unique_lock lock(s.mutex);
+            if (s.stop) {
                 stopped = true;
                 break;
             }
-            paused = pauseRequested_;
-            written = samplesWritten_;
-        }
-        if (paused) {
-            if (output_ != nullptr) out123_pause(output_);
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || !pauseRequested_; });
-            if (stop_) {
-                stopped = true;
-                break;
+            if (s.pauseRequested) {
+                s.pausedAt = Clock::now();
+                lock.unlock();
+                if (s.output != nullptr) out123_pause(s.output);
+                lock.lock();
+                s.wake.wait(lock, [&s] { return s.stop || !s.pauseRequested; });
+                if (s.stop) {
+                    stopped = true;
+                    break;
+                }
+                s.pausedTotal += Clock::now() - s.pausedAt;
+                s.lastProgress = Clock::now();
+                lock.unlock();
+                if (s.output != nullptr) out123_continue(s.output);
+                continue;
             }
-            lock.unlock();
-            if (output_ != nullptr) out123_continue(output_);
-            continue;
+            written = s.samplesWritten;
         }
 
         std::size_t done = 0;
-        const int result = mpg123_read(decoder_, buffer.data(), buffer.size(), &done);
+        const int result = mpg123_read(s.decoder, buffer.data(), buffer.size(), &done);
         bool atLimit = false;
         if (settings.endSample >= 0) {
             const long long room = std::max(0LL, settings.endSample - written);
@@ -359,9 +486,19 @@ void DecoderInstance::run(RunSettings settings) {
                 atLimit = true;
             }
         }
-        if (done > 0 && !deliver(settings, buffer.data(), done)) {
-            error = ES_ERR_OUTPUT;
-            break;
+        if (done > 0) {
+            const bool delivered =
+                settings.toCallbacks
+                    ? es_true(settings.output(buffer.data(), 16, s.channels, static_cast<int32_t>(s.rate),
+                                              static_cast<int32_t>(done), settings.userData))
+                    : out123_play(s.output, buffer.data(), done) == done;
+            if (!delivered) {
+                error = ES_ERR_OUTPUT;
+                break;
+            }
+            std::lock_guard lock(s.mutex);
+            s.samplesWritten += static_cast<long long>(done / frameBytes);
+            s.lastProgress = Clock::now();
         }
         if (result == MPG123_DONE || atLimit) break;
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
@@ -371,15 +508,33 @@ void DecoderInstance::run(RunSettings settings) {
     }
 
     if (!stopped) {
-        // Played to the end (or failed): what the output holds is played out first.
-        if (output_ != nullptr) out123_drain(output_);
-        std::lock_guard lock(mutex_);
-        samplesBuffered_ = 0;
-        mode_ = ES_MODE_FINISHED;
-        if (error != ES_ERR_NONE) lastError_ = error;
+        std::unique_lock lock(s.mutex);
+        if (settings.live && error == ES_ERR_NONE) {
+            // What the device still holds plays out in real time: wait for it, at most the drain
+            // limit, ended at once by a stop. More than the limit behind: the device did not play.
+            s.draining = true;
+            const auto playedFor = Clock::now() - s.playStart - s.pausedTotal;
+            const auto queued =
+                std::chrono::milliseconds((s.samplesWritten - s.startSample) * 1000 / s.rate) -
+                std::chrono::duration_cast<std::chrono::milliseconds>(playedFor);
+            const auto limit = std::chrono::milliseconds(settings.limits.drainMs);
+            if (queued.count() > 0) {
+                s.wake.wait_for(lock, std::min(queued, limit), [&s] { return s.stop; });
+                if (s.stop) stopped = true;
+                if (queued > limit) error = ES_ERR_OUTPUT;
+            }
+            s.draining = false;
+        }
+        if (!stopped || error != ES_ERR_NONE) {
+            s.mode = ES_MODE_FINISHED;
+            if (error != ES_ERR_NONE) s.error = error;
+        }
     }
     // The output callbacks always see the end of what they saw start, a stop included.
     if (settings.toCallbacks) settings.action(0, settings.userData);
+    std::lock_guard lock(s.mutex);
+    s.threadDone = true;
+    s.wake.notify_all();
 }
 
 }  // namespace sorvane::esplugin

@@ -1,13 +1,27 @@
 #pragma once
 // One instance of the MP3 decoder module: an input file decoded with libmpg123 and played through
-// libout123 (the default sound device or a WAV file) or handed to the output callbacks, on one
-// decode-and-output thread of its own.
+// libout123 (a sound device or a WAV file) or handed to the output callbacks, on one
+// decode-and-output thread per play.
 //
-// Every call comes from the player's thread; the decode thread only reads the settings fixed
-// before it starts. State, position and the last error are shared under one mutex.
+// The player must never hang on it:
+// - only real sound outputs are tried (no "dummy" or library fallback that swallows the sound
+//   and never drains), in a fixed order among those installed;
+// - at the end of a file a live output is given the time its queued sound needs, at most the
+//   drain limit, and a stop ends the wait at once; an output still behind after the limit did not
+//   play: an output error;
+// - an output that takes no data for the stall limit is an output error: the player sees the
+//   file ended with that error;
+// - stopping waits for the thread at most the stop limit; a thread caught inside the output
+//   library is left to end on its own and takes its stream with it (the module stays loaded for
+//   the life of the process, so its code outlives such a thread).
+//
+// Every call comes from the player's thread; the decode thread works on the stream it was started
+// with, shared with the instance under the stream's mutex.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,10 +33,17 @@ struct out123_struct;
 
 namespace sorvane::esplugin {
 
+// The time limits of an instance, in milliseconds.
+struct TimeLimits {
+    int32_t drainMs = 10000;
+    int32_t stallMs = 10000;
+    int32_t stopMs = 3000;
+};
+
 class DecoderInstance final {
 public:
     DecoderInstance() = default;
-    // Stops and joins the decode thread and closes input and output, even while playing.
+    // Stops the decode thread (see the stop limit) and closes input and output, even while playing.
     ~DecoderInstance();
     DecoderInstance(const DecoderInstance&) = delete;
     DecoderInstance& operator=(const DecoderInstance&) = delete;
@@ -38,6 +59,11 @@ public:
     bool setLimits(int32_t startPos, int32_t endPos);
     void setOutputCallbacks(ESOutputProc output, ESOutputActionProc action, void* userData);
     void useOutputCallbacks(bool use);
+    // The sound output to use instead of the real ones in their order: output drivers of the
+    // output library (comma-separated) and a device name; empty texts restore the default.
+    void setSoundOutput(const char* drivers, const char* device);
+    void setTimeLimits(const TimeLimits& limits);
+    TimeLimits timeLimits();
 
     bool open();
     bool initStream();
@@ -54,50 +80,51 @@ public:
     bool fail(int32_t code);
 
 private:
+    struct Stream;
+    using Clock = std::chrono::steady_clock;
+
     // What the decode thread works with, fixed when playing starts.
     struct RunSettings {
         bool toCallbacks = false;
+        bool live = false;  // a sound device: playing takes real time
         ESOutputProc output = nullptr;
         ESOutputActionProc action = nullptr;
         void* userData = nullptr;
         long long startSample = 0;
         long long endSample = -1;  // -1: to the end of the file
+        TimeLimits limits;
     };
 
     void stopThread();
-    void releaseStream();
-    void run(RunSettings settings);
-    bool deliver(const RunSettings& settings, unsigned char* data, std::size_t bytes);
+    // Watches a play that made no progress for the stall limit (stream mutex held).
+    void checkStall(Stream& stream, Clock::time_point now);
+    static void run(std::shared_ptr<Stream> stream, RunSettings settings);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::thread thread_;
+    std::mutex mutex_;  // settings and lastError_
 
-    // Settings (changed only while no thread runs).
+    // Settings.
     int32_t outputMode_ = ES_OUTPUT_DEVICE;
     std::string inputName_;
     std::string outputName_;
+    std::string drivers_;  // empty: the real outputs in their order
+    std::string device_;
     int32_t startPos_ = 0;
     int32_t endPos_ = 0;
     ESOutputProc outputProc_ = nullptr;
     ESOutputActionProc actionProc_ = nullptr;
     void* userData_ = nullptr;
     bool useCallbacks_ = false;
+    TimeLimits limits_;
 
-    // Stream.
-    mpg123_handle_struct* decoder_ = nullptr;
-    out123_struct* output_ = nullptr;
-    long rate_ = 0;
-    int channels_ = 0;
-    long long lengthSamples_ = 0;
-
-    // Shared with the decode thread (under mutex_).
-    int32_t mode_ = ES_MODE_IDLE;
+    int32_t mode_ = ES_MODE_IDLE;  // idle, opened, ready; the stream's own mode once playing
     int32_t lastError_ = ES_ERR_NONE;
-    bool stop_ = false;
-    bool pauseRequested_ = false;
-    long long samplesWritten_ = 0;
-    long long samplesBuffered_ = 0;
+
+    std::shared_ptr<Stream> stream_;
+    std::thread thread_;
 };
+
+// The output drivers tried for the default sound output, in order, among `installed` (a list
+// as the output library names its modules, comma-separated): the real sound outputs only.
+std::string RealOutputDrivers(const std::string& installed);
 
 }  // namespace sorvane::esplugin

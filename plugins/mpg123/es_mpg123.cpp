@@ -11,6 +11,7 @@
 
 #include "platform/plugin/es_interface.h"
 #include "plugins/mpg123/decoder_instance.h"
+#include "plugins/mpg123/es_extensions.h"
 
 #define ES_EXPORT __attribute__((visibility("default")))
 
@@ -18,6 +19,8 @@ extern "C" {
 #define ES_DECLARE_EXPORT(name, result, params) ES_EXPORT result name params;
 ES_ENTRY_POINTS(ES_DECLARE_EXPORT)
 #undef ES_DECLARE_EXPORT
+ES_EXPORT int32_t ESXSetSoundOutput(intptr_t handle, const char* drivers, const char* device);
+ES_EXPORT int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs);
 }
 
 namespace {
@@ -283,6 +286,24 @@ int32_t ESHasEQ(intptr_t handle, uint8_t* hasEQ) {
 
 int32_t ESEQ(intptr_t handle, int32_t, int32_t) {
     return notImplemented(handle);
+}
+
+int32_t ESXSetSoundOutput(intptr_t handle, const char* drivers, const char* device) {
+    return withInstance(handle, [drivers, device](DecoderInstance& d) {
+        d.setSoundOutput(drivers, device);
+        return true;
+    });
+}
+
+int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs) {
+    return withInstance(handle, [=](DecoderInstance& d) {
+        sorvane::esplugin::TimeLimits limits = d.timeLimits();
+        if (drainMs > 0) limits.drainMs = drainMs;
+        if (stallMs > 0) limits.stallMs = stallMs;
+        if (stopMs > 0) limits.stopMs = stopMs;
+        d.setTimeLimits(limits);
+        return true;
+    });
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 
 #include "platform/plugin/es_interface.h"
 #include "platform/plugin/shared_library.h"
+#include "plugins/mpg123/es_extensions.h"
 #include "tests/plugins/silent_mp3.h"
 #include "tests/support/temp_dir.h"
 
@@ -388,18 +389,68 @@ TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
     EXPECT_EQ(module_.ESLastError(bogus), ES_ERR_HANDLE);
 }
 
-TEST_F(Mpg123ModuleTest, WithoutASoundDeviceTheStreamFailsWithAnOutputError) {
-    // An empty module folder leaves the output library no device driver to try.
-    ASSERT_EQ(setenv("MPG123_MODDIR", dir_.mkdir("no-drivers").c_str(), 1), 0);
-    ASSERT_TRUE(es_true(module_.ESSetInputName(handle_, writeMp3(5).c_str())));
-    ASSERT_TRUE(es_true(module_.ESSetOutputMode(handle_, ES_OUTPUT_DEVICE)));
-    ASSERT_TRUE(es_true(module_.ESSetDevNum(handle_, -1)));
-    ASSERT_TRUE(es_true(module_.ESOpen(handle_)));
-    EXPECT_FALSE(es_true(module_.ESInitStream(handle_)));
+TEST_F(Mpg123ModuleTest, AnOutputThatDoesNotPlayIsAnOutputErrorAndNeverHangs) {
+    const auto setOutput = reinterpret_cast<ESXSetSoundOutputFn>(library_.symbol("ESXSetSoundOutput"));
+    const auto setLimits = reinterpret_cast<ESXSetTimeLimitsFn>(library_.symbol("ESXSetTimeLimits"));
+    ASSERT_NE(setOutput, nullptr);
+    ASSERT_NE(setLimits, nullptr);
+    const std::string mp3 = writeMp3(40);  // about one second of sound
+    struct Case {
+        const char* what;
+        const char* device;
+        bool streamOpens;
+    };
+    // A device that does not exist, and one that takes the sound at once and plays nothing.
+    for (const Case& c : {Case{"no such device", "hw:97,3", false}, Case{"silent device", "null", true}}) {
+        SCOPED_TRACE(c.what);
+        const intptr_t h = module_.ESInitModule();
+        ASSERT_TRUE(es_true(setOutput(h, "alsa", c.device)));
+        ASSERT_TRUE(es_true(setLimits(h, 100, 0, 0)));  // a short drain limit
+        ASSERT_TRUE(es_true(module_.ESSetInputName(h, mp3.c_str())));
+        ASSERT_TRUE(es_true(module_.ESSetOutputMode(h, ES_OUTPUT_DEVICE)));
+        ASSERT_TRUE(es_true(module_.ESOpen(h)));
+        if (!c.streamOpens) {
+            EXPECT_FALSE(es_true(module_.ESInitStream(h)));
+            EXPECT_EQ(module_.ESLastError(h), ES_ERR_OUTPUT);
+            EXPECT_FALSE(es_true(module_.ESPlay(h)));
+        } else {
+            ASSERT_TRUE(es_true(module_.ESInitStream(h))) << module_.ESLastError(h);
+            ASSERT_TRUE(es_true(module_.ESPlay(h)));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while ((module_.ESGetPlayerMode(h) & 0xFF) != ES_MODE_FINISHED &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_EQ(module_.ESGetPlayerMode(h), ES_MODE_FINISHED);
+            EXPECT_EQ(module_.ESLastError(h), ES_ERR_OUTPUT);
+        }
+        EXPECT_EQ(module_.ESDeInitModule(h), 1);
+    }
+}
+
+TEST_F(GatedPlayTest, AnOutputThatTakesNothingIsAnOutputErrorAndTheStopDoesNotWaitForIt) {
+    const auto setLimits = reinterpret_cast<ESXSetTimeLimitsFn>(library_.symbol("ESXSetTimeLimits"));
+    ASSERT_NE(setLimits, nullptr);
+    ASSERT_TRUE(es_true(setLimits(handle_, 0, 300, 50)));  // stall and stop limits
+    startGated();
+    // The output callback does not return: after the stall limit the file counts as ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((module_.ESGetPlayerMode(handle_) & 0xFF) == ES_MODE_PLAYING &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_FINISHED);
     EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_OUTPUT);
-    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_OPENED);
-    EXPECT_FALSE(es_true(module_.ESPlay(handle_)));
-    unsetenv("MPG123_MODDIR");
+    EXPECT_EQ(gate_.calls, 1);
+    // Closing and de-initialising come back while the output still holds the thread.
+    EXPECT_TRUE(es_true(module_.ESClose(handle_)));
+    EXPECT_EQ(module_.ESDeInitModule(handle_), 1);
+    handle_ = 0;
+    EXPECT_EQ(gate_.finishes, 0);
+    // Let go, the thread ends on its own and closes its side of the output.
+    gate_.open = true;
+    while (gate_.finishes == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(gate_.finishes, 1);
+    EXPECT_EQ(gate_.calls, 1);
 }
 
 TEST_F(Mpg123ModuleTest, TextsFollowTheLengthThenBufferProtocol) {
