@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/calendar/zu_lib_date.h"
 #include "platform/core/cp932.h"
 
 namespace sorvane::calmira {
@@ -51,29 +50,30 @@ TEST(CalendarPage, TodayIsMarkedRedOnAHolidayAndPinkOtherwise) {
 }
 
 TEST(CalendarPage, SeasonFiveHasSevenWeeksOnlyInA53WeekYear) {
-    int year52 = 0;
-    int year53 = 0;
-    for (int y = 2020; y < 2050 && (year52 == 0 || year53 == 0); ++y) {
-        (lib::Is53WeekYear(y) ? year53 : year52) = y;
+    // A year begins on the Sunday on or before 1 January and has 53 weeks when the next year
+    // begins 371 days later; season 5 begins 6 + 7 + 6 + 7 weeks after the year's first Sunday.
+    const struct {
+        int year;
+        int weeks;  // of season 5
+        int month;  // its first day
+        int day;
+    } cases[] = {
+        {2022, 7, 6, 26},  // from Sunday 26 December 2021; 2023 begins on 1 January
+        {2028, 7, 6, 25},  // from 26 December 2027; 2029 begins on 31 December 2028
+        {2026, 6, 6, 28},  // from 28 December 2025; 2027 begins on 27 December 2026
+        {2020, 6, 6, 28},  // from 29 December 2019; 2021 begins on 27 December 2020
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        const CalendarPage page = BuildKPage(c.year, 5, kCell, EncodeDate(2000, 1, 1));
+        EXPECT_EQ(page.weeks, c.weeks);
+        EXPECT_EQ(Button(page, 21).month, c.month);
+        EXPECT_EQ(Button(page, 21).day, c.day);
+        EXPECT_TRUE(Button(page, 62).visible);
+        EXPECT_EQ(Button(page, 17).visible, c.weeks == 7);
+        EXPECT_EQ(Button(page, 63).visible, c.weeks == 7);
+        EXPECT_EQ(Button(page, 69).visible, c.weeks == 7);
     }
-    ASSERT_NE(year52, 0);
-    ASSERT_NE(year53, 0);
-    const CalendarPage long5 = BuildKPage(year53, 5, kCell, EncodeDate(2000, 1, 1));
-    const CalendarPage short5 = BuildKPage(year52, 5, kCell, EncodeDate(2000, 1, 1));
-    EXPECT_EQ(long5.weeks, 7);
-    EXPECT_TRUE(Button(long5, 17).visible);
-    EXPECT_TRUE(Button(long5, 69).visible);
-    EXPECT_EQ(short5.weeks, 6);
-    EXPECT_FALSE(Button(short5, 17).visible);
-    EXPECT_FALSE(Button(short5, 63).visible);
-    EXPECT_TRUE(Button(short5, 62).visible);
-    // Season 5 starts after 6 + 7 + 6 + 7 weeks from the year's first Sunday.
-    const platform::DateTime jan1 = EncodeDate(year52, 1, 1);
-    const platform::DateTime first = platform::IncDay(jan1, 1 - platform::DayOfWeek(jan1) + 7 * 26);
-    int y = 0, m = 0, d = 0;
-    platform::DecodeDate(first, y, m, d);
-    EXPECT_EQ(Button(short5, 21).month, m);
-    EXPECT_EQ(Button(short5, 21).day, d);
 }
 
 TEST(CalendarPage, MonthBeginningOnSundayAndTheEndOfTheMonth) {
