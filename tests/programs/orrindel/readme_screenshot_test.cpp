@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QSpinBox>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "platform/app/startup.h"
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "tests/editor/form_fixture.h"
@@ -44,7 +46,9 @@ TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
     ASSERT_FALSE(readme.empty());
     const std::string path = write("zust/Orrindel.zurm", readme);
 
-    // As scripts/run starts it: from the program folder, with the ReadMe as its argument.
+    // As scripts/run starts it: from the program folder, with the ReadMe as its argument, and with
+    // the Windows faces substituted as the start-up does.
+    platform::installFontSubstitutions();
     platform::setCurrentFolder(bin_);
     TEd09Form1& form = start("Orrindel", {"zust/Orrindel.zurm"});
     ASSERT_TRUE(form.isVisible());
@@ -60,10 +64,14 @@ TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
     // Untouched, the document is kept byte for byte.
     EXPECT_EQ(form.Editor9->text(), readme);
 
-    // A Japanese face is installed, and both panes draw text.
-    const QString japanese = platform::qs(ansi("目次"));
-    EXPECT_TRUE(QFontMetrics(form.TreeView1->font()).inFontUcs4(japanese.at(0).unicode()) ||
-                QFontDatabase::families(QFontDatabase::Japanese).size() > 0);
+    // The editor draws with the face its settings name, ＭＳ ゴシック, substituted as the start-up does:
+    // IPAGothic itself holds the characters (not whichever Japanese face a fallback finds).
+    const QString japanese = platform::qs(ansi("目次の本文"));
+    const QRawFont editorFace = QRawFont::fromFont(form.Editor9->font());
+    EXPECT_EQ(editorFace.familyName().compare(QStringLiteral("IPAGothic"), Qt::CaseInsensitive), 0)
+        << editorFace.familyName().toStdString();
+    for (const QChar c : japanese)
+        EXPECT_TRUE(editorFace.supportsCharacter(c)) << static_cast<unsigned>(c.unicode());
     QApplication::processEvents();
     const QImage shot = form.grab().toImage();
     ASSERT_FALSE(shot.isNull());
@@ -73,16 +81,25 @@ TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
     EXPECT_GT(inkedPixels(shot, text.adjusted(2, 2, -2, -2)), 500);
     EXPECT_TRUE(shot.save(QString::fromStdString(dir_.file("orrindel-readme.png"))));
 
-    // A Japanese line drawn with the editor's font leaves ink (no empty boxes of a missing face).
-    QImage line(400, 40, QImage::Format_RGB32);
-    line.fill(Qt::white);
-    {
-        QPainter painter(&line);
-        painter.setFont(form.Editor9->font());
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, 400, 40), Qt::AlignLeft | Qt::AlignVCenter, japanese);
+    // Japanese drawn with each pane's font shows glyphs: ink, and two characters that differ (the
+    // boxes drawn for missing glyphs would look alike).
+    for (const QWidget* pane :
+         {static_cast<const QWidget*>(form.TreeView1), static_cast<const QWidget*>(form.Editor9)}) {
+        const auto drawn = [&](const QString& text) {
+            QImage image(80, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(pane->font());
+            painter.setPen(Qt::black);
+            painter.drawText(image.rect(), Qt::AlignCenter, text);
+            return image;
+        };
+        const QImage first = drawn(japanese.mid(0, 1));
+        const QImage second = drawn(japanese.mid(1, 1));
+        EXPECT_GT(inkedPixels(first, first.rect()), 10);
+        EXPECT_GT(inkedPixels(second, second.rect()), 10);
+        EXPECT_NE(first, second);
     }
-    EXPECT_GT(inkedPixels(line, line.rect()), 30);
 }
 
 // The settings Orrindel is delivered with offer every processing command, in the order of their ids.
