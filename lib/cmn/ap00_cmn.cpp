@@ -22,8 +22,22 @@ int CharHeightOf(int scType) noexcept {
     return scType >= 1 && scType <= 9 ? kHeights[scType - 1] : 13;
 }
 
+int OsPlatformOf(int platformId) noexcept {
+    switch (platformId) {
+        case 0:  // Win32s
+            return 3;
+        case 1:  // the 9x family
+            return 4;
+        case 2:  // the NT family
+            return 5;
+        default:
+            return 0;
+    }
+}
+
 int OsPlatform() noexcept {
-    return 5;
+    constexpr int kNtFamilyId = 2;
+    return OsPlatformOf(kNtFamilyId);
 }
 
 }  // namespace sorvane::lib

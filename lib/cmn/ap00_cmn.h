@@ -59,7 +59,11 @@ int SizeClass(int screenHeight) noexcept;
 // classes 1 to 9, and 13 for any other value.
 int CharHeightOf(int scType) noexcept;
 
-// The platform family: 5, the NT family, on every system this suite runs on.
+// The platform family of a platform identifier that the version query reports: 3 for Win32s (0),
+// 4 for the 9x family (1), 5 for the NT family (2), 0 for any other identifier.
+int OsPlatformOf(int platformId) noexcept;
+
+// The platform family of this system: every system this suite runs on counts as the NT family (5).
 int OsPlatform() noexcept;
 
 }  // namespace sorvane::lib

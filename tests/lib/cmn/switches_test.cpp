@@ -88,8 +88,11 @@ TEST(Globals, CharHeightFollowsTheSizeClass) {
     EXPECT_EQ(CharHeightOf(-1), 13);
 }
 
-TEST(Globals, OsPlatformIsTheNtFamily) {
-    EXPECT_EQ(OsPlatform(), 5);
+TEST(Globals, OsPlatformByThePlatformIdentifier) {
+    const int families[][2] = {{0, 3}, {1, 4}, {2, 5}, {3, 0}, {-1, 0}, {99, 0}};
+    for (const auto& [id, family] : families)
+        EXPECT_EQ(OsPlatformOf(id), family) << id;
+    EXPECT_EQ(OsPlatform(), 5);  // this system counts as the NT family
 }
 
 }  // namespace
