@@ -15,25 +15,15 @@
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/track_lines.h"
 
 namespace sorvane::editor {
 namespace {
 
+using sorvane::testing::TrackLines;
+
 using platform::ansi;
 using sorvane::testing::TempDir;
-
-// A trace object that keeps the detail lines.
-class RecordingParts final : public lib::TZuParts {
-public:
-    bool Init(std::string_view, std::string_view) override { return true; }
-    void Start(std::string_view) override {}
-    void Enter(std::string_view, std::string_view) override {}
-    void Exit() override {}
-    void Message(std::string_view, std::string_view, std::string_view) override {}
-    void Track(std::string_view text) override { lines.emplace_back(text); }
-    void End() override {}
-    std::vector<std::string> lines;
-};
 
 LineSource sourceOf(const std::vector<std::string>& lines) {
     return LineSource{static_cast<int>(lines.size()), [&lines](int k) { return std::string_view(lines[k]); }};
@@ -72,7 +62,7 @@ protected:
     }
 
     TempDir dir_;
-    RecordingParts parts_;
+    TrackLines parts_;
     lib::AppGlobals globals_;
     lib::ProgramTable table_;
     PlayContext context_;

@@ -5,22 +5,14 @@
 #include "grid/str_cgrid_design.h"
 #include "grid/str_col_grid.h"
 #include "platform/core/cp932.h"
+#include "tests/support/error_text.h"
 
 namespace sorvane::grid {
 namespace {
 
 using platform::ansi;
 
-// Runs `f` and returns the message of the error of type E it raises ("" when none).
-template <typename E, typename F>
-std::string messageOf(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.message();
-    }
-    return {};
-}
+using sorvane::testing::messageOf;
 
 class CellParamTest : public ::testing::Test {
 protected:

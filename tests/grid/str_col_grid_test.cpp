@@ -8,21 +8,14 @@
 #include <stdexcept>
 
 #include "platform/core/cp932.h"
+#include "tests/support/error_text.h"
 
 namespace sorvane::grid {
 namespace {
 
 using platform::ansi;
 
-template <typename E, typename F>
-std::string messageOf(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.message();
-    }
-    return {};
-}
+using sorvane::testing::messageOf;
 
 class StrColGridTest : public ::testing::Test {
 protected:

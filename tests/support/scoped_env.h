@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace sorvane::testing {
 
 class ScopedEnv final {
@@ -33,6 +35,17 @@ public:
 private:
     std::string name_;
     std::optional<std::string> old_;
+};
+
+// $XDG_CONFIG_HOME in a temporary folder of its own for the object's lifetime (the registry store's
+// file and the per-user copies of ini files go there).
+class TempConfigHome final {
+public:
+    const std::string& path() const noexcept { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    ScopedEnv env_{"XDG_CONFIG_HOME", dir_.path()};
 };
 
 }  // namespace sorvane::testing

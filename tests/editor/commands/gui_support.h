@@ -9,30 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_env.h"
 
 namespace sorvane::editor::testing {
 
 // $XDG_CONFIG_HOME in a temporary folder for the test's lifetime (the registry store's file).
-class ConfigHome final {
-public:
-    ConfigHome() {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous_ = old;
-        ::setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-    }
-    ~ConfigHome() {
-        if (previous_.empty())
-            ::unsetenv("XDG_CONFIG_HOME");
-        else
-            ::setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
-    }
-    ConfigHome(const ConfigHome&) = delete;
-    ConfigHome& operator=(const ConfigHome&) = delete;
-
-private:
-    sorvane::testing::TempDir dir_;
-    std::string previous_;
-};
+using ConfigHome = sorvane::testing::TempConfigHome;
 
 // Runs `act` on the modal widget as soon as one is shown (checked every 5 ms).
 inline void whenModal(std::function<void(QWidget*)> act) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/settings/registry_store.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::editor {
@@ -14,25 +15,7 @@ namespace {
 using Items = std::vector<std::string>;
 
 // The registry store in a temporary configuration folder for the test's lifetime.
-class ConfigHome final {
-public:
-    ConfigHome() {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous_ = old;
-        ::setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-    }
-    ~ConfigHome() {
-        if (previous_.empty())
-            ::unsetenv("XDG_CONFIG_HOME");
-        else
-            ::setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
-    }
-    ConfigHome(const ConfigHome&) = delete;
-    ConfigHome& operator=(const ConfigHome&) = delete;
-
-private:
-    sorvane::testing::TempDir dir_;
-    std::string previous_;
-};
+using ConfigHome = sorvane::testing::TempConfigHome;
 
 TEST(SearchSettings, HistoryIsNewestFirstWithoutRepeatsAndCapped) {
     Items items;

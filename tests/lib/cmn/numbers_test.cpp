@@ -11,23 +11,14 @@
 #include "platform/core/notice.h"
 #include "platform/settings/ini_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/track_lines.h"
 
 namespace sorvane::lib {
 namespace {
 
-using platform::ansi;
+using sorvane::testing::TrackLines;
 
-class TrackLines final : public TZuParts {
-public:
-    bool Init(std::string_view, std::string_view) override { return true; }
-    void Start(std::string_view) override {}
-    void Enter(std::string_view, std::string_view) override {}
-    void Exit() override {}
-    void Message(std::string_view, std::string_view, std::string_view) override {}
-    void Track(std::string_view text) override { lines.emplace_back(text); }
-    void End() override {}
-    std::vector<std::string> lines;
-};
+using platform::ansi;
 
 class Numbers : public ::testing::Test {
 protected:

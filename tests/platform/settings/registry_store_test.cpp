@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/cp932.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {
@@ -20,21 +21,10 @@ const char* const kEditorKey = "\\Software\\marlo.venteri\\Velmora\\TStrings Pro
 
 class RegistryStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old, hadOld_ = true;
-        ::setenv("XDG_CONFIG_HOME", (dir.path() + "cfg").c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadOld_)
-            ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
     std::string storeFile() const { return dir.path() + "cfg/sorvane/registry.ini"; }
 
     TempDir dir;
-    std::string old_;
-    bool hadOld_ = false;
+    testing::ScopedEnv config{"XDG_CONFIG_HOME", dir.path() + "cfg"};
 };
 
 TEST_F(RegistryStoreTest, KeepsOneSectionPerKeyPathInTheUsersConfigFolder) {

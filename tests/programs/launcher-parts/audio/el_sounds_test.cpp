@@ -22,8 +22,11 @@
 #include "tests/plugins/silent_mp3.h"
 #include "tests/programs/launcher-parts/audio/stub_state.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/track_lines.h"
 
 namespace {
+
+using sorvane::testing::TrackLines;
 
 using sorvane::audio::LoadDecoderModules;
 using sorvane::audio::TElPlayer;
@@ -43,19 +46,6 @@ int raisedCode(const std::function<void()>& call) {
     }
     return -1;
 }
-
-// A trace object that keeps the detail lines.
-class RecordingTrace final : public sorvane::lib::TZuParts {
-public:
-    bool Init(std::string_view, std::string_view) override { return true; }
-    void Start(std::string_view) override {}
-    void Enter(std::string_view, std::string_view) override {}
-    void Exit() override {}
-    void Message(std::string_view, std::string_view, std::string_view) override {}
-    void Track(std::string_view text) override { lines.emplace_back(text); }
-    void End() override {}
-    std::vector<std::string> lines;
-};
 
 class PlayerTest : public ::testing::Test {
 protected:
@@ -149,7 +139,7 @@ TEST_F(PlayerTest, LoadBindsInitialisesAndRegistersTheCallbacksUnloadDeInitialis
 
 TEST_F(PlayerTest, ModulesThatCannotBeLoadedOrInitialisedAreRefused) {
     TempDir dir;
-    RecordingTrace trace;
+    TrackLines trace;
     sorvane::lib::ap00Cmn.objParts = &trace;
     struct Case {
         const char* what;
