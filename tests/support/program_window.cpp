@@ -20,13 +20,20 @@ ProgramWindowFixture::ProgramWindowFixture()
 
 ProgramWindowFixture::~ProgramWindowFixture() {
     resetGlobals();
+    lib::ap00Cmn.objParts = nullptr;  // the test's trace object goes with the test
     platform::setCurrentFolder(previousFolder_);
 }
 
 void ProgramWindowFixture::resetGlobals() {
-    delete lib::ap00Cmn.objParts;
+    if (lib::ap00Cmn.objParts != testTrace_) delete lib::ap00Cmn.objParts;
     lib::ap00Cmn = lib::AppGlobals{};
+    lib::ap00Cmn.objParts = testTrace_;
     lib::ap00Link = lib::ProgramTable{};
+}
+
+void ProgramWindowFixture::useTrace(lib::TZuParts& trace) {
+    testTrace_ = &trace;
+    lib::ap00Cmn.objParts = testTrace_;
 }
 
 void ProgramWindowFixture::setProgram(const std::string& name, const std::vector<std::string>& args) {
@@ -51,9 +58,8 @@ void ProgramWindowFixture::useScreens(std::vector<platform::ScreenInfo> screens)
 }
 
 void ProgramWindowFixture::fixClock(platform::DateTime now) {
-    scopedClock_.reset();
-    clock_.emplace(now);
-    scopedClock_.emplace(*clock_);
+    clock_.set(now);
+    if (!scopedClock_) scopedClock_.emplace(clock_);
 }
 
 std::string ProgramWindowFixture::write(const std::string& relative, const std::string& bytes) const {

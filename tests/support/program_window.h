@@ -20,6 +20,10 @@
 #include "platform/process/recording_backend.h"
 #include "tests/support/temp_dir.h"
 
+namespace sorvane::lib {
+class TZuParts;
+}
+
 namespace sorvane::testing {
 
 class ProgramWindowFixture {
@@ -29,15 +33,18 @@ public:
     ProgramWindowFixture(const ProgramWindowFixture&) = delete;
     ProgramWindowFixture& operator=(const ProgramWindowFixture&) = delete;
 
-    // The program's globals and program table as at a program's start.
-    static void resetGlobals();
+    // The program's globals and program table as at a program's start (with the test's trace object
+    // when it gave one).
+    void resetGlobals();
+    // Every start gets this trace object, which the test owns, in place of one of its own.
+    void useTrace(lib::TZuParts& trace);
     // Resets the globals and makes the program's arguments: argument 0 is bin/ + `name`, then `args`.
     void setProgram(const std::string& name, const std::vector<std::string>& args);
 
     // One screen of this size (available area the same) in place of the 1024 x 768 one.
     void useScreen(int width, int height);
     void useScreens(std::vector<platform::ScreenInfo> screens);
-    // The clock stands at `now` (and moves only when the test moves it).
+    // The program's clock is clock_, standing at `now` (it moves only when the test moves it).
     void fixClock(platform::DateTime now);
 
     // Writes a file below the program folder ("ini/a.ini") and answers its path.
@@ -50,9 +57,10 @@ public:
     std::string previousFolder_;
     platform::ScriptedDialogs dialogs_;
     platform::RecordingProcessBackend starter_;
-    std::optional<platform::FixedClock> clock_;
+    platform::FixedClock clock_{platform::DateTime()};  // the program's clock once fixClock has been called
 
 private:
+    lib::TZuParts* testTrace_ = nullptr;
     std::optional<platform::FixedScreenService> screens_;
     std::optional<platform::ScopedScreenService> scopedScreens_;
     platform::ScopedDialogService scopedDialogs_;

@@ -21,7 +21,7 @@
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
 #include "programs/calmira/ap_main.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_window.h"
 
 namespace sorvane::calmira::fixtures {
 
@@ -47,18 +47,12 @@ public:
     std::vector<std::string> entered;
 };
 
-class CalmiraWindow : public ::testing::Test {
+class CalmiraWindow : public sorvane::testing::ProgramWindow<TApForm1> {
 protected:
-    CalmiraWindow()
-        : bin_(dir_.mkdir("bin")),
-          previousFolder_(platform::currentFolder()),
-          screens_({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}}),
-          scopedScreens_(screens_),
-          scopedDialogs_(dialogs_),
-          scopedStarter_(starter_),
-          // Tuesday 6 January 2026: season 1, week 2, weekday 3 of the week-based year 2026.
-          clock_(platform::EncodeDateTime(2026, 1, 6, 9, 0, 0)),
-          scopedClock_(clock_) {
+    CalmiraWindow() {
+        // Tuesday 6 January 2026: season 1, week 2, weekday 3 of the week-based year 2026.
+        fixClock(platform::EncodeDateTime(2026, 1, 6, 9, 0, 0));
+        useTrace(parts_);
         dir_.mkdir("bin/param");
         QImage picture(40, 60, QImage::Format_RGB32);
         picture.fill(Qt::blue);
@@ -71,54 +65,21 @@ protected:
             "[TIMER END]\r\n");
         writeIni("");
     }
-    ~CalmiraWindow() override {
-        form_.reset();
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = previousParts_;
-        platform::setCurrentFolder(previousFolder_);
-    }
+    ~CalmiraWindow() override { form_.reset(); }  // before the trace object it writes to
 
     void writeIni(const std::string& extra) {
         dir_.write("bin/ini/Calmira.ini", "[Calmira]\r\nImageJpg=param/day.png\r\nZustDir=" + zust_ +
                                               "\r\nZustHead=zu\r\nZustProg=" + diaryProg_ + "\r\n" + extra);
     }
 
-    TApForm1& start(const std::vector<std::string>& args = {}) {
-        form_.reset();
-        lib::ap00Cmn = lib::AppGlobals{};
-        lib::ap00Cmn.objParts = &parts_;
-        argStorage_ = {bin_ + "Calmira"};
-        argStorage_.insert(argStorage_.end(), args.begin(), args.end());
-        argv_.clear();
-        for (std::string& a : argStorage_)
-            argv_.push_back(a.data());
-        argv_.push_back(nullptr);
-        platform::initProgram(static_cast<int>(argStorage_.size()), argv_.data());
-        form_ = std::make_unique<TApForm1>();
-        return *form_;
-    }
+    TApForm1& start(const std::vector<std::string>& args = {}) { return startProgram("Calmira", args); }
 
     // Messages shown after the handler that caused them (posted to the event queue).
     void runPosted() { QCoreApplication::sendPostedEvents(); }
 
-    lib::TZuParts* previousParts_ = lib::ap00Cmn.objParts;
     RecordingParts parts_;
-    sorvane::testing::TempDir dir_;
-    std::string bin_;
-    std::string previousFolder_;
     std::string diaryProg_;
     std::string zust_;
-    platform::FixedScreenService screens_;
-    platform::ScopedScreenService scopedScreens_;
-    platform::ScriptedDialogs dialogs_;
-    platform::ScopedDialogService scopedDialogs_;
-    platform::RecordingProcessBackend starter_;
-    platform::ScopedProcessBackend scopedStarter_;
-    platform::FixedClock clock_;
-    platform::ScopedClock scopedClock_;
-    std::vector<std::string> argStorage_;
-    std::vector<char*> argv_;
-    std::unique_ptr<TApForm1> form_;
 };
 
 }  // namespace sorvane::calmira::fixtures
