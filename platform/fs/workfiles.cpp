@@ -84,6 +84,17 @@ std::string homeFolder() {
     return {};
 }
 
+// The user's base directory that `variable` names ($XDG_CACHE_HOME, $XDG_DATA_HOME) when it holds
+// an absolute path, else home + "/" + `fallback`; without a trailing "/". Throws IoError without a
+// home folder.
+std::string baseDirectory(const char* variable, std::string_view fallback) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
+        return ExcludeTrailingPathDelimiter(fromUtf8(xdg));
+    const std::string home = homeFolder();
+    if (home.empty()) fsdetail::throwIo("Cannot create folder", "~/" + std::string(fallback), ENOENT);
+    return ExcludeTrailingPathDelimiter(fromUtf8(home) + "/" + std::string(fallback));
+}
+
 }  // namespace
 
 std::string temporaryFolder(std::string_view setting) {
@@ -155,15 +166,7 @@ bool removeCreatedWorkFile(std::string_view path, const std::vector<std::string>
 }
 
 std::string userDataFolder(std::string_view name) {
-    std::string data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-        data = fromUtf8(xdg);
-    } else {
-        const std::string home = homeFolder();
-        if (home.empty()) fsdetail::throwIo("Cannot create folder", "~/.local/share", ENOENT);
-        data = fromUtf8(home) + "/.local/share";
-    }
-    const std::string folder = ExcludeTrailingPathDelimiter(data) + "/" + std::string(name);
+    const std::string folder = baseDirectory("XDG_DATA_HOME", ".local/share") + "/" + std::string(name);
     // Each missing level is made, private as the base directory rules ask for data folders.
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string level = folder.substr(0, slash);
@@ -177,15 +180,7 @@ std::string userDataFolder(std::string_view name) {
 }
 
 std::string downloadFolder() {
-    std::string cache;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
-        cache = fromUtf8(xdg);
-    } else {
-        const std::string home = homeFolder();
-        if (home.empty()) fsdetail::throwIo("Cannot create folder", "~/.cache/aozora", ENOENT);
-        cache = fromUtf8(home) + "/.cache";
-    }
-    cache = ExcludeTrailingPathDelimiter(cache);
+    const std::string cache = baseDirectory("XDG_CACHE_HOME", ".cache");
     if (::mkdir(toUtf8(cache).c_str(), 0700) != 0 && errno != EEXIST) {
         fsdetail::throwIo("Cannot create folder", cache, errno);
     }
