@@ -28,6 +28,7 @@
 #include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
+#include "lib/link/combo_titles.h"
 #include "platform/app/application.h"
 #include "platform/app/colors.h"
 #include "platform/app/dialogs.h"
@@ -41,6 +42,7 @@
 #include "platform/fs/program.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/buttons.h"
+#include "platform/gui/painting.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/splitter.h"
 #include "platform/gui/window_menu.h"
@@ -54,34 +56,6 @@ using platform::ansi;
 using platform::qs;
 
 namespace {
-
-// The program list as the program-table loader fills it.
-class ComboTitles final : public lib::ProgramTitleList {
-public:
-    explicit ComboTitles(QComboBox* combo) : combo_(combo) {}
-    void clear() override { combo_->clear(); }
-    void add(const std::string& title) override { combo_->addItem(qs(title)); }
-    void selectItem(int index) override { combo_->setCurrentIndex(index < combo_->count() ? index : -1); }
-    void setDropDownCount(int count) override { combo_->setMaxVisibleItems(std::max(count, 1)); }
-
-private:
-    QComboBox* combo_ = nullptr;
-};
-
-// A small picture for the tree commands: a box with a sign, drawn, so no picture file is needed.
-QPixmap signPicture(const QString& sign) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0x40, 0x40, 0x40));
-    painter.drawRect(1, 1, 13, 13);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, sign);
-    return pixmap;
-}
 
 // The size and depth boxes carry their up-down arrows inside: wider than the bare edit (23), still
 // clear of the pictures at the left base.
@@ -193,16 +167,16 @@ void TEd09Form1::buildControls() {
     edtPoint->setToolTip(qs(ansi("ポイントの深さ")));
 
     imgCollapse = new platform::ImageButton(Panel20);
-    imgCollapse->setPixmap(signPicture(QStringLiteral("-")));
+    imgCollapse->setPixmap(platform::signPicture(QStringLiteral("-")));
     imgCollapse->setToolTip(qs(ansi("全折込")));
     imgExpand2 = new platform::ImageButton(Panel20);
-    imgExpand2->setPixmap(signPicture(QStringLiteral("2")));
+    imgExpand2->setPixmap(platform::signPicture(QStringLiteral("2")));
     imgExpand2->setToolTip(qs(ansi("全展開")));
     imgExpand = new platform::ImageButton(Panel20);
-    imgExpand->setPixmap(signPicture(QStringLiteral("+")));
+    imgExpand->setPixmap(platform::signPicture(QStringLiteral("+")));
     imgExpand->setToolTip(qs(ansi("全展開")));
     imgUndo = new platform::ImageButton(Panel20);
-    imgUndo->setPixmap(signPicture(QStringLiteral("<")));
+    imgUndo->setPixmap(platform::signPicture(QStringLiteral("<")));
     imgUndo->setToolTip(qs(ansi("元に戻す")));
 
     connect(btnBaseLine, &controls::TplButton::clicked, this, &TEd09Form1::btnBaseLineClick);
@@ -408,7 +382,7 @@ void TEd09Form1::FormCreateProc() {
     ap00Cmn.flgEdit = editModeAtStart(mode, s.modEdit, ap00Cmn.flgEdit);
     acEdit->setChecked(ap00Cmn.flgEdit);
 
-    ComboTitles titles(GcboxCmd);
+    lib::ComboTitles titles(GcboxCmd);
     lib::LoadProgramTable(ap00Cmn.pathProgram, titles);
 
     // Start document.

@@ -125,4 +125,18 @@ QImage transparentByBottomLeft(const QImage& bitmap) {
     return out;
 }
 
+QPixmap signPicture(const QString& sign) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    painter.drawRect(1, 1, 13, 13);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, sign);
+    return pixmap;
+}
+
 }  // namespace sorvane::platform

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPalette>
+#include <QPixmap>
 #include <QRegion>
 
 class QPainter;
@@ -45,5 +46,9 @@ QRegion roundedMask(const QSize& size, int corner = 10);
 
 // The bitmap with every pixel of the colour of its bottom-left pixel made transparent.
 QImage transparentByBottomLeft(const QImage& bitmap);
+
+// A 16 x 16 picture of a box with a sign in it ("+", "-", "2"...): the tree commands' pictures,
+// drawn so that no picture file is needed.
+QPixmap signPicture(const QString& sign);
 
 }  // namespace sorvane::platform

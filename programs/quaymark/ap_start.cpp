@@ -31,6 +31,7 @@
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "lib/link/ap00_link.h"
+#include "lib/link/combo_titles.h"
 #include "platform/app/application.h"
 #include "platform/app/colors.h"
 #include "platform/app/dialogs.h"
@@ -46,6 +47,7 @@
 #include "platform/gui/buttons.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/inputs.h"
+#include "platform/gui/painting.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/splitter.h"
 #include "platform/gui/statusline.h"
@@ -71,39 +73,11 @@ constexpr int kDesignWidth = 603;
 constexpr int kStartHeight = 550;
 constexpr int kDefaultHeight = 460;
 
-// The program table's titles in the hidden program list.
-class ComboTitles final : public lib::ProgramTitleList {
-public:
-    explicit ComboTitles(QComboBox* combo) : combo_(combo) {}
-    void clear() override { combo_->clear(); }
-    void add(const std::string& title) override { combo_->addItem(qs(title)); }
-    void selectItem(int index) override { combo_->setCurrentIndex(index < combo_->count() ? index : -1); }
-    void setDropDownCount(int count) override { combo_->setMaxVisibleItems(std::max(count, 1)); }
-
-private:
-    QComboBox* combo_ = nullptr;
-};
-
 platform::ActionSpec actionSpec(const QString& caption, const QKeySequence& shortcut = {}) {
     platform::ActionSpec spec;
     spec.caption = caption;
     spec.shortcut = shortcut;
     return spec;
-}
-
-// The pictures of the tree commands: a box with a sign.
-QPixmap signPicture(const QString& sign) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0x40, 0x40, 0x40));
-    painter.drawRect(1, 1, 13, 13);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, sign);
-    return pixmap;
 }
 
 bool startsWithChar(const std::string& text, char c) {
@@ -167,13 +141,13 @@ void TApStartForm1::buildControls() {
     connect(edtSize, &QSpinBox::valueChanged, this, [this] { edtSizeChange(); });
 
     imgExpand = new platform::ImageButton(Panel20);
-    imgExpand->setPixmap(signPicture(QStringLiteral("+")));
+    imgExpand->setPixmap(platform::signPicture(QStringLiteral("+")));
     imgExpand->setToolTip(qs(ansi("全展開")));
     imgCollapse = new platform::ImageButton(Panel20);
-    imgCollapse->setPixmap(signPicture(QStringLiteral("-")));
+    imgCollapse->setPixmap(platform::signPicture(QStringLiteral("-")));
     imgCollapse->setToolTip(qs(ansi("全折込")));
     imgExpand2 = new platform::ImageButton(Panel20);
-    imgExpand2->setPixmap(signPicture(QStringLiteral("2")));
+    imgExpand2->setPixmap(platform::signPicture(QStringLiteral("2")));
     imgExpand2->setToolTip(qs(ansi("全展開")));
     connect(imgExpand, &platform::ImageButton::clicked, this, [this] { imgExpandClick(); });
     connect(imgCollapse, &platform::ImageButton::clicked, this, [this] { imgCollapseClick(); });
@@ -452,7 +426,7 @@ void TApStartForm1::FormCreateProc() {
         titleWindow = settings.title;
     }
 
-    ComboTitles titles(GcboxProc);
+    lib::ComboTitles titles(GcboxProc);
     lib::LoadProgramTable(ap00Cmn.pathProgram, titles);
 
     if (!startMode) {

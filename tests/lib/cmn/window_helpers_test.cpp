@@ -2,6 +2,7 @@
 // globals kept around the embedded editor window, and the button sizes of a size class.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "lib/cmn/make_button.h"
 #include "lib/cmn/readme_guard.h"
 #include "lib/cmn/zu_parts.h"
+#include "lib/link/combo_titles.h"
 #include "platform/app/application.h"
 #include "platform/core/cp932.h"
 #include "platform/gui/indicators.h"
@@ -187,6 +189,23 @@ TEST(Layout, ButtonSizesFollowTheCharacterHeight) {
         EXPECT_EQ(ButtonWidthOf(c.charHeight, 60), c.width60) << c.charHeight;
         EXPECT_EQ(ButtonWidthOf(c.charHeight, 65), c.width65) << c.charHeight;
     }
+}
+
+TEST(ComboTitles, TheProgramTableFillsTheList) {
+    QComboBox combo;
+    ComboTitles titles(&combo);
+    titles.add(ansi("エディタ"));
+    titles.add("Viewer");
+    titles.setDropDownCount(0);
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), platform::toQString(ansi("エディタ")));
+    EXPECT_EQ(combo.maxVisibleItems(), 1);
+    titles.selectItem(1);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    titles.selectItem(2);  // past the last item: none
+    EXPECT_EQ(combo.currentIndex(), -1);
+    titles.clear();
+    EXPECT_EQ(combo.count(), 0);
 }
 
 }  // namespace

@@ -122,5 +122,17 @@ TEST(Painting, TransparentByTheBottomLeftPixel) {
     EXPECT_TRUE(transparentByBottomLeft(QImage()).isNull());
 }
 
+TEST(Painting, SignPictureIsABoxWithItsSign) {
+    const QImage plus = signPicture(QStringLiteral("+")).toImage();
+    const QImage minus = signPicture(QStringLiteral("-")).toImage();
+    EXPECT_EQ(plus.size(), QSize(16, 16));
+    EXPECT_EQ(plus.pixelColor(1, 1), QColor(0x40, 0x40, 0x40));  // the box's corners
+    EXPECT_EQ(plus.pixelColor(14, 14), QColor(0x40, 0x40, 0x40));
+    EXPECT_EQ(plus.pixelColor(0, 0).alpha(), 0);  // outside the box
+    EXPECT_EQ(plus.pixelColor(15, 15).alpha(), 0);
+    EXPECT_NE(plus, minus);                                      // the signs differ
+    EXPECT_EQ(plus.copy(0, 0, 16, 2), minus.copy(0, 0, 16, 2));  // the boxes do not
+}
+
 }  // namespace
 }  // namespace sorvane::platform

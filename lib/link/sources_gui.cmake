@@ -1,0 +1,3 @@
+list(APPEND SORVANE_LIB_GUI_SOURCES
+  link/combo_titles.cpp
+)
