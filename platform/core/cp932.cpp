@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -158,8 +159,12 @@ bool isPairValue(std::uint32_t value) {
 
 // Walks code page 932 text and reports each character (codePoint), each stray byte (stray) and
 // each invalid UTF-8 byte carried by a pair (invalidByte).
+// How two user-defined characters in a row are read: as the pair a name conversion wrote, or
+// (text read from a code page 932 file) as the two characters themselves.
+enum class Pairs { Decode, Keep };
+
 template <typename Sink>
-void decode(std::string_view text, Sink& sink) {
+void decode(std::string_view text, Sink& sink, Pairs pairs = Pairs::Decode) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -170,8 +175,8 @@ void decode(std::string_view text, Sink& sink) {
             ++i;
             continue;
         }
-        if (isUserLead(b) && i + 3 < n && trailIndex(at(i + 1)) >= 0 && isUserLead(at(i + 2)) &&
-            trailIndex(at(i + 3)) >= 0) {
+        if (pairs == Pairs::Decode && isUserLead(b) && i + 3 < n && trailIndex(at(i + 1)) >= 0 &&
+            isUserLead(at(i + 2)) && trailIndex(at(i + 3)) >= 0) {
             const std::uint32_t hi = (b - 0xF0u) * 188 + static_cast<std::uint32_t>(trailIndex(at(i + 1)));
             const std::uint32_t lo =
                 (at(i + 2) - 0xF0u) * 188 + static_cast<std::uint32_t>(trailIndex(at(i + 3)));
@@ -182,6 +187,7 @@ void decode(std::string_view text, Sink& sink) {
                 } else {
                     sink.codePoint(static_cast<char32_t>(value));
                 }
+                sink.pairRead();
                 i += 4;
                 continue;
             }
@@ -219,9 +225,11 @@ void appendUtf8(std::string& out, char32_t c) {
 
 struct Utf8Sink final {
     std::string out;
+    bool pairs = false;  // a pair was read
     void codePoint(char32_t c) { appendUtf8(out, c); }
     void stray(unsigned char b) { out += static_cast<char>(b); }
     void invalidByte(unsigned char b) { out += static_cast<char>(b); }
+    void pairRead() { pairs = true; }
 };
 
 struct ConsoleSink final {
@@ -235,6 +243,7 @@ struct ConsoleSink final {
     }
     void stray(unsigned char) { out += '?'; }
     void invalidByte(unsigned char) { out += '?'; }
+    void pairRead() {}
 };
 
 struct QStringSink final {
@@ -249,6 +258,7 @@ struct QStringSink final {
     }
     void stray(unsigned char b) { out += QChar(static_cast<char16_t>(kStrayEscape + b)); }
     void invalidByte(unsigned char b) { out += QChar(static_cast<char16_t>(kInvalidEscape + b)); }
+    void pairRead() {}
 };
 
 // --- events -> code page 932 ------------------------------------------------------------------
@@ -393,6 +403,21 @@ const std::string& consoleCodeset() {
 
 namespace {
 
+// Whether a UTF-8 path names an entry (a link counts, whatever it points to).
+bool entryExists(const std::string& utf8Path) {
+    struct stat st {};
+    return !utf8Path.empty() && ::lstat(utf8Path.c_str(), &st) == 0;
+}
+
+// Whether the folder part of a UTF-8 path is a folder ("" or no "/": the current one).
+bool folderExists(const std::string& utf8Path) {
+    const std::size_t slash = utf8Path.rfind('/');
+    if (slash == std::string::npos) return true;
+    const std::string folder = slash == 0 ? std::string("/") : utf8Path.substr(0, slash);
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Length of the character at `i`: a lead byte with a byte after it starts a two-byte character.
 std::size_t charSize(std::string_view text, std::size_t i) noexcept {
     return isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
@@ -460,6 +485,13 @@ QString toQString(std::string_view cp932) {
     return sink.out;
 }
 
+QString toQStringText(std::string_view cp932) {
+    if (isAscii(cp932)) return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
+    QStringSink sink;
+    decode(cp932, sink, Pairs::Keep);
+    return sink.out;
+}
+
 std::string fromQString(const QString& text, bool* lossy) {
     return encodeQString(text, Fit::Lossless, lossy);
 }
@@ -472,6 +504,13 @@ std::string toUtf8(std::string_view cp932) {
     if (isAscii(cp932)) return std::string(cp932);
     Utf8Sink sink;
     decode(cp932, sink);
+    if (!sink.pairs || entryExists(sink.out)) return std::move(sink.out);
+    // Two user-defined characters that read as a pair may be just that, written on Windows: when
+    // only that spelling names an entry (or the folder of a new one), the name is taken so.
+    Utf8Sink text;
+    decode(cp932, text, Pairs::Keep);
+    if (entryExists(text.out) || (folderExists(text.out) && !folderExists(sink.out)))
+        return std::move(text.out);
     return std::move(sink.out);
 }
 

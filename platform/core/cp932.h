@@ -61,9 +61,14 @@ std::size_t findCharsFromBoundary(std::string_view text, std::string_view part,
 
 // --- widgets: code page 932 <-> QString -----------------------------------------------------
 
-// Pairs are decoded to the character they stand for; a stray byte becomes a private code that
-// fromQString maps back to the same byte.
+// For names and the programs' own texts: pairs are decoded to the character they stand for; a
+// stray byte becomes a private code that fromQString maps back to the same byte.
 QString toQString(std::string_view cp932);
+
+// For text read from a code page 932 file (a document, a list): each user-defined character
+// (0xF040..0xF9FC) is itself (U+E000..U+E757, as Windows reads it), two of them in a row are never
+// taken for a pair. fromQStringBestFit writes the same bytes back.
+QString toQStringText(std::string_view cp932);
 
 // A character without a code page 932 code becomes a pair, so nothing is lost.
 // `lossy` (optional) is set when such a pair was written (a writer of a code page 932 file warns).
@@ -79,7 +84,11 @@ std::string fromQStringBestFit(const QString& text, bool* lossy = nullptr);
 
 // --- file names, arguments, environment: code page 932 <-> UTF-8 ----------------------------
 
-// The way out: pairs are decoded (an invalid-byte pair gives the byte back).
+// The way out: pairs are decoded (an invalid-byte pair gives the byte back). A name read from a
+// Windows file may hold two user-defined characters that read as a pair: when the decoded path
+// names no entry but the path with each user-defined character as itself does (or only its folder
+// is there, for a new file), that spelling is given. The file system is asked only for text that
+// held a pair.
 std::string toUtf8(std::string_view cp932);
 
 // The way in: characters without a code page 932 code and invalid bytes become pairs.

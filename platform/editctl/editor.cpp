@@ -144,7 +144,7 @@ void TEditor::setLines(const std::vector<std::string>& lines) {
 
 void TEditor::loadBuffer(std::string buffer) {
     loadedBytes_ = std::move(buffer);
-    loadedText_ = toQString(loadedBytes_);
+    loadedText_ = toQStringText(loadedBytes_);
     removed_.clear();
 
     // The colouring runs once from the event loop after the load, not once per inserted block.
@@ -382,7 +382,7 @@ TEditor::EditStep::~EditStep() {
 }
 
 void TEditor::insertDocText(QTextCursor& cursor, std::string_view text) {
-    cursor.insertText(toQString(withNewlines(text)));
+    cursor.insertText(toQStringText(withNewlines(text)));
 }
 
 void TEditor::insertLine(int line, std::string_view text) {

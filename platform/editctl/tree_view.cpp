@@ -19,7 +19,7 @@ constexpr int kDataRole = Qt::UserRole;
 
 TreeView::Node* makeNode(std::string_view cp932Text, int data) {
     auto* node = new QTreeWidgetItem;
-    node->setText(0, toQString(cp932Text));
+    node->setText(0, toQStringText(cp932Text));
     node->setData(0, kDataRole, data);
     return node;
 }

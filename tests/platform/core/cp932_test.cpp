@@ -6,8 +6,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <filesystem>
 #include <set>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace sp = sorvane::platform;
 
@@ -155,6 +158,40 @@ TEST(Cp932Text, NecAndIbmDuplicatesConvertOneWay) {
     EXPECT_EQ(sp::fromUtf8("纊"), "\xFA\x5C");
     EXPECT_EQ(sp::toUtf8("\x87\x90"), "≒");
     EXPECT_EQ(sp::fromUtf8("≒"), "\x81\xE0");
+}
+
+TEST(Cp932Text, UserDefinedCharactersOfAFileAreThemselves) {
+    // Two user-defined characters in a row, as Windows writes them, amid other text.
+    const std::string udc("\xF0\x40\xF9\xFC", 4);
+    const std::string line = "a" + sp::ansi("表") + udc + "z";
+    const QString shown = sp::toQStringText(line);
+    EXPECT_EQ(shown, QStringLiteral("a") + QString::fromUtf8("表") + QChar(0xE000) + QChar(0xE757) +
+                         QLatin1Char('z'));
+    EXPECT_EQ(sp::fromQStringBestFit(shown), line);
+    // The same bytes are the pair a name conversion writes for U+0757: names decode them.
+    EXPECT_EQ(sp::toQString(udc), QString(QChar(0x0757)));
+    EXPECT_EQ(sp::fromUtf8(utf8Of(0x0757)), udc);
+}
+
+TEST(Cp932Names, UserDefinedCharactersFromWindowsReachTheirFile) {
+    sorvane::testing::TempDir dir;
+    const std::string udc("\xF0\x40\xF9\xFC", 4);  // read from a Windows list
+    const std::string asThemselves = utf8Of(0xE000) + utf8Of(0xE757);
+    const std::string decoded = utf8Of(0x0757);
+    const std::string folder = sp::fromUtf8(dir.path());
+
+    // Nothing there: the pair is decoded, as for any name.
+    EXPECT_EQ(sp::toUtf8(folder + udc + ".txt"), dir.file(decoded + ".txt"));
+    // Only the Windows spelling is there: it is taken, for the file and for a new file in its folder.
+    dir.write(asThemselves + ".txt", "x");
+    dir.mkdir(asThemselves + "d");
+    EXPECT_EQ(sp::toUtf8(folder + udc + ".txt"), dir.file(asThemselves + ".txt"));
+    EXPECT_EQ(sp::toUtf8(folder + udc + "d/new.txt"), dir.file(asThemselves + "d/new.txt"));
+    // The decoded name is there too: it wins.
+    dir.write(decoded + ".txt", "y");
+    EXPECT_EQ(sp::toUtf8(folder + udc + ".txt"), dir.file(decoded + ".txt"));
+    // A name listed from the disk comes back as itself.
+    EXPECT_EQ(sp::toUtf8(sp::fromUtf8(dir.file(asThemselves + ".txt"))), dir.file(asThemselves + ".txt"));
 }
 
 TEST(Cp932Text, StrayBytesComeBackAsTheSameBytes) {

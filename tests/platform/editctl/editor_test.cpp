@@ -54,6 +54,21 @@ TEST(TEditor, UntouchedDocumentSavesByteForByte) {
     EXPECT_EQ(readFile(dir.file("out.txt")), bytes);
 }
 
+TEST(TEditor, UserDefinedCharactersShowAsThemselvesAndSurviveAnEdit) {
+    TempDir dir;
+    const std::string udc("\xF0\x40\xF9\xFC", 4);  // two user-defined characters from Windows
+    TEditor editor;
+    editor.loadFromFile(dir.write("in.txt", "a" + udc + "\r\n"));
+    const QString shown = editor.document()->findBlockByNumber(0).text();
+    EXPECT_EQ(shown, QStringLiteral("a") + QChar(0xE000) + QChar(0xE757));
+    EXPECT_EQ(editor.lineText(0), "a" + udc);
+    editor.setCaret(0, 5);
+    editor.insertAtCaret("b");  // the edited line is encoded again
+    EXPECT_EQ(editor.lineText(0), "a" + udc + "b");
+    EXPECT_EQ(editor.document()->findBlockByNumber(0).text().size(), 4);
+    EXPECT_FALSE(editor.hasUnencodable());
+}
+
 TEST(TEditor, LineBreaksOfAnyKindLoadAndSaveAsCrLf) {
     TempDir dir;
     TEditor editor;
