@@ -142,9 +142,13 @@ void TEditor::setLines(const std::vector<std::string>& lines) {
     loadBuffer(std::move(buffer));
 }
 
+QString TEditor::shown(std::string_view bytes) const {
+    return textForm_ == TextForm::Names ? toQString(bytes) : toQStringText(bytes);
+}
+
 void TEditor::loadBuffer(std::string buffer) {
     loadedBytes_ = std::move(buffer);
-    loadedText_ = toQStringText(loadedBytes_);
+    loadedText_ = shown(loadedBytes_);
     removed_.clear();
 
     // The colouring runs once from the event loop after the load, not once per inserted block.
@@ -382,7 +386,7 @@ TEditor::EditStep::~EditStep() {
 }
 
 void TEditor::insertDocText(QTextCursor& cursor, std::string_view text) {
-    cursor.insertText(toQStringText(withNewlines(text)));
+    cursor.insertText(shown(withNewlines(text)));
 }
 
 void TEditor::insertLine(int line, std::string_view text) {

@@ -44,6 +44,13 @@ public:
 
     // --- content -----------------------------------------------------------------------------
 
+    // What the lines hold, which decides how their bytes show: document text shows each
+    // user-defined character of code page 932 as itself (toQStringText); names that came from the
+    // file system show the characters their user-defined pairs stand for (toQString), as a list of
+    // names to rename does. Set before the text is loaded.
+    enum class TextForm { Document, Names };
+    void setTextForm(TextForm form) noexcept { textForm_ = form; }
+
     // Loads a file (code page 932 path) as bytes; CR LF, LF and a lone CR end lines. Clears the
     // undo list and the modified flag. Throws IoError when the file cannot be read (the text
     // stays as it was).
@@ -234,6 +241,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The bytes of the text as the widget shows them, by the text form.
+    QString shown(std::string_view bytes) const;
+
+    TextForm textForm_ = TextForm::Document;
+
     // What the editor knows of each block: where its loaded bytes and their text lie in
     // loadedBytes_ and loadedText_. A block whose text was not edited is written with those bytes.
     struct Slot {

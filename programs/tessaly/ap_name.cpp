@@ -200,6 +200,7 @@ void TApNameForm1::buildControls() {
     memoPath->viewport()->installEventFilter(this);
     Editor1 = new platform::TEditor(Splitter1);
     Editor1->setObjectName(QStringLiteral("Editor1"));
+    Editor1->setTextForm(platform::TEditor::TextForm::Names);  // names from the disk, shown decoded
     Editor1->setWordWrap(true);
     Editor1->setWrapByte(0);  // wraps at the widget's width
     Editor1->setTabSpaceCount(kEditorTabWidth);
