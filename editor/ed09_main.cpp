@@ -588,28 +588,7 @@ void TEd09Form1::imgCollapseClick() {
 }
 
 void TEd09Form1::imgExpand2Click() {
-    if (TreeView1->nodeCount() == 0) return;
-    const int depth = edtPoint->value();
-    QTreeWidgetItem* start = TreeView1->selectedNode();
-    if (!start) start = TreeView1->nodeAtIndex(0);
-    if (start == TreeView1->nodeAtIndex(0)) {
-        for (QTreeWidgetItem* node : topNodes_) {
-            node->setExpanded(true);
-            tocExpandLevel(node, depth - 1);
-        }
-        return;
-    }
-    start->setExpanded(true);
-    tocExpandLevel(start, depth);
-}
-
-void TEd09Form1::tocExpandLevel(QTreeWidgetItem* node, int depth) {
-    if (depth <= 1 || node->childCount() == 0) return;
-    for (int i = 0; i < node->childCount(); ++i) {
-        QTreeWidgetItem* child = node->child(i);
-        child->setExpanded(true);
-        tocExpandLevel(child, depth - 1);
-    }
+    TreeView1->expandFromSelection(topNodes_, edtPoint->value());
 }
 
 // --- inline commands and play actions ---------------------------------------------------------------

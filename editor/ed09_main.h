@@ -72,7 +72,6 @@ public:
     void imgExpandClick();
     void imgCollapseClick();
     void imgExpand2Click();
-    void tocExpandLevel(QTreeWidgetItem* node, int depth);
     const TocTable& tocTable() const noexcept { return toc_; }
 
     // --- inline commands and play actions ---------------------------------------------------

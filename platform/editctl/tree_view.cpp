@@ -174,6 +174,18 @@ void TreeView::expandToDepth(Node* node, int depth) {
         expandToDepth(node->child(i), depth - 1);
 }
 
+void TreeView::expandFromSelection(const std::vector<Node*>& tops, int depth) {
+    Node* first = nodeAtIndex(0);
+    if (first == nullptr) return;
+    Node* start = selectedNode() != nullptr ? selectedNode() : first;
+    if (start != first) {
+        expandToDepth(start, depth);
+        return;
+    }
+    for (Node* top : tops)
+        expandToDepth(top, depth - 1);
+}
+
 // --- look ------------------------------------------------------------------------------------------
 
 void TreeView::setBold(Node* node, bool bold) {

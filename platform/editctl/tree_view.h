@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane::platform {
 
@@ -60,6 +61,9 @@ public:
     void expandNode(Node* node);
     // Expands `node` and its descendants down to `depth` levels below it (depth <= 1: the node only).
     void expandToDepth(Node* node, int depth);
+    // The contents' expand command: the selected node (none: the first node) `depth` levels deep;
+    // from the first node (the document's own entry) each of `tops` goes depth - 1 levels deep.
+    void expandFromSelection(const std::vector<Node*>& tops, int depth);
 
     // --- look --------------------------------------------------------------------------------
 

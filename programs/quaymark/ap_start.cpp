@@ -723,27 +723,7 @@ void TApStartForm1::imgCollapseClick() {
 }
 
 void TApStartForm1::imgExpand2Click() {
-    if (TreeView1->nodeCount() == 0) return;
-    const int depth = headingDepth();
-    QTreeWidgetItem* first = TreeView1->nodeAtIndex(0);
-    QTreeWidgetItem* start = TreeView1->selectedNode() ? TreeView1->selectedNode() : first;
-    if (start == first) {
-        for (QTreeWidgetItem* top : topNodes_) {
-            TreeView1->expandNode(top);
-            tocExpandLevel(top, depth - 1);
-        }
-    } else {
-        TreeView1->expandNode(start);
-        tocExpandLevel(start, depth);
-    }
-}
-
-void TApStartForm1::tocExpandLevel(QTreeWidgetItem* node, int depth) {
-    if (depth < 2 || !node || node->childCount() == 0) return;
-    for (int i = 0; i < node->childCount(); ++i) {
-        TreeView1->expandNode(node->child(i));
-        tocExpandLevel(node->child(i), depth - 1);
-    }
+    TreeView1->expandFromSelection(topNodes_, headingDepth());
 }
 
 // --- launching ---------------------------------------------------------------------------------------

@@ -139,7 +139,6 @@ public:
     void imgExpandClick();
     void imgCollapseClick();
     void imgExpand2Click();
-    void tocExpandLevel(QTreeWidgetItem* node, int depth);
 
     // --- launching and the window's commands ---
     void SGrid1DblClick();

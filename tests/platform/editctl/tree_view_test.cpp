@@ -86,6 +86,23 @@ TEST(TreeView, MovingANodeInFrontOfATargetOrToTheEnd) {
     EXPECT_EQ(documentOrder(f.tree), (std::vector<std::string>{"A1", "A1a", "B", "A", "C", "A2"}));
 }
 
+TEST(TreeView, ExpandingFromTheSelection) {
+    // From the first node (none selected): each top node one level less deep than asked.
+    Fixture f;
+    f.tree.expandFromSelection({f.a, f.b}, 2);
+    EXPECT_TRUE(f.a->isExpanded());
+    EXPECT_TRUE(f.b->isExpanded());
+    EXPECT_FALSE(f.a1->isExpanded());
+
+    // From another node: that node as deep as asked.
+    Fixture g;
+    g.tree.selectNode(g.a1);
+    g.tree.expandFromSelection({g.a, g.b}, 2);
+    EXPECT_TRUE(g.a1->isExpanded());
+    EXPECT_TRUE(g.a1a->isExpanded());
+    EXPECT_FALSE(g.b->isExpanded());
+}
+
 TEST(TreeView, ExpandingToADepth) {
     Fixture f;
     f.tree.expandToDepth(f.a, 1);
