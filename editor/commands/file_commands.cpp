@@ -34,6 +34,10 @@ std::string editorClosedMessage() {
     return ansi("エディターが閉じられました");
 }
 
+std::string htmlWrittenMessage(const std::string& path) {
+    return ansi("HTML を出力しました") + "\r\n" + path;
+}
+
 namespace {
 
 bool samePath(const std::string& a, const std::string& b) {
@@ -265,6 +269,7 @@ void EdFileCommands::acHtmlMakeExecute() {
         bytes += "\r\n";
     }
     platform::replaceFileAtomically(out, bytes);
+    platform::information(htmlWrittenMessage(out));
 }
 
 }  // namespace sorvane::editor

@@ -35,6 +35,8 @@ struct EdDocumentParts {
 std::string discardQuestion();  // open, new
 std::string saveQuestion();     // closing
 std::string editorClosedMessage();
+// After the HTML export: where the page went.
+std::string htmlWrittenMessage(const std::string& path);
 
 // The HTML page of a document: its path with the extension ".html"; "" when the document has no
 // name or the page would be the document itself (then the caller asks for a name).

@@ -1,5 +1,7 @@
 #include "editor/commands/html_export.h"
 
+#include <algorithm>
+
 #include "editor/toc.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
@@ -104,7 +106,8 @@ std::vector<std::string> htmlPage(const std::vector<std::string>& lines, const s
                 page.push_back(htmlEscape(line, twoSpace) + "<br>");
                 continue;
             }
-            const std::string n = std::to_string(level);
+            // HTML has six heading levels: deeper headings take the sixth.
+            const std::string n = std::to_string(std::min(level, kHtmlDeepestHeading));
             page.emplace_back("</p>");
             page.push_back("<h" + n + ">" + htmlHeadingText(line) + "</h" + n + ">");
             page.emplace_back("<p>");

@@ -10,6 +10,8 @@ namespace sorvane::editor {
 
 // The page title placeholder of the header template.
 inline constexpr std::string_view kHtmlTitleMark = "[$TITLE$]";
+// Headings deeper than this export at this level (HTML has <h1> to <h6>).
+inline constexpr int kHtmlDeepestHeading = 6;
 // Template file names in the program's html folder.
 inline constexpr std::string_view kHtmlHeadFile = "zusthead.html";
 inline constexpr std::string_view kHtmlFootFile = "zustfoot.html";
@@ -28,7 +30,8 @@ std::string htmlHeadingText(std::string_view line);
 
 // The whole page: the header lines with every [$TITLE$] replaced by the escaped second line of the
 // document, "<p>", each document line (an empty one "<br>", a heading "</p>", "<hN>text</hN>",
-// "<p>", any other one escaped + "<br>"), then the footer lines.
+// "<p>" with N its level, at most 6; any other one escaped + "<br>"), then the footer lines.
+// The bytes stay code page 932: the shipped header declares the charset "Windows-31J".
 std::vector<std::string> htmlPage(const std::vector<std::string>& lines, const std::vector<std::string>& head,
                                   const std::vector<std::string>& foot, bool twoSpace);
 

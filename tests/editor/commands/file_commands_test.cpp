@@ -344,6 +344,8 @@ TEST_F(DocumentCommands, HtmlExportBesideTheDocument) {
               "<head>A&nbsp;&amp;&nbsp;B</head>\r\n<body>\r\n<p>\r\n</p>\r\n<h1> Top</h1>\r\n<p>\r\n"
               "A&nbsp;&amp;&nbsp;B<br>\r\n</p>\r\n</body>\r\n");
     EXPECT_TRUE(dialogs_.saveRequests().empty());
+    // The message says where the page went.
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{htmlWrittenMessage(dir_.file("page.html"))});
 }
 
 TEST_F(DocumentCommands, HtmlExportNeverOverTheDocument) {

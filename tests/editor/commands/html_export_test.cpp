@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace sorvane::editor {
 namespace {
@@ -79,6 +80,28 @@ TEST(HtmlExport, PageOfASmallDocument) {
         "</body></html>",
     };
     EXPECT_EQ(htmlPage(doc, head, foot, true), expected);
+}
+
+TEST(HtmlExport, HeadingsDeeperThanSixAreSixthLevel) {
+    const struct {
+        std::string line;
+        std::string html;
+    } cases[] = {
+        {"...... Six", "<h6>..... Six</h6>"},
+        {"....... Seven", "<h6>...... Seven</h6>"},
+        {".|1.2.3.4.5.6.7 Eight", "<h6>1.2.3.4.5.6.7 Eight</h6>"},
+        {std::string(20, '.') + " Deep", "<h6>" + std::string(19, '.') + " Deep</h6>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(htmlPage({c.line}, {}, {}, true), (Lines{"<p>", "</p>", c.html, "<p>"})) << c.line;
+}
+
+TEST(HtmlExport, ShippedHeaderDeclaresTheCharsetOfItsBytes) {
+    // The pages carry code page 932 as it is, NEC and IBM extensions included: Windows-31J.
+    const std::string head = sorvane::testing::readFile(std::string(SORVANE_TEST_SOURCE_DIR) +
+                                                        "/runtime/html/" + std::string(kHtmlHeadFile));
+    EXPECT_NE(head.find("<meta charset=\"Windows-31J\">"), std::string::npos);
+    EXPECT_EQ(head.find("Shift_JIS"), std::string::npos);
 }
 
 TEST(HtmlExport, EmptyAndOneLineDocuments) {
