@@ -70,6 +70,37 @@ const WidthTables& widthTables() {
     return tables;
 }
 
+// The NEC and IBM extensions hold some characters twice (87 9A and 81 E6 are both "∵", ED 40 and
+// FA 5C one kanji): each such code compares as the code the character is written with.
+class DuplicateCodes final {
+public:
+    DuplicateCodes() {
+        for (unsigned lead : {0x87u, 0xEDu, 0xEEu, 0xFAu, 0xFBu, 0xFCu}) {
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F) continue;
+                const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+                const QString character = toQString(bytes);
+                if (character.size() != 1 || character.at(0).isSurrogate()) continue;  // no character
+                const std::uint32_t own = lead << 8 | trail;
+                const std::uint32_t written = codeOf(character);
+                if (written > 0xFF && written != own) canonical_.emplace(own, written);
+            }
+        }
+    }
+    std::uint32_t fold(std::uint32_t code) const {
+        const auto it = canonical_.find(code);
+        return it == canonical_.end() ? code : it->second;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::uint32_t> canonical_;
+};
+
+const DuplicateCodes& duplicateCodes() {
+    static const DuplicateCodes codes;
+    return codes;
+}
+
 // --- units ------------------------------------------------------------------------------------
 
 std::vector<Unit> unitsOf(std::string_view line, unsigned options) {
@@ -77,11 +108,13 @@ std::vector<Unit> unitsOf(std::string_view line, unsigned options) {
     units.reserve(line.size());
     const bool width = (options & kWidthAlike) != 0;
     const WidthTables* tables = width ? &widthTables() : nullptr;
+    const DuplicateCodes& duplicates = duplicateCodes();
     for (std::size_t i = 0; i < line.size();) {
         const auto b = static_cast<unsigned char>(line[i]);
         Unit u{b, static_cast<int>(i), 1};
         if (isLeadByte(b) && i + 1 < line.size()) {
-            u.key = static_cast<std::uint32_t>(b) << 8 | static_cast<unsigned char>(line[i + 1]);
+            u.key =
+                duplicates.fold(static_cast<std::uint32_t>(b) << 8 | static_cast<unsigned char>(line[i + 1]));
             u.bytes = 2;
         }
         if (tables != nullptr) {

@@ -9,7 +9,8 @@
 // Bits 16, 32 and 64 belong to the caller's replace loop and are ignored here.
 //
 // Forward finds the first hit starting at or after `from`; backward the last hit that ends at or
-// before `from`. Hits never start on the second byte of a double-byte character.
+// before `from`. Hits never start on the second byte of a double-byte character. The NEC and IBM
+// duplicate codes of a character match each other whatever the options (the text keeps its bytes).
 
 #include <cstdint>
 #include <functional>

@@ -97,6 +97,35 @@ TEST(SearchMatcher, FullWidthAndHalfWidthAlike) {
     });
 }
 
+TEST(SearchMatcher, NecAndIbmDuplicatesMatchEachOther) {
+    // "∵" is 81 E6 and NEC 87 9A; "纊" is IBM FA 5C and NEC-selected IBM ED 40; "ⅰ" is FA 40 and EE EF.
+    const std::string because("\x81\xE6", 2), necBecause("\x87\x9A", 2);
+    const std::string ibmKanji("\xFA\x5C", 2), necKanji("\xED\x40", 2);
+    runCases({
+        {"standard code finds the NEC one",
+         {"a" + necBecause + "b" + because},
+         because,
+         F,
+         {0, 0},
+         hit(0, 1, 0, 3)},
+        {"NEC code finds the standard one", {"a" + because}, necBecause, F, {0, 0}, hit(0, 1, 0, 3)},
+        {"IBM and NEC-selected IBM", {"x" + necKanji}, ibmKanji, F, {0, 0}, hit(0, 1, 0, 3)},
+        {"the other way", {"x" + ibmKanji}, "x" + necKanji, F, {0, 0}, hit(0, 0, 0, 3)},
+        {"small roman numeral",
+         {std::string("\xEE\xEF", 2)},
+         std::string("\xFA\x40", 2),
+         F,
+         {0, 0},
+         hit(0, 0, 0, 2)},
+        {"other characters stay apart",
+         {"a" + necBecause},
+         std::string("\x81\xE0", 2),
+         F,
+         {0, 0},
+         std::nullopt},
+    });
+}
+
 TEST(SearchMatcher, WholeWords) {
     const unsigned WW = F | opt::kWholeWord;
     runCases({
