@@ -28,6 +28,7 @@
 #include "lib/cmn/dropped_file.h"
 #include "lib/cmn/find_file.h"
 #include "lib/cmn/make_button.h"
+#include "lib/cmn/readme_guard.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup_gui.h"
 #include "lib/cmn/switches.h"
@@ -818,10 +819,8 @@ bool TApForm1::WMSysCommand(int command) {
             cmnDispVersion();
             return true;
         case platform::syscmd::kReadMe: {
-            platform::Application* app = platform::Application::instance();
-            const std::string saved = app != nullptr ? app->title() : std::string();
+            const lib::KeepApplicationTitle keepTitle;
             ap00Readme();
-            if (app != nullptr) app->setTitle(saved);
             return true;
         }
         case platform::syscmd::kHelp:

@@ -17,6 +17,7 @@
 #include "platform/core/cp932.h"
 #include "platform/shell/system_namespace.h"
 #include "tests/controls/shell/wait.h"
+#include "tests/support/pixels.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::controls {
@@ -24,14 +25,7 @@ namespace {
 
 using platform::ansi;
 
-// Pixels of `image` inside `rect` clearly darker than the background (text and icons).
-int inkedPixels(const QImage& image, const QRect& rect) {
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 100) ++count;
-    return count;
-}
+using sorvane::testing::inkedPixels;
 
 TEST(ShellControlsScreenshot, AFolderOfJapaneseNamesInTheComboTreeAndList) {
     sorvane::testing::TempDir dir;

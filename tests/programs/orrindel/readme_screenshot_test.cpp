@@ -20,6 +20,7 @@
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "tests/editor/form_fixture.h"
+#include "tests/support/pixels.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::editor {
@@ -27,14 +28,7 @@ namespace {
 
 using platform::ansi;
 
-// Pixels of `image` inside `rect` that are clearly darker than the background (text).
-int inkedPixels(const QImage& image, const QRect& rect) {
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 100) ++count;
-    return count;
-}
+using sorvane::testing::inkedPixels;
 
 class OrrindelReadme : public testing::EditorWindowFixture {};
 
