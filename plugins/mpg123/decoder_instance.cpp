@@ -258,6 +258,7 @@ bool DecoderInstance::open() {
     std::lock_guard lock(mutex_);
     stream_ = std::move(stream);
     mode_ = ES_MODE_OPENED;
+    lastError_ = ES_ERR_NONE;  // what failed before this file is no longer its matter
     return true;
 }
 

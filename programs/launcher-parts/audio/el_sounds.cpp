@@ -345,6 +345,10 @@ int TElPlayer::GetSize() {
     return result;
 }
 
+int TElPlayer::ModuleError() {
+    return initialized_ ? (entries_.ESLastError(handle_) & 0xFF) : 0;
+}
+
 int TElPlayer::GetPlayerMode() {
     return Module().ESGetPlayerMode(handle_);
 }

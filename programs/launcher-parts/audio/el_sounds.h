@@ -107,6 +107,9 @@ public:
 
     // State the item keeps.
     int LastError() const noexcept { return lastError_; }
+    // The module's own last error code (ESLastError, low byte), asked without raising: how a file
+    // that reached its end ended. 0 without a module.
+    int ModuleError();
     bool Paused() const noexcept { return paused_; }
 
     // --- operations ---

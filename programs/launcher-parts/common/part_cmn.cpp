@@ -122,10 +122,12 @@ bool PartSysCommand(int command, const PartCommands& commands) {
             DispVersion();
             return true;
         case cmd::kReadMe:
-            if (commands.readme) {
+            if (editor::TEd09Form1* readme = commands.readme       ? commands.readme
+                                             : commands.makeReadme ? commands.makeReadme()
+                                                                   : nullptr) {
                 const lib::KeepApplicationTitle keepTitle;
-                if (!commands.readmeWorkFolder.empty()) commands.readme->dirTmp = commands.readmeWorkFolder;
-                editor::ap00Readme(*commands.readme, commands.opener);
+                if (!commands.readmeWorkFolder.empty()) readme->dirTmp = commands.readmeWorkFolder;
+                editor::ap00Readme(*readme, commands.opener);
             }
             return true;
         case cmd::kHelp:

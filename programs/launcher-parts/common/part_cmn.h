@@ -58,6 +58,8 @@ void DispVersion();
 // What the window commands do in one program.
 struct PartCommands {
     editor::TEd09Form1* readme = nullptr;
+    // Makes the ReadMe window on its first use when `readme` is null.
+    std::function<editor::TEd09Form1*()> makeReadme;
     editor::ReadmeOpener opener = editor::ReadmeOpener::TestFileSetMode4;
     std::string readmeWorkFolder;  // the editor window's work folder; empty leaves it
     std::function<void()> saveIni;

@@ -1,8 +1,8 @@
 #pragma once
-// The window menu and menu-bar toggle that the page and URL slide-show windows share: the
-// program's items "INI保存", separator, "ReadMe表示", "バージョン情報", separator at the top;
-// Restore, Maximize and Minimize removed; "MENU表示"/"MENU後退" put in before "INI保存" while the
-// menu bar is toggled.
+// The window menu and menu-bar toggle that the launcher family's windows share: the program's
+// items "INI保存", separator, ("ヘルプ" in Vantrope,) "ReadMe表示", "バージョン情報", separator at
+// the top; Restore, Maximize and Minimize removed; "MENU表示"/"MENU後退" put in before "INI保存"
+// while the menu bar is toggled.
 
 #include <string>
 
@@ -15,13 +15,14 @@ namespace sorvane::launcherparts {
 
 // `Form` carries `SystemMenu` (platform::WindowMenu*), `flgMenu` and `setMenuShown(bool)`.
 template <class Form>
-void InstallPartWindowMenu(Form& form) {
+void InstallPartWindowMenu(Form& form, bool withHelp = false) {
     platform::setBorderButtons(&form, false, false);
     platform::WindowMenu& menu = *form.SystemMenu;
     namespace cmd = platform::syscmd;
     if (!menu.hasItem(cmd::kSaveIni)) {
         menu.addItem(cmd::kSaveIni, platform::systemCommandText(cmd::kSaveIni));
         menu.addSeparator();
+        if (withHelp) menu.addItem(cmd::kHelp, platform::systemCommandText(cmd::kHelp));
         menu.addItem(cmd::kReadMe, platform::systemCommandText(cmd::kReadMe));
         menu.addItem(cmd::kAbout, platform::systemCommandText(cmd::kAbout));
         menu.addSeparator();

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <array>
 
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
@@ -14,6 +13,7 @@
 #include "platform/gui/geometry.h"
 #include "platform/settings/ini_file.h"
 #include "programs/launcher-parts/common/part_cmn.h"
+#include "programs/launcher-parts/common/part_names.h"
 #include "programs/launcher-parts/common/part_window_menu.h"
 #include "programs/launcher-parts/foliant/fol_main.h"
 #include "programs/launcher-parts/foliant/fol_rules.h"
@@ -23,13 +23,6 @@ namespace sorvane::foliant {
 using lib::ap00Cmn;
 using platform::ansi;
 
-namespace {
-
-constexpr std::array<const char*, 4> kSizeNames{"固定比", "固定", "拡大", "縮小"};
-constexpr std::array<const char*, 2> kTypeNames{"一巡", "巡回"};
-
-}  // namespace
-
 std::string titleProgText() {
     return ansi("え") + kNameProg;
 }
@@ -37,14 +30,6 @@ std::string titleProgText() {
 std::string textProgText() {
     return ansi("ディレクトリ内の画像、またはLinkファイルで指定された") + "\r\n" +
            ansi("画像等のページをスライドとして表示します　");
-}
-
-std::string sizeName(int index) {
-    return index >= 0 && index < 4 ? ansi(kSizeNames[static_cast<std::size_t>(index)]) : std::string();
-}
-
-std::string typeName(int index) {
-    return index >= 0 && index < 2 ? ansi(kTypeNames[static_cast<std::size_t>(index)]) : std::string();
 }
 
 void track(const std::string& text) {
@@ -78,13 +63,10 @@ FoliantSettings cmnIniGet() {
     s.DirTmp = lib::ExistingDir(ini.readString(section, "DirTmp", ""));
     if (s.DirTmp.empty()) s.DirTmp = platform::getEnv("TMP");
     s.TaskBar = platform::UpperCase(ini.readString(section, "TaskBar", "OFF"));
-    s.DispType = ini.readString(section, "DispType", typeName(1));
-    if (s.DispType != typeName(1)) s.DispType = typeName(0);
-    s.DispSize = ini.readString(section, "DispSize", sizeName(0));
-    bool knownSize = false;
-    for (int i = 0; i < 4; ++i)
-        knownSize = knownSize || s.DispSize == sizeName(i);
-    if (!knownSize) s.DispSize = sizeName(0);
+    s.DispType = ini.readString(section, "DispType", launcherparts::PassName(1));
+    if (s.DispType != launcherparts::PassName(1)) s.DispType = launcherparts::PassName(0);
+    s.DispSize = ini.readString(section, "DispSize", launcherparts::FitName(0));
+    if (launcherparts::FitIndexOf(s.DispSize) < 0) s.DispSize = launcherparts::FitName(0);
     s.Time = ini.readString(section, "Time", "");
     s.CharSize = ini.readInteger(section, "CharSize", 0);
     s.FormTop = ini.readInteger(section, "FormTop", 10);
@@ -98,10 +80,12 @@ void cmnIniSave(TApForm1& form) {
     platform::IniFile ini(ap00Cmn.pathIni);
     const char* section = kNameProg;
     ini.writeString(section, "Time", platform::fromQString(form.edtElapse->text()));
-    const std::string type = form.cmbType->currentIndex() == 1 ? typeName(1) : typeName(0);
+    const std::string type =
+        form.cmbType->currentIndex() == 1 ? launcherparts::PassName(1) : launcherparts::PassName(0);
     ini.writeString(section, "DispType", type);
     const int sizeIndex = form.CmbSize->currentIndex();
-    const std::string size = sizeIndex >= 1 && sizeIndex <= 3 ? sizeName(sizeIndex) : sizeName(0);
+    const std::string size =
+        sizeIndex >= 1 && sizeIndex <= 3 ? launcherparts::FitName(sizeIndex) : launcherparts::FitName(0);
     ini.writeString(section, "DispSize", size);
     ini.writeString(section, "CharSize", platform::fromQString(form.edtSize->text()));
     const QRect bounds = platform::outerBounds(&form);

@@ -15,9 +15,6 @@ inline constexpr const char* kNameProg = "Foliant";
 std::string titleProgText();  // "え" + "Foliant"
 std::string textProgText();   // the about box description
 
-// Fit rules of picture pages ("固定比", "固定", "拡大", "縮小") and pass kinds ("一巡", "巡回").
-std::string sizeName(int index);
-std::string typeName(int index);
 
 // The settings of section Foliant, read once by cmnIniGet.
 struct FoliantSettings {

@@ -38,6 +38,7 @@
 #include "platform/media/picture_view.h"
 #include "platform/process/starter.h"
 #include "programs/launcher-parts/common/part_cmn.h"
+#include "programs/launcher-parts/common/part_names.h"
 
 namespace sorvane::foliant {
 
@@ -261,19 +262,15 @@ void TApForm1::FormCreateProc() {
     wordWrap = false;
 
     for (int i = 0; i < 4; ++i)
-        CmbSize->addItem(qs(sizeName(i)));
+        CmbSize->addItem(qs(launcherparts::FitName(i)));
     for (int i = 0; i < 2; ++i)
-        cmbType->addItem(qs(typeName(i)));
+        cmbType->addItem(qs(launcherparts::PassName(i)));
     const std::string disp = lib::SwitchValue("-Disp");
-    if (disp == typeName(0) || disp == typeName(1)) settings.DispType = disp;
-    cmbType->setCurrentIndex(settings.DispType == typeName(0) ? 0 : 1);
+    if (disp == launcherparts::PassName(0) || disp == launcherparts::PassName(1)) settings.DispType = disp;
+    cmbType->setCurrentIndex(settings.DispType == launcherparts::PassName(0) ? 0 : 1);
     const std::string size = lib::SwitchValue("-Size");
-    for (int i = 0; i < 4; ++i)
-        if (size == sizeName(i)) settings.DispSize = size;
-    int sizeIndex = 0;
-    for (int i = 0; i < 4; ++i)
-        if (settings.DispSize == sizeName(i)) sizeIndex = i;
-    CmbSize->setCurrentIndex(sizeIndex);
+    if (launcherparts::FitIndexOf(size) >= 0) settings.DispSize = size;
+    CmbSize->setCurrentIndex(std::max(launcherparts::FitIndexOf(settings.DispSize), 0));
 
     const std::string time = lib::SwitchValue("-Time");
     if (!time.empty())

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <array>
 
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/startup.h"
@@ -11,6 +10,7 @@
 #include "platform/gui/geometry.h"
 #include "platform/settings/ini_file.h"
 #include "programs/launcher-parts/common/part_cmn.h"
+#include "programs/launcher-parts/common/part_names.h"
 #include "programs/launcher-parts/common/part_window_menu.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
 
@@ -19,22 +19,12 @@ namespace sorvane::linkwell {
 using lib::ap00Cmn;
 using platform::ansi;
 
-namespace {
-
-constexpr std::array<const char*, 2> kTypeNames{"一巡", "巡回"};
-
-}  // namespace
-
 std::string titleProgText() {
     return ansi("え") + kNameProg;
 }
 
 std::string textProgText() {
     return ansi("Linkファイルで指定されたURLをスライドとして表示します") + "\r\n" + ansi("　");
-}
-
-std::string typeName(int index) {
-    return index >= 0 && index < 2 ? ansi(kTypeNames[static_cast<std::size_t>(index)]) : std::string();
 }
 
 void track(const std::string& text) {
@@ -65,7 +55,7 @@ LinkwellSettings cmnIniGet() {
     LinkwellSettings s;
     s.MyProgram = launcherparts::ExistingProgram(ini.readString(section, "MyProgram", ""));
     s.DispType = ini.readString(section, "DispType", "");
-    if (s.DispType != typeName(1)) s.DispType = typeName(0);
+    if (s.DispType != launcherparts::PassName(1)) s.DispType = launcherparts::PassName(0);
     s.Time = ini.readString(section, "Time", "");
     s.FormTop = ini.readInteger(section, "FormTop", 10);
     s.formLeft = ini.readInteger(section, "formLeft", 10);
@@ -80,7 +70,8 @@ void cmnIniSave(TApForm1& form) {
     platform::IniFile ini(ap00Cmn.pathIni);
     const char* section = kNameProg;
     ini.writeString(section, "Time", platform::fromQString(form.UedtElapse->text()));
-    const std::string type = form.UcmbType->currentIndex() == 1 ? typeName(1) : typeName(0);
+    const std::string type =
+        form.UcmbType->currentIndex() == 1 ? launcherparts::PassName(1) : launcherparts::PassName(0);
     ini.writeString(section, "DispType", type);
     const QRect bounds = platform::outerBounds(&form);
     ini.writeInteger(section, "FormTop", bounds.top());

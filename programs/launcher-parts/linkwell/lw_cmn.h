@@ -15,8 +15,6 @@ inline constexpr const char* kNameProg = "Linkwell";
 std::string titleProgText();  // "え" + "Linkwell"
 std::string textProgText();   // the about box description
 
-// Pass kinds of the drop-down list: 0 "一巡" (one pass), 1 "巡回" (loop).
-std::string typeName(int index);
 
 // The settings of section Linkwell, read once by cmnIniGet.
 struct LinkwellSettings {

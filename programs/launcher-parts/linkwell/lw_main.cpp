@@ -36,6 +36,7 @@
 #include "platform/process/starter.h"
 #include "platform/web/web_view.h"
 #include "programs/launcher-parts/common/part_cmn.h"
+#include "programs/launcher-parts/common/part_names.h"
 
 namespace sorvane::linkwell {
 
@@ -206,11 +207,11 @@ void TApForm1::FormCreate() {
     slides.idxResume = 0;
 
     for (int i = 0; i < 2; ++i)
-        UcmbType->addItem(qs(typeName(i)));
+        UcmbType->addItem(qs(launcherparts::PassName(i)));
     UcmbType->setCurrentIndex(0);
     const std::string disp = lib::SwitchValue("-Disp");
-    if (disp == typeName(0) || disp == typeName(1)) settings.DispType = disp;
-    UcmbType->setCurrentIndex(settings.DispType == typeName(1) ? 1 : 0);
+    if (disp == launcherparts::PassName(0) || disp == launcherparts::PassName(1)) settings.DispType = disp;
+    UcmbType->setCurrentIndex(settings.DispType == launcherparts::PassName(1) ? 1 : 0);
 
     const std::string time = lib::SwitchValue("-Time");
     if (!time.empty())

@@ -1,0 +1,401 @@
+// Vantrope's windows started from a program folder in a temporary folder: a show of pictures and
+// a local page once through to the end, a fitted picture as the display window draws it, full
+// screen across monitors, the modes by name, MP3 lists through a decoder module that records its
+// calls, the media hand-over, the switches and settings, the program button, the window menu and
+// the start-ups that stop.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+
+#include "controls/button/pl_button.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
+#include "platform/core/cp932.h"
+#include "platform/core/errors.h"
+#include "platform/core/notice.h"
+#include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/gui/indicators.h"
+#include "platform/gui/inputs.h"
+#include "platform/gui/lists.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/window_menu.h"
+#include "platform/media/picture_view.h"
+#include "platform/plugin/shared_library.h"
+#include "platform/settings/ini_file.h"
+#include "platform/web/web_view.h"
+#include "programs/launcher-parts/vantrope/van_dsp.h"
+#include "programs/launcher-parts/vantrope/van_main.h"
+#include "tests/platform/media/test_pictures.h"
+#include "tests/programs/launcher-parts/audio/stub_state.h"
+#include "tests/support/program_window.h"
+
+namespace sorvane::vantrope {
+namespace {
+
+using platform::ansi;
+using platform::qs;
+using Lines = std::vector<std::string>;
+
+class VantropeWindow : public sorvane::testing::ProgramWindow<TApForm1> {
+protected:
+    VantropeWindow() {
+        a_ = dir_.write("pages/a.jpg", platform::testing::encodeJpeg(
+                                           platform::testing::twoHalves(40, 20, Qt::red, Qt::blue)));
+        b_ = dir_.write("pages/b.png", png(platform::testing::twoHalves(20, 40, Qt::green, Qt::blue)));
+        c_ = dir_.write("pages/c.jpg", platform::testing::encodeJpeg(
+                                           platform::testing::twoHalves(30, 30, Qt::yellow, Qt::blue)));
+        page_ = dir_.write("pages/page.html", "<html><head><title>P</title></head><body>page</body></html>");
+        write("ini/Vantrope.ini", "[Vantrope]\r\nsleepMp3=0\r\nMP3Timer=60000\r\n");
+        platform::setCurrentFolder(dir_.path());
+    }
+
+    static std::string png(const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    }
+
+    std::string list(const Lines& lines, const std::string& name = "show.ZLnk") {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        return dir_.write(name, text);
+    }
+
+    TApForm1& start(const Lines& args, const std::string& name = "Vantrope") {
+        TApForm1& form = startProgram(name, args);
+        form.show();
+        return form;
+    }
+
+    // The recording decoder module in the program folder; its state is shared with the copy the
+    // program loads.
+    StubState& installDecoder() {
+        const std::string path = write("stub.esp", sorvane::testing::readFile(STUB_ESP_PATH));
+        EXPECT_TRUE(stub_.load(path)) << stub_.error();
+        auto get = reinterpret_cast<StubGetStateFn>(stub_.symbol("StubGetState"));
+        StubState& state = *get();
+        state = StubState{};
+        state.length = 5000;
+        return state;
+    }
+
+    static bool called(const StubState& stub, const std::string& call) {
+        return std::find(stub.calls.begin(), stub.calls.end(), call) != stub.calls.end();
+    }
+
+    static std::string name(const TApForm1& form) { return platform::fromQString(form.edtName->text()); }
+
+    std::string a_;
+    std::string b_;
+    std::string c_;
+    std::string page_;
+    platform::SharedLibrary stub_;
+};
+
+TEST_F(VantropeWindow, AShowOfPicturesAndALocalPageRunsOnceThroughAndEndsTheProgram) {
+    const std::string path = list({"# four pages", a_, "|" + b_, c_, page_});
+    TApForm1& form = start({path, "-Time1"});
+    EXPECT_EQ(form.modFunc, kModList);
+    EXPECT_EQ(form.ListPag->count(), 4);
+    EXPECT_TRUE(form.PanelMp3->isHidden());  // no MP3 list: the page list fills the window
+    EXPECT_TRUE(form.FormDsp->isVisible());
+    EXPECT_TRUE(form.btnAway->isChecked());
+    EXPECT_TRUE(form.TimerPag.enabled());
+    EXPECT_EQ(form.TimerPag.interval(), 100);
+    EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えVantrope - ") + path);
+
+    // The first page of a show loaded at start-up goes full screen, fitted keeping its ratio.
+    form.TimerPagTimer();
+    EXPECT_EQ(name(form), "a.jpg");
+    EXPECT_TRUE(form.FormDsp->flgFull);
+    EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("元画面"));
+    EXPECT_EQ(form.FormDsp->Image1->picture().size(), QSize(40, 20));
+    EXPECT_TRUE(form.FormDsp->Image1->Stretch() && form.FormDsp->Image1->Proportional());
+    EXPECT_EQ(form.TimerPag.interval(), 1000);
+
+    form.TimerPagTimer();
+    EXPECT_EQ(name(form), "b.png");
+    EXPECT_EQ(form.FormDsp->Image1->picture().size(), QSize(20, 40));
+    form.TimerPagTimer();
+    EXPECT_EQ(name(form), "c.jpg");
+    form.TimerPagTimer();
+    EXPECT_EQ(name(form), "page.html");
+    EXPECT_EQ(form.FormDsp->pageKind, kKindHtml);
+    EXPECT_FALSE(form.FormDsp->PanelUrl->isHidden());
+    EXPECT_TRUE(form.FormDsp->PanelImg->isHidden());
+    EXPECT_TRUE(form.isVisible());
+
+    // Round once: the program ends, its windows with it.
+    form.TimerPagTimer();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.FormDsp->isVisible());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(VantropeWindow, AFittedPictureAsTheDisplayWindowDrawsIt) {
+    write("ini/Vantrope.ini", "[Vantrope]\r\nformDspWidth=400\r\nformDspHeight=400\r\n");
+    const std::string wide =
+        dir_.write("wide.png", png(platform::testing::twoHalves(200, 100, Qt::red, Qt::blue)));
+    TApForm1& form = start({list({wide, a_})});
+    form.TimerPagTimer();  // full screen for the first page
+    form.apFullScreen(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.FormDsp->PanelDsp->size() == QSize(400, 400); }, 5000))
+        << form.FormDsp->PanelDsp->width() << "x" << form.FormDsp->PanelDsp->height();
+
+    // "固定比": the picture panel takes the picture's proportions across the width, centred.
+    form.FormDsp->showPage(wide, 0, false);
+    EXPECT_EQ(form.FormDsp->PanelImg->geometry(), QRect(3, 100, 400, 200));
+    const QImage shot = form.FormDsp->grab().toImage();
+    using platform::testing::near;
+    EXPECT_TRUE(near(shot.pixel(200, 50), Qt::black));   // above the picture
+    EXPECT_TRUE(near(shot.pixel(20, 150), Qt::red));     // its left half, stretched
+    EXPECT_TRUE(near(shot.pixel(380, 150), Qt::blue));   // its right half
+    EXPECT_TRUE(near(shot.pixel(200, 350), Qt::black));  // below it
+    EXPECT_TRUE(near(shot.pixel(1, 150), Qt::black));    // the margin at the left
+
+    // "固定": the picture's own size in the middle.
+    form.FormDsp->showPage(wide, 1, false);
+    EXPECT_EQ(form.FormDsp->PanelImg->geometry(), QRect(100, 150, 200, 100));
+    const QImage own = form.FormDsp->grab().toImage();
+    EXPECT_TRUE(near(own.pixel(150, 200), Qt::red));
+    EXPECT_TRUE(near(own.pixel(250, 200), Qt::blue));
+    EXPECT_TRUE(near(own.pixel(50, 200), Qt::black));
+}
+
+TEST_F(VantropeWindow, FullScreenAcrossMonitorsFromTheChosenOne) {
+    useScreens({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96},
+                platform::ScreenInfo{QRect(1024, 0, 1024, 768), QRect(1024, 0, 1024, 740), 96}});
+    write("ini/Vantrope.ini", "[Vantrope]\r\nMultiMon=2\r\nDispMon=2\r\n");
+    TApForm1& form = start({list({a_, b_})});
+    form.TimerPagTimer();
+    EXPECT_EQ(form.FormDsp->geometry(), QRect(1023, -3, 2054, 774));
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.FormDsp->flgFull);
+    EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
+    form.BtnFullClick();
+    EXPECT_TRUE(form.FormDsp->flgFull);
+}
+
+TEST_F(VantropeWindow, TheOtherNamesOnlyStartUpAndShowTheMainWindow) {
+    const std::string path = list({a_, b_});
+    struct Case {
+        const char* name;
+        Mode mode;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"LINKWELL", Mode::Url, "LURLファイルで指定されたURLをスライドとして表示します"},
+          Case{"chimerel", Mode::Mp3, "指定されたMp3を演奏します"},
+          Case{"FOLIANT", Mode::Page, "ディレクトリ内の画像、またはリンクファイルで指定された"}}) {
+        SCOPED_TRACE(c.name);
+        TApForm1& form = start({path}, c.name);
+        EXPECT_EQ(form.mode, c.mode);
+        EXPECT_EQ(lib::ap00Cmn.nameProg, c.name);
+        EXPECT_EQ(lib::ap00Cmn.textProg.substr(0, ansi(c.text).size()), ansi(c.text));
+        EXPECT_EQ(form.ListPag->count(), 0);
+        EXPECT_FALSE(form.TimerPag.enabled());
+        EXPECT_FALSE(form.FormDsp->isVisible());
+        EXPECT_TRUE(form.SystemMenu->itemIds().empty());
+        EXPECT_TRUE(form.isVisible());
+    }
+}
+
+TEST_F(VantropeWindow, Mp3ListPlaysFileByFileAndTheLastSideEndsTheProgram) {
+    StubState& stub = installDecoder();
+    const std::string one = dir_.write("music/one.mp3", "");
+    const std::string two = dir_.write("music/two.MP3", "");
+    const std::string three = dir_.write("music/three.mp3", "");
+    TApForm1& form = start({list({one, "|" + two, three, a_})});
+    ASSERT_NE(form.player, nullptr);
+    EXPECT_TRUE(called(stub, "ESSetBuffers(h,8,8196)"));
+    EXPECT_TRUE(called(stub, "ESSetInputName(h," + one + ")"));
+    EXPECT_TRUE(called(stub, "ESPlay(h)"));
+    EXPECT_EQ(form.ListMp3->itemIndex(), 0);
+    EXPECT_EQ(form.TimeProgress1->max(), 5000);
+    EXPECT_TRUE(form.state.flgMp3Side);  // the controls act on the MP3 list
+    EXPECT_FALSE(form.CmbSize->isEnabled());
+
+    // Playing: the bar follows the position.
+    stub.playerMode = ES_MODE_PLAYING;
+    stub.position = 1200;
+    form.TimerMp3Timer();
+    EXPECT_EQ(form.TimeProgress1->position(), 1200);
+    EXPECT_EQ(platform::fromQString(form.TimeProgress1->toolTip()), "0:00:01/0:00:05");
+
+    // A file played to its end: the next one, after closing the player.
+    stub.playerMode = ES_MODE_FINISHED;
+    stub.calls.clear();
+    form.TimerMp3Timer();
+    EXPECT_EQ(form.ListMp3->itemIndex(), 1);
+    EXPECT_TRUE(called(stub, "ESClose(h)"));
+    EXPECT_TRUE(called(stub, "ESSetInputName(h," + two + ")"));
+    EXPECT_EQ(name(form), "two.MP3");
+    form.TimerMp3Timer();
+    EXPECT_EQ(form.ListMp3->itemIndex(), 2);
+
+    // Stop on the MP3 side pauses the player and the MP3 timer; again resumes.
+    form.BtnStopClick();
+    EXPECT_TRUE(called(stub, "ESPause(h)"));
+    EXPECT_FALSE(form.TimerMp3.enabled());
+    EXPECT_EQ(form.BtnStop->CaptionA()->Caption(), ansi("再開"));
+    form.BtnStopClick();
+    EXPECT_TRUE(called(stub, "ESResume(h)"));
+    EXPECT_TRUE(form.TimerMp3.enabled());
+
+    // The last file of a one-pass list: the MP3 side is over; the pages end the program.
+    form.TimerMp3Timer();
+    EXPECT_TRUE(form.state.flgMp3Done);
+    EXPECT_FALSE(form.TimerMp3.enabled());
+    EXPECT_TRUE(form.isVisible());
+    form.TimerPagTimer();  // the one page
+    form.TimerPagTimer();  // round once
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(VantropeWindow, AnMp3SideThatCannotPlaySaysSoOnceAndThePagesGoOn) {
+    StubState& stub = installDecoder();
+    stub.failCall = "ESInitStream";
+    stub.failCode = ES_ERR_OUTPUT;
+    const std::string song = dir_.write("music/song.mp3", "");
+    TApForm1& form = start({list({song, dir_.write("music/other.mp3", ""), a_, b_})});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().empty(); }, 5000));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], song + ansi("の初期処理でエラーが発生しました") + "\r\n" +
+                                 ansi("音声を出力できる装置がありません"));
+    EXPECT_TRUE(form.state.flgMp3Done);
+    EXPECT_FALSE(form.TimerMp3.enabled());
+    EXPECT_FALSE(form.state.flgMp3Side);
+    form.TimerPagTimer();
+    form.TimerPagTimer();
+    EXPECT_TRUE(form.isVisible());
+    form.TimerPagTimer();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(VantropeWindow, WithoutADecoderTheMp3SideIsOverAndAnMp3OnlyStartEnds) {
+    const std::string song = dir_.write("music/song.mp3", "");
+    TApForm1& form = start({list({song, a_})});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().empty(); }, 5000));
+    EXPECT_EQ(messages()[0], "Failed to play " + song + ": no decoder for this type of file found.");
+    EXPECT_TRUE(form.state.flgMp3Done);
+    form.TimerPagTimer();
+    form.TimerPagTimer();
+    EXPECT_FALSE(form.isVisible());
+
+    EXPECT_THROW(start({list({song}, "songs.LMp3")}), platform::SilentAbort);
+    EXPECT_EQ(messages().size(), 2u);
+}
+
+TEST_F(VantropeWindow, ASingleMp3FileGetsItsBarAndEndsWithIt) {
+    StubState& stub = installDecoder();
+    const std::string song = dir_.write("music/song.mp3", "");
+    TApForm1& form = start({song});
+    EXPECT_EQ(form.modFunc, kModItem);
+    EXPECT_TRUE(form.Panel3->isHidden());
+    EXPECT_FALSE(form.TimeProgress2->isHidden());
+    EXPECT_FALSE(form.FormDsp->isVisible());
+    EXPECT_TRUE(form.btnAway->isChecked());
+    EXPECT_TRUE(called(stub, "ESSetInputName(h," + song + ")"));
+    stub.playerMode = ES_MODE_FINISHED;
+    form.TimerMp3Timer();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(VantropeWindow, MediaGoToTheirProgramThroughAFileInThePrivateWorkFolder) {
+    write("ini/zuProgram.ini",
+          "[zuProgram]\r\ncmd01Ext=AVI,MPG\r\ncmd01Prog=player --queue\r\ncmd01File=hand.m3u,UTF8\r\n");
+    write("ini/Vantrope.ini", "[Vantrope]\r\nTmpDir=" + dir_.mkdir("tmp") + "\r\n");
+    const std::string filmName = dir_.write("films/映画.avi", "");  // the name on the disk (UTF-8)
+    const std::string film = platform::fromUtf8(filmName);          // as lists write it
+    const std::string clip = dir_.write("films/clip.mpg", "");
+    const std::string path = list({film, clip, a_, "[CMD] tool --from-list"});
+    TApForm1& form = start({path});
+    ASSERT_FALSE(form.handOverPath.empty());
+    EXPECT_EQ(form.handOverPath.rfind(dir_.path() + "tmp/", 0), 0u);
+    EXPECT_EQ(platform::ExtractFileName(form.handOverPath), "hand.m3u");
+    EXPECT_EQ(sorvane::testing::readFile(platform::toUtf8(form.handOverPath)),
+              filmName + "\r\n" + clip + "\r\n");
+    const auto& starts = starter_.starts;
+    // The command of the list given on the command line, then the hand-over.
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].argv, (Lines{"tool", "--from-list"}));
+    EXPECT_EQ(starts[1].argv, (Lines{"player", "--queue", form.handOverPath}));
+    EXPECT_EQ(form.ListPag->count(), 1);
+}
+
+TEST_F(VantropeWindow, SwitchesAndSettingsKeepTheirRanges) {
+    write("ini/Vantrope.ini", ansi("[Vantrope]\r\nMultiMon=7\r\nDispMon=3\r\nTime=abc\r\nDispSize=縮小\r\n"));
+    TApForm1& form = start({list({a_}), "-Time500", "-Sizeなし", "-DispMon3"});
+    EXPECT_EQ(form.settings.MultiMon, 1);
+    EXPECT_EQ(form.settings.DispMon, 1);
+    EXPECT_EQ(form.edtElapse->value(), 300);
+    EXPECT_EQ(form.CmbSize->currentIndex(), 3);
+
+    // A switch that is no number is named once; the interval keeps its value.
+    std::vector<std::string> notices;
+    const platform::ScopedNoticeSink sink([&notices](const std::string& text) { notices.push_back(text); });
+    lib::ForgetReportedSwitches();
+    TApForm1& other = start({list({a_}), "-Timeabc", "-Size拡大", "-DispMon2"});
+    EXPECT_EQ(other.edtElapse->value(), 4);
+    EXPECT_EQ(other.CmbSize->currentIndex(), 2);
+    EXPECT_EQ(other.settings.DispMon, 2);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("-Time"), std::string::npos);
+}
+
+TEST_F(VantropeWindow, ProgramButtonAndTheWindowMenu) {
+    const std::string viewer = write("viewer", "");
+    write("ini/Vantrope.ini", "[Vantrope]\r\nProgImg=viewer\r\nKeep=1\r\nTime=9\r\n");
+    const std::string gif = dir_.write(
+        "pages/g.gif", platform::testing::encodeGif(2, 2, {Qt::red, Qt::blue}, {{0, 1, 1, 0}, {1, 0, 0, 1}}));
+    TApForm1& form = start({list({a_, gif})});
+    form.TimerPagTimer();
+    form.BtnProgClick();
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts[0].argv, (Lines{viewer, a_}));
+    form.TimerPagTimer();
+    EXPECT_EQ(form.FormDsp->pageKind, kKindGif);
+    form.BtnProgClick();
+    EXPECT_EQ(starter_.starts.size(), 1u);  // nothing for a GIF page
+
+    platform::WindowMenu& menu = *form.SystemMenu;
+    EXPECT_EQ(menu.itemIds(), (std::vector<int>{105, 0, 102, 101, 100, 0}));
+    EXPECT_TRUE(menu.isRemoved(platform::StandardCommand::Restore));
+    form.CmbSize->setCurrentIndex(2);
+    form.edtElapse->setValue(12);
+    menu.dispatch(105);
+    const platform::IniFile ini(bin_ + "ini/Vantrope.ini");
+    EXPECT_EQ(ini.readString("Vantrope", "Time", ""), "12");
+    EXPECT_EQ(ini.readString("Vantrope", "DispSize", ""), ansi("拡大"));
+    EXPECT_EQ(ini.readString("Vantrope", "Keep", ""), "1");
+    EXPECT_FALSE(ini.readString("Vantrope", "FormTop", "").empty());
+    EXPECT_FALSE(ini.readString("Vantrope", "FormWidth", "").empty());
+}
+
+TEST_F(VantropeWindow, StartUpsThatStopInOrder) {
+    const std::string empty = list({"# nothing"}, "empty.ZLnk");
+    const std::string text = dir_.write("notes.txt", "text\r\n");
+    for (const Lines& args : std::vector<Lines>{{"-Time5", dir_.path() + "pages"}, {empty}, {text}, {"-X"}}) {
+        SCOPED_TRACE(args.front());
+        EXPECT_THROW(start(args), platform::SilentAbort);
+        EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr);
+    }
+    EXPECT_TRUE(messages().empty());
+    EXPECT_THROW(start({"-Ininone.ini", a_}), platform::SilentAbort);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], ansi("INI ファイルが不正です"));
+}
+
+}  // namespace
+}  // namespace sorvane::vantrope
