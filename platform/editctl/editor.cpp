@@ -8,15 +8,18 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/cp932.h"
+#include "platform/core/errors.h"
 #include "platform/editctl/byte_text.h"
 #include "platform/editctl/colouring.h"
 #include "platform/fs/files.h"
@@ -24,6 +27,27 @@
 namespace sorvane::platform {
 
 namespace {
+
+// A block with this property continues the line of the block before it: a long line is shown in
+// blocks of about kPieceBytes, so that no block needs a layout of the whole line. The property
+// travels with the block through edits, undo and redo.
+constexpr int kSoftBreak = QTextFormat::UserProperty + 0x5B;
+constexpr std::size_t kPieceBytes = 2048;
+
+bool isSoftBlock(const QTextBlock& block) {
+    return block.blockFormat().boolProperty(kSoftBreak);
+}
+
+// The format of a block that starts a line, derived from `format`.
+QTextBlockFormat lineStartFormat(QTextBlockFormat format) {
+    format.clearProperty(kSoftBreak);
+    return format;
+}
+
+QTextBlockFormat softFormat(QTextBlockFormat format) {
+    format.setProperty(kSoftBreak, true);
+    return format;
+}
 
 // Appends `text` with its line breaks ("\r\n", "\n", a lone "\r") as the document's "\n".
 void appendWithNewlines(std::string& out, std::string_view text) {
@@ -44,6 +68,28 @@ std::string withNewlines(std::string_view text) {
     return out;
 }
 
+// Characters besides the line feed that the document would take for a block break (only a
+// user-defined pair can stand for one; CR and LF are never pairs): shown as U+FFFD, so that blocks
+// and loaded pieces stay aligned.
+bool isBlockBreakChar(char16_t c) noexcept {
+    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
+
+// Where a line longer than kPieceBytes is cut: at character starts (lead-byte rule) after about
+// kPieceBytes bytes each. Appends the start offset of every piece after the first.
+void pieceStarts(std::string_view line, std::vector<std::size_t>& starts) {
+    std::size_t pieceStart = 0;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (i - pieceStart >= kPieceBytes) {
+            starts.push_back(i);
+            pieceStart = i;
+        }
+        i += isLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
+    }
+}
+
 bool isIndentChar(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.unicode() == 0x3000;
 }
@@ -58,39 +104,24 @@ std::string asciiPrefix(const QString& text) {
     return out;
 }
 
-class QuoteHighlighter final : public QSyntaxHighlighter {
-public:
-    QuoteHighlighter(QTextDocument* document, const std::string& marker)
-        : QSyntaxHighlighter(document), marker_(marker) {
-        quote_.setForeground(QColor(0x00, 0x80, 0x00));
-        heading_.setForeground(QColor(0x80, 0x00, 0x00));
-    }
-    void setMarker(const std::string& marker) {
-        marker_ = marker;
-        rehighlight();
-    }
-
-protected:
-    void highlightBlock(const QString& text) override {
-        switch (lineColour(asciiPrefix(text), marker_)) {
-            case LineColour::Quote:
-                setFormat(0, static_cast<int>(text.size()), quote_);
-                break;
-            case LineColour::Heading:
-                setFormat(0, static_cast<int>(text.size()), heading_);
-                break;
-            case LineColour::Plain:
-                break;
-        }
-    }
-
-private:
-    std::string marker_;
-    QTextCharFormat quote_;
-    QTextCharFormat heading_;
-};
+QColor colourOf(LineColour colour) {
+    return colour == LineColour::Quote ? QColor(0x00, 0x80, 0x00) : QColor(0x80, 0x00, 0x00);
+}
 
 }  // namespace
+
+QString TEditor::shown(std::string_view bytes) const {
+    QString text = textForm_ == TextForm::Names ? toQString(bytes) : toQStringText(bytes);
+    for (QChar& c : text) {
+        if (isBlockBreakChar(c.unicode())) c = QChar(0xFFFD);
+    }
+    return text;
+}
+
+std::string documentTooLargeMessage() {
+    return ansi("ファイルが大きすぎます。") + std::to_string(kMaxDocumentBytes / (1024 * 1024)) +
+           ansi(" MB を超える文書は開けません。");
+}
 
 // --- construction ----------------------------------------------------------------------------------
 
@@ -100,12 +131,16 @@ TEditor::TEditor(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->setAcceptDrops(true);
     setWordWrapMode(QTextOption::WrapAnywhere);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A scroll bar that comes and goes changes the text width, and every width change lays out
+    // every block again: with it always there, a long document is laid out only where it shows.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fontFamily_ = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     fontPoints_ = 10;
     applyFontLook();
     slots_.resize(1);
     slots_[0].touched = true;
     rowCounts_.assign(1, -1);
+    syncedRevision_ = document()->revision();
     connect(document(), &QTextDocument::contentsChange, this, &TEditor::onContentsChange);
     connect(document(), &QTextDocument::modificationChanged, this, &TEditor::modifiedChanged);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -118,12 +153,19 @@ TEditor::~TEditor() = default;
 // --- content -----------------------------------------------------------------------------------
 
 void TEditor::loadFromFile(const std::string& cp932Path) {
-    const std::string bytes = readFileBytes(cp932Path);
+    std::string bytes;
+    try {
+        bytes = readFileBytes(cp932Path, kMaxDocumentBytes);
+    } catch (const IoError& e) {
+        if (e.errnoValue() == EFBIG) throw ComponentError(documentTooLargeMessage());
+        throw;
+    }
     // The string-list rule in one pass: CR LF, LF and a lone CR each end a line, and a final line
     // break opens no line; every line is followed by "\n" in the buffer.
     std::string buffer;
     buffer.reserve(bytes.size() + 1);
     appendWithNewlines(buffer, bytes);
+    bytes = std::string();
     if (!buffer.empty() && buffer.back() != '\n') buffer += '\n';
     loadBuffer(std::move(buffer));
 }
@@ -142,52 +184,95 @@ void TEditor::setLines(const std::vector<std::string>& lines) {
     loadBuffer(std::move(buffer));
 }
 
-QString TEditor::shown(std::string_view bytes) const {
-    return textForm_ == TextForm::Names ? toQString(bytes) : toQStringText(bytes);
-}
-
 void TEditor::loadBuffer(std::string buffer) {
     loadedBytes_ = std::move(buffer);
-    loadedText_ = shown(loadedBytes_);
+    graveyard_.clear();
     removed_.clear();
+    buried_ = 0;
 
-    // The colouring runs once from the event loop after the load, not once per inserted block.
-    if (highlighter_ != nullptr) highlighter_->setDocument(nullptr);
-    // The document itself, not the widget's setPlainText: that one also re-formats every character.
+    // The pieces: one per line, a long line cut into several. Runs of whole lines are converted in
+    // one go (one call for an ordinary document); the pieces of a long line one by one.
+    slots_.clear();
+    std::vector<std::size_t> cuts;
+    QString text;
+    text.reserve(static_cast<qsizetype>(loadedBytes_.size()));
+    std::size_t runStart = 0;  // bytes of whole lines not converted yet start here
+    const std::string_view all(loadedBytes_);
+    auto flushRun = [&](std::size_t end) {
+        if (end > runStart) text += shown(all.substr(runStart, end - runStart));
+        runStart = end;
+    };
+    std::size_t lineStart = 0;
+    while (lineStart < all.size()) {
+        const std::size_t lineEnd = all.find('\n', lineStart);
+        const std::string_view line = all.substr(lineStart, lineEnd - lineStart);
+        cuts.clear();
+        if (line.size() > kPieceBytes) pieceStarts(line, cuts);
+        if (cuts.empty()) {
+            slots_.push_back(Slot{lineStart, line.size(), true, false, false});
+        } else {
+            flushRun(lineStart);
+            std::size_t from = 0;
+            for (std::size_t k = 0; k <= cuts.size(); ++k) {
+                const std::size_t to = k < cuts.size() ? cuts[k] : line.size();
+                slots_.push_back(Slot{lineStart + from, to - from, true, false, k > 0});
+                text += shown(line.substr(from, to - from));
+                text += QLatin1Char('\n');
+                from = to;
+            }
+            runStart = lineEnd + 1;
+        }
+        lineStart = lineEnd + 1;
+    }
+    flushRun(all.size());
+    slots_.push_back(Slot{});  // the block after the final line break (or the only, empty, one)
+
+    // The document itself, not the widget's setPlainText (that one also re-formats every
+    // character), filled in one edit block: the layout hears of the change once and lays out
+    // nothing before it is shown. A piece that continues a line gets its mark as it is inserted.
     loading_ = true;
     document()->setUndoRedoEnabled(false);
-    document()->setPlainText(loadedText_);
+    document()->clear();
+    {
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        const QTextBlockFormat lineStart = lineStartFormat(cursor.blockFormat());
+        const QTextBlockFormat piece = softFormat(lineStart);
+        qsizetype from = 0;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            // A run of whole lines goes in one call: its line breaks start blocks of the format
+            // in force, which is a line start. A piece that continues a line goes alone.
+            if (i > 0) cursor.insertBlock(slots_[i].soft ? piece : lineStart);
+            std::size_t j = i;
+            while (!slots_[i].soft && j + 1 < slots_.size() && !slots_[j + 1].soft)
+                ++j;
+            qsizetype to = from;
+            for (std::size_t k = i; k <= j; ++k) {
+                to = text.indexOf(QLatin1Char('\n'), to);
+                if (to < 0) to = text.size();
+                if (k < j) ++to;
+            }
+            if (to > from) cursor.insertText(text.mid(from, to - from));
+            from = to + 1;
+            i = j;
+        }
+        cursor.endEditBlock();
+    }
+    text = QString();
+    softCount_ = 0;
+    for (const Slot& slot : slots_)
+        softCount_ += slot.soft ? 1 : 0;
     document()->setUndoRedoEnabled(true);
     loading_ = false;
-    if (highlighter_ != nullptr) highlighter_->setDocument(document());
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 
-    const auto blocks = static_cast<std::size_t>(document()->blockCount());
-    slots_.assign(blocks, Slot{});
-    rowCounts_.assign(blocks, -1);
-    // A character the document takes for a block break (none of code page 932 is one, but a
-    // user-defined pair may stand for one) shifts the blocks: then the texts decide.
-    const auto lineCount =
-        static_cast<std::size_t>(std::count(loadedBytes_.begin(), loadedBytes_.end(), '\n'));
-    const bool aligned = blocks == lineCount + 1;
-    QTextBlock block = document()->begin();
-    std::size_t byte = 0;
-    qsizetype text = 0;
-    for (std::size_t i = 0; i < lineCount && i < blocks; ++i) {
-        const std::size_t byteEnd = loadedBytes_.find('\n', byte);
-        const qsizetype textEnd = loadedText_.indexOf(QLatin1Char('\n'), text);
-        Slot& slot = slots_[i];
-        slot = Slot{byte, byteEnd - byte, text, textEnd - text, true, false};
-        if (!aligned) {
-            slot.touched = !isOriginalText(slot, block.text());
-            block = block.next();
-        }
-        byte = byteEnd + 1;
-        text = textEnd + 1;
-    }
+    rowCounts_.assign(slots_.size(), -1);
     rowsDirty_ = true;
+    linesDirty_ = true;
+    loadedAtWidth_ = viewport()->width();
+    syncedRevision_ = document()->revision();
     clearHit();
     document()->setModified(false);
 }
@@ -200,12 +285,71 @@ int TEditor::blockCount() const {
     return document()->blockCount();
 }
 
+// --- lines and blocks ------------------------------------------------------------------------------
+
+bool TEditor::synced() const {
+    return document()->revision() == syncedRevision_;
+}
+
+void TEditor::ensureLines() const {
+    if (!synced()) {
+        // Inside an edit step the slots wait for its end: the document's marks tell.
+        lineFirst_.clear();
+        int b = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++b) {
+            if (b == 0 || !isSoftBlock(block)) lineFirst_.push_back(b);
+        }
+        lineFirst_.push_back(b);
+        linesDirty_ = true;
+        return;
+    }
+    if (!linesDirty_) return;
+    lineFirst_.clear();
+    lineFirst_.reserve(slots_.size() - static_cast<std::size_t>(softCount_) + 1);
+    for (std::size_t b = 0; b < slots_.size(); ++b) {
+        if (b == 0 || !slots_[b].soft) lineFirst_.push_back(static_cast<int>(b));
+    }
+    lineFirst_.push_back(static_cast<int>(slots_.size()));
+    linesDirty_ = false;
+}
+
+// Without pieces (softCount_ 0 at the last change; edits never make pieces) a line is a block.
+int TEditor::lineTotal() const {
+    if (softCount_ == 0) return blockCount();
+    ensureLines();
+    return static_cast<int>(lineFirst_.size()) - 1;
+}
+
+int TEditor::firstBlockOf(int line) const {
+    if (softCount_ == 0) return std::clamp(line, 0, blockCount());
+    ensureLines();
+    return lineFirst_[static_cast<std::size_t>(std::clamp(line, 0, static_cast<int>(lineFirst_.size()) - 1))];
+}
+
+int TEditor::lineOfBlock(int block) const {
+    block = std::clamp(block, 0, blockCount() - 1);
+    if (softCount_ == 0) return block;
+    ensureLines();
+    const auto it = std::upper_bound(lineFirst_.begin(), lineFirst_.end() - 1, block);
+    return static_cast<int>(it - lineFirst_.begin()) - 1;
+}
+
 int TEditor::lineCount() const {
-    const int blocks = blockCount();
-    return document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+    // The empty row after a final line break is no line.
+    const int total = lineTotal();
+    QTextBlock block = document()->lastBlock();
+    if (block.length() > 1) return total;
+    // The last block may be an empty piece of a long line: then the whole line counts.
+    while (isSoftBlock(block)) {
+        block = block.previous();
+        if (block.length() > 1) return total;
+    }
+    return total - 1;
 }
 
 std::optional<std::string_view> TEditor::unchangedBytes(int block) const {
+    // Inside an edit step the slots wait for its end: every block is read from the document.
+    if (!synced() || block < 0 || static_cast<std::size_t>(block) >= slots_.size()) return std::nullopt;
     const auto& slot = slots_[static_cast<std::size_t>(block)];
     if (!slot.hasOriginal || slot.touched) return std::nullopt;
     return std::string_view(loadedBytes_).substr(slot.byteOffset, slot.byteLength);
@@ -216,24 +360,62 @@ std::string TEditor::blockBytes(int block) const {
     return fromQStringBestFit(document()->findBlockByNumber(block).text());
 }
 
+std::size_t TEditor::blockByteLength(int block) const {
+    if (const auto unchanged = unchangedBytes(block)) return unchanged->size();
+    return blockBytes(block).size();
+}
+
+std::string TEditor::lineBytes(int line) const {
+    const int first = firstBlockOf(line);
+    const int end = firstBlockOf(line + 1);
+    if (end - first <= 1) return blockBytes(first);
+    std::string out;
+    for (int b = first; b < end; ++b)
+        out += blockBytes(b);
+    return out;
+}
+
+std::string_view TEditor::lineView(int line, std::string& scratch) const {
+    if (line < 0 || line >= lineTotal()) return {};
+    const int first = firstBlockOf(line);
+    if (firstBlockOf(line + 1) - first <= 1) {
+        if (const auto unchanged = unchangedBytes(first)) return *unchanged;
+    }
+    scratch = lineBytes(line);
+    return scratch;
+}
+
+QString TEditor::originalText(const Slot& slot) const {
+    return shown(std::string_view(loadedBytes_).substr(slot.byteOffset, slot.byteLength));
+}
+
 bool TEditor::isOriginalText(const Slot& slot, const QString& text) const {
-    return slot.hasOriginal && QStringView(loadedText_).mid(slot.textOffset, slot.textLength) == text;
+    return slot.hasOriginal && originalText(slot) == text;
 }
 
 void TEditor::bury(const Slot& slot) {
     if (!slot.hasOriginal) return;
-    if (removed_.size() >= kRemovedKept) removed_.clear();
-    removed_.emplace(qHash(QStringView(loadedText_).mid(slot.textOffset, slot.textLength)), slot);
+    if (graveyard_.size() >= kRemovedKept) {
+        graveyard_.clear();
+        removed_.clear();
+        buried_ = 0;
+    }
+    graveyard_.push_back(slot);
 }
 
 std::optional<TEditor::Slot> TEditor::exhume(const QString& text) {
-    const auto [begin, end] = removed_.equal_range(qHash(QStringView(text)));
+    // The texts of removed lines are hashed only when a line may come back.
+    for (; buried_ < graveyard_.size(); ++buried_)
+        removed_.emplace(qHash(originalText(graveyard_[buried_])), buried_);
+    const auto [begin, end] = removed_.equal_range(qHash(text));
     for (auto it = begin; it != end; ++it) {
-        if (isOriginalText(it->second, text)) {
-            Slot slot = it->second;
-            slot.touched = false;
+        Slot& slot = graveyard_[it->second];
+        if (isOriginalText(slot, text)) {
+            Slot found = slot;
+            found.touched = false;
+            slot.hasOriginal = false;  // taken: never handed out twice
             removed_.erase(it);
-            return slot;
+            return found;
         }
     }
     return std::nullopt;
@@ -241,7 +423,17 @@ std::optional<TEditor::Slot> TEditor::exhume(const QString& text) {
 
 std::string TEditor::lineText(int line) const {
     if (line < 0 || line >= lineCount()) return {};
-    return blockBytes(line);
+    return lineBytes(line);
+}
+
+QString TEditor::lineDisplayText(int line) const {
+    if (line < 0 || line >= lineCount()) return {};
+    const int end = firstBlockOf(line + 1);
+    QString out;
+    for (QTextBlock b = document()->findBlockByNumber(firstBlockOf(line));
+         b.isValid() && b.blockNumber() < end; b = b.next())
+        out += b.text();
+    return out;
 }
 
 std::vector<std::string> TEditor::lineList() const {
@@ -249,7 +441,7 @@ std::vector<std::string> TEditor::lineList() const {
     const int count = lineCount();
     lines.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        lines.push_back(blockBytes(i));
+        lines.push_back(lineBytes(i));
     return lines;
 }
 
@@ -257,11 +449,14 @@ std::string TEditor::text() const {
     std::string out;
     out.reserve(loadedBytes_.size() + loadedBytes_.size() / 16);
     const int count = lineCount();
-    for (int i = 0; i < count; ++i) {
-        if (const auto unchanged = unchangedBytes(i)) {
-            out += *unchanged;
-        } else {
-            out += blockBytes(i);
+    for (int line = 0; line < count; ++line) {
+        const int end = firstBlockOf(line + 1);
+        for (int b = firstBlockOf(line); b < end; ++b) {
+            if (const auto unchanged = unchangedBytes(b)) {
+                out += *unchanged;
+            } else {
+                out += blockBytes(b);
+            }
         }
         out += "\r\n";
     }
@@ -269,8 +464,8 @@ std::string TEditor::text() const {
 }
 
 bool TEditor::hasUnencodable() const {
-    const int count = lineCount();
-    for (int i = 0; i < count; ++i) {
+    const int blocks = blockCount();
+    for (int i = 0; i < blocks; ++i) {
         if (unchangedBytes(i)) continue;
         bool lossy = false;
         fromQStringBestFit(document()->findBlockByNumber(i).text(), &lossy);
@@ -297,6 +492,12 @@ void TEditor::setModified(bool on) {
 // the inserted text replace the blocks the removed text spanned; each new block takes the slot
 // whose original text it equals (matching from the front, then from the back), else the slot in
 // its place, marked touched.
+//
+// Whether a block continues the line before it: the first block of the change keeps what the
+// block in its place was (the break in front of it is not part of the change); the others carry
+// it in their format (every break the editor inserts starts a line; undo and redo bring back the
+// formats as they were). Where the document merged blocks so that the first one shows the format
+// of a removed one, the format is set right within the same undo step.
 void TEditor::onContentsChange(int position, int removed, int added) {
     (void)removed;
     if (!settingHit_) clearHit();
@@ -321,9 +522,12 @@ void TEditor::onContentsChange(int position, int removed, int added) {
     const auto n = old.size();
     const auto m = static_cast<std::size_t>(addedBreaks) + 1;
     std::vector<QString> texts(m);
+    std::vector<bool> softs(m, false);
     QTextBlock block = doc->findBlockByNumber(first);
-    for (std::size_t j = 0; j < m; ++j, block = block.next())
+    for (std::size_t j = 0; j < m; ++j, block = block.next()) {
         texts[j] = block.text();
+        softs[j] = j == 0 ? first > 0 && old[0].soft : isSoftBlock(block);
+    }
 
     std::vector<Slot> fresh(m);
     std::vector<bool> used(n, false);
@@ -348,7 +552,7 @@ void TEditor::onContentsChange(int position, int removed, int added) {
         }
         fresh[j].touched = !isOriginalText(fresh[j], texts[j]);
     }
-    // Lines that went away are kept aside, so that a line brought back (by undo, say) gets its
+    // Pieces that went away are kept aside, so that a piece brought back (by undo, say) gets its
     // bytes again.
     for (std::size_t k = 0; k < n; ++k) {
         if (!used[k]) bury(old[k]);
@@ -360,19 +564,39 @@ void TEditor::onContentsChange(int position, int removed, int added) {
             fresh[j] = *found;
         }
     }
+    int softChange = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+        fresh[j].soft = softs[j];
+        softChange += softs[j] ? 1 : 0;
+    }
+    for (const Slot& slot : old)
+        softChange -= slot.soft ? 1 : 0;
+    softCount_ += softChange;
+    if (softChange != 0 || n != m || softCount_ > 0) linesDirty_ = true;
 
     // Typing within a line keeps the block count: replace in place rather than shift the rest.
     const auto rowBegin = rowCounts_.begin() + first;
     if (n == m) {
         std::move(fresh.begin(), fresh.end(), oldBegin);
         std::fill(rowBegin, rowBegin + static_cast<std::ptrdiff_t>(m), -1);
-        return;
+    } else {
+        slots_.erase(oldBegin, oldBegin + removedBreaks + 1);
+        slots_.insert(slots_.begin() + first, std::make_move_iterator(fresh.begin()),
+                      std::make_move_iterator(fresh.end()));
+        rowCounts_.erase(rowBegin, rowBegin + removedBreaks + 1);
+        rowCounts_.insert(rowCounts_.begin() + first, m, -1);
     }
-    slots_.erase(oldBegin, oldBegin + removedBreaks + 1);
-    slots_.insert(slots_.begin() + first, std::make_move_iterator(fresh.begin()),
-                  std::make_move_iterator(fresh.end()));
-    rowCounts_.erase(rowBegin, rowBegin + removedBreaks + 1);
-    rowCounts_.insert(rowCounts_.begin() + first, m, -1);
+
+    const QTextBlock changed = doc->findBlockByNumber(first);
+    if (isSoftBlock(changed) != softs[0]) {
+        // (The document reports no change made while it reports one: the slots already say it.)
+        QTextCursor cursor(changed);
+        cursor.joinPreviousEditBlock();
+        cursor.setBlockFormat(softs[0] ? softFormat(changed.blockFormat())
+                                       : lineStartFormat(changed.blockFormat()));
+        cursor.endEditBlock();
+    }
+    syncedRevision_ = doc->revision();
 }
 
 // --- editing -----------------------------------------------------------------------------------
@@ -385,16 +609,40 @@ TEditor::EditStep::~EditStep() {
     cursor_.endEditBlock();
 }
 
+void TEditor::insertQText(QTextCursor& cursor, const QString& text) {
+    // Every line break starts a line: the new block never takes over the soft mark of the block
+    // it was split from.
+    if (cursor.hasSelection()) cursor.removeSelectedText();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(QLatin1Char('\n'), from);
+        const QStringView part = QStringView(text).mid(from, (at < 0 ? text.size() : at) - from);
+        if (!part.isEmpty()) cursor.insertText(part.toString());
+        if (at < 0) break;
+        cursor.insertBlock(lineStartFormat(cursor.blockFormat()));
+        from = at + 1;
+    }
+}
+
 void TEditor::insertDocText(QTextCursor& cursor, std::string_view text) {
-    cursor.insertText(shown(withNewlines(text)));
+    insertQText(cursor, shown(withNewlines(text)));
+}
+
+int TEditor::lineStartPosition(int line) const {
+    return document()->findBlockByNumber(firstBlockOf(line)).position();
+}
+
+int TEditor::lineEndPosition(int line) const {
+    const QTextBlock last = document()->findBlockByNumber(firstBlockOf(line + 1) - 1);
+    return last.position() + last.length() - 1;
 }
 
 void TEditor::insertLine(int line, std::string_view text) {
     line = std::clamp(line, 0, lineCount());
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    if (line < blockCount()) {
-        cursor.setPosition(document()->findBlockByNumber(line).position());
+    if (line < lineTotal()) {
+        cursor.setPosition(lineStartPosition(line));
         insertDocText(cursor, std::string(text) + "\n");
     } else {
         cursor.movePosition(QTextCursor::End);
@@ -405,28 +653,26 @@ void TEditor::insertLine(int line, std::string_view text) {
 
 void TEditor::replaceLine(int line, std::string_view text) {
     if (line < 0 || line >= lineCount()) return;
-    const QTextBlock block = document()->findBlockByNumber(line);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(block.position());
-    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    cursor.setPosition(lineStartPosition(line));
+    cursor.setPosition(lineEndPosition(line), QTextCursor::KeepAnchor);
     insertDocText(cursor, text);
     cursor.endEditBlock();
 }
 
 void TEditor::deleteLine(int line) {
     if (line < 0 || line >= lineCount()) return;
-    const QTextBlock block = document()->findBlockByNumber(line);
     QTextCursor cursor(document());
-    if (block.next().isValid()) {
-        cursor.setPosition(block.position());
-        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
-    } else if (block.previous().isValid()) {
-        cursor.setPosition(block.previous().position() + block.previous().length() - 1);
-        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    if (line + 1 < lineTotal()) {
+        cursor.setPosition(lineStartPosition(line));
+        cursor.setPosition(lineStartPosition(line + 1), QTextCursor::KeepAnchor);
+    } else if (line > 0) {
+        cursor.setPosition(lineEndPosition(line - 1));
+        cursor.setPosition(lineEndPosition(line), QTextCursor::KeepAnchor);
     } else {
-        cursor.setPosition(block.position());
-        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.setPosition(lineStartPosition(line));
+        cursor.setPosition(lineEndPosition(line), QTextCursor::KeepAnchor);
     }
     cursor.removeSelectedText();
 }
@@ -459,6 +705,18 @@ int TEditor::wrapColumns() const {
 
 void TEditor::ensureRows() const {
     const int columns = wrapColumns();
+    if (!synced()) {
+        // Inside an edit step: counted from the document, kept for nothing.
+        rowFirst_.clear();
+        int row = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            rowFirst_.push_back(row);
+            row += columns <= 0 ? 1 : rowCountOf(fromQStringBestFit(block.text()), columns, tabSpaceCount_);
+        }
+        rowFirst_.push_back(row);
+        rowsDirty_ = true;
+        return;
+    }
     if (columns != rowsColumns_ || tabSpaceCount_ != rowsTab_) {
         std::fill(rowCounts_.begin(), rowCounts_.end(), -1);
         rowsColumns_ = columns;
@@ -474,7 +732,7 @@ void TEditor::ensureRows() const {
         if (count < 0) {
             if (columns <= 0) {
                 count = 1;
-            } else if (const auto unchanged = unchangedBytes(i)) {  // no copy of an unedited line
+            } else if (const auto unchanged = unchangedBytes(i)) {  // no copy of an unedited piece
                 count = rowCountOf(*unchanged, columns, tabSpaceCount_);
             } else {
                 count = rowCountOf(blockBytes(i), columns, tabSpaceCount_);
@@ -487,51 +745,63 @@ void TEditor::ensureRows() const {
     rowsDirty_ = false;
 }
 
-int TEditor::rowsBefore(int block) const {
+int TEditor::rowsBeforeBlock(int block) const {
     ensureRows();
     return rowFirst_[static_cast<std::size_t>(std::clamp(block, 0, blockCount()))];
 }
 
-int TEditor::rowCount() const {
-    return rowsBefore(blockCount());
-}
-
-int TEditor::linesToRow(int line) const {
-    return rowsBefore(std::clamp(line, 0, blockCount() - 1));
-}
-
-int TEditor::rowToLines(int row) const {
+int TEditor::blockOfRow(int row) const {
     ensureRows();
     row = std::clamp(row, 0, rowCount() - 1);
     const auto it = std::upper_bound(rowFirst_.begin(), rowFirst_.end() - 1, row);
     return static_cast<int>(it - rowFirst_.begin()) - 1;
 }
 
+int TEditor::bytesBeforeBlock(int block) const {
+    std::size_t bytes = 0;
+    for (int b = firstBlockOf(lineOfBlock(block)); b < block; ++b)
+        bytes += blockByteLength(b);
+    return static_cast<int>(std::min<std::size_t>(bytes, std::numeric_limits<int>::max()));
+}
+
+int TEditor::rowCount() const {
+    return rowsBeforeBlock(blockCount());
+}
+
+int TEditor::linesToRow(int line) const {
+    return rowsBeforeBlock(firstBlockOf(std::clamp(line, 0, lineTotal() - 1)));
+}
+
+int TEditor::rowToLines(int row) const {
+    return lineOfBlock(blockOfRow(row));
+}
+
 int TEditor::rowStartColumn(int row) const {
     row = std::clamp(row, 0, rowCount() - 1);
-    const int line = rowToLines(row);
-    const int index = row - linesToRow(line);
-    if (index == 0) return 0;
-    const std::vector<int> starts = rowStarts(blockBytes(line), wrapColumns(), tabSpaceCount_);
-    return starts[static_cast<std::size_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(index), starts.size() - 1))];
+    const int block = blockOfRow(row);
+    const int index = row - rowsBeforeBlock(block);
+    int column = bytesBeforeBlock(block);
+    if (index == 0) return column;
+    const std::vector<int> starts = rowStarts(blockBytes(block), wrapColumns(), tabSpaceCount_);
+    column += starts[std::min<std::size_t>(static_cast<std::size_t>(index), starts.size() - 1)];
+    return column;
 }
 
 int TEditor::topRow() const {
     const int value = verticalScrollBar()->value();
     const QTextBlock block = document()->findBlockByLineNumber(value);
     if (!block.isValid()) return 0;
-    const int line = block.blockNumber();
+    const int b = block.blockNumber();
     const int sub = value - block.firstLineNumber();
-    const int rows = rowsBefore(line + 1) - rowsBefore(line);
-    return rowsBefore(line) + std::clamp(sub, 0, rows - 1);
+    const int rows = rowsBeforeBlock(b + 1) - rowsBeforeBlock(b);
+    return rowsBeforeBlock(b) + std::clamp(sub, 0, rows - 1);
 }
 
 void TEditor::setTopRow(int row) {
     row = std::clamp(row, 0, rowCount() - 1);
-    const int line = rowToLines(row);
-    const QTextBlock block = document()->findBlockByNumber(line);
-    const int sub = std::clamp(row - linesToRow(line), 0, std::max(block.lineCount(), 1) - 1);
+    const int b = blockOfRow(row);
+    const QTextBlock block = document()->findBlockByNumber(b);
+    const int sub = std::clamp(row - rowsBeforeBlock(b), 0, std::max(block.lineCount(), 1) - 1);
     verticalScrollBar()->setValue(block.firstLineNumber() + sub);
 }
 
@@ -580,21 +850,30 @@ int TEditor::rowHeight() const {
 // --- caret and selection -------------------------------------------------------------------------
 
 int TEditor::positionOf(TextPos pos) const {
-    const int line = std::clamp(pos.line, 0, blockCount() - 1);
-    const QTextBlock block = document()->findBlockByNumber(line);
-    return block.position() + byteToCharIndex(block.text(), std::max(pos.col, 0));
+    const int line = std::clamp(pos.line, 0, lineTotal() - 1);
+    const int end = firstBlockOf(line + 1);
+    int col = std::max(pos.col, 0);
+    for (int b = firstBlockOf(line);; ++b) {
+        const int length = static_cast<int>(blockByteLength(b));
+        if (col <= length || b + 1 >= end) {
+            const QTextBlock block = document()->findBlockByNumber(b);
+            return block.position() + byteToCharIndex(block.text(), col);
+        }
+        col -= length;
+    }
 }
 
 TextPos TEditor::posOf(int position) const {
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid()) return {};
-    return {block.blockNumber(), charIndexToByte(block.text(), position - block.position())};
+    const int b = block.blockNumber();
+    return {lineOfBlock(b), bytesBeforeBlock(b) + charIndexToByte(block.text(), position - block.position())};
 }
 
 TextPos TEditor::advance(TextPos pos, int bytes) const {
-    const int last = blockCount() - 1;
+    const int last = lineTotal() - 1;
     pos.line = std::clamp(pos.line, 0, last);
-    std::string line = blockBytes(pos.line);
+    std::string line = lineBytes(pos.line);
     pos.col = charStartColumn(line, pos.col);
     while (bytes > 0) {
         const int rest = static_cast<int>(line.size()) - pos.col;
@@ -611,15 +890,15 @@ TextPos TEditor::advance(TextPos pos, int bytes) const {
         bytes -= rest + 1;
         ++pos.line;
         pos.col = 0;
-        line = blockBytes(pos.line);
+        line = lineBytes(pos.line);
     }
     return pos;
 }
 
 void TEditor::setCaret(int line, int col) {
     QTextCursor cursor = textCursor();
-    const int clampedLine = std::clamp(line, 0, blockCount() - 1);
-    cursor.setPosition(positionOf({clampedLine, charStartColumn(blockBytes(clampedLine), col)}));
+    const int clampedLine = std::clamp(line, 0, lineTotal() - 1);
+    cursor.setPosition(positionOf({clampedLine, charStartColumn(lineBytes(clampedLine), col)}));
     setTextCursor(cursor);
 }
 
@@ -634,12 +913,14 @@ void TEditor::setRowCol(int row, int col) {
 }
 
 int TEditor::caretRow() const {
-    const TextPos pos = caret();
-    const int first = linesToRow(pos.line);
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const int first = rowsBeforeBlock(block.blockNumber());
     const int columns = wrapColumns();
     if (columns <= 0) return first;
-    const std::vector<int> starts = rowStarts(blockBytes(pos.line), columns, tabSpaceCount_);
-    const auto it = std::upper_bound(starts.begin(), starts.end(), pos.col);
+    const int col = charIndexToByte(block.text(), cursor.position() - block.position());
+    const std::vector<int> starts = rowStarts(blockBytes(block.blockNumber()), columns, tabSpaceCount_);
+    const auto it = std::upper_bound(starts.begin(), starts.end(), col);
     return first + static_cast<int>(it - starts.begin()) - 1;
 }
 
@@ -660,7 +941,7 @@ void TEditor::caretBack(int bytes) {
         }
         bytes -= pos.col + 1;
         --pos.line;
-        pos.col = static_cast<int>(blockBytes(pos.line).size());
+        pos.col = static_cast<int>(lineBytes(pos.line).size());
     }
     setCaret(pos.line, pos.col);
 }
@@ -672,8 +953,8 @@ void TEditor::caretToSelStart() {
 }
 
 void TEditor::select(int line, int col, int length) {
-    const int clampedLine = std::clamp(line, 0, blockCount() - 1);
-    const TextPos from{clampedLine, charStartColumn(blockBytes(clampedLine), col)};
+    const int clampedLine = std::clamp(line, 0, lineTotal() - 1);
+    const TextPos from{clampedLine, charStartColumn(lineBytes(clampedLine), col)};
     const TextPos to = advance(from, std::max(length, 0));
     QTextCursor cursor = textCursor();
     cursor.setPosition(positionOf(from));
@@ -709,9 +990,10 @@ TextPos TEditor::selEnd() const {
 std::string TEditor::bytesBetween(TextPos from, TextPos to) const {
     std::string out;
     for (int line = from.line; line <= to.line; ++line) {
-        const std::string bytes = blockBytes(line);
-        const auto begin = static_cast<std::size_t>(line == from.line ? from.col : 0);
-        const auto end = line == to.line ? static_cast<std::size_t>(to.col) : bytes.size();
+        const std::string bytes = lineBytes(line);
+        const auto begin = std::min(static_cast<std::size_t>(line == from.line ? from.col : 0), bytes.size());
+        const auto end =
+            line == to.line ? std::min(static_cast<std::size_t>(to.col), bytes.size()) : bytes.size();
         if (begin < end) out.append(bytes, begin, end - begin);
         if (line < to.line) out += "\r\n";
     }
@@ -835,15 +1117,44 @@ void TEditor::applyFontLook() {
 }
 
 void TEditor::setQuoteMarker(std::string marker) {
+    if (marker == quoteMarker_) return;
     quoteMarker_ = std::move(marker);
-    if (quoteMarker_.empty()) {
-        delete highlighter_;
-        highlighter_ = nullptr;
-    } else if (highlighter_ == nullptr) {
-        highlighter_ = new QuoteHighlighter(document(), quoteMarker_);
-    } else {
-        static_cast<QuoteHighlighter*>(highlighter_)->setMarker(quoteMarker_);
+    // Every block is coloured afresh when it shows next.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        block.setUserState(-1);
+    viewport()->update();
+}
+
+// The colouring is applied to the blocks about to be painted, and to each only once per revision
+// of its text (kept in the block's user state): a document of a million lines costs nothing
+// before it is scrolled through.
+void TEditor::colourVisibleBlocks() {
+    const QPointF offset = contentOffset();
+    const qreal bottom = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).top() > bottom) break;
+        if (block.userState() == block.revision()) continue;
+        const LineColour colour =
+            quoteMarker_.empty()
+                ? LineColour::Plain
+                : lineColour(asciiPrefix(isSoftBlock(block) ? QString() : block.text()), quoteMarker_);
+        QTextLayout* layout = block.layout();
+        if (colour == LineColour::Plain) {
+            if (!layout->formats().isEmpty()) layout->clearFormats();
+        } else {
+            QTextLayout::FormatRange range;
+            range.start = 0;
+            range.length = static_cast<int>(block.text().size());
+            range.format.setForeground(colourOf(colour));
+            layout->setFormats({range});
+        }
+        block.setUserState(block.revision());
     }
+}
+
+void TEditor::paintEvent(QPaintEvent* event) {
+    colourVisibleBlocks();
+    QPlainTextEdit::paintEvent(event);
 }
 
 void TEditor::setHitStyle(HitStyle style) {
@@ -855,7 +1166,7 @@ void TEditor::setHitStyle(HitStyle style) {
 bool TEditor::search(std::string_view text, unsigned options) {
     // The last row (after a final line break) is searched too: the caret may stand there.
     const std::optional<SearchHit> hit = findText(
-        blockCount(), [this](int line) { return blockBytes(line); }, text, options, caret());
+        lineTotal(), [this](int line) { return lineBytes(line); }, text, options, caret());
     if (!hit) return false;
     showHit(*hit, (options & search_option::kForward) != 0);
     return true;
@@ -912,19 +1223,53 @@ void TEditor::hitToSelection() {
 // --- input ---------------------------------------------------------------------------------------
 
 void TEditor::keyPressEvent(QKeyEvent* event) {
+    // Enter (with Shift too) always starts a line; auto-indent keeps the caret line's indent.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && autoIndent_ && !isReadOnly() &&
+    if (enter && !isReadOnly() &&
         (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier) {
         QTextCursor cursor = textCursor();
-        const QString line = cursor.block().text();
-        qsizetype n = 0;
-        while (n < line.size() && isIndentChar(line.at(n)))
-            ++n;
-        n = std::min<qsizetype>(n, cursor.positionInBlock());
-        cursor.insertText(QLatin1Char('\n') + line.left(n));
+        QString indent;
+        if (autoIndent_) {
+            const QString line = cursor.block().text();
+            qsizetype n = 0;
+            while (n < line.size() && isIndentChar(line.at(n)))
+                ++n;
+            indent = line.left(std::min<qsizetype>(n, cursor.positionInBlock()));
+        }
+        cursor.beginEditBlock();
+        insertQText(cursor, QLatin1Char('\n') + indent);
+        cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
         return;
+    }
+    // Backspace at the start of a piece of a long line, or Delete at the end of one, takes the
+    // character on the other side of the cut (the cut itself is no character).
+    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    const bool backspace = plain && event->key() == Qt::Key_Backspace;
+    const bool forwardDelete = plain && event->key() == Qt::Key_Delete;
+    QTextCursor cursor = textCursor();
+    if ((backspace || forwardDelete) && !isReadOnly() && !cursor.hasSelection()) {
+        bool moved = false;
+        if (backspace) {
+            while (cursor.atBlockStart() && isSoftBlock(cursor.block()) &&
+                   cursor.movePosition(QTextCursor::PreviousCharacter))
+                moved = true;
+        } else {
+            while (cursor.atBlockEnd() && isSoftBlock(cursor.block().next()) &&
+                   cursor.movePosition(QTextCursor::NextCharacter))
+                moved = true;
+        }
+        if (moved) {
+            if (backspace) {
+                cursor.deletePreviousChar();
+            } else {
+                cursor.deleteChar();
+            }
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
     }
     QPlainTextEdit::keyPressEvent(event);
 }
@@ -988,9 +1333,29 @@ void TEditor::insertFromMimeData(const QMimeData* source) {
     QString text = source->text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    cursor.insertText(text);
+    cursor.beginEditBlock();
+    insertQText(cursor, text);
+    cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+// Copied and dragged text carries the line breaks of the lines, never the cuts of a long line.
+QMimeData* TEditor::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    QString text;
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > start && !isSoftBlock(block)) text += QLatin1Char('\n');
+        const int from = std::max(start - block.position(), 0);
+        const int to = std::min(end - block.position(), static_cast<int>(block.text().size()));
+        if (to > from) text += block.text().mid(from, to - from);
+    }
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 }  // namespace sorvane::platform

@@ -12,12 +12,18 @@
 // document loaded and saved untouched is written back byte for byte (NEC/IBM duplicates and stray
 // bytes included); edited lines are written in code page 932, and every line ends with CR LF.
 //
+// A line longer than about 2 KB is held in several blocks of the text document, each shown as rows
+// of its own, so that no line is ever laid out whole: a document that is one 50 MB line opens as
+// fast as one of short lines. Lines, columns, selections, copies and saves never see the cuts.
+// The colouring is applied to the rows about to be painted only.
+//
 // Each program command is one undo step (EditStep) and sets the modified flag, like typing.
 
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextCursor>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +33,12 @@
 #include "platform/editctl/file_drops.h"
 #include "platform/editctl/search_matcher.h"
 
-class QSyntaxHighlighter;
-
 namespace sorvane::platform {
+
+// The largest document the control opens (bytes of the file).
+inline constexpr std::uint64_t kMaxDocumentBytes = 256ull * 1024 * 1024;
+// The message of a document over kMaxDocumentBytes (code page 932).
+std::string documentTooLargeMessage();
 
 // How a search hit is shown: selected; drawn (highlighted without a selection, the caret placed);
 // or only the caret placed. In every style the caret is left after a forward hit and at the start
@@ -52,9 +61,13 @@ public:
     void setTextForm(TextForm form) noexcept { textForm_ = form; }
 
     // Loads a file (code page 932 path) as bytes; CR LF, LF and a lone CR end lines. Clears the
-    // undo list and the modified flag. Throws IoError when the file cannot be read (the text
-    // stays as it was).
+    // undo list and the modified flag. Throws IoError when the file cannot be read and
+    // ComponentError (documentTooLargeMessage) for a file over kMaxDocumentBytes; the text stays as
+    // it was. Fill the control at its final width: a change of width lays out every block again.
     void loadFromFile(const std::string& cp932Path);
+    // The width of the text area when the text was last loaded (a later change of width laid
+    // every line out again).
+    int loadedAtWidth() const noexcept { return loadedAtWidth_; }
     // Replaces the text by these lines, as a load does (undo list and modified flag cleared). A line
     // break inside a line ends it there.
     void setLines(const std::vector<std::string>& lines);
@@ -66,6 +79,12 @@ public:
     int lineCount() const;
     // Line `line` as bytes (the original bytes while it is unedited); empty when out of range.
     std::string lineText(int line) const;
+    // The same without a copy where the line is unedited: the view lasts until the next change or
+    // load, or the next call with the same `scratch`, which holds the bytes of an edited line.
+    std::string_view lineView(int line, std::string& scratch) const;
+    // Line `line` as the widget shows it (a name's characters without a code page 932 code stay
+    // as they are); empty when out of range.
+    QString lineDisplayText(int line) const;
     std::vector<std::string> lineList() const;
     // All lines, each followed by CR LF.
     std::string text() const;
@@ -237,24 +256,27 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    // The bytes of the text as the widget shows them, by the text form.
+    // The bytes of the text as the widget shows them, by the text form (a character the document
+    // would take for a block break, which only a user-defined pair can stand for, as U+FFFD).
     QString shown(std::string_view bytes) const;
 
     TextForm textForm_ = TextForm::Document;
 
-    // What the editor knows of each block: where its loaded bytes and their text lie in
-    // loadedBytes_ and loadedText_. A block whose text was not edited is written with those bytes.
+    // What the editor knows of each block: where its loaded bytes lie in loadedBytes_ (a block
+    // whose text was not edited is written with those bytes), and whether it continues the line of
+    // the block before it (a piece of a long line).
     struct Slot {
         std::size_t byteOffset = 0;
         std::size_t byteLength = 0;
-        qsizetype textOffset = 0;
-        qsizetype textLength = 0;
         bool hasOriginal = false;
         bool touched = true;  // the text differs from the loaded text (or there is none)
+        bool soft = false;    // continues the line of the block before it
     };
 
     void loadBuffer(std::string buffer);
@@ -262,29 +284,57 @@ private:
     // The loaded bytes of an unedited block; nullopt when it was edited or added since.
     std::optional<std::string_view> unchangedBytes(int block) const;
     std::string blockBytes(int block) const;
+    std::size_t blockByteLength(int block) const;
+    QString originalText(const Slot& slot) const;
     bool isOriginalText(const Slot& slot, const QString& text) const;
-    // Slots of removed lines, by the hash of their loaded text.
+    // Slots of removed blocks, found again by their loaded text.
     void bury(const Slot& slot);
     std::optional<Slot> exhume(const QString& text);
     int blockCount() const;
+
+    // Whether the slots follow the document: not between the edits of an edit step and its end.
+    bool synced() const;
+    // Lines and blocks: a line is a block that starts a line with the blocks that continue it.
+    void ensureLines() const;
+    // Lines including the row after a final line break.
+    int lineTotal() const;
+    // First block of `line` (clamped to 0..lineTotal(); lineTotal() gives blockCount()).
+    int firstBlockOf(int line) const;
+    int lineOfBlock(int block) const;
+    std::string lineBytes(int line) const;
+    // Bytes of the blocks of its line before `block`.
+    int bytesBeforeBlock(int block) const;
+    int lineStartPosition(int line) const;
+    int lineEndPosition(int line) const;
+
     void applyWrap();
     void ensureRows() const;
-    int rowsBefore(int block) const;
+    int rowsBeforeBlock(int block) const;
+    int blockOfRow(int row) const;
     int positionOf(TextPos pos) const;
     TextPos posOf(int position) const;
     TextPos advance(TextPos pos, int bytes) const;
     std::string bytesBetween(TextPos from, TextPos to) const;
+    // Inserts text whose line breaks are "\n"; every break starts a line.
+    void insertQText(QTextCursor& cursor, const QString& text);
     void insertDocText(QTextCursor& cursor, std::string_view text);
     void clearHit();
     void showHit(const SearchHit& hit, bool forward);
     void applyFontLook();
     double halfWidthAdvance() const;
+    void colourVisibleBlocks();
 
     std::string loadedBytes_;  // the lines of the last load, each followed by "\n"
-    QString loadedText_;       // the same as text
     std::vector<Slot> slots_;
+    int softCount_ = 0;  // blocks that continue a line
+    int loadedAtWidth_ = -1;
+    int syncedRevision_ = -1;             // the document's revision the slots were last brought up to
+    mutable std::vector<int> lineFirst_;  // first block of each line, plus blockCount() (when softCount_ > 0)
+    mutable bool linesDirty_ = true;
     static constexpr std::size_t kRemovedKept = 1 << 17;
-    std::unordered_multimap<std::size_t, Slot> removed_;
+    std::vector<Slot> graveyard_;                                // slots of removed blocks, oldest first
+    std::size_t buried_ = 0;                                     // graveyard_ entries already in removed_
+    std::unordered_multimap<std::size_t, std::size_t> removed_;  // text hash -> graveyard_ index
     mutable std::vector<int> rowCounts_;  // display rows of each block, -1 while unknown
     mutable std::vector<int> rowFirst_;   // first row of each block, plus the total at the end
     mutable bool rowsDirty_ = true;
@@ -304,7 +354,6 @@ private:
     HitStyle hitStyle_ = HitStyle::Select;
     std::optional<SearchHit> lastHit_;
     std::array<int, kRowMarks> rowMarks_ = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    QSyntaxHighlighter* highlighter_ = nullptr;
     bool loading_ = false;
 };
 

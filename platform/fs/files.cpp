@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <vector>
 
 #include "platform/core/cp932.h"
@@ -191,9 +192,19 @@ std::optional<DiskSpace> diskSpace(std::string_view folder) noexcept {
 }
 
 std::string readFileBytes(std::string_view path) {
+    return readFileBytes(path, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::string readFileBytes(std::string_view path, std::uint64_t maxBytes) {
     FileDescriptor fd = openRegular(path, O_RDONLY, "Cannot open file");
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fsdetail::throwIo("Cannot read file", path, errno);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) fsdetail::throwIo("File too large", path, EFBIG);
     std::string bytes;
-    if (!fsdetail::readAll(fd.get(), bytes)) fsdetail::throwIo("Cannot read file", path, errno);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (!fsdetail::readAll(fd.get(), bytes, maxBytes)) {
+        fsdetail::throwIo(errno == EFBIG ? "File too large" : "Cannot read file", path, errno);
+    }
     return bytes;
 }
 

@@ -54,6 +54,9 @@ std::optional<DiskSpace> diskSpace(std::string_view folder) noexcept;
 
 // The bytes of a regular file. A FIFO, device or socket is refused without blocking.
 std::string readFileBytes(std::string_view path);
+// The same for a file of at most `maxBytes` bytes; a larger one is refused with EFBIG before
+// anything is read (and a file that grows past it while read, when it does).
+std::string readFileBytes(std::string_view path, std::uint64_t maxBytes);
 
 // Makes `bytes` the content of `path`, through replaceFileAtomically (the name a caller may know).
 void writeFileBytes(std::string_view path, std::string_view bytes);

@@ -130,7 +130,7 @@ bool syncToDisk(int fd) noexcept {
     return true;
 }
 
-bool readAll(int fd, std::string& out) {
+bool readAll(int fd, std::string& out, std::uint64_t maxBytes) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -139,6 +139,10 @@ bool readAll(int fd, std::string& out) {
             return false;
         }
         if (n == 0) return true;
+        if (out.size() + static_cast<std::uint64_t>(n) > maxBytes) {
+            errno = EFBIG;
+            return false;
+        }
         out.append(buffer, static_cast<std::size_t>(n));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,8 @@ bool writeAll(int fd, std::string_view bytes) noexcept;
 // fsync(). False with errno on failure.
 bool syncToDisk(int fd) noexcept;
 
-// Reads to the end. False with errno on failure.
-bool readAll(int fd, std::string& out);
+// Reads to the end. False with errno on failure (EFBIG when `out` would pass `maxBytes`).
+bool readAll(int fd, std::string& out, std::uint64_t maxBytes = UINT64_MAX);
 
 // Throws IoError "<what> "<path>": <reason>" with `err`.
 [[noreturn]] void throwIo(std::string_view what, std::string_view cp932Path, int err);

@@ -509,7 +509,7 @@ std::vector<std::string> TApNameForm1::nameLines() const {
     const int count = Editor1->lineCount();
     lines.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        lines.push_back(platform::fromQString(Editor1->document()->findBlockByNumber(i).text()));
+        lines.push_back(platform::fromQString(Editor1->lineDisplayText(i)));
     return lines;
 }
 

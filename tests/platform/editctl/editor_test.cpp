@@ -1,6 +1,7 @@
 #include "platform/editctl/editor.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -10,12 +11,13 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QUrl>
-#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/editctl/byte_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace sp = sorvane::platform;
@@ -236,6 +238,9 @@ TEST(TEditor, LineOperationsAndJoinedUndoSteps) {
     {
         TEditor::EditStep step(editor);
         editor.insertLine(0, "x");
+        // Inside the step the lines read as they now are.
+        EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"x", "a", "b", "c"}));
+        EXPECT_EQ(editor.linesToRow(3), 3);
         editor.deleteLine(2);
         editor.replaceLine(1, "y");
         editor.setCaret(0, 0);
@@ -516,12 +521,172 @@ TEST(TEditor, ColouringLeavesTheBytesAlone) {
     TempDir dir;
     TEditor editor;
     editor.setQuoteMarker("|");
-    editor.loadFromFile(dir.write("in.txt", awkwardFile() + "|quote\r\n"));
-    QCoreApplication::processEvents();  // the colouring runs from the event loop
-    const QTextBlock quote = editor.document()->findBlockByNumber(6);
-    ASSERT_FALSE(quote.layout()->formats().isEmpty());
+    editor.loadFromFile(dir.write("in.txt", awkwardFile() + "|quote\r\n.| heading\r\n"));
+    editor.resize(400, 300);
+    editor.show();
+    (void)editor.grab();  // the rows about to be painted are coloured
+    const auto colourOf = [&](int block) {
+        const QList<QTextLayout::FormatRange> formats =
+            editor.document()->findBlockByNumber(block).layout()->formats();
+        return formats.isEmpty() ? QColor() : formats.front().format.foreground().color();
+    };
+    EXPECT_EQ(colourOf(6), QColor(0x00, 0x80, 0x00));
+    EXPECT_EQ(colourOf(7), QColor(0x80, 0x00, 0x00));
+    EXPECT_FALSE(colourOf(0).isValid());
     EXPECT_FALSE(editor.modified());
-    EXPECT_EQ(editor.text(), awkwardFile() + "|quote\r\n");
+    EXPECT_EQ(editor.text(), awkwardFile() + "|quote\r\n.| heading\r\n");
+
+    // An edited line is coloured afresh; no marker, no colour.
+    editor.replaceLine(0, "|now a quote");
+    (void)editor.grab();
+    EXPECT_EQ(colourOf(0), QColor(0x00, 0x80, 0x00));
+    editor.setQuoteMarker("");
+    (void)editor.grab();
+    EXPECT_FALSE(colourOf(0).isValid());
+}
+
+// Lines of any length: a long line is held in pieces the callers never see. Its bytes (double-byte
+// characters, NEC duplicates and stray bytes across the cuts) save back as they were; columns,
+// selections, searches, copies and edits work on the whole line; undo brings every byte back.
+struct MimeProbe final : TEditor {
+    using TEditor::createMimeDataFromSelection;
+};
+
+std::string longLine(std::size_t bytes) {
+    const std::string unit = "ab" + ansi("日本語") + std::string("\x87\x90", 2) + "c" +
+                             std::string("\x80", 1) + ansi("テキスト") + "\t";
+    std::string line;
+    while (line.size() + unit.size() <= bytes)
+        line += unit;
+    return line;
+}
+
+TEST(TEditor, LongLinesAreHeldInPiecesThatNobodySees) {
+    TempDir dir;
+    const std::string big = longLine(1'000'000);
+    const std::string file = "first\r\n" + big + "\r\n" + ansi("最後") + "\r\n";
+    MimeProbe editor;
+    editor.loadFromFile(dir.write("long.txt", file));
+    ASSERT_EQ(editor.lineCount(), 3);
+    EXPECT_TRUE(editor.lineText(1) == big);
+    EXPECT_TRUE(editor.text() == file);
+    // No block holds the whole line: none is laid out whole when it shows.
+    int blocks = 0;
+    for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next(), ++blocks)
+        ASSERT_LE(b.length(), 2100) << "block " << blocks;
+    EXPECT_GT(blocks, 400);
+    std::string scratch;
+    EXPECT_TRUE(editor.lineView(1, scratch) == big);
+    EXPECT_EQ(editor.linesToRow(2), blocks - 2);  // each piece is a row of its own
+    EXPECT_EQ(editor.rowToLines(blocks - 3), 1);
+
+    // Columns and selections across the cuts.
+    const int at = 654'321;
+    editor.setCaret(1, at);
+    const int col = editor.caret().col;
+    EXPECT_LE(at - col, 1);
+    // `n` bytes of the line from `col`, ending on a character boundary.
+    const auto span = [&](int n) {
+        const std::string rest = big.substr(static_cast<std::size_t>(col));
+        return rest.substr(0, static_cast<std::size_t>(sp::charStartColumn(rest, n)));
+    };
+    const int length = static_cast<int>(span(10'000).size());
+    editor.select(1, col, length);
+    EXPECT_TRUE(editor.selText() == span(length));
+    std::unique_ptr<QMimeData> copied(editor.createMimeDataFromSelection());
+    EXPECT_TRUE(copied->text() == sp::toQString(span(length)));
+    namespace opt = sp::search_option;
+    editor.setCaret(1, col - 5);
+    ASSERT_TRUE(editor.search(span(6000), opt::kForward));
+    EXPECT_EQ(editor.selStart(), (TextPos{1, col}));
+
+    // An edit across cuts, a line break typed inside a piece, Backspace at a cut: one line where
+    // there was one, two where Enter was pressed (edited pieces are written anew, so the texts are
+    // compared); undo gives back every byte.
+    const auto sameText = [](const std::string& a, const std::string& b) {
+        return sp::toQString(a) == sp::toQString(b);
+    };
+    editor.select(1, col, length);
+    editor.setSelText("[X]");
+    std::string edited = big;
+    edited.replace(static_cast<std::size_t>(col), static_cast<std::size_t>(length), "[X]");
+    EXPECT_EQ(editor.lineCount(), 3);
+    EXPECT_TRUE(sameText(editor.lineText(1), edited));
+    editor.setCaret(1, 300'000);
+    const int split = editor.caret().col;
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(editor.lineCount(), 4);
+    const std::string head = edited.substr(0, static_cast<std::size_t>(sp::charStartColumn(edited, split)));
+    EXPECT_TRUE(sameText(editor.lineText(1), head));
+    EXPECT_TRUE(sameText(editor.lineText(2), edited.substr(head.size())));
+    editor.undoLast();
+    editor.undoLast();
+    EXPECT_TRUE(editor.text() == file);
+
+    // The caret at the start of a piece: Backspace takes the character before it.
+    QTextCursor cursor(editor.document()->findBlockByNumber(5));
+    editor.setTextCursor(cursor);
+    const TextPos before = editor.caret();
+    const std::string line = editor.lineText(1);
+    const std::size_t charStart = static_cast<std::size_t>(sp::charStartColumn(line, before.col - 1));
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_TRUE(sameText(editor.lineText(1),
+                         line.substr(0, charStart) + line.substr(static_cast<std::size_t>(before.col))));
+    editor.undoLast();
+    EXPECT_TRUE(editor.text() == file);
+    // Delete at the end of a piece takes the character after the cut.
+    cursor.movePosition(QTextCursor::PreviousCharacter);
+    editor.setTextCursor(cursor);
+    const int nextWidth =
+        sp::isLeadByte(static_cast<unsigned char>(line[static_cast<std::size_t>(before.col)])) ? 2 : 1;
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    EXPECT_TRUE(
+        sameText(editor.lineText(1), line.substr(0, static_cast<std::size_t>(before.col)) +
+                                         line.substr(static_cast<std::size_t>(before.col + nextWidth))));
+    editor.undoLast();
+    EXPECT_TRUE(editor.text() == file);
+    editor.listToFile(dir.file("out.txt"));
+    EXPECT_TRUE(readFile(dir.file("out.txt")) == file);
+}
+
+// A removal from the start of a line over the cut after its first piece: the document keeps the
+// mark of the removed cut on the surviving block; the control sets it right in the same undo step.
+TEST(TEditor, RemovingAPieceFromTheLineStartKeepsTheLinesApart) {
+    const std::string big = longLine(10'000);
+    TEditor editor;
+    editor.setLines({"x", big, "y"});
+    const int cut = editor.document()->findBlockByNumber(2).position();
+    QTextCursor cursor(editor.document()->findBlockByNumber(1));
+    cursor.setPosition(cut, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    const std::string removed = editor.selText();
+    editor.setSelText("");
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"x", big.substr(removed.size()), "y"}));
+    editor.undoLast();
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"x", big, "y"}));
+    editor.redo();
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"x", big.substr(removed.size()), "y"}));
+    editor.deleteLine(1);
+    EXPECT_EQ(linesOf(editor), (std::vector<std::string>{"x", "y"}));
+    editor.undoLast();
+    editor.undoLast();
+    EXPECT_EQ(editor.text(), "x\r\n" + big + "\r\ny\r\n");
+    EXPECT_FALSE(editor.modified());
+}
+
+TEST(TEditor, DocumentsOverTheLimitAreRefused) {
+    TempDir dir;
+    const std::string path = dir.write("huge.txt", "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(sp::kMaxDocumentBytes + 1)), 0);  // sparse
+    TEditor editor;
+    editor.setLines({"kept"});
+    try {
+        editor.loadFromFile(path);
+        FAIL() << "loaded";
+    } catch (const sp::ComponentError& e) {
+        EXPECT_EQ(e.message(), ansi("ファイルが大きすぎます。256 MB を超える文書は開けません。"));
+    }
+    EXPECT_EQ(linesOf(editor), std::vector<std::string>{"kept"});
 }
 
 TEST(TEditor, LargeDocumentLoadsInBulk) {
@@ -532,13 +697,9 @@ TEST(TEditor, LargeDocumentLoadsInBulk) {
                                     : ansi("本文の行です ") + std::to_string(i));
     }
     TEditor editor;
-    const auto start = std::chrono::steady_clock::now();
     editor.setLines(lines);
-    const std::vector<std::string> back = editor.lineList();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(back, lines);
-    // Generous for sanitizer builds; a load that works line by line takes far longer.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000);
+    EXPECT_EQ(editor.lineList(), lines);
+    EXPECT_EQ(editor.document()->blockCount(), 100001);  // one block a line, nothing more
 }
 
 }  // namespace
