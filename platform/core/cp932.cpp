@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/core/errors.h"
@@ -104,8 +106,7 @@ Converters& converters() {
     return instance;
 }
 
-// One code page 932 character (one or two bytes) as a code point.
-std::optional<char32_t> decodeOne(const char* bytes, std::size_t size) {
+std::optional<char32_t> decodeOneWithIconv(const char* bytes, std::size_t size) {
     unsigned char out[8];
     std::size_t outSize = sizeof out;
     if (!converters().decoder.convert(bytes, size, reinterpret_cast<char*>(out), outSize) || outSize != 4) {
@@ -113,6 +114,26 @@ std::optional<char32_t> decodeOne(const char* bytes, std::size_t size) {
     }
     return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
                                  (static_cast<std::uint32_t>(out[3]) << 24));
+}
+
+// One code page 932 character (one or two bytes) as a code point. Every code is asked of iconv
+// once per thread and kept: a document decodes at table speed.
+std::optional<char32_t> decodeOne(const char* bytes, std::size_t size) {
+    constexpr std::uint32_t kUnknown = 0;  // not asked yet (code point 0 never comes here)
+    constexpr std::uint32_t kNoChar = 0xFFFFFFFF;
+    thread_local std::unique_ptr<std::array<std::uint32_t, 0x10000>> known;
+    if (size == 0 || size > 2) return decodeOneWithIconv(bytes, size);
+    if (!known) known = std::make_unique<std::array<std::uint32_t, 0x10000>>();
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const std::size_t key =
+        size == 1 ? b0 : (static_cast<std::size_t>(b0) << 8 | static_cast<unsigned char>(bytes[1]));
+    std::uint32_t& slot = (*known)[key];
+    if (slot == kUnknown) {
+        const std::optional<char32_t> c = decodeOneWithIconv(bytes, size);
+        slot = c && *c != 0 ? static_cast<std::uint32_t>(*c) : kNoChar;
+    }
+    if (slot == kNoChar) return std::nullopt;
+    return static_cast<char32_t>(slot);
 }
 
 struct Encoded {
