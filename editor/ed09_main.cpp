@@ -37,6 +37,7 @@
 #include "platform/app/startup.h"
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
+#include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
@@ -80,13 +81,17 @@ TEd09Form1::TEd09Form1(QWidget* parent) : platform::Form(parent) {
     cmnFormInit();
     dirLast.clear();
     ed09_cmnIniFirst();
+    constructing_ = true;
     FormCreateProc();
+    constructing_ = false;
 
     menuToggle_->setShown(flgMenu);
     flgHorizontal = false;
     acHorizontalExecute();
     tocHeight = 100;
     setAcceptDrops(true);
+    // The document goes into the editor once the window has its final layout.
+    openStartDocument(true);
 }
 
 TEd09Form1::~TEd09Form1() {
@@ -422,12 +427,6 @@ void TEd09Form1::FormCreateProc() {
     const int formWidth = iniGet_.formWidth < 0 ? defaultFormWidth(mode, metrics_) : iniGet_.formWidth;
     resize(formWidth, formHeight);
 
-    if (!ap00Cmn.pathZust.empty()) {
-        edtLoadFile(ap00Cmn.pathZust);
-        tocMake();
-        if (flgExpand) TreeView1->expandAllNodes();
-        if (!jumpText.empty()) apCmnJump(jumpText);
-    }
     btnSearch->CaptionA()->SetCaption(ap00Cmn.flgEdit ? ansi("検索置換") : ansi("検索"));
     if (mode == kModeEmbedded) {
         // In a host, closing only hides the window (Calmira keeps its state: 3 closed, 4 shown).
@@ -435,6 +434,37 @@ void TEd09Form1::FormCreateProc() {
         hide();
     } else {
         show();
+    }
+    // At creation the window's layout is finished first (FormCreate opens the document after it).
+    if (!constructing_) openStartDocument(false);
+}
+
+void TEd09Form1::openStartDocument(bool atStartUp) {
+    if (!ap00Cmn.pathZust.empty()) {
+        // Every change of the editor's width lays out every line again: the layout of the window
+        // is settled first, so the document is filled once, at its final size.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (layout() != nullptr) layout()->activate();
+        try {
+            edtLoadFile(ap00Cmn.pathZust);
+        } catch (const platform::RuntimeError& e) {
+            // At start-up a document that cannot be opened (unreadable, too large) is said so, and
+            // the window comes up without it; a host's run reports it to the host.
+            if (!atStartUp) throw;
+            platform::error(e.message());
+            ap00Cmn.pathZust.clear();
+            if (ap00Cmn.edMode != kModeEmbedded) {
+                nameZust.clear();
+                dirLast.clear();
+                setWindowTitle(qs(ap00Cmn.titleEd));
+                if (auto* app = platform::Application::instance()) app->setTitle(ap00Cmn.titleEd);
+            }
+        }
+    }
+    if (!ap00Cmn.pathZust.empty()) {
+        tocMake();
+        if (flgExpand) TreeView1->expandAllNodes();
+        if (!jumpText.empty()) apCmnJump(jumpText);
     }
     if (jumpText.empty()) btnBaseLineClick();
 }
@@ -504,16 +534,16 @@ void TEd09Form1::track(const std::string& text) const {
 
 // --- table of contents ---------------------------------------------------------------------------
 
-LineSource TEd09Form1::editorLines(std::vector<std::string>& storage) const {
-    storage = Editor9->lineList();
-    return LineSource{static_cast<int>(storage.size()),
-                      [&storage](int k) { return std::string_view(storage[static_cast<std::size_t>(k)]); }};
+LineSource TEd09Form1::editorLines(std::string& scratch) const {
+    // The lines as the control holds them: no copy of an unedited line.
+    return LineSource{Editor9->lineCount(),
+                      [this, &scratch](int k) { return Editor9->lineView(k, scratch); }};
 }
 
 void TEd09Form1::tocMake() {
     const int depth = edtPoint->value();
-    std::vector<std::string> lines;
-    toc_ = tocBuild(editorLines(lines), depth);
+    std::string scratch;
+    toc_ = tocBuild(editorLines(scratch), depth);
 
     TreeView1->setUpdatesEnabled(false);
     TreeView1->clearNodes();
@@ -603,7 +633,7 @@ PlayContext TEd09Form1::playContext() const {
 
 void TEd09Form1::acJumpExecute() {
     lib::TraceScope scope(ap00Cmn.objParts, "acJumpExecute()");
-    std::vector<std::string> lines;
+    std::string lines;
     bool found = false;
     const std::string text =
         findJumpText(editorLines(lines), Editor9->rowToLines(Editor9->caretRow()), ap00Cmn, &found);
@@ -614,7 +644,7 @@ void TEd09Form1::acJumpExecute() {
 
 void TEd09Form1::acPlayExe1Execute() {
     if (ap00Cmn.edMode != kModeOrrindel) return;
-    std::vector<std::string> lines;
+    std::string lines;
     editor::acPlayExe1(playContext(), editorLines(lines), Editor9->rowToLines(Editor9->caretRow()));
 }
 
@@ -625,7 +655,7 @@ void TEd09Form1::acPlayExe2Execute() {
 
 void TEd09Form1::acPlayExe5Execute() {
     if (ap00Cmn.edMode != kModeOrrindel) return;
-    std::vector<std::string> lines;
+    std::string lines;
     editor::acPlayExe5(playContext(), editorLines(lines), Editor9->rowToLines(Editor9->caretRow()));
 }
 

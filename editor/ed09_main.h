@@ -244,13 +244,19 @@ private:
     void ed09_cmnIniFirst();
     void cmnIniGet();
     void layoutPanel();
+    // The document step of FormCreateProc: loads pathZust, builds the table of contents and makes
+    // the first jump. At start-up a failed load is shown and leaves the window without a
+    // document; otherwise it raises.
+    void openStartDocument(bool atStartUp);
     void jumpToEntry(int entryNo, bool topRowAlways);
-    LineSource editorLines(std::vector<std::string>& storage) const;
+    // The editor's lines for the table of contents and the play actions; `scratch` holds an edited line.
+    LineSource editorLines(std::string& scratch) const;
     PlayContext playContext() const;
     void track(const std::string& text) const;
 
     platform::MenuBarToggle* menuToggle_ = nullptr;
     int startMode_ = 0;
+    bool constructing_ = false;
     PanelMetrics metrics_;
     TocTable toc_;
     std::vector<QTreeWidgetItem*> topNodes_;  // the top-level nodes, at most kTocMaxTopLevel

@@ -116,7 +116,10 @@ TocTable tocBuild(const LineSource& lines, int depth) {
                 entry.lineIndex = k;
                 entry.charOffset = static_cast<std::int32_t>(
                     std::min<std::int64_t>(offset, std::numeric_limits<std::int32_t>::max()));
-                entry.nodeText = pointGet(level) + titleAfter(line, marker);
+                // Only the start of a very long line is looked at ("|[" may straddle the cut).
+                const std::string_view head = line.substr(0, marker + kTocMaxNodeText + 2);
+                entry.nodeText =
+                    platform::cutBytes(pointGet(level) + titleAfter(head, marker), kTocMaxNodeText);
 
                 std::int32_t parent = 0;
                 if (table.entries.empty()) {

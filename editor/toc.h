@@ -17,6 +17,9 @@ inline constexpr int kTocMaxEntries = 2000;
 inline constexpr int kTocMaxTopLevel = 1000;
 // Levels the table takes; deeper headings are left out.
 inline constexpr int kTocMaxLevel = 20;
+// Bytes of a node text at most: a longer heading (a document that is one long line) is cut, so the
+// tree never measures megabytes of text.
+inline constexpr std::size_t kTocMaxNodeText = 1024;
 
 // Heading kind of a line: 1 ".", 2 "#." or ";.", 3 "//.", 0 anything else.
 int cmnIsHeading(std::string_view line) noexcept;
@@ -41,7 +44,7 @@ struct TYP_TOC {
     std::int32_t entryNo = 0;     // 1 for the first entry, in document order
     std::int32_t lineIndex = 0;   // line of the heading, from 0
     std::int32_t charOffset = 0;  // bytes of all lines before it, line breaks not counted
-    std::string nodeText;         // heading number (when numbered) and title
+    std::string nodeText;         // heading number (when numbered) and title, at most kTocMaxNodeText bytes
 
     bool operator==(const TYP_TOC&) const = default;
 };

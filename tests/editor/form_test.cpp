@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
+#include "platform/editctl/editor.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/splitter.h"
 #include "platform/settings/ini_file.h"
@@ -134,6 +137,28 @@ TEST_F(EditorWindow, StartDocumentChoices) {
     EXPECT_EQ(ap00Cmn.pathZust, "");
     EXPECT_EQ(caption(), "Orrindel");
     EXPECT_EQ(empty.TreeView1->nodeCount(), 0);
+}
+
+// The document is filled into the editor once the window has its final layout (a later change of
+// the editor's width would lay out every line again); a document that cannot be opened is said so
+// and the window still comes up, without it.
+TEST_F(EditorWindow, StartDocumentFilledOnceAtTheFinalSizeOrRefused) {
+    const std::string doc = sample();
+    for (const char* name : {"Orrindel", "Quirview"}) {
+        TEd09Form1& form = start(name, {doc});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.Editor9->loadedAtWidth(), form.Editor9->viewport()->width()) << name;
+        EXPECT_EQ(form.Editor9->lineCount(), 7);
+    }
+
+    const std::string huge = write("zust/huge.zurm", "");
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(platform::kMaxDocumentBytes + 1)), 0);
+    TEd09Form1& form = start("Orrindel", {huge});
+    EXPECT_EQ(messages().back(), platform::documentTooLargeMessage());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ap00Cmn.pathZust, "");
+    EXPECT_EQ(caption(), "Orrindel");
+    EXPECT_EQ(form.Editor9->lineCount(), 0);
 }
 
 TEST_F(EditorWindow, TableOfContentsInTheTree) {
