@@ -42,17 +42,15 @@ namespace {
 
 // A write past the file-size limit raises SIGXFSZ, whose default ends the process and leaves the
 // temporary file behind. Ignored, the write fails with EFBIG and the writer cleans up. A handler
-// the program installed itself is left alone.
+// the program installed itself is left alone. (Asked before every write: a disposition put back
+// to the default later is caught too.)
 void ignoreFileSizeSignal() noexcept {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, nullptr);
-    });
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 // write() as the injected fault lets it happen (the real write() when there is none).
