@@ -1,5 +1,7 @@
 #include "editor/ed09_layout.h"
 
+#include <algorithm>
+
 #include "editor/ed09_startup.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/layout.h"
@@ -40,11 +42,11 @@ std::vector<RowSlot> buttonRows(int edMode) {
 }
 
 int defaultFormWidth(int edMode, const PanelMetrics& m) noexcept {
-    const std::string last = edMode == kModeOrrindel ? "btnEdit" : "btnExit";
-    for (const RowSlot& slot : buttonRows(edMode)) {
-        if (slot.name == last) return m.slotLeft(slot.slot) + m.buttonWidth + 12;
-    }
-    return m.slotLeft(0) + m.buttonWidth + 12;
+    // The rightmost control of both rows: the second row comes and goes with the edit mode.
+    int right = m.slotLeft(0) + m.buttonWidth;
+    for (const RowSlot& slot : buttonRows(edMode))
+        right = std::max(right, m.slotLeft(slot.slot) + slot.span * m.buttonWidth + (slot.span - 1) * 3);
+    return right + 12;
 }
 
 int pointSizeFor(int scHeight, int ppi) noexcept {

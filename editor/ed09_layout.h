@@ -36,8 +36,9 @@ struct RowSlot {
 // The controls of both rows in mode `edMode`.
 std::vector<RowSlot> buttonRows(int edMode);
 
-// The window width when FormWidth is not set: the left edge of btnEdit (mode 1) or btnExit
-// (other modes) + the button width + 12.
+// The window width when FormWidth is not set: the right edge of the rightmost control of both
+// button rows of the mode + 12 (in Quirel and Quirview the second row's btnEdit stands right of the
+// first row's btnExit).
 int defaultFormWidth(int edMode, const PanelMetrics& m) noexcept;
 
 // Point size of the form's font from the base font height: scHeight x 72 div ppi.

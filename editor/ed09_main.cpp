@@ -381,7 +381,8 @@ void TEd09Form1::FormCreateProc() {
     const int left = iniGet_.formLeft >= 0 ? iniGet_.formLeft : (screen.width() - width()) / 2;
     move(left, top);
 
-    tocWidth = s.tocWidth;
+    // Without TocWidth the column gets its width once the window's width is known (below).
+    tocWidth = s.tocWidth >= 0 ? s.tocWidth : kMinDefaultTocWidth;
     Splitter31->setFirstPaneSize(tocWidth);
 
     ap00Cmn.flgEdit = editModeAtStart(mode, s.modEdit, ap00Cmn.flgEdit);
@@ -425,6 +426,10 @@ void TEd09Form1::FormCreateProc() {
     }
     const int formHeight = iniGet_.formHeight > 0 ? iniGet_.formHeight : 550;
     const int formWidth = iniGet_.formWidth < 0 ? defaultFormWidth(mode, metrics_) : iniGet_.formWidth;
+    if (s.tocWidth < 0) {
+        tocWidth = defaultTocWidth(formWidth);
+        Splitter31->setFirstPaneSize(tocWidth);
+    }
     resize(formWidth, formHeight);
 
     btnSearch->CaptionA()->SetCaption(ap00Cmn.flgEdit ? ansi("検索置換") : ansi("検索"));

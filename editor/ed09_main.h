@@ -148,7 +148,7 @@ public:
     std::string jumpText;
     std::vector<int> procIds;
     int procCount = 0;
-    int tocWidth = 150;
+    int tocWidth = kMinDefaultTocWidth;
     int tocHeight = 100;
     bool flgHorizontal = false;
     bool flgExt = true;

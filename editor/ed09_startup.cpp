@@ -1,5 +1,6 @@
 #include "editor/ed09_startup.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -161,14 +162,17 @@ EdSettings readSettings(const platform::IniFile& ini, std::string_view section, 
             lib::ap00Cmn.objParts->Track(lib::BadKeyTraceLine(section, funcKeys[k], funcValues[k], 0));
     }
 
-    const int tocWidth = lib::IniInteger(ini, section, "TocWidth", -1);
-    s.tocWidth = tocWidth < 0 ? kDefaultTocWidth : tocWidth;
+    s.tocWidth = lib::IniInteger(ini, section, "TocWidth", -1);
 
     if (lib::FindSwitchExcept("-Edit", "-Editor", args) == "-Edit")
         s.modEdit = "ON";
     else
         s.modEdit = platform::UpperCase(ini.readString(section, "ModEdit", "OFF"));
     return s;
+}
+
+int defaultTocWidth(int windowWidth) noexcept {
+    return std::max(kMinDefaultTocWidth, windowWidth / 3);
 }
 
 bool editModeAtStart(int edMode, std::string_view modEdit, bool current) noexcept {

@@ -68,8 +68,10 @@ EdIniGet readIniGet(const platform::IniFile& ini, std::string_view section, cons
 // Accepted values of the numbers with a switch; a value outside takes the default (lib/cmn/numbers.h).
 inline constexpr lib::IntRange kTabSpaceRange{1, 64};
 inline constexpr lib::IntRange kWrapByteRange{1, 32767};
-// The width of the table of contents when the settings give none.
-inline constexpr int kDefaultTocWidth = 150;
+// The width of the table of contents when the settings give none: a third of the window, at least
+// kMinDefaultTocWidth (room for a heading of a dozen characters under two levels of indent).
+inline constexpr int kMinDefaultTocWidth = 200;
+int defaultTocWidth(int windowWidth) noexcept;
 
 // The settings table of FormCreateProc. A number that is not one takes its default (the key
 // traced, the switch reported once).
@@ -86,7 +88,7 @@ struct EdSettings {
     bool flgExpand = true;
     bool flg2Space = true;
     std::vector<int> procIds;
-    int tocWidth = 150;
+    int tocWidth = -1;    // TocWidth; negative: not set (defaultTocWidth)
     std::string modEdit;  // "ON" for the exact switch "-Edit", else the key ModEdit upper-cased
 };
 // `titleProg` is the default title; `defaultEditor` the external editor when none is set.

@@ -117,6 +117,40 @@ TEST_F(EditorWindow, NumbersThatAreNoNumbersStillOpenTheWindow) {
                                         "\r\n" + ansi("既定の値 2 を使います。")}));
 }
 
+TEST_F(EditorWindow, ButtonRowsFitTheWindowAndTheContentsColumnIsUsable) {
+    const std::string doc = sample();
+    for (const std::string name : {"Orrindel", "Quirel", "Quirview"}) {
+        SCOPED_TRACE(name);
+        TEd09Form1& form = start(name, {doc, "-Edit"});
+        if (!ap00Cmn.flgEdit) form.acEditExecute();  // Quirview: the second row on demand
+        ASSERT_TRUE(ap00Cmn.flgEdit);
+        for (const controls::TplButton* button : form.Panel20->findChildren<controls::TplButton*>()) {
+            if (!button->isVisibleTo(&form)) continue;
+            EXPECT_LE(button->geometry().right(), form.width() - 12) << button->objectName().toStdString();
+        }
+        EXPECT_EQ(form.tocWidth, std::max(kMinDefaultTocWidth, form.width() / 3));
+        EXPECT_EQ(form.Splitter31->firstPaneSize(), form.tocWidth);
+    }
+    // A width from the settings stays.
+    write("ini/Quirel.ini", "[Quirel]\r\nTocWidth=120\r\n");
+    EXPECT_EQ(start("Quirel", {doc}).Splitter31->firstPaneSize(), 120);
+}
+
+TEST_F(EditorWindow, QuirelAndQuirviewWithoutArgumentsOpenTheirShippedDocument) {
+    for (const std::string name : {"Quirel", "Quirview"}) {
+        SCOPED_TRACE(name);
+        const std::string shipped = sorvane::testing::readFile(std::string(SORVANE_TEST_SOURCE_DIR) +
+                                                               "/runtime/zust/" + name + "31.zurm");
+        ASSERT_FALSE(shipped.empty());
+        const std::string path = write("zust/" + name + "31.zurm", shipped);
+        TEd09Form1& form = start(name);
+        EXPECT_EQ(ap00Cmn.pathZust, path);
+        EXPECT_EQ(caption(), ap00Cmn.titleProg + " - " + name + "31.zurm");
+        EXPECT_GT(form.TreeView1->nodeCount(), 3);
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
 TEST_F(EditorWindow, StartDocumentChoices) {
     // No argument: the default document of the main build.
     write("zust/Orrindel31.zurm", document({". Default"}));
@@ -232,7 +266,9 @@ TEST_F(EditorWindow, JumpAfterADragSelectsTheEntrysOwnNode) {
 }
 
 TEST_F(EditorWindow, JumpInAWrappedDocumentUsesTheHeadingsRow) {
-    write("ini/Quirel.ini", "[Quirel]\r\nWordWrap=ON\r\nWrapByte=40\r\npreLines=1\r\n");
+    // The window of the width this was measured in (the jump counts on the control's layout).
+    write("ini/Quirel.ini",
+          "[Quirel]\r\nWordWrap=ON\r\nWrapByte=40\r\npreLines=1\r\nTocWidth=150\r\nFormWidth=464\r\n");
     const std::string longLine(200, 'x');
     std::vector<std::string> lines = {". First", longLine, longLine, ". Target", "text", longLine, ". End"};
     lines.resize(lines.size() + 100, "filler");  // room to scroll the target to the top

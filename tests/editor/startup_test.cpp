@@ -92,7 +92,7 @@ TEST_F(EditorStartup, SettingsDefaults) {
     EXPECT_TRUE(s.flgExpand);
     EXPECT_TRUE(s.flg2Space);
     EXPECT_EQ(s.procIds, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(s.tocWidth, 150);
+    EXPECT_EQ(s.tocWidth, -1);  // not set: the window gives it a third of its width
     EXPECT_EQ(s.modEdit, "OFF");
     EXPECT_FALSE(s.dirTmp.empty());
     EXPECT_NE(s.dirTmp, "/");
@@ -262,8 +262,10 @@ TEST(EditorPanel, SizesBySizeClass) {
     EXPECT_EQ(m.slotLeft(0), 77);
     EXPECT_EQ(m.slotLeft(9), 9 * 63 + 77);
     EXPECT_EQ(defaultFormWidth(kModeOrrindel, m), m.slotLeft(9) + 60 + 12);
-    EXPECT_EQ(defaultFormWidth(kModeQuirel, m), m.slotLeft(5) + 60 + 12);
-    EXPECT_EQ(defaultFormWidth(kModeEmbedded, m), m.slotLeft(4) + 60 + 12);
+    // The second row's btnEdit (slot 6) stands right of the first row's last button.
+    EXPECT_EQ(defaultFormWidth(kModeQuirel, m), m.slotLeft(6) + 60 + 12);
+    EXPECT_EQ(defaultFormWidth(kModeQuirview, m), m.slotLeft(6) + 60 + 12);
+    EXPECT_EQ(defaultFormWidth(kModeEmbedded, m), m.slotLeft(6) + 60 + 12);
     EXPECT_EQ(buttonRows(kModeEmbedded).size(), 8u);
 }
 

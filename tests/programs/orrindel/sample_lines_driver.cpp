@@ -4,7 +4,8 @@
 // start worked. The exit code is 0 when the document showed and every sample started.
 // Run by check-sample-lines (beside this file), which puts a recording xdg-open first on PATH.
 //
-// usage: orrindel_sample_lines <program folder> <document, relative to it> <picture.png>
+// usage: orrindel_sample_lines <program folder> <document, relative to it> <picture.png> [program]
+// (program: Orrindel, Quirel or Quirview; Orrindel when not given)
 
 #include <QApplication>
 #include <QImage>
@@ -66,8 +67,8 @@ std::string joined(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <program folder> <document> <picture.png>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s <program folder> <document> <picture.png> [program]\n", argv[0]);
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     options.title = "Orrindel";
     auto app = platform::initApplication(argc, argv, options);
     if (!platform::setCurrentFolder(platform::fromUtf8(folder))) return 2;
-    std::string self = folder + "Orrindel";
+    std::string self = folder + (argc == 5 ? argv[4] : "Orrindel");
     std::string document = argv[2];
     std::vector<char*> programArgv = {self.data(), document.data(), nullptr};
     platform::initProgram(2, programArgv.data());
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     std::printf("%s: %d lines, %d headings, caption %s\n", argv[2], form.Editor9->lineCount(),
                 form.TreeView1->nodeCount(), form.windowTitle().toStdString().c_str());
 
+    // The play actions are Orrindel's own: the other names only show the document.
+    if (lib::ap00Cmn.edMode != editor::kModeOrrindel) return shown ? 0 : 1;
     int samples = 0;
     int failed = 0;
     const std::vector<std::string> lines = form.Editor9->lineList();
