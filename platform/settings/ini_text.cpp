@@ -231,7 +231,7 @@ void IniText::set(std::string_view section, std::string_view key, std::string_vi
     }
 
     std::string tail;
-    if (!bytes_.empty()) {
+    if (!lines_.empty()) {  // a file of nothing but a byte-order mark has no line to follow
         const char last = bytes_.back();
         if (last != '\n' && last != '\r') tail += "\r\n";
         const Line& lastLine = lines_.back();

@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"new file", "", "B", "k", "v", "[B]\r\nk=v\r\n"},
         WriteCase{"byte-order mark kept", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "2",
                   "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
+        WriteCase{"a file of a byte-order mark only", "\xEF\xBB\xBF", "B", "k", "v",
+                  "\xEF\xBB\xBF[B]\r\nk=v\r\n"},
         WriteCase{"a value is stored up to its line break", "", "A", "k", "one\r\n[B]\r\nx=1",
                   "[A]\r\nk=one\r\n"},
         WriteCase{"Japanese", ansi("[設定]\r\n表示=古い\r\n"), ansi("設定"), ansi("表示"), ansi("新しい値"),
