@@ -15,7 +15,6 @@ inline constexpr const char* kNameProg = "Foliant";
 std::string titleProgText();  // "え" + "Foliant"
 std::string textProgText();   // the about box description
 
-
 // The settings of section Foliant, read once by cmnIniGet.
 struct FoliantSettings {
     std::string ProgImg;   // full path of an existing program, else empty

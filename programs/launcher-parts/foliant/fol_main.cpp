@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 
 #include "controls/about/zut_about.h"
@@ -39,6 +38,7 @@
 #include "platform/process/starter.h"
 #include "programs/launcher-parts/common/part_cmn.h"
 #include "programs/launcher-parts/common/part_names.h"
+#include "programs/launcher-parts/common/part_widgets.h"
 
 namespace sorvane::foliant {
 
@@ -55,18 +55,6 @@ constexpr platform::TColor kMoneyGreen = 0xC0DCC0;
 constexpr platform::TColor kCream = 0xF0FBFF;
 constexpr int kListWidth = 215;
 constexpr int kTreeWidth = 240;
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-platform::Panel* makePanel(QWidget* parent, const char* name, platform::TColor color = platform::clBtnFace) {
-    auto* panel = named(new platform::Panel(parent), name);
-    panel->setColor(platform::toQColor(color));
-    return panel;
-}
 
 void setBlack(platform::Panel* panel) {
     panel->setColor(Qt::black);
@@ -92,20 +80,15 @@ TApForm1::~TApForm1() {
 }
 
 void TApForm1::buildControls() {
-    auto* layout = new platform::AlignLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ActionMainMenuBar1 = named(new QMenuBar(this), "ActionMainMenuBar1");
-    layout->setMenuBar(ActionMainMenuBar1);
-
-    Panel1 = makePanel(this, "Panel1");
-    layout->addWidget(Panel1, platform::Align::Client);
-    Panel2 = makePanel(Panel1, "Panel2");
-    Panel1->addAligned(Panel2, platform::Align::Top);
-    Panel3 = makePanel(Panel1, "Panel3");
-    Panel1->addAligned(Panel3, platform::Align::Client);
-
-    Panel20 = makePanel(Panel2, "Panel20", platform::clInfoBk);
-    Panel2->addAligned(Panel20, platform::Align::Client);
+    const launcherparts::PartFrame frame =
+        launcherparts::BuildPartFrame(*this, "", [this] { cmnMenuOnOff(*this); });
+    ActionMainMenuBar1 = frame.bar;
+    acMenu = frame.acMenu;
+    menuToggle_ = frame.toggle;
+    Panel1 = frame.panel1;
+    Panel2 = frame.panel2;
+    Panel3 = frame.panel3;
+    Panel20 = frame.panel20;
 
     BtnStart = lib::makeButton(Panel20, "BtnStart", ansi("開始"), kButtonLook);
     BtnFull = lib::makeButton(Panel20, "BtnFull", ansi("全画面"), kButtonLook);
@@ -121,20 +104,20 @@ void TApForm1::buildControls() {
     connect(BtnProg, &controls::TplButton::clicked, this, &TApForm1::BtnProgClick);
     connect(BtnList, &controls::TplButton::clicked, this, &TApForm1::BtnListClick);
 
-    CmbSize = named(new QComboBox(Panel20), "CmbSize");
-    cmbType = named(new QComboBox(Panel20), "cmbType");
-    lblElapse = named(new QLabel(qs(ansi("間隔")), Panel20), "lblElapse");
-    edtElapse = named(new QLineEdit(Panel20), "edtElapse");
-    lblSize = named(new QLabel(qs(ansi("サイズ")), Panel20), "lblSize");
-    edtSize = named(new QLineEdit(Panel20), "edtSize");
-    edtName = named(new QLineEdit(Panel20), "edtName");
-    imgExpand = named(new QLabel(QStringLiteral("+"), Panel20), "imgExpand");
+    CmbSize = launcherparts::Named(new QComboBox(Panel20), "CmbSize");
+    cmbType = launcherparts::Named(new QComboBox(Panel20), "cmbType");
+    lblElapse = launcherparts::Named(new QLabel(qs(ansi("間隔")), Panel20), "lblElapse");
+    edtElapse = launcherparts::Named(new QLineEdit(Panel20), "edtElapse");
+    lblSize = launcherparts::Named(new QLabel(qs(ansi("サイズ")), Panel20), "lblSize");
+    edtSize = launcherparts::Named(new QLineEdit(Panel20), "edtSize");
+    edtName = launcherparts::Named(new QLineEdit(Panel20), "edtName");
+    imgExpand = launcherparts::Named(new QLabel(QStringLiteral("+"), Panel20), "imgExpand");
     imgExpand->setToolTip(qs(ansi("全展開")));
-    imgCollapse = named(new QLabel(QStringLiteral("-"), Panel20), "imgCollapse");
+    imgCollapse = launcherparts::Named(new QLabel(QStringLiteral("-"), Panel20), "imgCollapse");
     imgCollapse->setToolTip(qs(ansi("全折畳")));
-    edtLevel = named(new QLineEdit(QStringLiteral("5"), Panel20), "edtLevel");
+    edtLevel = launcherparts::Named(new QLineEdit(QStringLiteral("5"), Panel20), "edtLevel");
     edtLevel->setToolTip(qs(ansi("目次の深さ")));
-    edtPoint = named(new QLineEdit(QStringLiteral("3"), Panel20), "edtPoint");
+    edtPoint = launcherparts::Named(new QLineEdit(QStringLiteral("3"), Panel20), "edtPoint");
     edtPoint->setToolTip(qs(ansi("ポイントの深さ")));
     for (QLabel* image : {imgExpand, imgCollapse}) {
         image->setFixedSize(24, 18);
@@ -144,42 +127,42 @@ void TApForm1::buildControls() {
     for (QLineEdit* edit : {edtSize, edtLevel, edtPoint})
         connect(edit, &QLineEdit::returnPressed, this, &TApForm1::edtSizeKeyDown);
 
-    Panel5 = makePanel(Panel3, "Panel5");
+    Panel5 = launcherparts::MakePanel(Panel3, "Panel5");
     Panel5->resize(kListWidth, Panel5->height());
     Panel3->addAligned(Panel5, platform::Align::Right);
-    Splitter1 = named(new QWidget(Panel3), "Splitter1");
+    Splitter1 = launcherparts::Named(new QWidget(Panel3), "Splitter1");
     Splitter1->resize(3, Splitter1->height());
     Panel3->addAligned(Splitter1, platform::Align::Right);
-    Panel4 = makePanel(Panel3, "Panel4");
+    Panel4 = launcherparts::MakePanel(Panel3, "Panel4");
     Panel3->addAligned(Panel4, platform::Align::Client);
 
-    lnkList = named(new platform::ListBox(Panel5), "lnkList");
+    lnkList = launcherparts::Named(new platform::ListBox(Panel5), "lnkList");
     Panel5->addAligned(lnkList, platform::Align::Client);
     connect(lnkList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { lnkListClick(lnkList->row(item)); });
 
-    Panel60 = makePanel(Panel4, "Panel60", platform::clBlack);
+    Panel60 = launcherparts::MakePanel(Panel4, "Panel60", platform::clBlack);
     Panel4->addAligned(Panel60, platform::Align::Client);
-    Image1 = named(new platform::PictureView(Panel60), "Image1");
+    Image1 = launcherparts::Named(new platform::PictureView(Panel60), "Image1");
     Image1->SetCenter(true);
     Panel60->addAligned(Image1, platform::Align::Client);
     connect(Image1, &platform::PictureView::clicked, this, &TApForm1::ImageClick);
     connect(Image1, &platform::PictureView::doubleClicked, this, &TApForm1::ImageDblClick);
 
-    Panel30 = makePanel(Panel4, "Panel30");
+    Panel30 = launcherparts::MakePanel(Panel4, "Panel30");
     Panel4->addAligned(Panel30, platform::Align::Client);
-    Panel31 = makePanel(Panel30, "Panel31");
+    Panel31 = launcherparts::MakePanel(Panel30, "Panel31");
     Panel31->resize(kTreeWidth, Panel31->height());
     Panel30->addAligned(Panel31, platform::Align::Left);
-    Panel34 = makePanel(Panel30, "Panel34");
+    Panel34 = launcherparts::MakePanel(Panel30, "Panel34");
     Panel30->addAligned(Panel34, platform::Align::Client);
-    TreeView1 = named(new platform::TreeView(Panel31), "TreeView1");
+    TreeView1 = launcherparts::Named(new platform::TreeView(Panel31), "TreeView1");
     TreeView1->setIndentation(19);
     QPalette treePalette = TreeView1->palette();
     treePalette.setColor(QPalette::Base, platform::toQColor(kCream));
     TreeView1->setPalette(treePalette);
     Panel31->addAligned(TreeView1, platform::Align::Client);
-    Editor1 = named(new platform::TEditor(Panel34), "Editor1");
+    Editor1 = launcherparts::Named(new platform::TEditor(Panel34), "Editor1");
     Editor1->setWrapByte(80);
     Editor1->setTabSpaceCount(8);
     Editor1->setWordWrap(false);
@@ -196,20 +179,6 @@ void TApForm1::buildControls() {
 
     SystemMenu = new platform::WindowMenu(this);
     SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
-
-    platform::ActionSpec menuSpec;
-    menuSpec.caption = qs(ansi("メニュー(&X)"));
-    menuSpec.shortcut = QKeySequence(Qt::CTRL | Qt::Key_M);
-    acMenu = platform::makeAction(this, menuSpec, [this] { cmnMenuOnOff(*this); });
-    QMenu* edit = ActionMainMenuBar1->addMenu(qs(ansi("編集(&E)")));
-    auto* editActions = new platform::StandardEditActions(this);
-    edit->addActions({editActions->undo, editActions->cut, editActions->copy, editActions->paste,
-                      editActions->del, editActions->selectAll});
-    editActions->watch(edit);
-    ActionMainMenuBar1->addMenu(qs(ansi("表示(&V)")))->addAction(acMenu);
-    menuToggle_ = new platform::MenuBarToggle(this, ActionMainMenuBar1);
-    menuToggle_->registerShortcuts();
-    menuToggle_->setShown(false);
 
     fullScreen_ = new platform::FullScreen(this);
 }

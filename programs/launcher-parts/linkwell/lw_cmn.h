@@ -15,7 +15,6 @@ inline constexpr const char* kNameProg = "Linkwell";
 std::string titleProgText();  // "え" + "Linkwell"
 std::string textProgText();   // the about box description
 
-
 // The settings of section Linkwell, read once by cmnIniGet.
 struct LinkwellSettings {
     std::string MyProgram;  // full path of an existing program, else empty

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <algorithm>
@@ -37,6 +36,7 @@
 #include "platform/web/web_view.h"
 #include "programs/launcher-parts/common/part_cmn.h"
 #include "programs/launcher-parts/common/part_names.h"
+#include "programs/launcher-parts/common/part_widgets.h"
 
 namespace sorvane::linkwell {
 
@@ -51,18 +51,6 @@ const lib::ButtonLook kButtonLook{.style = controls::TplButtonStyle::bsRoundRect
                                   .gradEndColor = kButtonGradientEnd};
 constexpr int kListWidth = 215;
 constexpr int kButtonWidth = 70;
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-platform::Panel* makePanel(QWidget* parent, const char* name, platform::TColor color = platform::clBtnFace) {
-    auto* panel = named(new platform::Panel(parent), name);
-    panel->setColor(platform::toQColor(color));
-    return panel;
-}
 
 std::string textOf(const QLineEdit* edit) {
     return platform::fromQString(edit->text());
@@ -89,22 +77,18 @@ TApForm1::~TApForm1() {
 }
 
 void TApForm1::buildControls() {
-    auto* layout = new platform::AlignLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ActionMainMenuBar1 = named(new QMenuBar(this), "ActionMainMenuBar1");
-    layout->setMenuBar(ActionMainMenuBar1);
-
-    StatusBar1 = named(new platform::StatusLine(this), "StatusBar1");
+    const launcherparts::PartFrame frame =
+        launcherparts::BuildPartFrame(*this, "U", [this] { cmnMenuOnOff(*this); });
+    ActionMainMenuBar1 = frame.bar;
+    acMenu = frame.acMenu;
+    menuToggle_ = frame.toggle;
+    UPanel1 = frame.panel1;
+    UPanel2 = frame.panel2;
+    UPanel3 = frame.panel3;
+    UPanel20 = frame.panel20;
+    StatusBar1 = launcherparts::Named(new platform::StatusLine(this), "StatusBar1");
     StatusBar1->setSections({250, 50});
-    layout->addWidget(StatusBar1, platform::Align::Bottom);
-    UPanel1 = makePanel(this, "UPanel1");
-    layout->addWidget(UPanel1, platform::Align::Client);
-    UPanel2 = makePanel(UPanel1, "UPanel2");
-    UPanel1->addAligned(UPanel2, platform::Align::Top);
-    UPanel3 = makePanel(UPanel1, "UPanel3");
-    UPanel1->addAligned(UPanel3, platform::Align::Client);
-    UPanel20 = makePanel(UPanel2, "UPanel20", platform::clInfoBk);
-    UPanel2->addAligned(UPanel20, platform::Align::Client);
+    frame.layout->addWidget(StatusBar1, platform::Align::Bottom);
 
     UbtnStart = lib::makeButton(UPanel20, "UbtnStart", ansi("再開"), kButtonLook);
     UbtnFull = lib::makeButton(UPanel20, "UbtnFull", ansi("全画面"), kButtonLook);
@@ -117,24 +101,24 @@ void TApForm1::buildControls() {
     connect(UbtnList, &controls::TplButton::clicked, this, &TApForm1::UbtnListClick);
     connect(UbtnProg, &controls::TplButton::clicked, this, &TApForm1::UbtnProgClick);
 
-    UcmbType = named(new QComboBox(UPanel20), "UcmbType");
-    UlblElapse = named(new QLabel(qs(ansi("間隔")), UPanel20), "UlblElapse");
-    UedtElapse = named(new QLineEdit(QStringLiteral("20"), UPanel20), "UedtElapse");
-    UlblName = named(new QLabel(QStringLiteral("URL"), UPanel20), "UlblName");
-    UedtAdr = named(new QLineEdit(UPanel20), "UedtAdr");
+    UcmbType = launcherparts::Named(new QComboBox(UPanel20), "UcmbType");
+    UlblElapse = launcherparts::Named(new QLabel(qs(ansi("間隔")), UPanel20), "UlblElapse");
+    UedtElapse = launcherparts::Named(new QLineEdit(QStringLiteral("20"), UPanel20), "UedtElapse");
+    UlblName = launcherparts::Named(new QLabel(QStringLiteral("URL"), UPanel20), "UlblName");
+    UedtAdr = launcherparts::Named(new QLineEdit(UPanel20), "UedtAdr");
     connect(UedtAdr, &QLineEdit::returnPressed, this, &TApForm1::UedtAdrKeyPress);
 
-    UPanel5 = makePanel(UPanel3, "UPanel5");
+    UPanel5 = launcherparts::MakePanel(UPanel3, "UPanel5");
     UPanel5->resize(kListWidth, UPanel5->height());
     UPanel3->addAligned(UPanel5, platform::Align::Right);
-    USplitter1 = named(new QWidget(UPanel3), "USplitter1");
+    USplitter1 = launcherparts::Named(new QWidget(UPanel3), "USplitter1");
     USplitter1->resize(3, USplitter1->height());
     UPanel3->addAligned(USplitter1, platform::Align::Right);
-    UPanel4 = makePanel(UPanel3, "UPanel4", platform::clBlack);
+    UPanel4 = launcherparts::MakePanel(UPanel3, "UPanel4", platform::clBlack);
     UPanel3->addAligned(UPanel4, platform::Align::Client);
-    UPanel6 = makePanel(UPanel4, "UPanel6");
+    UPanel6 = launcherparts::MakePanel(UPanel4, "UPanel6");
     UPanel4->addAligned(UPanel6, platform::Align::Client);
-    WebBrowser1 = named(new platform::WebView(UPanel6), "WebBrowser1");
+    WebBrowser1 = launcherparts::Named(new platform::WebView(UPanel6), "WebBrowser1");
     // The pages come from lists: a local page reads no other local file.
     WebBrowser1->restrictLocalContent();
     UPanel6->addAligned(WebBrowser1, platform::Align::Client);
@@ -146,7 +130,7 @@ void TApForm1::buildControls() {
             [this](const std::string&, bool) { WebBrowser1DownloadComplete(); });
     connect(WebBrowser1, &platform::WebView::statusTextChange, this, &TApForm1::WebBrowser1StatusTextChange);
 
-    lnkList = named(new platform::ListBox(UPanel5), "lnkList");
+    lnkList = launcherparts::Named(new platform::ListBox(UPanel5), "lnkList");
     UPanel5->addAligned(lnkList, platform::Align::Client);
     connect(lnkList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { lnkListClick(lnkList->row(item)); });
@@ -156,20 +140,6 @@ void TApForm1::buildControls() {
 
     SystemMenu = new platform::WindowMenu(this);
     SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
-
-    platform::ActionSpec menuSpec;
-    menuSpec.caption = qs(ansi("メニュー(&X)"));
-    menuSpec.shortcut = QKeySequence(Qt::CTRL | Qt::Key_M);
-    acMenu = platform::makeAction(this, menuSpec, [this] { cmnMenuOnOff(*this); });
-    QMenu* edit = ActionMainMenuBar1->addMenu(qs(ansi("編集(&E)")));
-    auto* editActions = new platform::StandardEditActions(this);
-    edit->addActions({editActions->undo, editActions->cut, editActions->copy, editActions->paste,
-                      editActions->del, editActions->selectAll});
-    editActions->watch(edit);
-    ActionMainMenuBar1->addMenu(qs(ansi("表示(&V)")))->addAction(acMenu);
-    menuToggle_ = new platform::MenuBarToggle(this, ActionMainMenuBar1);
-    menuToggle_->registerShortcuts();
-    menuToggle_->setShown(false);
 
     fullScreen_ = new platform::FullScreen(this);
     // Esc leaves full screen wherever the focus is (the page itself takes the keys otherwise).

@@ -15,6 +15,7 @@
 #include "platform/media/picture.h"
 #include "platform/media/picture_view.h"
 #include "platform/web/web_view.h"
+#include "programs/launcher-parts/common/part_widgets.h"
 #include "programs/launcher-parts/vantrope/van_cmn.h"
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "programs/launcher-parts/vantrope/van_rules.h"
@@ -27,16 +28,8 @@ using platform::qs;
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 platform::Panel* blackPanel(QWidget* parent, const char* name) {
-    auto* panel = named(new platform::Panel(parent), name);
-    panel->setColor(Qt::black);
-    return panel;
+    return launcherparts::MakePanel(parent, name, platform::clBlack);
 }
 
 }  // namespace
@@ -52,7 +45,7 @@ TApFormDsp::TApFormDsp(TApForm1& main) : platform::Form(nullptr), main_(main) {
 
     PanelImg = blackPanel(PanelDsp, "PanelImg");
     PanelDsp->addAligned(PanelImg, platform::Align::Client);
-    Image1 = named(new platform::PictureView(PanelImg), "Image1");
+    Image1 = launcherparts::Named(new platform::PictureView(PanelImg), "Image1");
     Image1->SetCenter(true);
     PanelImg->addAligned(Image1, platform::Align::Client);
     connect(Image1, &platform::PictureView::clicked, this, &TApFormDsp::Image1Click);
@@ -61,7 +54,7 @@ TApFormDsp::TApFormDsp(TApForm1& main) : platform::Form(nullptr), main_(main) {
     PanelUrl = blackPanel(PanelDsp, "PanelUrl");
     PanelDsp->addAligned(PanelUrl, platform::Align::Client);
     PanelUrl->hide();
-    WebBrowser1 = named(new platform::WebView(PanelUrl), "WebBrowser1");
+    WebBrowser1 = launcherparts::Named(new platform::WebView(PanelUrl), "WebBrowser1");
     // The pages come from lists and folders: a local page runs no script and reads nothing.
     WebBrowser1->restrictLocalContent();
     PanelUrl->addAligned(WebBrowser1, platform::Align::Client);

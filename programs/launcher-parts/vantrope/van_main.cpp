@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
@@ -50,6 +49,7 @@
 #include "platform/process/starter.h"
 #include "programs/launcher-parts/common/part_cmn.h"
 #include "programs/launcher-parts/common/part_names.h"
+#include "programs/launcher-parts/common/part_widgets.h"
 #include "programs/launcher-parts/common/part_window_menu.h"
 #include "programs/launcher-parts/common/play_lists.h"
 #include "programs/launcher-parts/vantrope/van_dsp.h"
@@ -67,20 +67,8 @@ constexpr platform::TColor kMp3Colour = 12503802;   // the MP3 list's title butt
 constexpr platform::TColor kPageColour = 14925779;  // the page list's title button
 constexpr int kReadLimit = 10;
 
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-platform::Panel* makePanel(QWidget* parent, const char* name, platform::TColor color = platform::clBtnFace) {
-    auto* panel = named(new platform::Panel(parent), name);
-    panel->setColor(platform::toQColor(color));
-    return panel;
-}
-
 QToolButton* makeSpeedButton(QWidget* parent, const char* name, const std::string& text) {
-    auto* button = named(new QToolButton(parent), name);
+    auto* button = launcherparts::Named(new QToolButton(parent), name);
     button->setText(qs(text));
     button->setToolTip(qs(text));
     button->setCheckable(true);
@@ -141,22 +129,18 @@ TApForm1::~TApForm1() {
 // --- controls ----------------------------------------------------------------------------------
 
 void TApForm1::buildControls() {
-    auto* layout = new platform::AlignLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ActionMainMenuBar1 = named(new QMenuBar(this), "ActionMainMenuBar1");
-    layout->setMenuBar(ActionMainMenuBar1);
+    const launcherparts::PartFrame frame =
+        launcherparts::BuildPartFrame(*this, "", [this] { cmnMenuOnOff(); });
+    ActionMainMenuBar1 = frame.bar;
+    acMenu = frame.acMenu;
+    menuToggle_ = frame.toggle;
+    Panel1 = frame.panel1;
+    Panel2 = frame.panel2;
+    Panel3 = frame.panel3;
+    Panel20 = frame.panel20;
 
-    Panel1 = makePanel(this, "Panel1");
-    layout->addWidget(Panel1, platform::Align::Client);
-    Panel2 = makePanel(Panel1, "Panel2");
-    Panel1->addAligned(Panel2, platform::Align::Top);
-    Panel3 = makePanel(Panel1, "Panel3");
-    Panel1->addAligned(Panel3, platform::Align::Client);
-    Panel20 = makePanel(Panel2, "Panel20", platform::clInfoBk);
-    Panel2->addAligned(Panel20, platform::Align::Client);
-
-    lblSize = named(new QLabel(qs(ansi("文字")), Panel20), "lblSize");
-    edtSize = named(new platform::StepSpinBox(6, 24, 9, Panel20), "edtSize");
+    lblSize = launcherparts::Named(new QLabel(qs(ansi("文字")), Panel20), "lblSize");
+    edtSize = launcherparts::Named(new platform::StepSpinBox(6, 24, 9, Panel20), "edtSize");
     connect(edtSize, &QSpinBox::valueChanged, this, [this] { edtSizeChange(); });
     btnRepeat = makeSpeedButton(Panel20, "btnRepeat", ansi("繰返"));
     btnAway = makeSpeedButton(Panel20, "btnAway", ansi("一巡"));
@@ -166,10 +150,10 @@ void TApForm1::buildControls() {
     speedButtons->setDown(btnRepeat);
     connect(btnRepeat, &QToolButton::clicked, this, &TApForm1::btnRepeatClick);
     connect(btnAway, &QToolButton::clicked, this, &TApForm1::btnAwayClick);
-    CmbSize = named(new QComboBox(Panel20), "CmbSize");
-    lblElapse = named(new QLabel(qs(ansi("間隔")), Panel20), "lblElapse");
-    edtElapse =
-        named(new platform::StepSpinBox(kShortestInterval, kLongestInterval, 4, Panel20), "edtElapse");
+    CmbSize = launcherparts::Named(new QComboBox(Panel20), "CmbSize");
+    lblElapse = launcherparts::Named(new QLabel(qs(ansi("間隔")), Panel20), "lblElapse");
+    edtElapse = launcherparts::Named(
+        new platform::StepSpinBox(kShortestInterval, kLongestInterval, 4, Panel20), "edtElapse");
 
     lib::ButtonLook look;
     look.style = controls::TplButtonStyle::bsRoundRect;
@@ -182,18 +166,18 @@ void TApForm1::buildControls() {
     connect(BtnStop, &controls::TplButton::clicked, this, &TApForm1::BtnStopClick);
     connect(BtnEnd, &controls::TplButton::clicked, this, &TApForm1::BtnEndClick);
     connect(BtnProg, &controls::TplButton::clicked, this, &TApForm1::BtnProgClick);
-    edtName = named(new QLineEdit(Panel20), "edtName");
+    edtName = launcherparts::Named(new QLineEdit(Panel20), "edtName");
     edtName->setReadOnly(true);
-    TimeProgress2 = named(new platform::ProgressBar(Panel20), "TimeProgress2");
+    TimeProgress2 = launcherparts::Named(new platform::ProgressBar(Panel20), "TimeProgress2");
     TimeProgress2->setMax(0);
     TimeProgress2->hide();
 
-    PanelPag = makePanel(Panel3, "PanelPag");
+    PanelPag = launcherparts::MakePanel(Panel3, "PanelPag");
     Panel3->addAligned(PanelPag, platform::Align::Right);
-    Splitter1 = named(new QWidget(Panel3), "Splitter1");
+    Splitter1 = launcherparts::Named(new QWidget(Panel3), "Splitter1");
     Splitter1->resize(3, Splitter1->height());
     Panel3->addAligned(Splitter1, platform::Align::Right);
-    PanelMp3 = makePanel(Panel3, "PanelMp3");
+    PanelMp3 = launcherparts::MakePanel(Panel3, "PanelMp3");
     Panel3->addAligned(PanelMp3, platform::Align::Client);
 
     lib::ButtonLook titleLook;
@@ -202,18 +186,18 @@ void TApForm1::buildControls() {
     pbtnMp3 = lib::makeButton(PanelMp3, "pbtnMp3", ansi("Mp3 リスト"), titleLook);
     pbtnMp3->setFixedHeight(20);
     PanelMp3->addAligned(pbtnMp3, platform::Align::Top);
-    TimeProgress1 = named(new platform::ProgressBar(PanelMp3), "TimeProgress1");
+    TimeProgress1 = launcherparts::Named(new platform::ProgressBar(PanelMp3), "TimeProgress1");
     TimeProgress1->setMax(0);
     TimeProgress1->setFixedHeight(12);
     TimeProgress1->setTextVisible(false);
     PanelMp3->addAligned(TimeProgress1, platform::Align::Top);
-    ListMp3 = named(new platform::ListBox(PanelMp3), "ListMp3");
+    ListMp3 = launcherparts::Named(new platform::ListBox(PanelMp3), "ListMp3");
     PanelMp3->addAligned(ListMp3, platform::Align::Client);
     titleLook.gradEndColor = kPageColour;
     pbtnPag = lib::makeButton(PanelPag, "pbtnPag", ansi("ページリスト"), titleLook);
     pbtnPag->setFixedHeight(20);
     PanelPag->addAligned(pbtnPag, platform::Align::Top);
-    ListPag = named(new platform::ListBox(PanelPag), "ListPag");
+    ListPag = launcherparts::Named(new platform::ListBox(PanelPag), "ListPag");
     PanelPag->addAligned(ListPag, platform::Align::Client);
     for (platform::ListBox* list : {ListMp3, ListPag}) {
         list->setItemHeight(11 + 4);
@@ -226,9 +210,9 @@ void TApForm1::buildControls() {
     connect(ListMp3, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { ListMp3DblClick(ListMp3->row(item)); });
 
-    PanelMda = makePanel(this, "PanelMda");
+    PanelMda = launcherparts::MakePanel(this, "PanelMda");
     PanelMda->hide();
-    ListMda = named(new platform::ListBox(PanelMda), "ListMda");
+    ListMda = launcherparts::Named(new platform::ListBox(PanelMda), "ListMda");
 
     TimerPag.setEnabled(false);
     TimerPag.setOnTimer([this] { TimerPagTimer(); });
@@ -237,20 +221,6 @@ void TApForm1::buildControls() {
 
     SystemMenu = new platform::WindowMenu(this);
     SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
-
-    platform::ActionSpec menuSpec;
-    menuSpec.caption = qs(ansi("メニュー(&X)"));
-    menuSpec.shortcut = QKeySequence(Qt::CTRL | Qt::Key_M);
-    acMenu = platform::makeAction(this, menuSpec, [this] { cmnMenuOnOff(); });
-    QMenu* edit = ActionMainMenuBar1->addMenu(qs(ansi("編集(&E)")));
-    auto* editActions = new platform::StandardEditActions(this);
-    edit->addActions({editActions->undo, editActions->cut, editActions->copy, editActions->paste,
-                      editActions->del, editActions->selectAll});
-    editActions->watch(edit);
-    ActionMainMenuBar1->addMenu(qs(ansi("表示(&V)")))->addAction(acMenu);
-    menuToggle_ = new platform::MenuBarToggle(this, ActionMainMenuBar1);
-    menuToggle_->registerShortcuts();
-    menuToggle_->setShown(false);
 }
 
 // --- start-up ------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "controls/button/pl_button.h"
+#include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/numbers.h"
 #include "platform/core/cp932.h"
@@ -381,6 +382,15 @@ TEST_F(VantropeWindow, ProgramButtonAndTheWindowMenu) {
     EXPECT_EQ(ini.readString("Vantrope", "Keep", ""), "1");
     EXPECT_FALSE(ini.readString("Vantrope", "FormTop", "").empty());
     EXPECT_FALSE(ini.readString("Vantrope", "FormWidth", "").empty());
+
+    // The ReadMe window is made on first use; the program keeps its own globals.
+    write("zust/Vantrope.zurm", ansi(". 見出し\r\n本文\r\n"));
+    EXPECT_EQ(form.readme(), nullptr);
+    menu.dispatch(101);
+    ASSERT_NE(form.readme(), nullptr);
+    EXPECT_TRUE(form.readme()->isVisible());
+    EXPECT_EQ(lib::ap00Cmn.nameProg, "Vantrope");
+    EXPECT_EQ(lib::ap00Cmn.pathZust, bin_ + "zust/Vantrope.zurm");
 }
 
 TEST_F(VantropeWindow, StartUpsThatStopInOrder) {

@@ -1,0 +1,62 @@
+#include "programs/launcher-parts/common/part_widgets.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/core/cp932.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/panel.h"
+
+namespace sorvane::launcherparts {
+
+using platform::ansi;
+using platform::qs;
+
+platform::Panel* MakePanel(QWidget* parent, const char* name, platform::TColor color) {
+    auto* panel = Named(new platform::Panel(parent), name);
+    panel->setColor(platform::toQColor(color));
+    return panel;
+}
+
+PartFrame BuildPartFrame(QWidget& window, const char* prefix, std::function<void()> onMenu) {
+    PartFrame menu;
+    menu.layout = new platform::AlignLayout(&window);
+    menu.layout->setContentsMargins(0, 0, 0, 0);
+    menu.bar = Named(new QMenuBar(&window), "ActionMainMenuBar1");
+    menu.layout->setMenuBar(menu.bar);
+
+    platform::ActionSpec menuSpec;
+    menuSpec.caption = qs(ansi("メニュー(&X)"));
+    menuSpec.shortcut = QKeySequence(Qt::CTRL | Qt::Key_M);
+    menu.acMenu = platform::makeAction(&window, menuSpec, std::move(onMenu));
+    QMenu* edit = menu.bar->addMenu(qs(ansi("編集(&E)")));
+    auto* editActions = new platform::StandardEditActions(&window);
+    edit->addActions({editActions->undo, editActions->cut, editActions->copy, editActions->paste,
+                      editActions->del, editActions->selectAll});
+    editActions->watch(edit);
+    menu.bar->addMenu(qs(ansi("表示(&V)")))->addAction(menu.acMenu);
+    menu.toggle = new platform::MenuBarToggle(&window, menu.bar);
+    menu.toggle->registerShortcuts();
+    menu.toggle->setShown(false);
+
+    const auto name = [prefix](const char* panel) {
+        return QString::fromLatin1(prefix) + QString::fromLatin1(panel);
+    };
+    const auto panel = [&name](QWidget* parent, const char* which, platform::TColor color) {
+        auto* made = new platform::Panel(parent);
+        made->setObjectName(name(which));
+        made->setColor(platform::toQColor(color));
+        return made;
+    };
+    menu.panel1 = panel(&window, "Panel1", platform::clBtnFace);
+    menu.layout->addWidget(menu.panel1, platform::Align::Client);
+    menu.panel2 = panel(menu.panel1, "Panel2", platform::clBtnFace);
+    menu.panel1->addAligned(menu.panel2, platform::Align::Top);
+    menu.panel3 = panel(menu.panel1, "Panel3", platform::clBtnFace);
+    menu.panel1->addAligned(menu.panel3, platform::Align::Client);
+    menu.panel20 = panel(menu.panel2, "Panel20", platform::clInfoBk);
+    menu.panel2->addAligned(menu.panel20, platform::Align::Client);
+    return menu;
+}
+
+}  // namespace sorvane::launcherparts

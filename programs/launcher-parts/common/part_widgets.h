@@ -1,0 +1,50 @@
+#pragma once
+// The pieces every window of the launcher family builds the same way: named controls, coloured
+// panels, and the hidden action menu bar (an edit menu, a view menu with the action that shows
+// the bar, Ctrl+M) over the window's aligned panels.
+
+#include <QString>
+#include <functional>
+
+#include "platform/app/colors.h"
+
+class QAction;
+class QMenuBar;
+class QWidget;
+
+namespace sorvane::platform {
+class AlignLayout;
+class MenuBarToggle;
+class Panel;
+}  // namespace sorvane::platform
+
+namespace sorvane::launcherparts {
+
+// The control's name as the program names it.
+template <typename W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+platform::Panel* MakePanel(QWidget* parent, const char* name, platform::TColor color = platform::clBtnFace);
+
+// The frame of a main window of the family: the hidden action menu bar above the aligned area, and
+// Panel1 filling the window with the tool bar Panel2 at its top (Panel20 filling it) and Panel3
+// below.
+struct PartFrame {
+    platform::AlignLayout* layout = nullptr;  // the window's own
+    QMenuBar* bar = nullptr;                  // ActionMainMenuBar1
+    QAction* acMenu = nullptr;
+    platform::MenuBarToggle* toggle = nullptr;
+    platform::Panel* panel1 = nullptr;
+    platform::Panel* panel2 = nullptr;
+    platform::Panel* panel3 = nullptr;
+    platform::Panel* panel20 = nullptr;
+};
+
+// Builds the frame; the panels are named with `prefix` ("UPanel1" for the prefix "U"); `onMenu`
+// runs for the action acMenu (Ctrl+M).
+PartFrame BuildPartFrame(QWidget& window, const char* prefix, std::function<void()> onMenu);
+
+}  // namespace sorvane::launcherparts
