@@ -1,6 +1,7 @@
 // Arbitrary bytes through every conversion of the code page 932 core.
 //  - as a UTF-8 name: fromUtf8 then toUtf8 gives the bytes back, also by way of a widget;
-//  - as code page 932 text: after one trip through a widget the text is stable;
+//  - as code page 932 text: after one trip through a widget the text is stable, shown as a name
+//    (pairs decoded) or as document text (each user-defined character itself);
 //  - the byte helpers never report a position inside a double-byte character.
 
 #include <algorithm>
@@ -43,7 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(sp::toQString(saved) == shown);
         check(sp::fromQString(sp::toQString(saved)) == saved);
     }
-    sp::fromQStringBestFit(shown);
+    // Document text: each user-defined character is itself, and one trip makes the text stable.
+    const QString text = sp::toQStringText(bytes);
+    const bool textHasStray = std::any_of(
+        text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
+    if (!textHasStray) {
+        const std::string written = sp::fromQStringBestFit(text);
+        check(sp::fromQStringBestFit(sp::toQStringText(written)) == written);
+    }
     sp::toConsole(bytes);
 
     const std::size_t cut = size / 2;

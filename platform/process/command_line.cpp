@@ -23,7 +23,7 @@ std::vector<std::string> splitCommandLine(std::string_view text) {
             continue;
         }
         inWord = true;
-        if (isLeadByte(c) && i + 1 < n) {
+        if (isLeadByte(c) && i + 1 < n && isTrailByte(static_cast<unsigned char>(text[i + 1]))) {
             word.append(text.substr(i, 2));
             i += 2;
         } else if (c == '\\') {
@@ -66,7 +66,7 @@ std::string quoteArgument(std::string_view word, bool onlyWhenNeeded) {
     std::size_t backslashes = 0;
     for (std::size_t i = 0; i < word.size(); ++i) {
         const auto byte = static_cast<unsigned char>(word[i]);
-        if (isLeadByte(byte) && i + 1 < word.size()) {
+        if (isLeadByte(byte) && i + 1 < word.size() && isTrailByte(static_cast<unsigned char>(word[i + 1]))) {
             // The second byte of a double-byte character is never a backslash or a quote.
             quoted.append(word.substr(i, 2));
             backslashes = 0;
@@ -75,6 +75,11 @@ std::string quoteArgument(std::string_view word, bool onlyWhenNeeded) {
         }
         if (byte == '\\') {
             ++backslashes;
+        } else if (byte == '"' && backslashes == 0 && i > 0 &&
+                   isLeadByte(static_cast<unsigned char>(word[i - 1]))) {
+            // A backslash after a lone lead byte would join it as its trail byte: the quote is
+            // doubled instead, which inside quotes gives one.
+            quoted += '"';
         } else if (byte == '"') {
             quoted.append(backslashes + 1, '\\');
             backslashes = 0;

@@ -15,7 +15,8 @@ namespace sorvane::platform {
 //   give n backslashes and the quote starts or ends a stretch; 2n+1 backslashes and a quote give
 //   n backslashes and a literal quote;
 // - the second byte of a double-byte character is never a backslash or a quote ("表" ends in
-//   0x5C and stays as it is).
+//   0x5C and stays as it is); a lead byte before a byte that is no trail byte (a blank, a quote,
+//   the end) stands alone.
 std::vector<std::string> splitCommandLine(std::string_view text);
 
 // One word written so that splitCommandLine gives it back whole: in double quotes, a quote

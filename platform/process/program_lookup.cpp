@@ -19,6 +19,9 @@ namespace sorvane::platform {
 
 namespace {
 
+// The longest program path tried when words are joined (PATH_MAX of Linux).
+constexpr std::size_t kMaxJoinedProgramBytes = 4096;
+
 // "X" for "X.exe" in any case; nothing for other names.
 std::optional<std::string> withoutExe(std::string_view word) {
     constexpr std::string_view exe = ".exe";
@@ -135,6 +138,13 @@ std::vector<std::string> splitProgramLine(std::string_view commandLine, std::str
     if (words.empty() || !findProgramIn(words.front(), programFolder, pathValue).empty()) return words;
 
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    // A double-byte character as the splitter takes one: a lead byte with a trail byte after it.
+    const auto charAt = [&](std::size_t i) -> std::size_t {
+        return isLeadByte(static_cast<unsigned char>(commandLine[i])) && i + 1 < commandLine.size() &&
+                       isTrailByte(static_cast<unsigned char>(commandLine[i + 1]))
+                   ? 2
+                   : 1;
+    };
     std::size_t begin = 0;
     while (begin < commandLine.size() && isBlank(commandLine[begin]))
         ++begin;
@@ -142,7 +152,7 @@ std::vector<std::string> splitProgramLine(std::string_view commandLine, std::str
     while (i < commandLine.size()) {
         const auto c = static_cast<unsigned char>(commandLine[i]);
         if (c == '"') break;  // a quoted program word is taken as written
-        if (isLeadByte(c) && i + 1 < commandLine.size()) {
+        if (charAt(i) == 2) {
             i += 2;
             continue;
         }
@@ -158,11 +168,11 @@ std::vector<std::string> splitProgramLine(std::string_view commandLine, std::str
         // together with the next word, as the scan reaches that word's end.
         std::size_t end = rest;
         while (end < commandLine.size() && !isBlank(commandLine[end]) && commandLine[end] != '"') {
-            end += isLeadByte(static_cast<unsigned char>(commandLine[end])) && end + 1 < commandLine.size()
-                       ? 2
-                       : 1;
+            end += charAt(end);
         }
         if (end < commandLine.size() && commandLine[end] == '"') break;
+        // No path is longer than the system takes: a line of prose is not tried to its end.
+        if (end - begin > kMaxJoinedProgramBytes) break;
         const std::string joined(commandLine.substr(begin, end - begin));
         if (!findProgramIn(joined, programFolder, pathValue).empty()) {
             std::vector<std::string> found{joined};

@@ -27,7 +27,7 @@ std::string findProgramIn(std::string_view word, std::string_view programFolder,
 // splitCommandLine; when the first word is not quoted and names no program, the words after it
 // are joined to it one at a time, with the blanks between them as written, until the joined word
 // names a program ("/opt/My Apps/tool -x" runs "/opt/My Apps/tool" with "-x"). When no reading
-// names a program, the plain split.
+// names a program, the plain split. Joining stops at 4,096 bytes, the longest path there is.
 std::vector<std::string> splitProgramLine(std::string_view commandLine, std::string_view programFolder,
                                           std::string_view pathValue);
 // The same with the program folder and PATH.

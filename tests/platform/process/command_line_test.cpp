@@ -41,6 +41,9 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
         {"trail byte before escaped quote", hyo + "\\\"", {hyo + "\""}},
         {"Japanese words", ansi("開く　") + " " + ansi("ファイル"), {ansi("開く　"), ansi("ファイル")}},
         {"lone lead byte at the end", "a \x95", {"a", "\x95"}},
+        // A quote or a blank is no trail byte: the lead byte before it stands alone.
+        {"lead byte before a closing quote", "\"d\x94\" x", {"d\x94", "x"}},
+        {"lead byte before a blank", "a\x94 b", {"a\x94", "b"}},
     };
     for (const SplitCase& c : cases) {
         EXPECT_EQ(splitCommandLine(c.line), c.words) << c.name;
@@ -52,9 +55,10 @@ TEST(QuoteArgument, SplitGivesTheArgumentBackWhole) {
     EXPECT_EQ(quoteArgument("a b", true), "\"a b\"");
     EXPECT_EQ(quoteArgument("", true), "\"\"");
     const std::string table = ansi("表示");  // second byte 0x5C
-    for (const std::string& arg : {std::string("plain"), std::string("with blank"), std::string("a\"b"),
-                                   std::string("C:\\dir\\"), std::string("x\\\"y"), std::string(""),
-                                   std::string("\\\\srv\\share dir\\\\"), table + "\\" + table}) {
+    for (const std::string& arg :
+         {std::string("plain"), std::string("with blank"), std::string("a\"b"), std::string("C:\\dir\\"),
+          std::string("x\\\"y"), std::string(""), std::string("\\\\srv\\share dir\\\\"), table + "\\" + table,
+          std::string("d\x94"), std::string("a\x94\"b")}) {
         EXPECT_EQ(splitCommandLine("prog " + quoteArgument(arg)), (std::vector<std::string>{"prog", arg}))
             << arg;
     }
