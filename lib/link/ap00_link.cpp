@@ -95,6 +95,21 @@ void LoadProgramTable(std::string_view iniPath, ProgramTitleList& titles) {
     LoadProgramTable(iniPath, titles, ap00Link);
 }
 
+void LoadProgramTable(std::string_view iniPath, ProgramTable& table) {
+    class NoTitles final : public ProgramTitleList {
+    public:
+        void clear() override {}
+        void add(const std::string&) override {}
+        void selectItem(int) override {}
+        void setDropDownCount(int) override {}
+    } titles;
+    LoadProgramTable(iniPath, titles, table);
+}
+
+void LoadProgramTable(std::string_view iniPath) {
+    LoadProgramTable(iniPath, ap00Link);
+}
+
 int ClassifyLink(std::string_view line, const ProgramTable& table, const AppGlobals& globals,
                  AliasEnvironment environment) {
     if (line.size() < 2 || line.front() == ' ') return kLinkNone;

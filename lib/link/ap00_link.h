@@ -73,6 +73,9 @@ inline constexpr int kLinkOther = 34;    // none of these
 // the active entries are numbered 1..progCount without gaps. A missing file leaves the table empty.
 void LoadProgramTable(std::string_view iniPath, ProgramTitleList& titles, ProgramTable& table);
 void LoadProgramTable(std::string_view iniPath, ProgramTitleList& titles);
+// The same for a program that shows the titles nowhere.
+void LoadProgramTable(std::string_view iniPath, ProgramTable& table);
+void LoadProgramTable(std::string_view iniPath);
 
 // The first entry, in table order, one of whose extensions stands in `line` as "." + extension
 // (any letter case), or whose extension "DIR" meets a line that names an existing folder; 0 when

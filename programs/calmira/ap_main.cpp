@@ -73,15 +73,6 @@ std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + IntToStr(value);
 }
 
-// The hidden list the program table fills (the start window shows its titles).
-class NoTitles final : public lib::ProgramTitleList {
-public:
-    void clear() override {}
-    void add(const std::string&) override {}
-    void selectItem(int) override {}
-    void setDropDownCount(int) override {}
-};
-
 }  // namespace
 
 // --- the message dialog ------------------------------------------------------------------------
@@ -264,8 +255,7 @@ void TApForm1::FormCreateProc() {
     GcboxCmd->setMaxVisibleItems(std::max(1, GcboxCmd->count()));
     ap00Cmn.edFormState = 2;
 
-    NoTitles titles;
-    lib::LoadProgramTable(ap00Cmn.pathProgram, titles);
+    lib::LoadProgramTable(ap00Cmn.pathProgram);
 
     // The first argument: a file or folder is started with its program and Calmira ends unseen.
     // It is one name, as a dropped file is: blanks and all, never a command line.

@@ -80,15 +80,6 @@ QToolButton* makeSpeedButton(QWidget* parent, const char* name, const std::strin
     return button;
 }
 
-// The program table goes into the program's own table; no list shows its titles.
-class HiddenTitles final : public lib::ProgramTitleList {
-public:
-    void clear() override {}
-    void add(const std::string&) override {}
-    void selectItem(int) override {}
-    void setDropDownCount(int) override {}
-};
-
 void informationBox(const std::string& text) {
     platform::information(text);
 }
@@ -291,8 +282,7 @@ void TApForm1::FormCreateProc() {
     track("P21: modFunc=" + std::to_string(modFunc));
     if (modFunc == kModNone) cmnFormClose(this);
 
-    HiddenTitles titles;
-    lib::LoadProgramTable(ap00Cmn.pathProgram, titles);
+    lib::LoadProgramTable(ap00Cmn.pathProgram);
 
     startShow();
     track("P31: modFunc=" + std::to_string(modFunc));

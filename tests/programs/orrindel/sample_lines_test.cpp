@@ -28,14 +28,6 @@
 namespace sorvane::editor {
 namespace {
 
-class NoTitles final : public lib::ProgramTitleList {
-public:
-    void clear() override {}
-    void add(const std::string&) override {}
-    void selectItem(int) override {}
-    void setDropDownCount(int) override {}
-};
-
 class ShippedSamples : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,8 +36,7 @@ protected:
         globals_.pathAlias = globals_.pathIni;
         globals_.pathProgram = globals_.dirIni + "zuProgram.ini";
         ASSERT_TRUE(platform::fileExists(globals_.pathProgram)) << "the program table is shipped";
-        NoTitles titles;
-        lib::LoadProgramTable(globals_.pathProgram, titles, table_);
+        lib::LoadProgramTable(globals_.pathProgram, table_);
         const std::string opener = dir_.write("desktop/xdg-open", "#!/bin/sh\nexit 0\n");
         ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
     }
