@@ -1,6 +1,7 @@
 #include "programs/launcher-parts/vantrope/van_dsp.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 #include "lib/cmn/ap00_cmn.h"
@@ -207,6 +208,15 @@ void TApFormDsp::WebBrowser1BeforeNavigate2(const std::string& url, bool* cancel
     lib::TraceScope scope(ap00Cmn.objParts, "WebBrowser1BeforeNavigate2()");
     if (cancel) *cancel = false;
     track("P10:URL[" + url + "]");
+}
+
+void TApFormDsp::keyPressEvent(QKeyEvent* event) {
+    // Esc leaves full screen here too: the display window has the keys while it fills the screen.
+    if (event->key() == Qt::Key_Escape && flgFull) {
+        apFullScreen(false);
+        return;
+    }
+    platform::Form::keyPressEvent(event);
 }
 
 void TApFormDsp::resizeEvent(QResizeEvent* event) {

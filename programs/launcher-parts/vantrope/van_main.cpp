@@ -190,10 +190,9 @@ void TApForm1::buildControls() {
     PanelPag->addAligned(pbtnPag, platform::Align::Top);
     ListPag = launcherparts::Named(new platform::ListBox(PanelPag), "ListPag");
     PanelPag->addAligned(ListPag, platform::Align::Client);
-    for (platform::ListBox* list : {ListMp3, ListPag}) {
-        list->setItemHeight(11 + 4);
+    // Rows follow the lists' character size; long entries scroll sideways.
+    for (platform::ListBox* list : {ListMp3, ListPag})
         list->setHorizontalExtent(1200);
-    }
     connect(pbtnMp3, &controls::TplButton::clicked, this, &TApForm1::pbtnMp3Click);
     connect(pbtnPag, &controls::TplButton::clicked, this, &TApForm1::pbtnPagClick);
     connect(ListPag, &QListWidget::itemClicked, this,
@@ -615,7 +614,7 @@ void TApForm1::setModCon(int side) {
     for (QWidget* control :
          {static_cast<QWidget*>(CmbSize), static_cast<QWidget*>(edtElapse), static_cast<QWidget*>(BtnFull),
           static_cast<QWidget*>(BtnProg), static_cast<QWidget*>(lblElapse)})
-        control->setEnabled(!mp3 && !(control == BtnFull && modFunc == kModList && state.flgWebSingle));
+        control->setEnabled(!mp3);
     if (!state.flgWebSingle || mp3) BtnStop->CaptionA()->SetCaption(ansi(state.flgStopped ? "再開" : "停止"));
 }
 

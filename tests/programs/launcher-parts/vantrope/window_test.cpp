@@ -185,6 +185,8 @@ TEST_F(VantropeWindow, FullScreenAcrossMonitorsFromTheChosenOne) {
     EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
     form.BtnFullClick();
     EXPECT_TRUE(form.FormDsp->flgFull);
+    QTest::keyClick(form.FormDsp.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form.FormDsp->flgFull);
 }
 
 TEST_F(VantropeWindow, TheOtherNamesOnlyStartUpAndShowTheMainWindow) {
