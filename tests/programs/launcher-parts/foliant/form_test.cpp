@@ -149,6 +149,13 @@ TEST_F(FoliantWindow, FullScreenSpansTheMultiMonScreensAndEscLeavesIt) {
     EXPECT_FALSE(form.flgFull);
     EXPECT_FALSE(form.Panel2->isHidden());
     EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
+    // The show runs on: the start button offers to stop it.
+    EXPECT_TRUE(form.Timer1.enabled());
+    EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("停止"));
+    form.BtnStartClick();
+    form.apFullScreen(true);
+    form.apFullScreen(false);
+    EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("開始"));
 }
 
 TEST_F(FoliantWindow, PagesThatCannotBeReadAreSkippedAndTheShowGoesOn) {
