@@ -22,16 +22,17 @@ void Splitter::setFirstPaneSize(int size) {
     setStretchFactor(0, 0);
     for (int i = 1; i < count(); ++i)
         setStretchFactor(i, 1);
-    const int total = (orientation() == Qt::Horizontal ? width() : height()) - handleWidth();
     QList<int> s = sizes();
     int sum = 0;
     for (int v : s)
         sum += v;
-    if (sum <= 0 && total <= 0) {
-        pending_ = size;  // no room yet: applied at the first resize
+    if (sum <= 0) {
+        // Not laid out yet (its width is still the default one): applied at the first resize,
+        // when the panes have their room.
+        pending_ = size;
         return;
     }
-    const int room = sum > 0 ? sum : total;
+    const int room = sum;
     const int first = std::clamp(size, 0, room);
     s[0] = first;
     int rest = room - first;

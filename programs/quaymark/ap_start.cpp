@@ -266,6 +266,7 @@ void TApStartForm1::buildGrid() {
     grid::TStrColGrid& g = *SGrid1;
     g.SetColCount(4);
     g.SetFixedCols(0);
+    g.SetCol(0);  // rows are selected whole: the current cell is the title, so the grid shows it
     g.SetFixedRows(1);
     g.SetDefaultRowHeight(20);
     g.SetOptions(g.Options() | platform::goRowSelect);

@@ -86,6 +86,19 @@ TEST(Splitter, SizeSetBeforeShowIsApplied) {
     splitter.resize(500, 300);
     splitter.show();
     EXPECT_EQ(splitter.firstPaneSize(), 150);
+
+    // Inside a window that lays it out only when shown: its default width of 100 pixels is no
+    // room to clamp the pane to.
+    QWidget window;
+    auto* inner = new Splitter(Qt::Horizontal, &window);
+    inner->addWidget(new QWidget);
+    inner->addWidget(new QWidget);
+    inner->setFirstPaneSize(225);
+    window.resize(540, 300);
+    inner->setGeometry(window.rect());
+    window.show();
+    EXPECT_EQ(inner->firstPaneSize(), 225);
+    EXPECT_EQ(inner->sizes().value(0), 225);
 }
 
 TEST(Combo, GuardedIndexHistoryAndRows) {

@@ -32,6 +32,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/splitter.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
@@ -266,15 +267,19 @@ TEST_F(QuaymarkWindow, WindowMenuSaveAndMenuBar) {
     EXPECT_EQ(menu.itemText(106), ansi("MENU表示"));
 
     form.edtSize->setValue(15);
+    form.Splitter1->setFirstPaneSize(180);
     menu.dispatch(105);
     const platform::IniFile ini(dir_.file("bin/ini/Quaymark.ini"));
     EXPECT_EQ(ini.readString("Quaymark", "CharSize", ""), "15");
     EXPECT_EQ(ini.readInteger("Quaymark", "GridWidth1", -1), form.SGrid1->ColWidths(1));
     EXPECT_EQ(ini.readInteger("Quaymark", "FormWidth", -1), form.width());
     EXPECT_EQ(ini.readString("Quaymark", "Grp02Command", ""), "player --list");  // other keys kept
+    EXPECT_EQ(ini.readInteger("Quaymark", "TocWidth", -1), 180);
 
     TApStartForm1& again = start({dir_.file("lists")});
     EXPECT_EQ(again.edtSize->value(), 15);
+    again.show();
+    EXPECT_EQ(again.PanelToc->width(), 180);
 }
 
 TEST_F(QuaymarkWindow, DropsStartTheirFileAsOneArgumentFromTheProgramFolder) {
@@ -326,6 +331,8 @@ TEST_F(QuaymarkWindow, LayoutByScreenClassAndHighlightedCurrentRow) {
     EXPECT_EQ(form.cboxGroup->geometry(), QRect(340 - 111 - 5, 4, 111, 18));
     EXPECT_EQ(form.height(), 460);
     EXPECT_EQ(form.SGrid1->ColWidths(1), 100);
+    EXPECT_EQ(form.Splitter1->firstPaneSize(), 3 * 70 + 15);  // the tree panel
+    EXPECT_EQ(form.PanelToc->width(), 3 * 70 + 15);
 
     // Column 3 takes the rest of the grid panel, at least 50 pixels, once the panel has its width.
     form.resize(1000, 460);
@@ -338,6 +345,7 @@ TEST_F(QuaymarkWindow, LayoutByScreenClassAndHighlightedCurrentRow) {
     QTRY_COMPARE(form.SGrid1->ColWidths(3), 50);
 
     // The current row is drawn on 0xAFE1F3 (RGB F3 E1 AF).
+    form.resize(1000, 460);
     form.SGrid1->SetRow(2);
     QImage image(form.SGrid1->viewport()->size(), QImage::Format_RGB32);
     form.SGrid1->renderTo(image);
