@@ -756,9 +756,11 @@ void TApNameForm1::BtnRenameClick() {
     if (!outcome.succeeded())
         track("BtnRenameClick():P30:errno=" + platform::IntToStr(outcome.error) + ",[" + outcome.failed->to +
               "]");
-    // The path list shows the disk as it now is; the names stay as edited.
+    // The lists show the disk as it now is (the path list and the folder's files); the names stay
+    // as edited.
     paths_ = pathsAfterRename(std::move(paths_), outcome);
     showPaths();
+    if (!outcome.done.empty()) showFiles(fileListFolder_);
     box.text = outcomeMessage(outcome);
     platform::messageBox(box);
 }

@@ -274,6 +274,7 @@ TEST_F(TessalyWindow, CollectsEditsAndRenamesWithoutOverwritingAClash) {
               (Lines{work() + "/z.txt", work() + "/y.txt", work() + "/q.txt", work() + "/x_b.txt"}));
     EXPECT_EQ(memoText(form),
               work() + "/z.txt\n" + work() + "/y.txt\n" + work() + "/q.txt\n" + work() + "/x_b.txt");
+    EXPECT_EQ(fileList(form), (Lines{"q.txt", "x_b.txt", "y.txt", "z.txt"}));  // the folder's files
     click(form.BtnRename);
     EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
 
