@@ -298,11 +298,14 @@ void TApForm1::placeControls(int width, int) {
     const int w = sizes.buttonWidth;
     const int h = sizes.buttonHeight;
     Panel1->setFixedHeight(sizes.panelHeight());
-    Label1->setGeometry(5, 5, w - 12, h);
+    // The address box stands at the button width less 5, or right of the label when the label's
+    // text needs more room in this font.
+    const int labelWidth = std::max(w - 12, Label1->fontMetrics().horizontalAdvance(Label1->text()) + 1);
+    Label1->setGeometry(5, 5, labelWidth, h);
     btnPre->setGeometry(sizes.buttonLeft(width, 1), 5, w, h);
     btnIniStop->setGeometry(sizes.buttonLeft(width, 2), 5, w, h);
     btnEnd->setGeometry(sizes.buttonLeft(width, 3), 5, w, h);
-    const int left = w - 5;
+    const int left = std::max(w - 5, Label1->x() + labelWidth + 2);
     edtUrl->setGeometry(left, 5, std::max(0, sizes.buttonLeft(width, 1) - 5 - left), h);
 }
 

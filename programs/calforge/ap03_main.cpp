@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <optional>
 
 #include "controls/about/zut_about.h"
@@ -273,10 +274,14 @@ void TAp03Form1::placeControls() {
     UpDnYear->setGeometry(25, 3, 70, std::max(bh, editHeight));
     lblKi->move(100, 7);
     UpDnKi->setGeometry(120, 3, 50, std::max(bh, editHeight));
-    lblFileSkl->setGeometry(70, bh + 13, 80, lblFileSkl->sizeHint().height());
-    edtFileSkl->setGeometry(165, bh + 9, 225, bh);
-    lblFileZust->setGeometry(70, 2 * bh + 19, 80, lblFileZust->sizeHint().height());
-    edtFileZust->setGeometry(165, 2 * bh + 15, 225, bh);
+    // The file fields end 390 pixels from the panel's left; they begin at 165, or right of their
+    // labels when the labels' texts need more room in a larger font.
+    const int labelWidth = std::max({80, lblFileSkl->sizeHint().width(), lblFileZust->sizeHint().width()});
+    const int editLeft = std::max(165, 70 + labelWidth + 4);
+    lblFileSkl->setGeometry(70, bh + 13, labelWidth, lblFileSkl->sizeHint().height());
+    edtFileSkl->setGeometry(editLeft, bh + 9, 390 - editLeft, bh);
+    lblFileZust->setGeometry(70, 2 * bh + 19, labelWidth, lblFileZust->sizeHint().height());
+    edtFileZust->setGeometry(editLeft, 2 * bh + 15, 390 - editLeft, bh);
 
     StatusBar->hide();
     Panel15->resize(64, Panel15->height());

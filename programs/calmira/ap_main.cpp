@@ -349,10 +349,12 @@ void TApForm1::placeControls() {
     Panel20->setGeometry(0, 0, w, panelH);
     pnlTime->setGeometry(0, panelH, w, panelH);
     Panel21->setGeometry(0, 2 * panelH, w, panelH);
-    lblSize->setGeometry(3, 3, 28, btnH);
+    // The size box stands at 32, or right of its label when a larger font needs the room.
+    const int labelW = std::max(28, lblSize->fontMetrics().horizontalAdvance(lblSize->text()) + 1);
+    lblSize->setGeometry(3, 3, labelW, btnH);
     // The boxes are a little wider than their designed sizes (21, one cell, 21) so that their
     // digits show in the fonts here; each has its arrows right of it.
-    boxSize->place(32, 3, 21 + 8, btnH);
+    boxSize->place(std::max(32, 3 + labelW + 1), 3, 21 + 8, btnH);
     btnYear->setGeometry(2 * cell + 12, 3, sizes.smallW, btnH);
     boxYear->place(btnYear->x() + btnYear->width() + 3, 3, cell + 8, btnH);
     btnCtrlKi->setGeometry(boxYear->x() + cell + 25, 3, sizes.smallW, btnH);

@@ -503,12 +503,19 @@ void TApStartForm1::layoutControls() {
     imgCollapse->move(L + 5, 5);
     imgExpand2->move(L + step + 5, 5);
     imgExpand->move(L + 2 * step + 5, 5);
-    lblSize->move(3, 8);
+    // The labels stand level with the edits beside them, as tall as they are; a larger font moves
+    // the count and the group box right of the count's label, the box ending where it did.
+    const auto placeLabel = [bh](QLabel* label, int left) {
+        label->setGeometry(left, 4, label->fontMetrics().horizontalAdvance(label->text()) + 1, bh);
+    };
+    placeLabel(lblSize, 3);
     edtSize->setGeometry(bw - 37, 4, 40, bh);
-    lblCount->move(imgExpand->x() + 20, 8);
+    placeLabel(lblCount, imgExpand->x() + 20);
     const int comboWidth = (3 * bw + 12) / 2;
-    cboxGroup->setGeometry(p12Left - comboWidth - 5, 4, comboWidth, bh);
-    edtCount->setGeometry(cboxGroup->x() - 28, 4, 25, bh);
+    const int countLeft = std::max(p12Left - comboWidth - 5 - 28, lblCount->geometry().right() + 4);
+    const int comboLeft = countLeft + 28;
+    cboxGroup->setGeometry(comboLeft, 4, p12Left - 5 - comboLeft, bh);
+    edtCount->setGeometry(countLeft, 4, 25, bh);
 
     // 6. Top panel.
     const int topWidth = startMode ? 3 * bw + 20 : exitLeft + bw + 10;

@@ -1,7 +1,8 @@
 #include "programs/calmira/tools/ap_start.h"
 
+#include <QResizeEvent>
 #include <QShortcut>
-#include <QToolButton>
+#include <algorithm>
 
 #include "controls/button/pl_button.h"
 #include "grid/str_col_grid.h"
@@ -14,7 +15,9 @@
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 #include "platform/editctl/tree_view.h"
+#include "platform/gui/buttons.h"
 #include "platform/gui/geometry.h"
+#include "platform/gui/painting.h"
 #include "programs/calmira/ap_settings.h"
 #include "programs/calmira/tools/start_list.h"
 #include "programs/calmira/tools/timer_status.h"
@@ -27,12 +30,13 @@ using platform::qs;
 
 namespace {
 
-QToolButton* imageButton(QWidget* parent, const char* name, const std::string& hint) {
-    auto* button = new QToolButton(parent);
+// A sign picture that is clicked, its hint as tooltip (as the launcher's tree buttons).
+platform::ImageButton* imageButton(QWidget* parent, const char* name, const QString& sign,
+                                   const std::string& hint) {
+    auto* button = new platform::ImageButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setText(qs(hint));
+    button->setPixmap(platform::signPicture(sign));
     button->setToolTip(qs(hint));
-    button->setAutoRaise(true);
     return button;
 }
 
@@ -45,10 +49,10 @@ TApStartForm1::TApStartForm1(StartFormHost host, QWidget* parent)
     resize(width(), 400);
 
     pnlFile = new controls::TplButton(this, "pnlFile");
-    imgExpand = imageButton(this, "imgExpand", ansi("全展開"));
-    imgCollapse = imageButton(this, "imgCollapse", ansi("全折込"));
-    connect(imgExpand, &QToolButton::clicked, this, &TApStartForm1::imgExpandClick);
-    connect(imgCollapse, &QToolButton::clicked, this, &TApStartForm1::imgCollapseClick);
+    imgExpand = imageButton(this, "imgExpand", QStringLiteral("+"), ansi("全展開"));
+    imgCollapse = imageButton(this, "imgCollapse", QStringLiteral("-"), ansi("全折込"));
+    connect(imgExpand, &platform::ImageButton::clicked, this, &TApStartForm1::imgExpandClick);
+    connect(imgCollapse, &platform::ImageButton::clicked, this, &TApStartForm1::imgCollapseClick);
 
     TreeView1 = new platform::TreeView(this);
     connect(TreeView1, &platform::TreeView::nodeDoubleClicked, this, [this] { TreeView1DblClick(); });
@@ -73,7 +77,8 @@ TApStartForm1::~TApStartForm1() = default;
 void TApStartForm1::FormCreateProc() {
     lib::TraceScope scope(lib::ap00Cmn.objParts, "apStart:FormCreateProc()");
     const std::string path = host_.settings ? host_.settings->startZcsv : std::string();
-    pnlFile->CaptionA()->SetCaption(path);
+    listPath_ = path;
+    pnlFile->setToolTip(platform::toQString(path));
     rows_.clear();
     cmnCsvAppend(path);
     quaymark::IndexMake(rows_);
@@ -106,8 +111,25 @@ void TApStartForm1::FormCreateProc() {
     const int height = place.height >= 0 ? place.height : 460;
     const int top = place.top >= 0 ? place.top : (screen.height() - height) / 2 + 10;
     const int left = place.left >= 0 ? place.left : (screen.width() - width) / 2;
+    topHeight_ = topH;
     PlaceToolWindow(this, QRect(left, top, width, height), host_.frame);
-    TreeView1->setGeometry(0, topH, this->width(), this->height() - topH);
+    placeControls();
+}
+
+void TApStartForm1::placeControls() {
+    if (topHeight_ <= 0) return;  // not set up yet
+    pnlFile->setGeometry(pnlFile->x(), pnlFile->y(), std::max(0, width() - pnlFile->x() - 3),
+                         pnlFile->height());
+    const QString path = platform::toQString(listPath_);
+    const QString shown =
+        pnlFile->fontMetrics().elidedText(path, Qt::ElideLeft, std::max(0, pnlFile->width() - 6));
+    pnlFile->CaptionA()->SetCaption(platform::fromQString(shown));
+    TreeView1->setGeometry(0, topHeight_, width(), std::max(0, height() - topHeight_));
+}
+
+void TApStartForm1::resizeEvent(QResizeEvent* event) {
+    platform::Form::resizeEvent(event);
+    placeControls();
 }
 
 bool TApStartForm1::cmnCsvAppend(const std::string& path) {
@@ -208,6 +230,7 @@ void TApStartForm1::setFontSize(int size) {
     QFont buttonFont = pnlFile->font();
     buttonFont.setPointSize(size);
     pnlFile->setFont(buttonFont);
+    placeControls();
 }
 
 }  // namespace sorvane::calmira

@@ -10,8 +10,6 @@
 #include "platform/gui/form.h"
 #include "programs/quaymark/heading_tree.h"
 
-class QToolButton;
-
 namespace sorvane::controls {
 class TplButton;
 }
@@ -19,8 +17,9 @@ namespace sorvane::grid {
 class TStrColGrid;
 }
 namespace sorvane::platform {
+class ImageButton;
 class TreeView;
-}
+}  // namespace sorvane::platform
 namespace sorvane::lib {
 struct AppGlobals;
 }
@@ -59,16 +58,24 @@ public:
     grid::TStrColGrid* SGrid1 = nullptr;
     platform::TreeView* TreeView1 = nullptr;
     controls::TplButton* pnlFile = nullptr;
-    QToolButton* imgExpand = nullptr;
-    QToolButton* imgCollapse = nullptr;
+    platform::ImageButton* imgExpand = nullptr;
+    platform::ImageButton* imgCollapse = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fillGrid();
     void tocMake();
+    // The tree fills the window below the top row; the title button reaches to the window's
+    // right edge and shows as much of the run list's path as it can (all of it as its hint).
+    void placeControls();
 
     StartFormHost host_;
     std::vector<quaymark::RunRow> rows_;
     quaymark::TocPlan toc_;
+    std::string listPath_;
+    int topHeight_ = 0;
 };
 
 }  // namespace sorvane::calmira

@@ -23,7 +23,7 @@ using platform::qs;
 
 namespace {
 
-constexpr int kFrameWidth = 347;
+constexpr int kFrameWidth = 340;  // as wide as the window may be: every control of a frame shows
 constexpr int kFrameHeight = 25;
 constexpr int kLowerPanelHeight = 31;
 
@@ -54,18 +54,19 @@ TZutParts01::TZutParts01(QWidget* parent, int number, LapCounter& counter)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, platform::toQColor(platform::clCream));
     setPalette(pal);
-    resize(340, kFrameHeight);
+    resize(kFrameWidth, kFrameHeight);
 
     char caption[8];
     std::snprintf(caption, sizeof caption, "%02d", number);
-    BtnReset = smallButton(this, "BtnReset", caption + ansi(" リセット"), QRect(2, 2, 84, 20));
-    edtElapse = readOnlyBox(this, "edtElapse", QRect(88, 0, 75, 24));
+    // Inside the frame's one-pixel border: 84 + 75 + 75 + 50 + 50 pixels with small gaps.
+    BtnReset = smallButton(this, "BtnReset", caption + ansi(" リセット"), QRect(1, 2, 84, 20));
+    edtElapse = readOnlyBox(this, "edtElapse", QRect(86, 0, 75, 24));
     QFont big = edtElapse->font();
     big.setPixelSize(16);
     edtElapse->setFont(big);
-    edtStart = readOnlyBox(this, "edtStart", QRect(165, 0, 75, 24));
-    BtnStop = smallButton(this, "BtnStop", ansi("停止"), QRect(242, 2, 50, 20));
-    BtnStart = smallButton(this, "BtnStart", ansi("再開"), QRect(294, 2, 50, 20));
+    edtStart = readOnlyBox(this, "edtStart", QRect(162, 0, 75, 24));
+    BtnStop = smallButton(this, "BtnStop", ansi("停止"), QRect(238, 2, 50, 20));
+    BtnStart = smallButton(this, "BtnStart", ansi("再開"), QRect(289, 2, 50, 20));
     connect(BtnReset, &controls::TplButton::clicked, this, &TZutParts01::BtnResetClick);
     connect(BtnStop, &controls::TplButton::clicked, this, &TZutParts01::BtnStopClick);
     connect(BtnStart, &controls::TplButton::clicked, this, &TZutParts01::BtnStartClick);

@@ -36,6 +36,7 @@
 #include "platform/process/recording_backend.h"
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 #include "tests/support/scoped_env.h"
 
@@ -120,6 +121,16 @@ protected:
     std::thread serverThread_;
     std::atomic<bool> release_ = false;  // lets a held answer finish
 };
+
+TEST_F(BellmoorWindow, EveryCaptionIsReadableOnSmallAndLargeScreens) {
+    dir_.write("work/page.html", "<html/>");
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1200)}) {  // characters 13 and 20 high
+        useScreen(screen.width(), screen.height());
+        TApForm1& form = start({dir_.file("work/page.html")});
+        form.show();
+        EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{}) << screen.height();
+    }
+}
 
 TEST_F(BellmoorWindow, StartsWithItsLayoutMenuAndSwitches) {
     dir_.write("work/page.html", "<html/>");

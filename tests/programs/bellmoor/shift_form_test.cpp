@@ -19,8 +19,9 @@
 #include "platform/fs/program.h"
 #include "platform/gui/window_menu.h"
 #include "platform/settings/ini_file.h"
-#include "tests/support/scoped_env.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/scoped_env.h"
 
 namespace sorvane::bellshift {
 namespace {
@@ -69,6 +70,7 @@ TEST_F(BellshiftWindow, FilesTheTextsWhileItOpensAndCountsThem) {
     EXPECT_EQ(menu.itemText(106), ansi("MENU表示"));
 
     form.show();
+    EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{});
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
 }

@@ -32,6 +32,7 @@
 #include "programs/calforge/ap03_main.h"
 #include "programs/calforge/r_edit.h"
 #include "tests/platform/media/test_pictures.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::calforge {
@@ -69,6 +70,8 @@ protected:
 TEST_F(CalforgeWindow, OpensWithItsControlsCaptionsAndTodaysSeason) {
     TAp03Form1& form = start();
     EXPECT_TRUE(dialogs_.messages().empty());
+    form.show();
+    EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{});
     EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("季報の作成"));
     EXPECT_EQ(platform::Application::instance()->title(), ansi("季報の作成"));
 
@@ -131,6 +134,8 @@ TEST_F(CalforgeWindow, LayoutFollowsTheScreenAndTheTitleTheIni) {
     EXPECT_EQ(form.size(), QSize(474, 3 * 21 + 23));
     EXPECT_EQ(form.btnRefZust->geometry(), QRect(5, 2 * 21 + 15, 60, 21));
     EXPECT_EQ(form.font().pointSize(), 20 * 72 / 96 - 2);
+    form.show();
+    EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{});
 }
 
 TEST_F(CalforgeWindow, APictureThatCannotBeReadIsReportedAndTheWindowOpens) {

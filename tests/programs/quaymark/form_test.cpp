@@ -39,6 +39,7 @@
 #include "platform/settings/ini_file.h"
 #include "programs/quaymark/ap_start.h"
 #include "programs/quaymark/tray_icon.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::quaymark {
@@ -351,6 +352,19 @@ TEST_F(QuaymarkWindow, LayoutByScreenClassAndHighlightedCurrentRow) {
     form.SGrid1->renderTo(image);
     const QRect cell = form.SGrid1->CellRect(1, 2).toQRect();
     EXPECT_EQ(image.pixelColor(cell.right() - 3, cell.center().y()), QColor(0xF3, 0xE1, 0xAF));
+}
+
+TEST_F(QuaymarkWindow, EveryCaptionIsReadableInBothModesOnSmallAndLargeScreens) {
+    dir_.write("bin/param/cmdStart.zcsv", "Clock,,clock\r\n");
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1200)}) {  // characters 13 and 20 high
+        useScreen(screen.width(), screen.height());
+        for (const char* name : {"Quaymark", "QuaymarkStart"}) {
+            TApStartForm1& form = start({}, name);
+            form.show();
+            EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{})
+                << screen.height() << " " << name;
+        }
+    }
 }
 
 TEST_F(QuaymarkWindow, ReadMeOpensInTheEmbeddedEditorWindow) {

@@ -46,6 +46,7 @@
 #include "platform/shell/system_namespace.h"
 #include "programs/tessaly/ap_name.h"
 #include "programs/tessaly/rename_core.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::tessaly {
@@ -140,6 +141,7 @@ TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
     EXPECT_EQ(form.size(), QSize(9 * 65 + 40, 450));
     EXPECT_EQ(form.pos(), QPoint((1024 - 625) / 2, (768 - 450) / 2 + 10));  // centred
     form.show();
+    EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{});
     EXPECT_EQ(form.SplitterDir->width(), 3 * 65 + 9);
     EXPECT_EQ(form.memoPath->width(), 3 * 65 + 9);
 
@@ -158,6 +160,8 @@ TEST_F(TessalyWindow, AFirstStartOnALargerScreenHasRoomForEveryButton) {
     EXPECT_EQ(form.BtnAddDir->width(), 71);
     EXPECT_EQ(form.width(), 9 * 71 + 40);
     EXPECT_LE(form.BtnEdit->geometry().right(), form.width());
+    form.show();
+    EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{});
     // The second start reads the file the first one wrote and looks the same.
     TApNameForm1& again = startOnWork({});
     EXPECT_EQ(again.width(), 9 * 71 + 40);

@@ -23,6 +23,7 @@
 #include "programs/calmira/tools/ap_timer.h"
 #include "programs/tessaly/ap_name.h"
 #include "tests/programs/calmira/calmira_window.h"
+#include "tests/support/layout_check.h"
 
 namespace sorvane::calmira {
 namespace {
@@ -42,6 +43,27 @@ protected:
     }
     platform::IniFile ini() const { return platform::IniFile(bin_ + "ini/Calmira.ini"); }
 };
+
+TEST_F(CalmiraTools, EveryWindowShowsItsCaptionsWholeOnSmallAndLargeScreens) {
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1200)}) {  // characters 13 and 20 high
+        useScreen(screen.width(), screen.height());
+        TApForm1& form = start();
+        form.show();
+        EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{}) << screen.height();
+        for (const std::int32_t id : {kCmdStart, kCmdTimer, kCmdStopWatch, kCmdReName, kCmdCapture}) {
+            form.runCommand(id);
+            QWidget* window = tool(form, id);
+            ASSERT_NE(window, nullptr) << id;
+            // The stopwatch opens as a strip with the clock; pulled open, it shows its counters.
+            if (id == kCmdStopWatch) window->resize(340, 537);
+            EXPECT_EQ(sorvane::testing::unreadableControls(*window), std::vector<std::string>{})
+                << screen.height() << " " << window->objectName().toStdString();
+        }
+        form.zuMsgDlg->showMessage("12:00 " + ansi("お昼の時間です"));
+        EXPECT_EQ(sorvane::testing::unreadableControls(*form.zuMsgDlg), std::vector<std::string>{});
+        form.zuMsgDlg->close();
+    }
+}
 
 TEST_F(CalmiraTools, TheRenamerWindowOpensFromCommandSeven) {
     TApForm1& form = start();

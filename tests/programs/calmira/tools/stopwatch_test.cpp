@@ -95,7 +95,7 @@ TEST_F(StopwatchWindow, CountersAndClockLine) {
     EXPECT_EQ(text(form.edtTime), "23:59:50");
     EXPECT_EQ(form.parts(1)->BtnReset->CaptionA()->Caption(), ansi("01 リセット"));
     EXPECT_EQ(form.parts(20)->BtnReset->CaptionA()->Caption(), ansi("20 リセット"));
-    EXPECT_EQ(form.parts(20)->geometry(), QRect(0, 19 * 25, 347, 25));
+    EXPECT_EQ(form.parts(20)->geometry(), QRect(0, 19 * 25, 340, 25));
     EXPECT_EQ(text(form.parts(2)->edtElapse), "");
 
     form.parts(2)->BtnResetClick();
