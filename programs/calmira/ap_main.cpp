@@ -73,6 +73,23 @@ std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + IntToStr(value);
 }
 
+struct AheadDate {
+    int year = 0;
+    int season = 0;
+    int weekday = 0;
+};
+
+// The week-season date of `now` + 0.01 day (14.4 minutes ahead), as the clock traces it at a change
+// of date.
+AheadDate traceDateAhead(platform::DateTime now) {
+    const platform::DateTime ahead = platform::DateTime::fromDays(now.days(), now.msOfDay() + 864'000);
+    int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
+    const int year = lib::zuTDate2K(ahead, year2, season, week, flag, weekday);
+    track("Timer1Timer():P11:kYY[" + TwoDigits(year2) + "],kK[" + IntToStr(season) + "],kS[" +
+          IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
+    return {year, season, weekday};
+}
+
 }  // namespace
 
 // --- the message dialog ------------------------------------------------------------------------
@@ -472,13 +489,9 @@ void TApForm1::Timer1Timer() {
             it != tools.end() && commands.tblFunc[kCmdTimer].state == kShown)
             it->second->refresh();
     } else {
-        const platform::DateTime ahead = platform::DateTime::fromDays(now.days(), now.msOfDay() + 864'000);
-        int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
-        const int year = lib::zuTDate2K(ahead, year2, season, week, flag, weekday);
-        track("Timer1Timer():P11:kYY[" + IntToStr(year2) + "],kK[" + IntToStr(season) + "],kS[" +
-              IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
-        const int pageYear = mode == PageMode::K ? year : platform::YearOf(now);
-        const int unit = mode == PageMode::K ? season : platform::MonthOf(now);
+        const AheadDate ahead = traceDateAhead(now);
+        const int pageYear = mode == PageMode::K ? ahead.year : platform::YearOf(now);
+        const int unit = mode == PageMode::K ? ahead.season : platform::MonthOf(now);
         boxYear->setValue(pageYear);
         boxKi->setValue(unit);
         ubtnArraySet(pageYear, unit);
@@ -487,11 +500,7 @@ void TApForm1::Timer1Timer() {
         timeDisp();
     }
     if (dayChange.dayEndPending && platform::HourOf(now) >= settings.dayChangeHour()) {
-        const platform::DateTime ahead = platform::DateTime::fromDays(now.days(), now.msOfDay() + 864'000);
-        int year2 = 0, season = 0, week = 0, flag = 0, weekday = 0;
-        lib::zuTDate2K(ahead, year2, season, week, flag, weekday);
-        track("Timer1Timer():P11:kYY[" + IntToStr(year2) + "],kK[" + IntToStr(season) + "],kS[" +
-              IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
+        const int weekday = traceDateAhead(now).weekday;
         dayChange.dayEndPending = false;
         // Entries due from the day-change moment on fire, even though the reload comes a tick later.
         const std::int64_t changeMs = std::int64_t{settings.dayChangeHour()} * 3'600'000;

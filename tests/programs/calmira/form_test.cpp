@@ -257,6 +257,10 @@ TEST_F(CalmiraWindow, TraceLinesOfTheStartUpAndThePage) {
     EXPECT_EQ(form_->switchX, "kept");
     form_->KGFlagSet(PageMode::G);
     EXPECT_TRUE(parts_.tracked("ubtnArrayGSet():" + ansi("今日:") + "nYear[2026],nMonth[1],nDay[6]"));
+    // The change of date traces the date 14.4 minutes ahead with a two-digit year.
+    clock_.set(platform::EncodeDateTime(2009, 1, 6, 23, 50, 0));
+    form_->Timer1Timer();
+    EXPECT_TRUE(parts_.tracked("Timer1Timer():P11:kYY[09],kK[1],kS[2],kY[4]"));
 }
 
 TEST_F(CalmiraWindow, ClosingTheCalendarEndsTheProgram) {
