@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/core/cp932.h"
@@ -79,12 +81,16 @@ public:
                                                  return false;
                                              });
         });
-        // Answers after ?ms= milliseconds (3 seconds by default), sooner when the server stops.
+        // Holds its answer until the test releases it or the server stops (30 seconds at most, so
+        // that a fault never hangs the run); notes the ?id= of each request it got and answered.
         server_.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
-            const int ms = req.has_param("ms") ? std::atoi(req.get_param_value("ms").c_str()) : 3000;
-            for (int waited = 0; waited < ms && !stopping_; waited += 10)
+            const std::string id = req.get_param_value("id");
+            const int generation = releases_;
+            note(requested_, id);
+            for (int waited = 0; waited < 30'000 && !stopping_ && releases_ == generation; waited += 10)
                 std::this_thread::sleep_for(10ms);
             res.set_content("late", "text/plain");
+            note(answered_, id);
         });
         // Echoes the decoded path it was asked for.
         server_.Get(R"(/jp/.*)", [](const httplib::Request& req, httplib::Response& res) {
@@ -105,6 +111,10 @@ public:
     LocalServer& operator=(const LocalServer&) = delete;
 
     bool running() const { return port_ > 0 && server_.is_running(); }
+    // Lets every held "/slow" answer go.
+    void release() { ++releases_; }
+    bool requested(const std::string& id) const { return noted(requested_, id); }
+    bool answered(const std::string& id) const { return noted(answered_, id); }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
@@ -118,6 +128,19 @@ private:
     httplib::Server server_;
     std::thread thread_;
     std::atomic<bool> stopping_ = false;
+    void note(std::set<std::string>& ids, const std::string& id) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ids.insert(id);
+    }
+    bool noted(const std::set<std::string>& ids, const std::string& id) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return ids.count(id) != 0;
+    }
+
+    std::atomic<int> releases_ = 0;
+    mutable std::mutex mutex_;
+    std::set<std::string> requested_;
+    std::set<std::string> answered_;
     int port_ = -1;
 };
 
@@ -252,13 +275,14 @@ TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
     EXPECT_FALSE(fetch.running());
     EXPECT_EQ(fetch.takeBody(), kArchive);
 
-    fetch.start(url("/slow"));
-    QTimer::singleShot(100, [&] { fetch.cancel(); });
-    QElapsedTimer clock;
-    clock.start();
+    // A cancel ends the fetch while the server still holds its answer.
+    fetch.start(url("/slow?id=cancelled"));
+    QTimer::singleShot(0, [&] { fetch.cancel(); });
     waitFor([&] { return finished > 1; });
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(server_->answered("cancelled"));
     EXPECT_EQ(failureOf([&] { fetch.takeBody(); }).failure(), HttpFailure::Cancelled);
+    server_->release();
 
     // The body's arrival is reported before the end, in order.
     std::vector<qint64> received;
@@ -274,25 +298,30 @@ TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
     EXPECT_GT(received.front(), 0);
     EXPECT_LE(received.back(), 2000);
 
-    // Destroying a running fetch stops its transfer instead of waiting for the answer.
-    clock.restart();
+    // Destroying a running fetch stops its transfer instead of waiting for the answer: the server
+    // has the request and still holds its answer when the fetch is gone.
     {
         HttpFetch abandoned;
-        abandoned.start(url("/slow"));
+        abandoned.start(url("/slow?id=abandoned"));
+        waitFor([&] { return server_->requested("abandoned"); });
+        ASSERT_TRUE(server_->requested("abandoned"));
     }
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(server_->answered("abandoned"));
+    server_->release();
 }
 
 TEST_F(Http, LocalLoopKeepsEventsGoingAndRefusesASecondGet) {
     bool timerRan = false;
     bool inProgress = false;
     HttpFailure nested = HttpFailure::Network;
-    QTimer::singleShot(50, [&] {
+    // The held answer is let go by a timer that can only run inside the GET's own loop.
+    QTimer::singleShot(0, [&] {
         timerRan = true;
         inProgress = httpGetInProgress();
         nested = failureOf([&] { httpGetWithLocalLoop(url("/book.zip")); }).failure();
+        server_->release();
     });
-    EXPECT_EQ(httpGetWithLocalLoop(url("/slow?ms=400")), "late");
+    EXPECT_EQ(httpGetWithLocalLoop(url("/slow")), "late");
     EXPECT_TRUE(timerRan);
     EXPECT_TRUE(inProgress);
     EXPECT_EQ(nested, HttpFailure::Busy);
