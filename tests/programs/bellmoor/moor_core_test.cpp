@@ -144,6 +144,11 @@ TEST(BellmoorArchive, EveryWayOffTheRoadHasItsOwnMessage) {
         EXPECT_EQ(outcome.text, "") << f.message;
         EXPECT_NE(outcome.failure.find(ansi(f.message)), std::string::npos)
             << platform::toUtf8(outcome.failure);
+        // The library's own words (English) stay out of the user's message.
+        if (!outcome.unzip.message.empty()) {
+            EXPECT_EQ(outcome.failure.find(outcome.unzip.message), std::string::npos)
+                << platform::toUtf8(outcome.failure);
+        }
     }
 
     // A local archive goes the same road into the download folder.
