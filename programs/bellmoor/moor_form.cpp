@@ -453,6 +453,7 @@ void TApForm1::finishArchive(const ArchivePlace& place, const ArchiveOutcome& ou
     track("Web..2():P29:" + ansi("ZIPを展開") + ":" +
           platform::IntToStr(static_cast<long long>(outcome.unzip.written.size())));
     if (!outcome.failure.empty()) {
+        if (!outcome.unzip.message.empty()) track("Web..2():P29:" + outcome.unzip.message);
         reportFailure(outcome.failure);
         emit archiveDone(place.extractDir, {});
         return;
