@@ -55,6 +55,9 @@ TDirTreeNode::~TDirTreeNode() = default;
 TDirTreeView::TDirTreeView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
     header()->hide();
+    // Names are shown whole: a deep or long name makes the tree scroll sideways, never cut.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setIndentation(19);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed);

@@ -1,6 +1,8 @@
 // The folder tree on real folders: it follows folders made and removed on disk.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
@@ -56,6 +58,31 @@ TEST(DirTreeViewOnDisk, FollowsFoldersMadeAndRemovedWithinTheQuietPeriod) {
     work->setExpanded(false);
     const auto after = tree.Watcher()->Directories();
     EXPECT_EQ(std::find(after.begin(), after.end(), root + "/work/"), after.end());
+}
+
+TEST(DirTreeViewOnDisk, ALongNameIsShownWholeAndTheTreeScrollsSideways) {
+    sorvane::testing::TempDir dir;
+    const std::string root = dir.path().substr(0, dir.path().size() - 1);
+    const std::string name = "とても長い名前のフォルダ（二〇二六年の日記と写真）";
+    dir.mkdir(name);
+    dir.mkdir("desk");
+    platform::SystemNamespace::Places places = platform::SystemNamespace::defaultPlaces();
+    places.desktopFolder = root + "/desk";
+    places.trashFolder = root + "/trash";
+    platform::SystemNamespace space(places);
+    platform::ScopedShellNamespace scoped(space);
+
+    TDirTreeView tree;
+    tree.resize(160, 300);
+    tree.show();
+    tree.SetSelectedPath(root + "/" + platform::ansi(name));
+    Node* node = tree.Selected();
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->text(0), QString::fromUtf8(name.c_str()));
+    QCoreApplication::processEvents();
+    const QRect shown = tree.visualItemRect(node);
+    EXPECT_GE(shown.width(), tree.fontMetrics().horizontalAdvance(node->text(0)));
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace
