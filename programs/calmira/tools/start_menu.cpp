@@ -1,6 +1,8 @@
 #include "programs/calmira/tools/start_menu.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
@@ -13,6 +15,13 @@
 namespace sorvane::calmira {
 
 namespace {
+
+constexpr std::uint64_t kMaxDesktopEntryBytes = 1 << 20;
+
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
 
 bool isFieldCode(char c) {
     switch (c) {
@@ -115,8 +124,15 @@ bool endsWithDesktop(std::string_view name) {
 std::string JoinCommandLine(const std::vector<std::string>& words) {
     std::string line;
     for (const std::string& w : words) {
-        if (!line.empty()) line += ' ';
-        line += platform::quoteArgument(w, true);
+        if (!line.empty()) {
+            line += ' ';
+            line += platform::quoteArgument(w, true);
+        } else {
+            // A command cell that begins with "#" is a comment to the list's reader, and a leading
+            // "|" is dropped when the row runs: such a first word is always quoted.
+            const bool marked = !w.empty() && (w.front() == '#' || w.front() == '|');
+            line += platform::quoteArgument(w, !marked);
+        }
     }
     return line;
 }
@@ -190,11 +206,19 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
     }
     DesktopEntry entry;
     entry.title = platform::fromUtf8(nameJa.empty() ? name : nameJa);
-    // A title starting with "." would be read back as a heading, one starting with "#" as a comment.
+    // A list line holds no control character; a title starting with "." would be read back as a
+    // heading, one starting with "#" as a comment.
+    entry.title.erase(std::remove_if(entry.title.begin(), entry.title.end(), isControl), entry.title.end());
     entry.title.erase(0, entry.title.find_first_not_of(".#"));
-    for (const std::string& w : SplitDesktopExec(exec))
+    bool controlInCommand = false;
+    for (const std::string& w : SplitDesktopExec(exec)) {
+        controlInCommand = controlInCommand || std::any_of(w.begin(), w.end(), isControl);
         entry.words.push_back(platform::fromUtf8(w));
-    entry.listed = type == "Application" && !hidden && !entry.title.empty() && !entry.words.empty();
+    }
+    // A command holding a line break or another control character can be neither one row of the
+    // list nor started as written: such an entry is left out.
+    entry.listed =
+        type == "Application" && !hidden && !entry.title.empty() && !entry.words.empty() && !controlInCommand;
     return entry;
 }
 
@@ -204,7 +228,7 @@ std::string StartMenuRow(const DesktopEntry& entry) {
         const char c = entry.title[i];
         if (c == ',' && !platform::isTrailByteAt(entry.title, i)) {
             title += platform::ansi("，");
-        } else if (c != '\r' && c != '\n') {
+        } else if (!isControl(c)) {  // no byte of a double-byte character is one
             title += c;
         }
     }
@@ -224,14 +248,15 @@ void StartMenuDir(const std::string& folder, int level, int maximum, std::vector
     const std::string base = dir + "/";
     std::vector<std::string> folders;
     for (const platform::DirEntry& e : entries) {
-        if (platform::directoryExists(base + e.name)) {
+        // A linked folder is not walked (it may lead back into the walk); an entry is a small text.
+        if (e.type == platform::EntryType::Directory) {
             folders.push_back(e.name);
             continue;
         }
         if (!endsWithDesktop(e.name)) continue;
         std::string text;
         try {
-            text = platform::readFileBytes(base + e.name);
+            text = platform::readFileBytes(base + e.name, kMaxDesktopEntryBytes);
         } catch (const platform::RuntimeError&) {
             continue;
         }

@@ -9,6 +9,8 @@
 
 namespace sorvane::calmira {
 
+// The words as one command line that the starter splits back into them; a first word that begins
+// with "#" or "|" is quoted, so the row is neither a comment nor loses its first character.
 std::string JoinCommandLine(const std::vector<std::string>& words);
 
 // The words of a desktop entry's Exec value (UTF-8): the string escapes undone, then split at
@@ -20,7 +22,7 @@ std::vector<std::string> SplitDesktopExec(std::string_view exec);
 // What an application entry gives: its title (Name[ja], else Name, without leading "." and "#",
 // which would make the row a heading or a comment) and command words, in code page 932. `listed`
 // is false for an entry that is no application (Type other than "Application"), is hidden
-// (NoDisplay or Hidden true) or has no Exec or no title.
+// (NoDisplay or Hidden true), has no Exec or no title, or whose command holds a control character.
 struct DesktopEntry {
     std::string title;
     std::vector<std::string> words;
@@ -29,7 +31,8 @@ struct DesktopEntry {
 DesktopEntry ParseDesktopEntry(std::string_view text);
 
 // The run-list row of an entry: the title (a "," in it would start the next field, so it is
-// written as the full-width "，"), an empty comment and the quoted command line.
+// written as the full-width "，"; control characters are left out), an empty comment and the
+// quoted command line.
 std::string StartMenuRow(const DesktopEntry& entry);
 
 // cmnStartMenuDir: the rows of the entries of `folder` ("*.desktop", in name order), then for

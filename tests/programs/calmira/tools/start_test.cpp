@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "grid/str_col_grid.h"
 #include "lib/cmn/ap00_cmn.h"
@@ -118,19 +119,28 @@ TEST(StartMenu, DesktopEntryTitleAndVisibility) {
         {"[Desktop Entry]\nType=Application\nName=.hidden player\nExec=a\n", true, "hidden player"},
         {"[Desktop Entry]\nType=Application\nName=#1 Player\nExec=a\n", true, "1 Player"},
         {"[Desktop Entry]\nType=Application\nName=.#.\nExec=a\n", false, ""},
+        // Control characters: left out of a title; a command holding one is no row at all.
+        {"[Desktop Entry]\nType=Application\nName=.\x01#Tab\tbed\nExec=a\n", true, "Tabbed"},
+        {"[Desktop Entry]\nType=Application\nName=Two\nExec=a \"b\\nc\"\n", false, "Two"},
     };
     for (const auto& c : cases) {
         const DesktopEntry e = ParseDesktopEntry(c.entry);
         EXPECT_EQ(e.listed, c.listed) << c.entry;
         EXPECT_EQ(e.title, c.title) << c.entry;
     }
+    // A program whose name begins with "#" or "|" is quoted: the row is no comment and runs it.
+    const DesktopEntry hash = ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=H\nExec=#tool -x\n");
+    const DesktopEntry bar = ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=B\nExec=|tool\n");
     std::vector<RunRow> rows;
     AppendStartListText(StartMenuRow(ParseDesktopEntry(cases[3].entry)) + "\r\n" +
-                            StartMenuRow(ParseDesktopEntry(cases[4].entry)),
+                            StartMenuRow(ParseDesktopEntry(cases[4].entry)) + "\r\n" + StartMenuRow(hash) +
+                            "\r\n" + StartMenuRow(bar),
                         rows);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].title, "hidden player");
     EXPECT_EQ(rows[1].title, "1 Player");
+    EXPECT_EQ(platform::splitCommandLine(rows[2].command), (std::vector<std::string>{"#tool", "-x"}));
+    EXPECT_EQ(rows[3].command, " \"|tool\"");
 }
 
 class StartMenuExport : public ::testing::Test {
@@ -189,6 +199,17 @@ TEST_F(StartMenuExport, DepthStopsAtTheMaximum) {
     StartMenuDir(dir_.file("user2"), 1, 10, lines);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines.back(), std::string(10, '.') + " d8");
+}
+
+TEST_F(StartMenuExport, LinkedFoldersAreNotWalkedAndOversizedEntriesNotRead) {
+    // A link back to the folder itself would walk it again at every level.
+    dir_.write("user3/a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=a\n");
+    dir_.write("user3/big.desktop",
+               "[Desktop Entry]\nType=Application\nName=Big\nExec=big\n" + std::string(2 << 20, '#') + "\n");
+    ASSERT_EQ(::symlink(dir_.file("user3").c_str(), dir_.file("user3/again").c_str()), 0);
+    std::vector<std::string> lines;
+    StartMenuDir(dir_.file("user3"), 1, 10, lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"A,, a"});
 }
 
 class StartWindow : public ::testing::Test {
