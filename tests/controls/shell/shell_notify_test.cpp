@@ -2,32 +2,61 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/controls/shell/wait.h"
+#include <QCoreApplication>
+
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::controls {
 namespace {
 
-using testing::waitFor;
+constexpr unsigned kEveryChange = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                  FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
+                                  FILE_NOTIFY_CHANGE_LAST_WRITE;
 
-TEST(ShDirWatcher, ABurstInSeveralFoldersGivesOneCallback) {
+// The quiet periods count on a manual clock; the notices come from the system through the event
+// loop. The system queues a notice before the call that made the change returns, so once a
+// witness that watches everything has read it, every watcher has read its own in the same pass.
+class ShellNotifyTest : public ::testing::Test {
+protected:
+    void watchWithWitness(const std::vector<std::string>& folders) { witness_.setFolders(folders); }
+    void readNotices() {
+        while (!witness_.isPending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        witness_.cancel();
+    }
+
+    platform::ManualTimerClock clock;
+    platform::ScopedTimerClock scope{clock};
     sorvane::testing::TempDir dir;
+
+private:
+    platform::DirWatcher witness_{kEveryChange, 1, [] {}};
+};
+
+using ShDirWatcher = ShellNotifyTest;
+using ShFilesWatcher = ShellNotifyTest;
+
+TEST_F(ShDirWatcher, ABurstInSeveralFoldersGivesOneCallback) {
     const std::vector<std::string> folders{dir.mkdir("a"), dir.mkdir("b")};
+    watchWithWitness(folders);
     int calls = 0;
     TShDirWatcher watcher(&folders, FILE_NOTIFY_CHANGE_DIR_NAME, nullptr, [&](TShDirWatcher*) { ++calls; });
     watcher.SetQuietPeriods(150, 50);
     EXPECT_EQ(watcher.Directories().size(), 2u);
-    dir.mkdir("a/1");
-    QTest::qWait(40);
-    dir.mkdir("b/2");
-    QTest::qWait(40);
-    dir.mkdir("a/3");
-    EXPECT_TRUE(waitFor([&] { return calls > 0; }));
-    QTest::qWait(300);
+    for (const char* folder : {"a/1", "b/2", "a/3"}) {
+        dir.mkdir(folder);
+        readNotices();
+        clock.advance(100);
+    }
+    EXPECT_EQ(calls, 0);
+    clock.advance(50);
+    EXPECT_EQ(calls, 1);
+    clock.advance(1000);
     EXPECT_EQ(calls, 1);
 }
 
-TEST(ShDirWatcher, DirectoryListIsASetAndUnwatchableFoldersAreLeftOut) {
+TEST(ShDirWatcherList, DirectoryListIsASetAndUnwatchableFoldersAreLeftOut) {
     sorvane::testing::TempDir dir;
     const std::string a = dir.mkdir("a");
     const std::string b = dir.mkdir("b");
@@ -44,7 +73,7 @@ TEST(ShDirWatcher, DirectoryListIsASetAndUnwatchableFoldersAreLeftOut) {
     EXPECT_TRUE(watcher.Directories().empty());
 }
 
-TEST(ShDirWatcher, DeviceNoticesAreAllDeliveredAfterTheQuietPeriod) {
+TEST_F(ShDirWatcher, DeviceNoticesAreAllDeliveredAfterTheQuietPeriod) {
     std::vector<std::string> delivered;
     TShDirWatcher watcher(
         nullptr, FILE_NOTIFY_CHANGE_DIR_NAME,
@@ -55,16 +84,18 @@ TEST(ShDirWatcher, DeviceNoticesAreAllDeliveredAfterTheQuietPeriod) {
         auto data = std::make_unique<TDeviceChangeData>();
         data->Text = text;
         watcher.DeviceChanged(std::move(data));
-        QTest::qWait(40);  // each notice comes within the quiet period of the one before
+        clock.advance(100);  // each notice comes within the quiet period of the one before
     }
     EXPECT_TRUE(delivered.empty());
-    EXPECT_TRUE(waitFor([&] { return delivered.size() == 3; }));
+    clock.advance(19);
+    EXPECT_TRUE(delivered.empty());
+    clock.advance(1);
     EXPECT_EQ(delivered, (std::vector<std::string>{"one", "two", "three"}));
 }
 
-TEST(ShDirWatcher, NothingIsReportedAfterStop) {
-    sorvane::testing::TempDir dir;
+TEST_F(ShDirWatcher, NothingIsReportedAfterStop) {
     const std::vector<std::string> folders{dir.mkdir("a")};
+    watchWithWitness(folders);
     int dirCalls = 0;
     int deviceCalls = 0;
     TShDirWatcher watcher(
@@ -74,7 +105,8 @@ TEST(ShDirWatcher, NothingIsReportedAfterStop) {
     watcher.SetQuietPeriods(50, 50);
     dir.mkdir("a/x");
     watcher.DeviceChanged(std::make_unique<TDeviceChangeData>());
-    QTest::qWait(20);
+    readNotices();
+    clock.advance(20);
     watcher.Stop();
     EXPECT_TRUE(watcher.Stopped());
     dir.mkdir("a/y");
@@ -82,21 +114,23 @@ TEST(ShDirWatcher, NothingIsReportedAfterStop) {
     const std::vector<std::string> again{dir.path()};
     watcher.SetDirectories(&again);
     EXPECT_TRUE(watcher.Directories().empty());
-    QTest::qWait(250);
+    readNotices();
+    clock.advance(1000);
     EXPECT_EQ(dirCalls, 0);
     EXPECT_EQ(deviceCalls, 0);
 }
 
-TEST(ShFilesWatcher, WatchesOnlyOncePathIsGivenAndReportsThePath) {
-    sorvane::testing::TempDir dir;
+TEST_F(ShFilesWatcher, WatchesOnlyOncePathIsGivenAndReportsThePath) {
     const std::string folder = dir.mkdir("f");
+    watchWithWitness({folder});
     std::vector<std::string> paths;
     TShFilesWatcher watcher("", FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME,
                             [&](TShFilesWatcher*, const std::string& path) { paths.push_back(path); });
     watcher.SetQuietPeriod(80);
     EXPECT_FALSE(watcher.Watching());
     dir.write("f/early.txt", "x");
-    QTest::qWait(200);
+    readNotices();
+    clock.advance(1000);
     EXPECT_TRUE(paths.empty());
 
     watcher.SetPath(folder);
@@ -105,33 +139,39 @@ TEST(ShFilesWatcher, WatchesOnlyOncePathIsGivenAndReportsThePath) {
     watcher.SetPath(folder);  // the same path again changes nothing
     dir.write("f/a.txt", "x");
     dir.write("f/b.txt", "x");
-    EXPECT_TRUE(waitFor([&] { return !paths.empty(); }));
-    QTest::qWait(200);
+    readNotices();
+    clock.advance(79);
+    EXPECT_TRUE(paths.empty());
+    clock.advance(1000);
     EXPECT_EQ(paths, std::vector<std::string>{folder});
 
     // Attributes, sizes and times are another watcher's business.
     paths.clear();
     dir.write("f/a.txt", "longer");
-    QTest::qWait(250);
+    readNotices();
+    clock.advance(1000);
     EXPECT_TRUE(paths.empty());
     watcher.SetPath("");
     EXPECT_FALSE(watcher.Watching());
 }
 
-TEST(ShFilesWatcher, SizeAndWriteFilterSeesContentChanges) {
-    sorvane::testing::TempDir dir;
+TEST_F(ShFilesWatcher, SizeAndWriteFilterSeesContentChanges) {
     const std::string folder = dir.mkdir("f");
     dir.write("f/a.txt", "x");
+    watchWithWitness({folder});
     int calls = 0;
     TShFilesWatcher watcher(
         folder, FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE,
         [&](TShFilesWatcher*, const std::string&) { ++calls; });
     watcher.SetQuietPeriod(80);
     dir.write("f/a.txt", "grown");
-    EXPECT_TRUE(waitFor([&] { return calls == 1; }));
+    readNotices();
+    clock.advance(80);
+    EXPECT_EQ(calls, 1);
     watcher.Stop();
     dir.write("f/a.txt", "again");
-    QTest::qWait(200);
+    readNotices();
+    clock.advance(1000);
     EXPECT_EQ(calls, 1);
 }
 

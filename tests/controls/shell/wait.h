@@ -1,18 +1,15 @@
 #pragma once
-// Runs the event loop until a condition holds or the time is up.
+// Runs the event loop until a condition holds. There is no deadline of its own: a condition that
+// never comes is caught by the test's time-out, not by a guess at how long a loaded machine takes.
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <functional>
 
 namespace sorvane::controls::testing {
 
-inline bool waitFor(const std::function<bool()>& done, int ms = 4000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
+inline void waitFor(const std::function<bool()>& done) {
+    while (!done())
         QTest::qWait(10);
-    return done();
 }
 
 }  // namespace sorvane::controls::testing

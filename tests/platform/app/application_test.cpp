@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -81,13 +80,11 @@ protected:
 
     void TearDown() override { app_.reset(); }
 
-    // Processes events until `done` holds or two seconds pass.
+    // Processes events until `done` holds (an event that never comes meets the test's time-out).
     static bool processUntil(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 2000)
+        while (!done())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        return true;
     }
 
     sp::Application& app() { return *app_; }
@@ -261,20 +258,6 @@ TEST_F(ApplicationTest, HintAndTitle) {
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);
 }
 
-// Ends the event loop after a while, in case the loop under test does not end by itself.
-struct Failsafe {
-    QTimer timer;
-    bool fired = false;
-    Failsafe() {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            fired = true;
-            QCoreApplication::exit(99);
-        });
-        timer.start(3000);
-    }
-};
-
 TEST_F(ApplicationTest, OrderlyStopBeforeTheEventLoop) {
     QWidget window;
     bool pastTheStop = false;
@@ -293,13 +276,16 @@ TEST_F(ApplicationTest, OrderlyStopBeforeTheEventLoop) {
     EXPECT_EQ(boxes.messages().front().text, sp::ansi("INI ファイルが不正です"));
     EXPECT_EQ(boxes.captions().front(), sp::ansi("テスト"));
 
-    // A main that goes on to run the loop anyway ends at once.
-    Failsafe failsafe;
-    QElapsedTimer clock;
-    clock.start();
+    // A main that goes on to run the loop anyway ends at once, without running it (a loop that
+    // ran would handle the zero-time call first, and end with its code).
+    bool loopRan = false;
+    QObject context;  // drops the call when the test ends
+    QTimer::singleShot(0, &context, [&] {
+        loopRan = true;
+        QCoreApplication::exit(99);
+    });
     EXPECT_EQ(sp::Application::exec(), 0);
-    EXPECT_FALSE(failsafe.fired);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(loopRan);
 }
 
 TEST_F(ApplicationTest, OrderlyStopInsideTheEventLoop) {
@@ -307,9 +293,8 @@ TEST_F(ApplicationTest, OrderlyStopInsideTheEventLoop) {
     window.show();
     QTimer::singleShot(0, &window,
                        [&] { sp::orderlyStop(&window, sp::ansi("INI ファイルが見つかりません")); });
-    Failsafe failsafe;
+    // A loop the stop did not end would meet the test's time-out.
     const int code = sp::runMain([] { return sp::Application::exec(); });
-    EXPECT_FALSE(failsafe.fired);
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(window.isVisible());
     // Only the stop's own message: the abort itself is swallowed without a box.

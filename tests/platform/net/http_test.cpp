@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -255,11 +254,9 @@ TEST_F(Http, FailuresAreTypedErrors) {
     }
 }
 
-// Spins the event loop until `done` or ten seconds pass.
+// Spins the event loop until `done` (an event that never comes meets the test's time-out).
 void waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10'000)
+    while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 

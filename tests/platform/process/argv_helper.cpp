@@ -4,7 +4,8 @@
 // beside it first and renamed, so a reader never sees a part. Each record is "<length>:<bytes>\n":
 // the working folder, "1" or "0" for leading a session of its own, the descriptors above 2 it
 // inherited (blank-separated), whether standard input is /dev/null, then every argument from
-// argv[0] on. SORVANE_ARGV_SLEEP_MS delays the exit; SORVANE_ARGV_EXIT gives the exit code.
+// argv[0] on. With SORVANE_ARGV_WAIT_FOR it does not end before that file exists; SORVANE_ARGV_EXIT
+// gives the exit code.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -61,7 +62,10 @@ int main(int argc, char** argv) {
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     if (std::fclose(out) != 0 || !written || std::rename(part.c_str(), path.c_str()) != 0) return 2;
 
-    if (const char* sleepMs = std::getenv("SORVANE_ARGV_SLEEP_MS")) ::usleep(std::atoi(sleepMs) * 1000);
+    if (const char* waitFor = std::getenv("SORVANE_ARGV_WAIT_FOR")) {
+        while (::access(waitFor, F_OK) != 0)
+            ::usleep(5000);
+    }
     const char* exitCode = std::getenv("SORVANE_ARGV_EXIT");
     return exitCode != nullptr ? std::atoi(exitCode) : 0;
 }

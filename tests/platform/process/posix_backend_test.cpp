@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
@@ -58,13 +57,12 @@ std::optional<Dump> parseDump(const std::string& bytes) {
         records[0], records[1] == "1", records[2], records[3] == "1", {records.begin() + 4, records.end()}};
 }
 
-// A detached program reports nothing back: wait for its file, with a deadline.
+// A detached program reports nothing back: wait for its file (a program that never writes it is
+// caught by the test's time-out).
 std::optional<Dump> awaitDump(const std::string& path) {
-    for (int i = 0; i < 1000; ++i) {
-        if (::access(path.c_str(), F_OK) == 0) return parseDump(readFile(path));
+    while (::access(path.c_str(), F_OK) != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
+    return parseDump(readFile(path));
 }
 
 // True when this process has no child left, reaped or not.
@@ -152,23 +150,24 @@ TEST_F(PosixBackend, FailedStartsAreReportedWithTheirCause) {
 
 TEST_F(PosixBackend, WaitKeepsEventsFlowingUntilTheProgramEnds) {
     const std::string work = dir_.mkdir("edit");
-    ScopedEnv sleep("SORVANE_ARGV_SLEEP_MS", "400");
+    // The program ends only once the third tick of a timer of ours has made this file: the wait
+    // can end only if events went on flowing while it lasted.
+    const std::string go = dir_.file("go");
+    ScopedEnv waitFor("SORVANE_ARGV_WAIT_FOR", go);
     ScopedEnv exitCode("SORVANE_ARGV_EXIT", "7");
     int ticks = 0;
     QTimer timer;
     timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 3) dir_.write("go", "");
+    });
     timer.start();
-    QElapsedTimer clock;
-    clock.start();
 
     const StartResult result = backend_.startAndWait({fromUtf8(kHelper), "file.txt"}, fromUtf8(work));
 
-    const qint64 elapsed = clock.elapsed();
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.exitCode, 7);
-    EXPECT_GE(elapsed, 400);
-    EXPECT_GE(ticks, 5) << "the timer ran while waiting";
+    EXPECT_GE(ticks, 3);
     EXPECT_TRUE(noChildLeft());
     const auto dump = parseDump(readFile(dumpPath_));
     ASSERT_TRUE(dump) << "the program had written its file before the wait ended";
@@ -177,13 +176,12 @@ TEST_F(PosixBackend, WaitKeepsEventsFlowingUntilTheProgramEnds) {
     EXPECT_EQ(dump->argv, (std::vector<std::string>{kHelper, "file.txt"}));
 }
 
-TEST_F(PosixBackend, FailedWaitEndsAtOnce) {
-    QElapsedTimer clock;
-    clock.start();
-    // The child is forked and fails to enter the folder: the wait must not go on.
+TEST_F(PosixBackend, AWaitForAProgramThatCannotStartEnds) {
+    // The child is forked and fails to enter the folder: the wait must end (a wait that went on
+    // would meet the test's time-out) and say so.
     const StartResult result = startAndWait({fromUtf8(kHelper), "x.txt"}, fromUtf8(dir_.file("gone")));
     EXPECT_FALSE(result.ok);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(result.error.empty());
     EXPECT_TRUE(noChildLeft());
 }
 

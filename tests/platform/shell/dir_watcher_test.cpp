@@ -3,70 +3,98 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTest>
 
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {
 namespace {
 
-// Runs the event loop until `done` or the time is up.
-bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(10);
-    return done();
-}
+constexpr unsigned kEveryChange = notify_filter::FileName | notify_filter::DirName |
+                                  notify_filter::Attributes | notify_filter::Size | notify_filter::LastWrite;
 
-TEST(DirWatcher, ABurstOfChangesGivesOneReportAfterTheQuietPeriod) {
+// The quiet periods count on a manual clock; the notices come from the system through the event
+// loop. The system queues a notice before the call that made the change returns, so once a
+// witness that watches everything has read it, every other watcher has read its own in the same
+// pass of the loop.
+class DirWatcherTest : public ::testing::Test {
+protected:
+    void readNotices() {
+        while (!witness_.isPending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        witness_.cancel();
+    }
+    void watchWithWitness(const std::vector<std::string>& folders) { witness_.setFolders(folders); }
+
+    ManualTimerClock clock;
+    ScopedTimerClock scope{clock};
     testing::TempDir dir;
+
+private:
+    DirWatcher witness_{kEveryChange, 1, [] {}};
+};
+
+TEST_F(DirWatcherTest, ABurstOfChangesGivesOneReportAQuietPeriodAfterTheLast) {
     const std::string a = dir.mkdir("a");
     const std::string b = dir.mkdir("b");
+    watchWithWitness({a, b});
     int reports = 0;
     DirWatcher watcher(notify_filter::DirName, 150, [&] { ++reports; });
     EXPECT_TRUE(watcher.setFolders({a, b, a}).empty());
     EXPECT_EQ(watcher.folders().size(), 2u);
-    dir.mkdir("a/one");
-    QTest::qWait(50);
-    dir.mkdir("b/two");
-    QTest::qWait(50);
-    dir.mkdir("a/three");
-    EXPECT_TRUE(waitFor([&] { return reports > 0; }));
-    QTest::qWait(300);
+    for (const char* folder : {"a/one", "b/two", "a/three"}) {
+        dir.mkdir(folder);
+        readNotices();
+        EXPECT_TRUE(watcher.isPending()) << folder;
+        clock.advance(100);
+    }
+    EXPECT_EQ(reports, 0);
+    clock.advance(49);
+    EXPECT_EQ(reports, 0);
+    clock.advance(1);
+    EXPECT_EQ(reports, 1);
+    clock.advance(1000);
     EXPECT_EQ(reports, 1);
 }
 
-TEST(DirWatcher, TheFilterDecidesWhatCounts) {
-    testing::TempDir dir;
+TEST_F(DirWatcherTest, TheFilterDecidesWhatCounts) {
     const std::string a = dir.mkdir("a");
+    watchWithWitness({a});
     int reports = 0;
     DirWatcher folders(notify_filter::DirName, 50, [&] { ++reports; });
     folders.setFolders({a});
     dir.write("a/file.txt", "x");  // a file name: not a folder change
-    QTest::qWait(200);
-    EXPECT_EQ(reports, 0);
+    readNotices();
+    EXPECT_FALSE(folders.isPending());
 
     int fileReports = 0;
     DirWatcher files(notify_filter::Size | notify_filter::LastWrite, 50, [&] { ++fileReports; });
     files.setFolders({a});
     dir.write("a/file.txt", "longer");
-    EXPECT_TRUE(waitFor([&] { return fileReports > 0; }));
+    readNotices();
+    EXPECT_FALSE(folders.isPending());
+    EXPECT_TRUE(files.isPending());
+    clock.advance(50);
+    EXPECT_EQ(fileReports, 1);
+
     // Changes below a subfolder are not seen: each folder is watched alone.
     dir.mkdir("a/sub");
-    QTest::qWait(200);
-    reports = 0;
+    readNotices();
+    clock.advance(50);
+    EXPECT_EQ(reports, 1);
+    watchWithWitness({a, a + "sub"});
     dir.mkdir("a/sub/deeper");
-    QTest::qWait(200);
-    EXPECT_EQ(reports, 0);
+    readNotices();
+    EXPECT_FALSE(folders.isPending());
+    clock.advance(50);
+    EXPECT_EQ(reports, 1);
 }
 
-TEST(DirWatcher, FoldersThatCannotBeWatchedAreSkippedAndOthersRemoved) {
-    testing::TempDir dir;
+TEST_F(DirWatcherTest, FoldersThatCannotBeWatchedAreSkippedAndOthersRemoved) {
     const std::string a = dir.mkdir("a");
     const std::string b = dir.mkdir("b");
     const std::string file = dir.write("plain", "x");
+    watchWithWitness({a, b});
     int reports = 0;
     DirWatcher watcher(notify_filter::DirName, 50, [&] { ++reports; });
     const auto skipped = watcher.setFolders({a, dir.file("missing"), file});
@@ -74,22 +102,25 @@ TEST(DirWatcher, FoldersThatCannotBeWatchedAreSkippedAndOthersRemoved) {
     EXPECT_EQ(watcher.folders(), std::vector<std::string>{a});
     watcher.setFolders({b});
     dir.mkdir("a/x");
-    QTest::qWait(200);
-    EXPECT_EQ(reports, 0);
+    readNotices();
+    EXPECT_FALSE(watcher.isPending());
     dir.mkdir("b/x");
-    EXPECT_TRUE(waitFor([&] { return reports == 1; }));
+    readNotices();
+    clock.advance(50);
+    EXPECT_EQ(reports, 1);
 }
 
-TEST(DirWatcher, CancelDropsAPendingReport) {
-    testing::TempDir dir;
+TEST_F(DirWatcherTest, CancelDropsAPendingReport) {
     const std::string a = dir.mkdir("a");
+    watchWithWitness({a});
     int reports = 0;
     DirWatcher watcher(notify_filter::DirName, 100, [&] { ++reports; });
     watcher.setFolders({a});
     dir.mkdir("a/x");
-    EXPECT_TRUE(waitFor([&] { return watcher.isPending(); }));
+    readNotices();
+    ASSERT_TRUE(watcher.isPending());
     watcher.cancel();
-    QTest::qWait(250);
+    clock.advance(1000);
     EXPECT_EQ(reports, 0);
 }
 

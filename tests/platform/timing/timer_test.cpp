@@ -3,27 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace sorvane::platform {
 namespace {
 
-// Runs the event loop until `done` holds or `limitMs` has passed; returns the time taken.
-qint64 spinUntil(const std::function<bool()>& done, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return clock.elapsed();
-}
+// The timers count on a manual clock: time moves only when the test advances it.
+class ManualTime : public ::testing::Test {
+protected:
+    ManualTimerClock clock;
+    ScopedTimerClock scope{clock};
+};
 
-void spinFor(int ms) {
-    spinUntil([] { return false; }, ms);
-}
+using TimerTest = ManualTime;
+using OneShotTimerTest = ManualTime;
+using QuietPeriodTimerTest = ManualTime;
+using ManualTimerClockTest = ManualTime;
 
-TEST(Timer, FiresEveryIntervalWhileEnabled) {
+TEST_F(TimerTest, FiresEveryIntervalWhileEnabled) {
     Timer timer;
     EXPECT_TRUE(timer.enabled());
     EXPECT_EQ(timer.interval(), 1000);
@@ -33,17 +34,20 @@ TEST(Timer, FiresEveryIntervalWhileEnabled) {
     timer.setInterval(10);
     timer.setOnTimer([&] { ++fired; });
     EXPECT_TRUE(timer.isRunning());
-    spinUntil([&] { return fired >= 3; }, 900);
-    EXPECT_GE(fired, 3);
+    clock.advance(9);
+    EXPECT_EQ(fired, 0);
+    clock.advance(1);
+    EXPECT_EQ(fired, 1);
+    clock.advance(25);
+    EXPECT_EQ(fired, 3);
 
     timer.setEnabled(false);
     EXPECT_FALSE(timer.isRunning());
-    const int stopped = fired;
-    spinFor(40);
-    EXPECT_EQ(fired, stopped);
+    clock.advance(100);
+    EXPECT_EQ(fired, 3);
 }
 
-TEST(Timer, IntervalZeroOrLessNeverFiresAndLargeIntervalsAreClamped) {
+TEST_F(TimerTest, IntervalZeroOrLessNeverFiresAndLargeIntervalsAreClamped) {
     for (const long long interval : {0LL, -5LL}) {
         Timer timer;
         int fired = 0;
@@ -51,7 +55,7 @@ TEST(Timer, IntervalZeroOrLessNeverFiresAndLargeIntervalsAreClamped) {
         timer.setInterval(interval);
         EXPECT_EQ(timer.interval(), 0);
         EXPECT_FALSE(timer.isRunning());
-        spinFor(30);
+        clock.advance(5000);
         EXPECT_EQ(fired, 0) << interval;
     }
     Timer timer;
@@ -61,104 +65,137 @@ TEST(Timer, IntervalZeroOrLessNeverFiresAndLargeIntervalsAreClamped) {
     EXPECT_EQ(timerMilliseconds(static_cast<long long>(INT_MAX) + 1), INT_MAX);
 }
 
-TEST(Timer, ChangingTheIntervalRestartsTheCount) {
+TEST_F(TimerTest, ChangingTheIntervalRestartsTheCount) {
     Timer timer;
     int fired = 0;
     timer.setInterval(300);
     timer.setOnTimer([&] { ++fired; });
-    QElapsedTimer clock;
-    clock.start();
-    spinFor(200);
+    clock.advance(200);
     timer.setInterval(301);  // a new count of 301 ms starts now
-    spinFor(200);            // 400 ms after the start: the old count would have fired
+    clock.advance(300);      // 500 ms after the start: the old count would have fired
     EXPECT_EQ(fired, 0);
-    spinUntil([&] { return fired > 0; }, 400);
+    clock.advance(1);
     EXPECT_EQ(fired, 1);
-    EXPECT_GE(clock.elapsed(), 470);  // 200 + 301 less a coarse timer's 5 %
 }
 
-TEST(Timer, SettingTheSameIntervalOrEnablingAgainKeepsTheCount) {
+TEST_F(TimerTest, SettingTheSameIntervalOrEnablingAgainKeepsTheCount) {
     Timer timer;
     int fired = 0;
     timer.setInterval(300);
     timer.setOnTimer([&] { ++fired; });
-    QElapsedTimer clock;
-    clock.start();
-    spinFor(200);
+    clock.advance(200);
     timer.setInterval(300);
     timer.setEnabled(true);
-    spinUntil([&] { return fired > 0; }, 400);
+    clock.advance(99);
+    EXPECT_EQ(fired, 0);
+    clock.advance(1);  // 300 ms after the start: a restart would wait until 500
     EXPECT_EQ(fired, 1);
-    EXPECT_LT(clock.elapsed(), 450);  // a restart would fire at 500 ms
 }
 
-TEST(OneShotTimer, RunsOnceUnlessCancelled) {
+TEST_F(OneShotTimerTest, RunsOnceUnlessCancelled) {
     OneShotTimer once;
     int fired = 0;
     once.start(10, [&] { ++fired; });
     EXPECT_TRUE(once.isPending());
-    spinUntil([&] { return fired > 0; }, 500);
-    spinFor(40);
+    clock.advance(9);
+    EXPECT_EQ(fired, 0);
+    clock.advance(100);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(once.isPending());
 
     once.start(10, [&] { fired += 10; });
     once.cancel();
-    spinFor(40);
+    clock.advance(100);
     EXPECT_EQ(fired, 1);
 
-    // A zero delay runs on the next pass of the loop; a handler may start the timer again.
+    // A zero delay runs at the next turn; a handler may start the timer again.
     once.start(0, [&] {
         ++fired;
         once.start(5, [&] { fired += 100; });
     });
-    spinUntil([&] { return fired >= 102; }, 500);
+    clock.advance(0);
+    EXPECT_EQ(fired, 2);
+    EXPECT_TRUE(once.isPending());
+    clock.advance(5);
     EXPECT_EQ(fired, 102);
 }
 
-TEST(QuietPeriodTimer, FiresOnceAfterABurstOfPokes) {
+TEST_F(QuietPeriodTimerTest, FiresOnceAQuietPeriodAfterTheLastPokeOfABurst) {
     int fired = 0;
     QuietPeriodTimer quiet(60, [&] { ++fired; });
     EXPECT_EQ(quiet.quietPeriod(), 60);
-    QElapsedTimer sinceLastPoke;
-    for (int i = 0; i < 8; ++i) {  // a poke every 20 ms for 160 ms
+    for (int i = 0; i < 8; ++i) {  // a poke every 20 ms
         quiet.poke();
-        sinceLastPoke.start();
-        spinFor(20);
+        clock.advance(20);
     }
     EXPECT_EQ(fired, 0);
-    spinUntil([&] { return fired > 0; }, 500);
+    clock.advance(39);  // 59 ms after the last poke
+    EXPECT_EQ(fired, 0);
+    clock.advance(1);
     EXPECT_EQ(fired, 1);
-    EXPECT_GE(sinceLastPoke.elapsed(), 55);  // Qt's coarse timers may run up to 5 % early
-    spinFor(80);
+    clock.advance(1000);
     EXPECT_EQ(fired, 1);
 
     quiet.setQuietPeriod(5);
     quiet.poke();
     quiet.cancel();
     EXPECT_FALSE(quiet.isPending());
-    spinFor(30);
+    clock.advance(100);
     EXPECT_EQ(fired, 1);
 }
 
-TEST(QuietPeriodTimer, AStreamOfPokesThatNeverPausesIsStillReported) {
-    int fired = 0;
-    QElapsedTimer firstReport;
-    QuietPeriodTimer quiet(20, [&] {
-        if (fired++ == 0) firstReport.start();
-    });
-    QElapsedTimer stream;
-    stream.start();
-    qint64 reportedAfter = -1;
-    while (stream.elapsed() < 400) {  // a poke every 5 ms, never a 20 ms pause
+TEST_F(QuietPeriodTimerTest, AStreamOfPokesThatNeverPausesIsStillReported) {
+    constexpr int kQuiet = 20;
+    std::vector<std::int64_t> reports;
+    QuietPeriodTimer quiet(kQuiet, [&] { reports.push_back(clock.nowMs()); });
+    for (int t = 0; t < 400; t += 5) {  // a poke every 5 ms, never a 20 ms pause
         quiet.poke();
-        spinFor(5);
-        if (fired > 0 && reportedAfter < 0) reportedAfter = stream.elapsed();
+        clock.advance(5);
     }
-    ASSERT_GE(fired, 2);
-    // At the latest four periods after the first poke, plus the period then running (and slack
-    // for a loaded machine).
-    EXPECT_LE(reportedAfter, 5 * 20 + 60);
+    ASSERT_GE(reports.size(), 3u);
+    // Not before four periods from the first poke of a stream, and at the latest one period later.
+    EXPECT_GE(reports[0], QuietPeriodTimer::kLongestWaitInQuietPeriods * kQuiet);
+    EXPECT_LE(reports[0], (QuietPeriodTimer::kLongestWaitInQuietPeriods + 1) * kQuiet);
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        EXPECT_LE(reports[i] - reports[i - 1], (QuietPeriodTimer::kLongestWaitInQuietPeriods + 1) * kQuiet)
+            << i;
+}
+
+TEST_F(ManualTimerClockTest, CountsRunOutInTheOrderTheyFallDue) {
+    std::string order;
+    OneShotTimer late, early, same;
+    late.start(30, [&] { order += "late "; });
+    early.start(10, [&] {
+        order += "early ";
+        EXPECT_EQ(clock.nowMs(), 10);
+    });
+    same.start(30, [&] { order += "same "; });  // due with `late`, started after it
+    auto gone = std::make_unique<OneShotTimer>();
+    gone->start(20, [&] { order += "gone "; });
+    gone.reset();  // a destroyed timer never fires
+    EXPECT_EQ(clock.activeCounts(), 3);
+    clock.advance(100);
+    EXPECT_EQ(order, "early late same ");
+    EXPECT_EQ(clock.nowMs(), 100);
+    EXPECT_EQ(clock.activeCounts(), 0);
+}
+
+// The event loop's clock: each kind of timer runs out (the test waits for that alone).
+TEST(EventLoopClock, TimersRunOutOnTheEventLoop) {
+    int ticks = 0;
+    int once = 0;
+    int quietReports = 0;
+    Timer timer;
+    timer.setInterval(5);
+    timer.setOnTimer([&] { ++ticks; });
+    OneShotTimer oneShot;
+    oneShot.start(5, [&] { ++once; });
+    QuietPeriodTimer quiet(5, [&] { ++quietReports; });
+    quiet.poke();
+    while (ticks < 2 || once == 0 || quietReports == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(quietReports, 1);
 }
 
 }  // namespace
