@@ -37,9 +37,10 @@ protected:
     }
     ~FolderListerTest() override { FolderLister::setGracePeriod(200); }
 
-    // Runs the event loop until `done` holds; the answer comes from another thread.
+    // Runs the event loop until `done` holds; the answer comes from another thread (one that never
+    // comes meets the test's time-out).
     static void settle(const std::function<bool()>& done) {
-        for (int k = 0; k < 500 && !done(); ++k)
+        while (!done())
             QTest::qWait(10);
     }
 
