@@ -6,9 +6,25 @@
 # sorvane_precompile_headers() is called once, at the end of the top-level CMakeLists.txt, and
 # attaches the headers to every target defined by then. A target can stay out with
 #   set_target_properties(<target> PROPERTIES SORVANE_NO_PCH ON)
-# SORVANE_PCH=OFF switches the whole mechanism off (to find a header a file forgot to include).
+# SORVANE_PCH: AUTO (the default), ON or OFF. AUTO precompiles in Debug builds made without a
+# compiler launcher: the sanitizer build CI makes from scratch. Not with ccache: GCC's precompiled
+# headers hold the folder they were made in, so one that ccache hands to another clone is refused
+# (and they are not byte for byte the same when made again, so nothing that uses one is found in
+# the cache either). Not when optimising: GCC then warns inside inlined standard-library code that
+# comes from a precompiled header (-Warray-bounds on std::string), which warnings as errors would
+# turn into failures. OFF also finds a header a file forgot to include.
 
-option(SORVANE_PCH "Precompile the Qt, standard-library and test headers" ON)
+set(SORVANE_PCH "AUTO" CACHE STRING "Precompiled headers: AUTO, ON or OFF")
+set_property(CACHE SORVANE_PCH PROPERTY STRINGS AUTO ON OFF)
+if(SORVANE_PCH STREQUAL "AUTO")
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(SORVANE_PCH_USED ON)
+  else()
+    set(SORVANE_PCH_USED OFF)
+  endif()
+else()
+  set(SORVANE_PCH_USED ${SORVANE_PCH})
+endif()
 
 set(SORVANE_PCH_STD
   <algorithm> <array> <chrono> <cstddef> <cstdint> <cstring> <functional> <map> <memory>
@@ -82,7 +98,7 @@ function(_sorvane_pch_targets dir out)
 endfunction()
 
 function(sorvane_precompile_headers)
-  if(NOT SORVANE_PCH)
+  if(NOT SORVANE_PCH_USED)
     return()
   endif()
   set(core ${SORVANE_PCH_STD} ${SORVANE_PCH_QTCORE})
