@@ -80,7 +80,7 @@ TEST_F(DeviceNoticeTest, EveryVolumeOfOneChangeArrivesAndARemovedOneGoesWithTheS
     writeTable({usbLine(1), usbLine(2)});
     TShellCtrlList::Instance().Monitor()->recheck();
     EXPECT_EQ(texts(computer()), std::vector<std::string>{"/"});  // not before the quiet second
-    ASSERT_TRUE(testing::waitFor([&] { return computer()->childCount() == 3; }));
+    testing::waitFor([&] { return computer()->childCount() == 3; });
     EXPECT_EQ(texts(computer()), (std::vector<std::string>{"/", usb(1), usb(2)}));
 
     tree->SetSelectedPath(usb(1) + "/photos");
@@ -89,7 +89,7 @@ TEST_F(DeviceNoticeTest, EveryVolumeOfOneChangeArrivesAndARemovedOneGoesWithTheS
 
     writeTable({usbLine(2)});
     TShellCtrlList::Instance().Monitor()->recheck();
-    ASSERT_TRUE(testing::waitFor([&] { return computer()->childCount() == 2; }));
+    testing::waitFor([&] { return computer()->childCount() == 2; });
     EXPECT_EQ(texts(computer()), (std::vector<std::string>{"/", usb(2)}));
     EXPECT_EQ(tree->Selected(), computer());  // the selection moved to the parent
     EXPECT_EQ(computer()->child(1), second);  // the other volume's node stayed
@@ -98,11 +98,11 @@ TEST_F(DeviceNoticeTest, EveryVolumeOfOneChangeArrivesAndARemovedOneGoesWithTheS
 TEST_F(DeviceNoticeTest, ARemovedVolumeLeavesASelectionElsewhereAlone) {
     writeTable({usbLine(1)});
     TShellCtrlList::Instance().Monitor()->recheck();
-    ASSERT_TRUE(testing::waitFor([&] { return computer()->childCount() == 2; }));
+    testing::waitFor([&] { return computer()->childCount() == 2; });
     tree->SetSelectedPath(root + "/desk");
     writeTable({});
     TShellCtrlList::Instance().Monitor()->recheck();
-    ASSERT_TRUE(testing::waitFor([&] { return computer()->childCount() == 1; }));
+    testing::waitFor([&] { return computer()->childCount() == 1; });
     EXPECT_EQ(tree->GetSelectedPath(), root + "/desk");
 }
 

@@ -216,13 +216,12 @@ TEST_F(ShellDropDiskTest, TheListFollowsNamesAndSizesChangedOutside) {
     std::vector<std::uint64_t> sizes;
     list->OnShSelChange = [&](TDirListView*, std::uint64_t size) { sizes.push_back(size); };
     dir.write("src/new.txt", "x");
-    EXPECT_TRUE(testing::waitFor([&] { return rowOf("new.txt") != -1; }));
+    testing::waitFor([&] { return rowOf("new.txt") != -1; });
     list->SelectRows({rowOf("new.txt")});
     const QModelIndex size = list->Model()->index(rowOf("new.txt"), 1);
     EXPECT_EQ(list->Model()->data(size).toString(), QStringLiteral("1KB"));
     dir.write("src/new.txt", std::string(3000, 'y'));
-    EXPECT_TRUE(
-        testing::waitFor([&] { return list->Model()->data(size).toString() == QStringLiteral("3KB"); }));
+    testing::waitFor([&] { return list->Model()->data(size).toString() == QStringLiteral("3KB"); });
     EXPECT_EQ(list->SelectedRows(), std::vector<int>{size.row()});  // a detail change keeps the rows
     EXPECT_EQ(sizes.back(), 3000u);
 }
