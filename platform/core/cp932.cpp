@@ -267,18 +267,18 @@ struct ConsoleSink final {
     void pairRead() {}
 };
 
-struct QStringSink final {
-    QString out;
+struct Utf16Sink final {
+    std::u16string out;
     void codePoint(char32_t c) {
         if (c >= 0x10000) {
-            out += QChar(QChar::highSurrogate(c));
-            out += QChar(QChar::lowSurrogate(c));
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            out += QChar(static_cast<char16_t>(c));
+            out += static_cast<char16_t>(c);
         }
     }
-    void stray(unsigned char b) { out += QChar(static_cast<char16_t>(kStrayEscape + b)); }
-    void invalidByte(unsigned char b) { out += QChar(static_cast<char16_t>(kInvalidEscape + b)); }
+    void stray(unsigned char b) { out += static_cast<char16_t>(kStrayEscape + b); }
+    void invalidByte(unsigned char b) { out += static_cast<char16_t>(kInvalidEscape + b); }
     void pairRead() {}
 };
 
@@ -381,18 +381,20 @@ std::string encodeUtf8(std::string_view utf8, Fit fit, bool* lossy) {
     return encoder.take(lossy);
 }
 
-std::string encodeQString(const QString& text, Fit fit, bool* lossy) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const auto n = static_cast<std::size_t>(text.size());
+std::string encodeUtf16(std::u16string_view text, Fit fit, bool* lossy) {
+    const char16_t* p = text.data();
+    const std::size_t n = text.size();
     if (std::all_of(p, p + n, [](char16_t c) { return c < 0x80; })) {
         if (lossy) *lossy = false;
-        return text.toLatin1().toStdString();
+        return std::string(p, p + n);
     }
+    const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
     Encoder encoder(fit);
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = p[i];
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
-            encoder.codePoint(QChar::surrogateToUcs4(c, p[i + 1]));
+        if (isHigh(c) && i + 1 < n && isLow(p[i + 1])) {
+            encoder.codePoint(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (p[i + 1] - 0xDC00));
             ++i;
         } else if (c >= kStrayEscape + 0x80 && c <= kStrayEscape + 0xFF) {
             encoder.stray(static_cast<unsigned char>(c - kStrayEscape));
@@ -499,26 +501,24 @@ std::size_t findChars(std::string_view text, std::string_view part, std::size_t 
 
 // --- conversions -------------------------------------------------------------------------------
 
-QString toQString(std::string_view cp932) {
-    if (isAscii(cp932)) return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
-    QStringSink sink;
+std::u16string toUtf16(std::string_view cp932) {
+    Utf16Sink sink;
     decode(cp932, sink);
-    return sink.out;
+    return std::move(sink.out);
 }
 
-QString toQStringText(std::string_view cp932) {
-    if (isAscii(cp932)) return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
-    QStringSink sink;
+std::u16string toUtf16Text(std::string_view cp932) {
+    Utf16Sink sink;
     decode(cp932, sink, Pairs::Keep);
-    return sink.out;
+    return std::move(sink.out);
 }
 
-std::string fromQString(const QString& text, bool* lossy) {
-    return encodeQString(text, Fit::Lossless, lossy);
+std::string fromUtf16(std::u16string_view text, bool* lossy) {
+    return encodeUtf16(text, Fit::Lossless, lossy);
 }
 
-std::string fromQStringBestFit(const QString& text, bool* lossy) {
-    return encodeQString(text, Fit::BestFit, lossy);
+std::string fromUtf16BestFit(std::u16string_view text, bool* lossy) {
+    return encodeUtf16(text, Fit::BestFit, lossy);
 }
 
 std::string toUtf8(std::string_view cp932) {

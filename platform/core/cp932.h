@@ -59,27 +59,33 @@ std::size_t findChars(std::string_view text, std::string_view part, std::size_t 
 std::size_t findCharsFromBoundary(std::string_view text, std::string_view part,
                                   std::size_t boundary) noexcept;
 
-// --- widgets: code page 932 <-> QString -----------------------------------------------------
+// --- widgets: code page 932 <-> UTF-16 (QString) ----------------------------------------------
+// The UTF-16 forms are the conversions themselves; the QString forms (cp932_qt.cpp) wrap them, so
+// a program that takes only the other conversions (the console tools) links nothing of Qt.
 
 // For names and the programs' own texts: pairs are decoded to the character they stand for; a
 // stray byte becomes a private code that fromQString maps back to the same byte.
+std::u16string toUtf16(std::string_view cp932);
 QString toQString(std::string_view cp932);
 
 // For text read from a code page 932 file (a document, a list): each user-defined character
 // (0xF040..0xF9FC) is itself (U+E000..U+E757, as Windows reads it), two of them in a row are never
 // taken for a pair. fromQStringBestFit writes the same bytes back.
+std::u16string toUtf16Text(std::string_view cp932);
 QString toQStringText(std::string_view cp932);
 
 // A character without a code page 932 code becomes a pair, so nothing is lost.
 // `lossy` (optional) is set when such a pair was written (a writer of a code page 932 file warns).
 // Lossless: a character that code page 932 has only one way (U+301C, U+00A5, ...) and private-use
 // characters become pairs too, so fromUtf8 -> toQString -> fromQString -> toUtf8 gives the name back.
+std::string fromUtf16(std::u16string_view text, bool* lossy = nullptr);
 std::string fromQString(const QString& text, bool* lossy = nullptr);
 
 // For text that goes into a code page 932 document rather than into a name: the one-way codes are
 // taken as Windows writes them (U+301C -> 0x8160, U+00A5 -> 0x5C, U+2212 -> 0x817C) and private-use
 // characters U+E000..U+E757 become the user-defined codes 0xF040..0xF9FC. Only characters without
 // any code become pairs (and set `lossy`).
+std::string fromUtf16BestFit(std::u16string_view text, bool* lossy = nullptr);
 std::string fromQStringBestFit(const QString& text, bool* lossy = nullptr);
 
 // --- file names, arguments, environment: code page 932 <-> UTF-8 ----------------------------

@@ -1,0 +1,42 @@
+// Code page 932 <-> QString: the UTF-16 conversions of cp932.cpp, with an ASCII fast path.
+#include <algorithm>
+
+#include "platform/core/cp932.h"
+
+namespace sorvane::platform {
+
+namespace {
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+QString qstringOf(const std::u16string& text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string_view utf16Of(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
+QString toQString(std::string_view cp932) {
+    if (isAscii(cp932)) return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
+    return qstringOf(toUtf16(cp932));
+}
+
+QString toQStringText(std::string_view cp932) {
+    if (isAscii(cp932)) return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
+    return qstringOf(toUtf16Text(cp932));
+}
+
+std::string fromQString(const QString& text, bool* lossy) {
+    return fromUtf16(utf16Of(text), lossy);
+}
+
+std::string fromQStringBestFit(const QString& text, bool* lossy) {
+    return fromUtf16BestFit(utf16Of(text), lossy);
+}
+
+}  // namespace sorvane::platform
