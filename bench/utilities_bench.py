@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
-"""Times Cindor against find and Dunmere against du on one tree, side by side in one run.
+"""Times Cindor against find and Dunmere against du, in pairs, on trees of several sizes.
 
-usage: utilities_bench.py <program folder> [--folders N] [--files-per-folder N] [--runs N]
+usage: utilities_bench.py <program folder> [--trees 20k,200k,1m,chain] [--pairs N] [--work DIR]
 
-Builds a tree of 20,000 folders (a tree of fan-out 10) with 10 files each in a temporary folder,
-warms the cache with one run of each command, then runs the pairs alternately five times and prints
-the median wall times and the ratios (ours / theirs: below 1.0 is faster). Output goes to /dev/null
-for both sides. The tree is removed afterwards.
+Trees (built once in a temporary folder under --work, removed afterwards):
+  20k    20,000 files: 2,000 folders (fan-out 10) of 10 files each
+  200k   200,000 files in 20,000 folders
+  1m     1,000,000 files in 100,000 folders
+  chain  one chain of 300 nested folders, 10 files in each (a chain cannot be walked in parallel)
+Files are sparse (their sizes are set, no data is written), so a large tree costs little disk.
+
+For each tree both sides must agree (the same hits; Dunmere's sum equal to the tree's bytes). Each
+command runs once to warm the cache, then the pairs run: ours, theirs, ours, theirs... (output to
+/dev/null). Printed per pair of commands: the median time of each side and the median of the
+per-pair ratios (ours / theirs: below 1.0 is faster).
 """
 import argparse
 import os
@@ -18,12 +25,18 @@ import tempfile
 import time
 
 SEARCH = "text"
+TREES = {
+    "20k": (2000, 10),
+    "200k": (20000, 10),
+    "1m": (100000, 10),
+    "chain": (300, 10),
+}
 
 
-def build_tree(root, folders, files_per_folder):
+def build_tree(root, folders, files_per_folder, chain):
     paths = [root]
     for i in range(1, folders):
-        parent = paths[(i - 1) // 10]
+        parent = paths[i - 1] if chain else paths[(i - 1) // 10]
         path = os.path.join(parent, "d%05d" % i)
         os.mkdir(path)
         paths.append(path)
@@ -31,10 +44,11 @@ def build_tree(root, folders, files_per_folder):
     for i, folder in enumerate(paths):
         for j in range(files_per_folder):
             # Every tenth name holds the search text, in mixed case.
-            name = ("Note_TeXt_%05d.txt" if j == 0 else "f%05d_%02d.dat") % ((i, j) if j else (i,))
+            name = ("Note_TeXt_%05d.txt" % i) if j == 0 else ("f%05d_%02d.dat" % (i, j))
             length = (i * 7 + j * 131) % 4096
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(b"x" * length)
+            fd = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT, 0o644)
+            os.ftruncate(fd, length)
+            os.close(fd)
             size += length
     return len(paths), len(paths) * files_per_folder, size
 
@@ -49,12 +63,27 @@ def lines(command):
     return subprocess.run(command, stdout=subprocess.PIPE, check=True).stdout.splitlines()
 
 
+def compare(name, ours, theirs, pairs):
+    timed(ours)  # warm the cache
+    timed(theirs)
+    a, b, ratios = [], [], []
+    for _ in range(pairs):
+        x = timed(ours)
+        y = timed(theirs)
+        a.append(x)
+        b.append(y)
+        ratios.append(x / y)
+    print("  %-8s %8.3f s   %-5s %8.3f s   ratio %.2f  (median of %d pairs; ratios %s)"
+          % (name, statistics.median(a), os.path.basename(theirs[0]), statistics.median(b),
+             statistics.median(ratios), pairs, " ".join("%.2f" % r for r in ratios)))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bin")
-    parser.add_argument("--folders", type=int, default=20000)
-    parser.add_argument("--files-per-folder", type=int, default=10)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--trees", default="20k,200k,1m,chain")
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--work", default=None)
     args = parser.parse_args()
 
     cindor = os.path.join(args.bin, "Cindor")
@@ -62,47 +91,38 @@ def main():
     for program in (cindor, dunmere):
         if not os.access(program, os.X_OK):
             sys.exit("missing: " + program)
+    find = shutil.which("find")
+    du = shutil.which("du")
 
-    work = tempfile.mkdtemp(prefix="sorvane-bench-")
-    try:
-        tree = os.path.join(work, "tree")
-        os.mkdir(tree)
-        started = time.perf_counter()
-        folders, files, size = build_tree(tree, args.folders, args.files_per_folder)
-        print("tree: %d folders, %d files, %d bytes (built in %.1f s)"
-              % (folders, files, size, time.perf_counter() - started))
+    for tree_name in args.trees.split(","):
+        folders, per_folder = TREES[tree_name]
+        work = tempfile.mkdtemp(prefix="sorvane-bench-", dir=args.work)
+        try:
+            tree = os.path.join(work, "tree")
+            os.mkdir(tree)
+            started = time.perf_counter()
+            folders, files, size = build_tree(tree, folders, per_folder, tree_name == "chain")
+            print("%s: %d folders, %d files, %d bytes (built in %.1f s)"
+                  % (tree_name, folders, files, size, time.perf_counter() - started))
 
-        pairs = [
-            ("Cindor " + SEARCH, [cindor, SEARCH, tree],
-             "find -iname '*%s*'" % SEARCH, ["find", tree, "-iname", "*%s*" % SEARCH]),
-            ("Dunmere -L0", [dunmere, "-L0", tree],
-             "du -s --apparent-size -B1", ["du", "-s", "--apparent-size", "-B1", tree]),
-        ]
+            # Deep enough for the chain: the default depth of Cindor is 256.
+            cindor_cmd = [cindor, SEARCH, "-L1000", tree]
+            find_cmd = [find, tree, "-iname", "*%s*" % SEARCH]
+            dunmere_cmd = [dunmere, "-L0", tree]
+            du_cmd = [du, "-s", "--apparent-size", "-B1", tree]
 
-        # Both sides must agree on what they find.
-        ours = sorted(lines(pairs[0][1]))
-        theirs = sorted(lines(pairs[0][3]))
-        if ours != theirs:
-            sys.exit("Cindor and find disagree: %d against %d lines" % (len(ours), len(theirs)))
-        total = int(lines(pairs[1][1])[0].split()[0].replace(b",", b""))
-        if total != size:
-            sys.exit("Dunmere sums %d bytes, the tree holds %d" % (total, size))
-        print("check: %d hits on both sides; Dunmere's sum matches the tree" % len(ours))
+            # Both sides must agree on what they find.
+            ours, theirs = sorted(lines(cindor_cmd)), sorted(lines(find_cmd))
+            if ours != theirs:
+                sys.exit("Cindor and find disagree: %d against %d lines" % (len(ours), len(theirs)))
+            total = int(lines(dunmere_cmd)[0].split()[0].replace(b",", b""))
+            if total != size:
+                sys.exit("Dunmere sums %d bytes, the tree holds %d" % (total, size))
 
-        for _, ours_cmd, _, theirs_cmd in pairs:  # warm the cache
-            timed(ours_cmd)
-            timed(theirs_cmd)
-
-        print("%-16s %10s   %-28s %10s   %s" % ("ours", "median s", "theirs", "median s", "ratio"))
-        for our_name, ours_cmd, their_name, theirs_cmd in pairs:
-            ours_t, theirs_t = [], []
-            for _ in range(args.runs):
-                ours_t.append(timed(ours_cmd))
-                theirs_t.append(timed(theirs_cmd))
-            a, b = statistics.median(ours_t), statistics.median(theirs_t)
-            print("%-16s %10.3f   %-28s %10.3f   %.2f" % (our_name, a, their_name, b, a / b))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+            compare("Cindor", cindor_cmd, find_cmd, args.pairs)
+            compare("Dunmere", dunmere_cmd, du_cmd, args.pairs)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -31,8 +31,11 @@ private:
 std::string sizeText(std::int64_t size);
 
 // The whole run over the arguments as given (argument 0 the program's own path). Returns the exit
-// code: 0 after the listing and after the usage lines, 1 for a wrong folder, a depth that is not a
-// whole number, or output that could not be written.
-int run(const std::vector<std::string>& args, utilities::Console& console);
+// code: 0 after the listing and after the usage lines, 1 for a wrong folder, a folder below it that
+// could not be read (reported on standard error; everything else is still listed), or output that
+// could not be written. A depth that is not a whole number is reported and taken as the default.
+// Helper threads read folders ahead: `threads` readers in all (0: one per processor this process may
+// use, at most 8); the lines are the same whatever the number.
+int run(const std::vector<std::string>& args, utilities::Console& console, int threads = 0);
 
 }  // namespace sorvane::cindor

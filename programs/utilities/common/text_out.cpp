@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
@@ -45,6 +46,22 @@ std::string consoleText(const Console& console, std::string_view cp932) {
 std::string message(const Console& console, std::string_view utf8Literal) {
     return consoleText(console, platform::ansi(utf8Literal));
 }
+
+void reportUnreadable(const Console& console, std::string_view tool, std::string_view path, int error) {
+    console.err.write(tool);
+    console.err.write(" [");
+    console.err.write(path);
+    console.err.write(message(console, "]フォルダを読めません: "));
+    console.err.line(std::strerror(error));
+}
+
+ConsoleNotices::ConsoleNotices(Console& console)
+    : sink_([&console](const std::string& cp932) {
+          std::string text = consoleText(console, cp932);
+          for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+              text.erase(at, 1);
+          console.err.line(text);
+      }) {}
 
 std::string widthText(int width, std::int64_t number) {
     std::string digits = platform::FormatThousands(number);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/notice.h"
+
 namespace sorvane::utilities {
 
 class TextOut {
@@ -93,6 +95,19 @@ std::string message(const Console& console, std::string_view utf8Literal);
 
 // A code page 932 text (an error's message) in the console's character set.
 std::string consoleText(const Console& console, std::string_view cp932);
+
+// A folder that could not be read, on standard error: `tool` [path] and the system's reason.
+void reportUnreadable(const Console& console, std::string_view tool, std::string_view path, int error);
+
+// Notices for the user (a switch whose value is not a number) go to the console's standard error
+// while this lives, one line each.
+class ConsoleNotices final {
+public:
+    explicit ConsoleNotices(Console& console);
+
+private:
+    platform::ScopedNoticeSink sink_;
+};
 
 // The number with its digits grouped by "," and right-aligned to `width` (a longer text is not cut).
 std::string widthText(int width, std::int64_t number);

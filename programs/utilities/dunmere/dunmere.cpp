@@ -1,24 +1,33 @@
 #include "programs/utilities/dunmere/dunmere.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
 
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/switches.h"
 #include "platform/core/cp932.h"
-#include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "programs/utilities/common/arguments.h"
-#include "programs/utilities/common/folder_listing.h"
+#include "programs/utilities/common/folder_walk.h"
+#include "programs/utilities/common/system_limits.h"
+#include "programs/utilities/common/task_queue.h"
 
 namespace sorvane::dunmere {
 
 namespace {
 
 using utilities::Entry;
+using utilities::EntryCursor;
 using utilities::EntryKind;
-using utilities::FolderListing;
+using utilities::FolderPath;
+using utilities::ListingBuffer;
 
 struct Options {
     Mode mode = Mode::Bytes;
@@ -27,93 +36,228 @@ struct Options {
     std::string folder;  // full path
 };
 
-// The sums below one folder, writing the folder lines.
-class Usage final {
+// One folder of the tree. The walk fills in its files' bytes and its subfolders (in the listing's
+// order); the lines are written from the finished tree, so the threads that walked it do not
+// change them.
+struct Node {
+    Node* children = nullptr;
+    std::uint32_t childCount = 0;
+    std::uint32_t nameLength = 0;
+    const char* name = nullptr;
+    std::uint64_t bytes = 0;  // its files' bytes, then (when the lines are written) its whole size
+    int error = 0;            // errno when it could not be read, or not all of it
+};
+
+// Nodes and names of one thread, kept until the run ends. A folder's subfolders lie side by side.
+class Arena final {
 public:
-    Usage(const Options& options, utilities::TextOut& out) : options_(options), out_(out) {}
-
-    // dirSize of the start folder (depth 1). Its subfolders are summed side by side, each into a
-    // text of its own; the texts are written in the listing's order, so the lines are the same as
-    // those of one walk: a subfolder's lines stay together and come before the start folder's.
-    std::uint64_t startSize(FolderListing& start, int threads) {
-        std::uint64_t total = 0;
-        std::vector<std::string> folders;
-        for (Entry entry; start.next(entry);) {
-            if (entry.kind == EntryKind::Folder) {
-                folders.emplace_back(entry.view());
-            } else if (const auto st = start.stat(entry)) {
-                total += static_cast<std::uint64_t>(st->size);
-            }
+    Node* nodes(std::size_t count) {
+        if (count > nodesLeft_) {
+            const std::size_t block = std::max<std::size_t>(count, 4096);
+            nodeBlocks_.push_back(std::make_unique<Node[]>(block));
+            nextNode_ = nodeBlocks_.back().get();
+            nodesLeft_ = block;
         }
-
-        struct Branch {
-            std::string lines;
-            std::uint64_t size = 0;
-        };
-        std::vector<Branch> branches(folders.size());
-        std::atomic<std::size_t> next{0};
-        const utilities::ListingWalk::Path above = start.walk().currentPath();
-        auto work = [&] {
-            for (std::size_t i = next++; i < folders.size(); i = next++) {
-                utilities::StringOut lines;
-                utilities::ListingWalk walk(above);
-                FolderListing folder(walk, start.path() + "/" + folders[i], /*followLink=*/false);
-                Usage branch(options_, lines);
-                branches[i].size = branch.dirSize(folder, 2);
-                branches[i].lines = lines.text();
-            }
-        };
-        const std::size_t helpers =
-            std::min<std::size_t>(folders.size(), std::max(threads, 1)) - (folders.empty() ? 0 : 1);
-        {
-            std::vector<std::jthread> pool;
-            pool.reserve(helpers);
-            for (std::size_t i = 0; i < helpers; ++i)
-                pool.emplace_back(work);
-            work();
+        Node* first = nextNode_;
+        nextNode_ += count;
+        nodesLeft_ -= count;
+        return first;
+    }
+    const char* copy(const char* text, std::size_t length) {
+        if (length + 1 > charsLeft_) {
+            const std::size_t block = std::max<std::size_t>(length + 1, 64 * 1024);
+            charBlocks_.emplace_back(new char[block]);
+            nextChar_ = charBlocks_.back().get();
+            charsLeft_ = block;
         }
-        for (const Branch& branch : branches) {
-            out_.write(branch.lines);
-            total += branch.size;
-        }
-        if (1 <= options_.level + 1) sizeLine(start.path(), total);
-        return total;
+        char* out = nextChar_;
+        std::memcpy(out, text, length);
+        out[length] = '\0';
+        nextChar_ += length + 1;
+        charsLeft_ -= length + 1;
+        return out;
     }
 
-    // dirSize(folder, L, depth)
-    std::uint64_t dirSize(FolderListing& folder, std::int64_t depth) {
-        std::uint64_t total = 0;
-        for (Entry entry; folder.next(entry);) {
+private:
+    std::vector<std::unique_ptr<Node[]>> nodeBlocks_;
+    Node* nextNode_ = nullptr;
+    std::size_t nodesLeft_ = 0;
+    std::vector<std::unique_ptr<char[]>> charBlocks_;
+    char* nextChar_ = nullptr;
+    std::size_t charsLeft_ = 0;
+};
+
+// A subtree handed to whichever thread is free: its folder's node, a descriptor of the folder and
+// the folders above it (for the loop guard).
+struct Task {
+    Node* node = nullptr;
+    int fd = -1;
+    FolderPath::Ancestry above;
+};
+
+using TaskQueue = utilities::TaskQueue<Task>;
+
+// One thread's part of the walk: depth first below each subtree it takes, each folder read whole
+// into the thread's one listing buffer.
+class Walker final {
+public:
+    Walker(TaskQueue& queue, bool sizes, int budget) : queue_(queue), sizes_(sizes), budget_(budget) {}
+
+    void run() {
+        for (Task task; queue_.take(task);)
+            walk(std::move(task));
+    }
+
+private:
+    struct Frame {
+        Node* node;
+        std::uint32_t next;  // the first subfolder not walked yet
+    };
+
+    void walk(Task task) {
+        FolderPath folders(budget_);
+        if (const int error = folders.start(task.fd, std::move(task.above))) {
+            task.node->error = error;
+            return;
+        }
+        read(*task.node, folders.fd());
+        std::vector<Frame> frames{{task.node, 0}};
+        while (!frames.empty()) {
+            if (queue_.wanted()) share(frames, folders);
+            Frame& frame = frames.back();
+            if (frame.next == frame.node->childCount) {
+                frames.pop_back();
+                if (frames.empty()) break;
+                if (const int error = folders.leave()) {
+                    // The folder above could not be opened again: its other subfolders are out of reach.
+                    Frame& above = frames.back();
+                    for (; above.next < above.node->childCount; ++above.next)
+                        above.node->children[above.next].error = error;
+                }
+                continue;
+            }
+            Node& child = frame.node->children[frame.next++];
+            if (const int error = folders.enter(child.name, child.nameLength)) {
+                child.error = error;
+                continue;
+            }
+            read(child, folders.fd());
+            frames.push_back(Frame{&child, 0});
+        }
+    }
+
+    // Hands the next subfolder of the shallowest folder that has more than its walk needs to an idle
+    // thread (the deepest folder keeps its last one: a chain of folders is not passed around).
+    void share(std::vector<Frame>& frames, const FolderPath& folders) {
+        for (std::size_t level = 0; level < frames.size(); ++level) {
+            Frame& frame = frames[level];
+            const std::uint32_t left = frame.node->childCount - frame.next;
+            if (left == 0 || (level + 1 == frames.size() && left < 2) || !folders.isOpen(level)) continue;
+            Node& child = frame.node->children[frame.next++];
+            const int fd = folders.openBelow(level, child.name);
+            if (fd < 0) {
+                child.error = errno;
+            } else {
+                queue_.give(Task{&child, fd, folders.ancestry(level)});
+            }
+            return;
+        }
+    }
+
+    // Reads the open folder `fd` into `node`: its files' bytes and its subfolders.
+    void read(Node& node, int fd) {
+        const std::size_t begin = buffer_.top();
+        node.error = buffer_.readFolder(fd);
+        std::size_t folders = 0;
+        Entry entry;
+        for (EntryCursor entries(begin, buffer_.top()); entries.next(buffer_, fd, entry);)
+            folders += entry.kind == EntryKind::Folder ? 1 : 0;
+        node.children = folders > 0 ? arena_.nodes(folders) : nullptr;
+        node.childCount = static_cast<std::uint32_t>(folders);
+        std::size_t k = 0;
+        for (EntryCursor entries(begin, buffer_.top()); entries.next(buffer_, fd, entry);) {
             if (entry.kind == EntryKind::Folder) {
-                FolderListing child(folder, entry);
-                total += dirSize(child, depth + 1);
-            } else if (const auto st = folder.stat(entry)) {
-                total += static_cast<std::uint64_t>(st->size);
+                Node& child = node.children[k++];
+                child.name = arena_.copy(entry.name, entry.length);
+                child.nameLength = static_cast<std::uint32_t>(entry.length);
+            } else if (sizes_) {
+                if (const auto st = utilities::statEntry(fd, entry.name))
+                    node.bytes += static_cast<std::uint64_t>(st->size);
             }
         }
-        if (depth <= options_.level + 1) sizeLine(folder.path(), total);
-        return total;
+        buffer_.release(begin);
+    }
+
+    TaskQueue& queue_;
+    const bool sizes_;
+    const int budget_;
+    ListingBuffer buffer_;
+    Arena arena_;
+};
+
+// The lines of the walked tree (dirSize for every folder): a folder's line after the lines of its
+// subfolders, those in the listing's order. Folders that could not be read are reported on standard
+// error on the way. Returns false when there was one.
+class Lines final {
+public:
+    Lines(const Options& options, utilities::Console& console) : options_(options), console_(console) {}
+
+    bool write(Node& root, std::string path) {
+        struct Frame {
+            Node* node;
+            std::uint32_t next;
+            std::size_t pathLength;
+        };
+        bool complete = true;
+        std::vector<Frame> frames;
+        const auto visit = [&](Node& node) {
+            if (node.error != 0) {
+                utilities::reportUnreadable(console_, "Dunmere.exe", path.empty() ? "/" : path, node.error);
+                complete = false;
+            }
+            frames.push_back(Frame{&node, 0, path.size()});
+        };
+        visit(root);
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            Node& node = *frame.node;
+            if (frame.next < node.childCount) {
+                Node& child = node.children[frame.next++];
+                path.append(1, '/').append(child.name, child.nameLength);
+                visit(child);
+                continue;
+            }
+            path.resize(frame.pathLength);
+            if (static_cast<std::int64_t>(frames.size()) <= options_.level + 1) sizeLine(path, node.bytes);
+            frames.pop_back();
+            if (!frames.empty()) {
+                frames.back().node->bytes += node.bytes;
+                path.resize(frames.back().pathLength);
+            }
+        }
+        return complete;
     }
 
 private:
     void sizeLine(const std::string& folder, std::uint64_t size) {
+        utilities::TextOut& out = console_.out;
         switch (options_.mode) {
             case Mode::Bytes:
-                out_.write(utilities::widthText(15, static_cast<std::int64_t>(size)));
-                out_.put(' ');
+                out.write(utilities::widthText(15, static_cast<std::int64_t>(size)));
+                out.put(' ');
                 break;
             case Mode::Kilobytes:
-                out_.write(utilities::widthText(12, kilobytes(size)));
-                out_.write(" KB ");
+                out.write(utilities::widthText(12, kilobytes(size)));
+                out.write(" KB ");
                 break;
             case Mode::Names:
                 break;
         }
-        out_.line(folder.empty() ? std::string_view("/") : std::string_view(folder));
+        out.line(folder.empty() ? std::string_view("/") : std::string_view(folder));
     }
 
     const Options& options_;
-    utilities::TextOut& out_;
+    utilities::Console& console_;
 };
 
 void freeSpaceLine(const Options& options, utilities::TextOut& out) {
@@ -129,19 +273,21 @@ void freeSpaceLine(const Options& options, utilities::TextOut& out) {
     }
 }
 
-// Mode, level and option count (may throw ConversionError).
+// Mode, level and option count. A level that is no number is reported and taken as the default.
 void readOptions(const std::vector<std::string>& args, Options& options) {
+    const auto number = [](std::string_view switchText, const std::string& value) {
+        return lib::SwitchValueInteger(switchText, platform::fromUtf8(value), kDefaultLevel);
+    };
     if (!lib::FindSwitch("-K", args).empty()) {
         options.mode = Mode::Kilobytes;
         options.optionCount = 1;
-        const std::string value = lib::SwitchValue("-K", args);
-        options.level = value.empty() ? kDefaultLevel : utilities::toNumber(value);
+        options.level = number("-K", lib::SwitchValue("-K", args));
     } else if (const std::string value = lib::SwitchValue("-L", args); !value.empty()) {
-        options.level = utilities::toNumber(value);
+        options.level = number("-L", value);
         options.optionCount = 1;
     } else if (const std::string names = lib::SwitchValue("-N", args); !names.empty()) {
         options.mode = Mode::Names;
-        options.level = utilities::toNumber(names);
+        options.level = number("-N", names);
         options.optionCount = 1;
     }
 }
@@ -153,13 +299,9 @@ std::int64_t kilobytes(std::uint64_t size) {
 }
 
 int run(const std::vector<std::string>& args, utilities::Console& console, int threads) {
+    const utilities::ConsoleNotices notices(console);
     Options options;
-    try {
-        readOptions(args, options);
-    } catch (const platform::ConversionError& e) {
-        console.err.line(utilities::consoleText(console, e.message()));
-        return 1;
-    }
+    readOptions(args, options);
 
     const int paramCount = static_cast<int>(args.size()) - 1;
     std::string folder = lib::SwitchValue("-Dir", args);
@@ -174,14 +316,37 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
         return 1;
     }
 
-    utilities::ListingWalk walk;
-    FolderListing root(walk, options.folder);
-    if (threads <= 0)
-        threads = static_cast<int>(std::min(std::thread::hardware_concurrency(), unsigned{kMaxThreads}));
-    Usage usage(options, console.out);
-    usage.startSize(root, threads);
+    std::string start = options.folder;
+    if (!start.empty() && start.back() == '/') start.pop_back();
+    const utilities::WalkLimits limits = utilities::walkLimits(threads);
+    Node root;
+    // The threads' nodes and names live until the lines are written.
+    std::vector<std::unique_ptr<Walker>> walkers;
+    {
+        std::vector<std::jthread> helpers;
+        TaskQueue queue(limits.threads, [&] {
+            for (int i = 1; i < limits.threads; ++i)
+                helpers.emplace_back([&walker = *walkers[i]] { walker.run(); });
+        });
+        for (int i = 0; i < limits.threads; ++i) {
+            walkers.push_back(
+                std::make_unique<Walker>(queue, options.mode != Mode::Names, limits.pathDescriptors));
+        }
+        const int fd =
+            utilities::openFolder(AT_FDCWD, start.empty() ? "/" : start.c_str(), /*followLink=*/true);
+        if (fd < 0) {
+            root.error = errno;
+        } else {
+            queue.begin(Task{&root, fd, {}});
+        }
+        walkers[0]->run();
+        // The helpers stop once the walk is over (helpers is left, and joined, before queue).
+        helpers.clear();
+    }
+    const bool complete = Lines(options, console).write(root, start);
     freeSpaceLine(options, console.out);
-    return console.out.flush() ? 0 : 1;
+    const bool written = console.out.flush();
+    return complete && written ? 0 : 1;
 }
 
 }  // namespace sorvane::dunmere

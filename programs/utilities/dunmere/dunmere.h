@@ -20,11 +20,11 @@ enum class Mode { Bytes = 1, Kilobytes = 2, Names = 3 };
 std::int64_t kilobytes(std::uint64_t size);
 
 // The whole run over the arguments as given (argument 0 the program's own path). Returns the exit
-// code: 0 after the listing, 1 for a wrong folder, a level that is not a whole number, or output
-// that could not be written.
-// The start folder's subfolders are summed by up to `threads` threads (0: one per processor, at
-// most kMaxThreads); the lines come out in the same order whatever the number.
-inline constexpr int kMaxThreads = 8;
+// code: 0 after the listing, 1 for a wrong folder, a folder below it that could not be read (it is
+// reported on standard error and counted as what could be read of it), or output that could not be
+// written. A level that is not a whole number is reported and taken as the default.
+// The folders are walked by `threads` threads side by side (0: one per processor this process may
+// use, at most 8); the lines come out in the same order whatever the number.
 int run(const std::vector<std::string>& args, utilities::Console& console, int threads = 0);
 
 }  // namespace sorvane::dunmere

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include "lib/cmn/numbers.h"
+#include "programs/utilities/common/folder_walk.h"
 #include "tests/programs/utilities/fixture.h"
 
 namespace sorvane::cindor {
@@ -13,9 +17,12 @@ namespace {
 
 using sorvane::testing::TempDir;
 using namespace sorvane::utilities::testing;
+using utilities::ScopedFolderOpener;
 
-RunResult cindor(const std::vector<std::string>& arguments) {
-    return runTool(run, "/opt/sorvane/Cindor", arguments);
+RunResult cindor(const std::vector<std::string>& arguments, int threads = 0) {
+    lib::ForgetReportedSwitches();  // each run reports its own bad switches
+    return runTool([threads](const auto& args, auto& console) { return run(args, console, threads); },
+                   "/opt/sorvane/Cindor", arguments);
 }
 
 std::vector<std::string> sortedLines(const std::string& text) {
@@ -127,6 +134,33 @@ TEST(Cindor, TheTimeFlagPutsSizeAndTimeBeforeFilesButNotBeforeFolders) {
                          "      1,234,567 2023-12-31 23:59:58 " + root(dir) + "/rep/report\n");
 }
 
+// Helper threads read folders ahead; the lines must not depend on it, in order as well as in number.
+TEST(Cindor, TheLinesAreTheSameWhateverTheNumberOfReaders) {
+    TempDir dir;
+    for (int i = 0; i < 12; ++i) {
+        const std::string branch = "top/b" + std::to_string(i) + "/";
+        for (int j = 0; j <= i % 4; ++j)
+            makeFile(dir, branch + "s" + std::to_string(j) + "/deep/rep" + std::to_string(j), 1);
+        makeFile(dir, branch + "rep", 1);
+        makeFile(dir, branch + "other", 1);
+    }
+    makeFile(dir, "top/locked/rep", 1);
+    const ScopedFolderOpener failing(&openFailingLocked);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"rep", "-D", dir.file("top")}, {"rep", "-L3", dir.file("top")}}) {
+        const RunResult one = cindor(arguments, 1);
+        EXPECT_EQ(one.code, 1);  // the locked folder
+        EXPECT_EQ(linesOf(one.err).size(), 1u);
+        for (int threads : {2, 5, 8}) {
+            const RunResult many = cindor(arguments, threads);
+            EXPECT_EQ(many.out, one.out) << arguments[1] << " " << threads;
+            EXPECT_EQ(many.err, one.err) << threads;
+            EXPECT_EQ(many.code, 1);
+        }
+    }
+    EXPECT_EQ(linesOf(cindor({"rep", dir.file("top")}, 4).out).size(), 12u + 30u);
+}
+
 TEST(Cindor, TheFolderComesRightAfterTheOptions) {
     Tree tree;
     const std::string a = tree.a();
@@ -184,14 +218,71 @@ TEST(Cindor, AWrongFolderIsReportedOnStandardErrorAndFails) {
     }
 }
 
-TEST(Cindor, ADepthThatIsNoNumberFails) {
+TEST(Cindor, ADepthThatIsNoNumberIsReportedAndTheDefaultUsed) {
     Tree tree;
-    for (const char* depth : {"-Lx", "-Level", "-L1.5"}) {
-        const RunResult r = cindor({"rep", depth, tree.a()});
-        EXPECT_EQ(r.code, 1) << depth;
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("is not a valid integer value"), std::string::npos) << r.err;
+    const char* notANumber = "\xE3\x81\xAF\xE6\x95\xB0\xE5\x80\xA4\xE3\x81\xA7\xE3\x81\xAF";  // は数値では
+    const struct {
+        const char* option;
+        const char* named;  // the switch the message names, with the value
+    } cases[] = {{"-Lx", " -L \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8Cx\xE3\x80\x8D"},  // -L の値「x」
+                 {"-Level",
+                  " -L \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8C"
+                  "evel"},
+                 {"-Level1.5",
+                  " -Level \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8C"
+                  "1.5"}};
+    for (const auto& c : cases) {
+        const RunResult r = cindor({"rep", c.option, tree.a()});
+        EXPECT_EQ(r.code, 0) << c.option;
+        EXPECT_EQ(linesOf(r.out).size(), 5u) << c.option;  // the whole tree, as with the default depth
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(notANumber), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" 256 "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos);
     }
+}
+
+// A folder that cannot be read is named on standard error and the run fails at its end; everything
+// else is still listed.
+TEST(Cindor, AFolderThatCannotBeReadIsReportedAndTheRestIsListed) {
+    TempDir dir;
+    makeFile(dir, "locked/rep-inside", 1);
+    makeFile(dir, "open/rep-1", 1);
+    makeFile(dir, "rep-2", 1);
+    const ScopedFolderOpener failing(&openFailingLocked);
+    const RunResult r = cindor({"rep", dir.path()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(sortedLines(r.out),
+              (std::vector<std::string>{root(dir) + "/open/rep-1", root(dir) + "/rep-2"}));
+    EXPECT_EQ(r.err, "Cindor.exe [" + root(dir) + "/locked]" +
+                         "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80\xE3\x82\x92"    // フォルダを
+                         "\xE8\xAA\xAD\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93: "  // 読めません:
+                         + std::strerror(EACCES) + "\n");
+}
+
+TEST(Cindor, AFolderLockedForItsUserIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir dir;
+    makeFile(dir, "locked/rep-inside", 1);
+    makeFile(dir, "rep-2", 1);
+    ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0), 0);
+    const RunResult r = cindor({"rep", dir.path()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, root(dir) + "/rep-2\n");
+    EXPECT_NE(r.err.find(root(dir) + "/locked]"), std::string::npos) << r.err;
+}
+
+// Three thousand folders deep, far longer than the system's path limit: the bottom is reached.
+TEST(Cindor, ATreeDeeperThanThePathLimitIsSearchedToTheBottom) {
+    TempDir dir;
+    const DeepChain chain(dir.path(), 3000, "level", "bottom-rep", 1);
+    std::string expected = root(dir);
+    for (int i = 0; i < 3000; ++i)
+        expected += "/level";
+    const RunResult r = cindor({"rep", "-L3001", dir.path()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, expected + "/bottom-rep\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(Cindor, SizeTextGroupsDigitsAndAlignsRight) {

@@ -6,8 +6,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <regex>
 
+#include "lib/cmn/numbers.h"
+#include "programs/utilities/common/folder_walk.h"
 #include "tests/programs/utilities/fixture.h"
 
 namespace sorvane::dunmere {
@@ -15,8 +19,10 @@ namespace {
 
 using sorvane::testing::TempDir;
 using namespace sorvane::utilities::testing;
+using utilities::ScopedFolderOpener;
 
 RunResult dunmere(const std::vector<std::string>& arguments, int threads = 0) {
+    lib::ForgetReportedSwitches();  // each run reports its own bad switches
     return runTool([threads](const auto& args, auto& console) { return run(args, console, threads); },
                    "/opt/sorvane/Dunmere", arguments);
 }
@@ -181,13 +187,19 @@ TEST(Dunmere, AWrongFolderIsReportedOnStandardOutputAndFails) {
     }
 }
 
-TEST(Dunmere, ALevelThatIsNoNumberFails) {
+TEST(Dunmere, ALevelThatIsNoNumberIsReportedAndTheDefaultUsed) {
     Tree tree;
-    for (const char* option : {"-Lx", "-K1x", "-Nabc"}) {
-        const RunResult r = dunmere({option, tree.top()});
-        EXPECT_EQ(r.code, 1) << option;
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("is not a valid integer value"), std::string::npos) << r.err;
+    const struct {
+        const char* option;
+        const char* named;
+        std::size_t lines;  // every folder's line: the default level reaches them all
+    } cases[] = {{"-Lx", " -L ", 5}, {"-K1x", " -K ", 5}, {"-Nabc", " -N ", 5}};
+    for (const auto& c : cases) {
+        const RunResult r = dunmere({c.option, tree.top()});
+        EXPECT_EQ(r.code, 0) << c.option;
+        EXPECT_EQ(folderLines(r).size(), c.lines) << c.option;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" 256 "), std::string::npos) << r.err;
     }
 }
 
@@ -219,25 +231,64 @@ TEST(Dunmere, ALinkIsCountedByItsOwnSizeAndNeverFollowed) {
               std::vector<std::string>{bytesLine(10 + links, dir.file("tree"))});
 }
 
-TEST(Dunmere, DeepTreesAreSummedToTheBottom) {
+// Three thousand folders deep, far longer than the system's path limit: counted to the bottom,
+// every folder's line written, deepest first, on one thread or several.
+TEST(Dunmere, ATreeDeeperThanThePathLimitIsCountedToTheBottom) {
     TempDir dir;
-    std::string relative = "top/";
-    for (int i = 0; i < 100; ++i)
-        relative += "level/";
-    makeFile(dir, relative + "file", 123);
-    const RunResult r = dunmere({"-L0", dir.file("top")});
-    EXPECT_EQ(folderLines(r), std::vector<std::string>{bytesLine(123, dir.file("top"))});
+    dir.mkdir("top");
+    const DeepChain chain(dir.file("top"), 3000, "level", "file", 123);
+    for (int threads : {1, 4}) {
+        const RunResult r = dunmere({"-L3001", dir.file("top")}, threads);
+        EXPECT_EQ(r.code, 0) << r.err;
+        const std::vector<std::string> lines = folderLines(r);
+        ASSERT_EQ(lines.size(), 3001u);
+        std::string bottom = dir.file("top");
+        for (int i = 0; i < 3000; ++i)
+            bottom += "/level";
+        EXPECT_EQ(lines.front(), bytesLine(123, bottom));
+        EXPECT_EQ(lines.back(), bytesLine(123, dir.file("top")));
+    }
 }
 
-TEST(Dunmere, AFolderThatCannotBeReadCountsZeroAndTheWalkGoesOn) {
+// A folder that cannot be read is named on standard error and counts what could be read of it
+// (nothing); everything else is counted and the run fails at its end.
+TEST(Dunmere, AFolderThatCannotBeReadIsReportedAndTheRestCounted) {
+    Tree tree;
+    makeFile(tree.dir, "top/locked/file", 50);
+    makeFile(tree.dir, "top/one/locked/file", 60);
+    const ScopedFolderOpener failing(&openFailingLocked);
+    for (int threads : {1, 3}) {
+        const RunResult r = dunmere({"-L1", tree.top()}, threads);
+        EXPECT_EQ(r.code, 1);
+        const std::vector<std::string> lines = folderLines(r);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), bytesLine(0, tree.top() + "/locked")), lines.end());
+        EXPECT_EQ(lines.back(), bytesLine(3129, tree.top()));
+        std::vector<std::string> reported = linesOf(r.err);
+        std::sort(reported.begin(), reported.end());  // in the listing's order, which the system decides
+        EXPECT_EQ(reported, (std::vector<std::string>{
+                                "Dunmere.exe [" + tree.top() + "/locked]" +
+                                    "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80\xE3\x82\x92"
+                                    "\xE8\xAA\xAD\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93: " +
+                                    std::strerror(EACCES),
+                                "Dunmere.exe [" + tree.top() + "/one/locked]" +
+                                    "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80\xE3\x82\x92"
+                                    "\xE8\xAA\xAD\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93: " +
+                                    std::strerror(EACCES)}))
+            << r.err;
+    }
+}
+
+TEST(Dunmere, AFolderLockedForItsUserIsReported) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     Tree tree;
     makeFile(tree.dir, "top/locked/file", 50);
     ASSERT_EQ(::chmod(tree.dir.file("top/locked").c_str(), 0), 0);
     const RunResult r = dunmere({"-L1", tree.top()});
+    EXPECT_EQ(r.code, 1);
     const std::vector<std::string> lines = folderLines(r);
     EXPECT_NE(std::find(lines.begin(), lines.end(), bytesLine(0, tree.top() + "/locked")), lines.end());
     EXPECT_EQ(lines.back(), bytesLine(3129, tree.top()));
+    EXPECT_NE(r.err.find(tree.top() + "/locked]"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "programs/utilities/common/text_out.h"
@@ -60,6 +62,73 @@ public:
 private:
     std::string previous_;
 };
+
+// A chain of `levels` nested folders, each named `name`, below `parent`, with a file of `bytes`
+// bytes at the bottom. Made and removed folder by folder relative to the one above: its paths are
+// longer than the system's path limit, which also keeps TempDir from removing it.
+class DeepChain final {
+public:
+    DeepChain(const std::string& parent, int levels, std::string name, const std::string& file,
+              std::size_t bytes)
+        : parent_(parent), levels_(levels), name_(std::move(name)) {
+        int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < levels && fd >= 0; ++i) {
+            const int next = ::mkdirat(fd, name_.c_str(), 0755) == 0
+                                 ? ::openat(fd, name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                 : -1;
+            ::close(fd);
+            fd = next;
+        }
+        file_ = file;
+        if (fd < 0) throw std::runtime_error("cannot make the chain below " + parent);
+        const int out = ::openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string content(bytes, 'x');
+        const bool written =
+            out >= 0 && ::write(out, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        if (out >= 0) ::close(out);
+        ::close(fd);
+        if (!written) throw std::runtime_error("cannot write the chain's file");
+    }
+    ~DeepChain() {
+        // Down to the bottom, then up through "..", removing each folder once it is empty.
+        int fd = ::open(parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int depth = 0;
+        for (; depth < levels_ && fd >= 0; ++depth) {
+            const int next = ::openat(fd, name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (next < 0) break;
+            ::close(fd);
+            fd = next;
+        }
+        if (fd < 0) return;
+        if (depth == levels_) ::unlinkat(fd, file_.c_str(), 0);
+        for (; depth > 0; --depth) {
+            const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = up;
+            if (fd < 0 || ::unlinkat(fd, name_.c_str(), AT_REMOVEDIR) != 0) break;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    DeepChain(const DeepChain&) = delete;
+    DeepChain& operator=(const DeepChain&) = delete;
+
+private:
+    std::string parent_;
+    int levels_;
+    std::string name_;
+    std::string file_;
+};
+
+// Opening a folder of this name fails as if it could not be read (the superuser reads every folder,
+// so the tests cannot lock one); the others open as usual.
+inline constexpr const char* kUnreadableName = "locked";
+inline int openFailingLocked(int parentFd, const char* name, bool followLink) {
+    if (std::string_view(name) == kUnreadableName) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+}
 
 struct RunResult {
     int code = -1;
