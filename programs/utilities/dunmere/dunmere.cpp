@@ -115,6 +115,7 @@ private:
     };
 
     void walk(Task task) {
+        exhausted_ = 0;
         FolderPath folders(budget_);
         if (const int error = folders.start(task.fd, std::move(task.above))) {
             task.node->error = error;
@@ -149,9 +150,11 @@ private:
     // Hands the next subfolder of the shallowest folder that has more than its walk needs to an idle
     // thread (the deepest folder keeps its last one: a chain of folders is not passed around).
     void share(std::vector<Frame>& frames, const FolderPath& folders) {
-        for (std::size_t level = 0; level < frames.size(); ++level) {
+        exhausted_ = std::min(exhausted_, frames.size());
+        for (std::size_t level = exhausted_; level < frames.size(); ++level) {
             Frame& frame = frames[level];
             const std::uint32_t left = frame.node->childCount - frame.next;
+            if (left == 0 && level == exhausted_) ++exhausted_;  // it has nothing more to give
             if (left == 0 || (level + 1 == frames.size() && left < 2) || !folders.isOpen(level)) continue;
             Node& child = frame.node->children[frame.next++];
             const int fd = folders.openBelow(level, child.name);
@@ -193,6 +196,7 @@ private:
     const int budget_;
     ListingBuffer buffer_;
     Arena arena_;
+    std::size_t exhausted_ = 0;  // the frames before this one have nothing more to give
 };
 
 // The lines of the walked tree (dirSize for every folder): a folder's line after the lines of its
