@@ -5,6 +5,7 @@
 
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
@@ -59,7 +60,7 @@ FoliantSettings cmnIniGet() {
     FoliantSettings s;
     s.ProgImg = launcherparts::ExistingProgram(ini.readString(section, "ProgImg", "Foliant"));
     s.ProgZust = launcherparts::ExistingProgram(ini.readString(section, "ProgZust", "Quirel"));
-    s.MultiMon = normaliseMultiMon(ini.readInteger(section, "MultiMon", 1));
+    s.MultiMon = normaliseMultiMon(lib::IniInteger(ini, section, "MultiMon", 1));
     s.DirTmp = lib::ExistingDir(ini.readString(section, "DirTmp", ""));
     if (s.DirTmp.empty()) s.DirTmp = platform::getEnv("TMP");
     s.TaskBar = platform::UpperCase(ini.readString(section, "TaskBar", "OFF"));
@@ -68,9 +69,9 @@ FoliantSettings cmnIniGet() {
     s.DispSize = ini.readString(section, "DispSize", launcherparts::FitName(0));
     if (launcherparts::FitIndexOf(s.DispSize) < 0) s.DispSize = launcherparts::FitName(0);
     s.Time = ini.readString(section, "Time", "");
-    s.CharSize = ini.readInteger(section, "CharSize", 0);
-    s.FormTop = ini.readInteger(section, "FormTop", 10);
-    s.formLeft = ini.readInteger(section, "formLeft", 10);
+    s.CharSize = lib::IniInteger(ini, section, "CharSize", 0);
+    s.FormTop = lib::IniInteger(ini, section, "FormTop", 10);
+    s.formLeft = lib::IniInteger(ini, section, "formLeft", 10);
     (void)ini.readString(section, "WordWrap", "");  // read, but text pages always start unwrapped
     ap00Cmn.charSize = s.CharSize;
     return s;

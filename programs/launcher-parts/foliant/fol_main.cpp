@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <optional>
 
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
@@ -14,6 +16,7 @@
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/make_button.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/readme_guard.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
@@ -110,6 +113,7 @@ void TApForm1::buildControls() {
     edtElapse = launcherparts::Named(new QLineEdit(Panel20), "edtElapse");
     lblSize = launcherparts::Named(new QLabel(qs(ansi("サイズ")), Panel20), "lblSize");
     edtSize = launcherparts::Named(new QLineEdit(Panel20), "edtSize");
+    edtSize->setValidator(new QIntValidator(0, 999, edtSize));
     edtName = launcherparts::Named(new QLineEdit(Panel20), "edtName");
     imgExpand = launcherparts::Named(new QLabel(QStringLiteral("+"), Panel20), "imgExpand");
     imgExpand->setToolTip(qs(ansi("全展開")));
@@ -191,8 +195,8 @@ void TApForm1::message(const std::string& text) {
 // --- start-up ------------------------------------------------------------------------------------
 
 void TApForm1::FormCreate() {
-    const std::string level = lib::SwitchValue("-X");
-    debugLevel = level.empty() ? 0 : platform::StrToInt(level);
+    // A debug level that is no number is named once and taken as 0.
+    debugLevel = lib::SwitchInteger("-X", 0);
     modFunc = kModNone;
     ap00Cmn.scType = 0;
     cmnSetInitial(*this);
@@ -713,8 +717,8 @@ void TApForm1::setFontSize(int size) {
 }
 
 void TApForm1::edtSizeKeyDown() {
-    if (edtSize->text().isEmpty()) return;
-    setFontSize(platform::StrToInt(textOf(edtSize)));
+    // The box takes digits only; a text that is still no number changes nothing.
+    if (const std::optional<int> size = lib::ParseInteger(textOf(edtSize))) setFontSize(*size);
 }
 
 bool TApForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
@@ -57,11 +58,11 @@ LinkwellSettings cmnIniGet() {
     s.DispType = ini.readString(section, "DispType", "");
     if (s.DispType != launcherparts::PassName(1)) s.DispType = launcherparts::PassName(0);
     s.Time = ini.readString(section, "Time", "");
-    s.FormTop = ini.readInteger(section, "FormTop", 10);
-    s.formLeft = ini.readInteger(section, "formLeft", 10);
-    s.formHeight = ini.readInteger(section, "formHeight", 400);
-    s.formWidth = ini.readInteger(section, "formWidth", 600);
-    s.CharSize = ini.readInteger(section, "CharSize", 0);
+    s.FormTop = lib::IniInteger(ini, section, "FormTop", 10);
+    s.formLeft = lib::IniInteger(ini, section, "formLeft", 10);
+    s.formHeight = lib::IniInteger(ini, section, "formHeight", 400);
+    s.formWidth = lib::IniInteger(ini, section, "formWidth", 600);
+    s.CharSize = lib::IniInteger(ini, section, "CharSize", 0);
     ap00Cmn.charSize = s.CharSize;
     return s;
 }

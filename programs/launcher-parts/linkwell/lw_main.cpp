@@ -15,6 +15,7 @@
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/make_button.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/readme_guard.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
@@ -159,8 +160,8 @@ void TApForm1::message(const std::string& text) {
 // --- start-up ------------------------------------------------------------------------------------
 
 void TApForm1::FormCreate() {
-    const std::string level = lib::SwitchValue("-X");
-    debugLevel = level.empty() ? 0 : platform::StrToInt(level);
+    // A debug level that is no number is named once and taken as 0.
+    debugLevel = lib::SwitchInteger("-X", 0);
     modFunc = kModNone;
     ap00Cmn.scType = 0;
     cmnSetInitial(*this);
@@ -196,10 +197,8 @@ void TApForm1::FormCreate() {
     in.anyArgument = argumentCount >= 1;
     in.dirProg = ap00Cmn.dirProg;
     if (in.anyArgument) {
-        const auto geometry = [](const char* name, int& value) {
-            const std::string text = lib::SwitchValue(name);
-            if (!text.empty()) value = platform::StrToInt(text);
-        };
+        // A value that is no number is named once and the setting kept.
+        const auto geometry = [](const char* name, int& value) { value = lib::SwitchInteger(name, value); };
         geometry("-Left", settings.formLeft);
         geometry("-Top", settings.FormTop);
         geometry("-Height", settings.formHeight);

@@ -13,12 +13,14 @@
 #include "controls/button/pl_button.h"
 #include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/editctl/editor.h"
 #include "platform/editctl/tree_view.h"
@@ -220,6 +222,13 @@ TEST_F(FoliantWindow, TextPageWrapAndFontSize) {
     form.edtSize->setText(QStringLiteral("21"));
     form.edtSizeKeyDown();
     EXPECT_EQ(form.Panel3->font().pointSize(), 21);
+    // Letters cannot be typed in; a text that is no number changes nothing.
+    form.edtSize->clear();
+    QTest::keyClicks(form.edtSize, QStringLiteral("1x4"));
+    EXPECT_EQ(form.edtSize->text(), QStringLiteral("14"));
+    form.edtSize->setText(QStringLiteral("big"));
+    form.edtSizeKeyDown();
+    EXPECT_EQ(form.Panel3->font().pointSize(), 21);
 }
 
 TEST_F(FoliantWindow, PauseRestartAndAClickOnTheList) {
@@ -261,8 +270,19 @@ TEST_F(FoliantWindow, FolderRunTakesIniValuesAndIgnoresUnknownSwitchValues) {
     EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えFoliant - ") + dir_.path() + "pages");
 }
 
-TEST_F(FoliantWindow, DebugLevelThatIsNoNumberRaisesAConversionError) {
-    EXPECT_THROW(start({"-Xq", a_}), platform::ConversionError);
+TEST_F(FoliantWindow, NumbersThatAreNoNumbersKeepTheirDefaults) {
+    // A debug level that is no number is named once; the picture is shown all the same.
+    std::vector<std::string> notices;
+    const platform::ScopedNoticeSink sink([&notices](const std::string& text) { notices.push_back(text); });
+    lib::ForgetReportedSwitches();
+    dir_.write("bin/ini/Foliant.ini", "[Foliant]\r\nMultiMon=two\r\nFormTop=x\r\nCharSize=big\r\n");
+    TApForm1& form = start({"-Xq", "-LPag" + list({a_})});
+    EXPECT_EQ(form.debugLevel, 0);
+    EXPECT_EQ(form.modFunc, kModList);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("-X"), std::string::npos);
+    EXPECT_EQ(form.settings.MultiMon, 1);
+    EXPECT_EQ(form.settings.FormTop, 10);
 }
 
 TEST_F(FoliantWindow, SinglePictureFitsTheWindowAndClosesAfterTheInterval) {

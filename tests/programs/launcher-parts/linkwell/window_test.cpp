@@ -11,11 +11,13 @@
 
 #include "controls/button/pl_button.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/geometry.h"
@@ -190,6 +192,25 @@ TEST_F(LinkwellWindow, ProgramButtonHandsOnOnlyWebAddressesAndLocalPages) {
                 << c.address;
         }
     }
+}
+
+TEST_F(LinkwellWindow, SwitchesThatAreNoNumbersAreNamedAndKeepTheirSettings) {
+    dir_.write("bin/ini/Linkwell.ini", "[Linkwell]\r\nformWidth=wide\r\nFormTop=40\r\n");
+    const std::string page = dir_.write("one.htm", "<html><body>only</body></html>");
+    std::vector<std::string> notices;
+    const platform::ScopedNoticeSink sink([&notices](const std::string& text) { notices.push_back(text); });
+    lib::ForgetReportedSwitches();
+    TApForm1& form = start({page, "-Time0", "-Xdebug", "-Leftabc", "-Top25", "-Height9x"});
+    EXPECT_EQ(form.modFunc, kModSingle);
+    EXPECT_EQ(form.debugLevel, 0);
+    EXPECT_EQ(form.settings.formLeft, 10);  // the ini's (default)
+    EXPECT_EQ(form.settings.FormTop, 25);   // the switch's
+    EXPECT_EQ(form.settings.formHeight, 400);
+    EXPECT_EQ(form.settings.formWidth, 600);  // a key that is no number: its default
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_NE(notices[0].find("-X"), std::string::npos);
+    EXPECT_NE(notices[1].find("-Left"), std::string::npos);
+    EXPECT_NE(notices[2].find("-Height"), std::string::npos);
 }
 
 TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
