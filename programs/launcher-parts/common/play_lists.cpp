@@ -96,6 +96,7 @@ const ListRules& LinkwellRules() {
         r.removeCommandLines = true;
         r.dropBar = true;
         r.urlPages = true;
+        r.pathsUseEnvironment = true;
         r.guardListChain = true;
         r.listFolderFromLevelOne = true;
         return r;

@@ -61,6 +61,7 @@ TEST(PlayListRules, OneListByEachProgramsRules) {
     const std::string txt = dir.write("p/e.txt", "");
     const std::string secretFolder = dir.mkdir("s3cr3t");
     const std::string hidden = dir.write("s3cr3t/f.png", "");
+    const std::string hiddenPage = dir.write("s3cr3t/g.html", "");
     const std::string list = dir.write("all.lst.ZLNK", listText({
                                                            "# comment",
                                                            ". heading " + jpg,
@@ -77,6 +78,7 @@ TEST(PlayListRules, OneListByEachProgramsRules) {
                                                            txt,
                                                            dir.file("missing.jpg"),
                                                            dir.path() + "[$SECRET$]/f.png",
+                                                           dir.path() + "[$SECRET$]/g.html",
                                                            "[CMD] token [$SECRET$]",
                                                        }));
     struct Case {
@@ -87,13 +89,19 @@ TEST(PlayListRules, OneListByEachProgramsRules) {
     const std::vector<Case> cases = {
         {"Vantrope",
          VantropeRules(),
-         {jpg, htm, "http://example.org/a", "HTTPS://example.org/?", hidden},
+         {jpg, htm, "http://example.org/a", "HTTPS://example.org/?", hidden, hiddenPage},
          {mp3},
          {avi},
          {"run this", "run that", "token"}},
         // Foliant keeps "|" lines as written (they name no file) and has no URL pages.
         {"Foliant", FoliantRules(), {jpg, txt, hidden}, {}, {}, {}},
-        {"Linkwell", LinkwellRules(), {htm, "http://example.org/a", "HTTPS://example.org/?"}, {}, {}, {}},
+        // A path may take a value from the environment; an address never does.
+        {"Linkwell",
+         LinkwellRules(),
+         {htm, "http://example.org/a", "HTTPS://example.org/?", hiddenPage},
+         {},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
