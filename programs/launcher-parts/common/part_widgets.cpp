@@ -1,5 +1,7 @@
 #include "programs/launcher-parts/common/part_widgets.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -57,6 +59,32 @@ PartFrame BuildPartFrame(QWidget& window, const char* prefix, std::function<void
     menu.panel20 = panel(menu.panel2, "Panel20", platform::clInfoBk);
     menu.panel2->addAligned(menu.panel20, platform::Align::Client);
     return menu;
+}
+
+FullScreenEscape::FullScreenEscape(QWidget& window, std::function<void()> leave)
+    : QObject(&window), window_(window), leave_(std::move(leave)) {}
+
+FullScreenEscape::~FullScreenEscape() {
+    setEnabled(false);
+}
+
+void FullScreenEscape::setEnabled(bool on) {
+    if (on == enabled_ || QCoreApplication::instance() == nullptr) return;
+    enabled_ = on;
+    // Seen before any widget of the window, while full screen only.
+    if (on)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool FullScreenEscape::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return false;
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (widget == nullptr || widget->window() != &window_) return false;
+    leave_();
+    return true;
 }
 
 }  // namespace sorvane::launcherparts

@@ -3,6 +3,7 @@
 // panels, and the hidden action menu bar (an edit menu, a view menu with the action that shows
 // the bar, Ctrl+M) over the window's aligned panels.
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -46,5 +47,24 @@ struct PartFrame {
 // Builds the frame; the panels are named with `prefix` ("UPanel1" for the prefix "U"); `onMenu`
 // runs for the action acMenu (Ctrl+M).
 PartFrame BuildPartFrame(QWidget& window, const char* prefix, std::function<void()> onMenu);
+
+// Esc leaves full screen wherever the focus is in `window`, a web page included (it takes the
+// keys itself otherwise, and a window that is not active gets no shortcuts). Off at first: the
+// window switches it on while it is full screen, so Esc keeps its own meaning elsewhere.
+class FullScreenEscape final : public QObject {
+public:
+    FullScreenEscape(QWidget& window, std::function<void()> leave);
+    ~FullScreenEscape() override;
+    void setEnabled(bool on);
+    bool isEnabled() const noexcept { return enabled_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& window_;
+    std::function<void()> leave_;
+    bool enabled_ = false;
+};
 
 }  // namespace sorvane::launcherparts

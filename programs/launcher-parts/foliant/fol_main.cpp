@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -185,6 +184,9 @@ void TApForm1::buildControls() {
     SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
 
     fullScreen_ = new platform::FullScreen(this);
+    escape_ = new launcherparts::FullScreenEscape(*this, [this] {
+        if (flgFull) apFullScreen(false);
+    });
 }
 
 void TApForm1::message(const std::string& text) {
@@ -596,12 +598,14 @@ void TApForm1::apFullScreen(bool on) {
             Image1->SetProportional(true);
             BtnFull->CaptionA()->SetCaption(ansi("元画面"));
             fullScreen_->enterFrameless(span);
+            escape_->setEnabled(true);
         } else {
             track("aFlg is false");
             flgFull = false;
             platform::setTaskBarVisible(true);
             Image1->SetStretch(false);
             fullScreen_->leave();
+            escape_->setEnabled(false);
             resize(singleSize);
         }
         return;
@@ -613,12 +617,14 @@ void TApForm1::apFullScreen(bool on) {
         BtnFull->CaptionA()->SetCaption(ansi("元画面"));
         flgList = false;
         fullScreen_->enterFrameless(span);
+        escape_->setEnabled(true);
         apResize(2);
     } else {
         flgFull = false;
         if (!settings.taskBarOn()) platform::setTaskBarVisible(true);
         BtnFull->CaptionA()->SetCaption(ansi("全画面"));
         fullScreen_->leave();
+        escape_->setEnabled(false);
         flgList = savedList_;
         apResize(2);
         BtnStart->setEnabled(true);
@@ -652,14 +658,6 @@ void TApForm1::ListDspSet(bool shown) {
 void TApForm1::resizeEvent(QResizeEvent* event) {
     platform::Form::resizeEvent(event);
     if (modFunc != kModNone) apResize(1);
-}
-
-void TApForm1::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && flgFull) {
-        apFullScreen(false);
-        return;
-    }
-    platform::Form::keyPressEvent(event);
 }
 
 void TApForm1::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,10 @@ namespace sorvane::editor {
 class TEd09Form1;
 }
 
+namespace sorvane::launcherparts {
+class FullScreenEscape;
+}
+
 namespace sorvane::platform {
 class FullScreen;
 class ListBox;
@@ -139,7 +143,6 @@ public:
     void setMenuShown(bool shown);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,6 +166,7 @@ private:
 
     editor::TEd09Form1* readme_ = nullptr;
     platform::FullScreen* fullScreen_ = nullptr;
+    launcherparts::FullScreenEscape* escape_ = nullptr;  // Esc leaves full screen
     platform::MenuBarToggle* menuToggle_ = nullptr;
     QRect savedBounds_;
     bool savedList_ = false;

@@ -1,11 +1,9 @@
 #include "programs/launcher-parts/linkwell/lw_main.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QShortcut>
 #include <algorithm>
 
 #include "controls/about/zut_about.h"
@@ -143,11 +141,7 @@ void TApForm1::buildControls() {
     SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
 
     fullScreen_ = new platform::FullScreen(this);
-    // Esc leaves full screen wherever the focus is (the page itself takes the keys otherwise).
-    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape_->setContext(Qt::WindowShortcut);
-    escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] {
+    escape_ = new launcherparts::FullScreenEscape(*this, [this] {
         if (flgFull) apFullScreen(false);
     });
 }
@@ -477,14 +471,6 @@ void TApForm1::ListDspSet(bool shown) {
 void TApForm1::resizeEvent(QResizeEvent* event) {
     platform::Form::resizeEvent(event);
     if (modFunc != kModNone) apResize();
-}
-
-void TApForm1::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && flgFull) {
-        apFullScreen(false);
-        return;
-    }
-    platform::Form::keyPressEvent(event);
 }
 
 // --- window menu -----------------------------------------------------------------------------------

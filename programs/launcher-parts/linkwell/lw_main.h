@@ -17,7 +17,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
-class QShortcut;
 
 namespace sorvane::controls {
 class TplButton;
@@ -25,6 +24,10 @@ class TplButton;
 
 namespace sorvane::editor {
 class TEd09Form1;
+}
+
+namespace sorvane::launcherparts {
+class FullScreenEscape;
 }
 
 namespace sorvane::platform {
@@ -114,7 +117,6 @@ public:
     void setMenuShown(bool shown);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -128,7 +130,7 @@ private:
     editor::TEd09Form1* readme_ = nullptr;
     platform::FullScreen* fullScreen_ = nullptr;
     platform::MenuBarToggle* menuToggle_ = nullptr;
-    QShortcut* escape_ = nullptr;
+    launcherparts::FullScreenEscape* escape_ = nullptr;
     bool savedList_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "programs/launcher-parts/vantrope/van_dsp.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QResizeEvent>
 
 #include "lib/cmn/ap00_cmn.h"
@@ -72,6 +71,9 @@ TApFormDsp::TApFormDsp(TApForm1& main) : platform::Form(nullptr), main_(main) {
     SystemMenu = new platform::WindowMenu(this);
     SystemMenu->setHandler([this](int id) { return WMSysCommand(id); });
     fullScreen_ = new platform::FullScreen(this);
+    escape_ = new launcherparts::FullScreenEscape(*this, [this] {
+        if (flgFull) apFullScreen(false);
+    });
 }
 
 TApFormDsp::~TApFormDsp() = default;
@@ -183,12 +185,14 @@ void TApFormDsp::apFullScreen(bool on) {
     lib::TraceScope scope(ap00Cmn.objParts, "apFullScreen()");
     if (on) {
         flgFull = true;
+        escape_->setEnabled(true);
         main_.showFullScreenCaption(true);
         const QSize screen = platform::screens().geometry().size();
         fullScreen_->enterFrameless(
             FullScreenGeometry(screen, main_.settings.MultiMon, main_.settings.DispMon));
     } else {
         flgFull = false;
+        escape_->setEnabled(false);
         main_.showFullScreenCaption(false);
         fullScreen_->leave();
     }
@@ -208,15 +212,6 @@ void TApFormDsp::WebBrowser1BeforeNavigate2(const std::string& url, bool* cancel
     lib::TraceScope scope(ap00Cmn.objParts, "WebBrowser1BeforeNavigate2()");
     if (cancel) *cancel = false;
     track("P10:URL[" + url + "]");
-}
-
-void TApFormDsp::keyPressEvent(QKeyEvent* event) {
-    // Esc leaves full screen here too: the display window has the keys while it fills the screen.
-    if (event->key() == Qt::Key_Escape && flgFull) {
-        apFullScreen(false);
-        return;
-    }
-    platform::Form::keyPressEvent(event);
 }
 
 void TApFormDsp::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,10 @@
 
 #include "platform/gui/form.h"
 
+namespace sorvane::launcherparts {
+class FullScreenEscape;
+}
+
 namespace sorvane::platform {
 class FullScreen;
 class Panel;
@@ -57,7 +61,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -68,6 +71,7 @@ private:
 
     TApForm1& main_;
     platform::FullScreen* fullScreen_ = nullptr;
+    launcherparts::FullScreenEscape* escape_ = nullptr;  // Esc leaves full screen, also from a web page
     std::set<std::string> unreadable_;
 };
 

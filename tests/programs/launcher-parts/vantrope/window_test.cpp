@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEngineView>
 #include <algorithm>
 
 #include "controls/button/pl_button.h"
@@ -187,6 +188,19 @@ TEST_F(VantropeWindow, FullScreenAcrossMonitorsFromTheChosenOne) {
     EXPECT_TRUE(form.FormDsp->flgFull);
     QTest::keyClick(form.FormDsp.get(), Qt::Key_Escape);
     EXPECT_FALSE(form.FormDsp->flgFull);
+
+    // A web page takes the keys itself: Esc pressed on it leaves full screen all the same.
+    bool loaded = false;
+    QObject::connect(form.FormDsp->WebBrowser1, &platform::WebView::documentComplete, &form,
+                     [&](const std::string&, bool) { loaded = true; });
+    form.BtnFullClick();
+    form.FormDsp->showPage(page_, 0, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 10000));
+    QWidget* view = form.FormDsp->WebBrowser1->engineView();
+    QWidget* keys = view->focusProxy() != nullptr ? view->focusProxy() : view;
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_FALSE(form.FormDsp->flgFull);
+    EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
 }
 
 TEST_F(VantropeWindow, TheOtherNamesOnlyStartUpAndShowTheMainWindow) {
