@@ -57,6 +57,8 @@ constexpr platform::TColor kMoneyGreen = 0xC0DCC0;
 constexpr platform::TColor kCream = 0xF0FBFF;
 constexpr int kListWidth = 215;
 constexpr int kTreeWidth = 240;
+constexpr int kNameWidth = 120;         // the name of the page on show, at least
+constexpr int kToolBarFontPixels = 11;  // the bar's controls have fixed sizes: so has its font
 
 void setBlack(platform::Panel* panel) {
     panel->setColor(Qt::black);
@@ -91,6 +93,7 @@ void TApForm1::buildControls() {
     Panel2 = frame.panel2;
     Panel3 = frame.panel3;
     Panel20 = frame.panel20;
+    Panel20->setFont(platform::pixelFont(font().family(), kToolBarFontPixels));
 
     BtnStart = lib::makeButton(Panel20, "BtnStart", ansi("開始"), kButtonLook);
     BtnFull = lib::makeButton(Panel20, "BtnFull", ansi("全画面"), kButtonLook);
@@ -138,6 +141,7 @@ void TApForm1::buildControls() {
     Panel3->addAligned(Splitter1, platform::Align::Right);
     Panel4 = launcherparts::MakePanel(Panel3, "Panel4");
     Panel3->addAligned(Panel4, platform::Align::Client);
+    Panel4->installEventFilter(this);  // a picture keeps its fit when the page area changes
 
     lnkList = launcherparts::Named(new platform::ListBox(Panel5), "lnkList");
     Panel5->addAligned(lnkList, platform::Align::Client);
@@ -379,25 +383,37 @@ void TApForm1::listLayout() {
     const int w = 60;
     platform::setOuterBounds(
         this, QRect(settings.formLeft, settings.FormTop, width() + borderWidth, height() + borderHeight));
+    // Each control at its place in the bar, or just after the one before where that one needs the
+    // room: a label never hides under the box beside it.
+    const auto after = [](const QWidget* left, int gap) { return left->geometry().right() + 1 + gap; };
+    const auto label = [](QLabel* text, int left) {
+        text->adjustSize();
+        text->move(left, std::max(0, 4 + (18 - text->height()) / 2));
+    };
     BtnStart->setGeometry(3, 3, w, bh);
     BtnFull->setGeometry(w + 6, 3, w, bh);
     btnWrap->setGeometry(w + 6, 3, w, bh);
     imgExpand->move((w + 3) * 2 + 3, 3);
     imgCollapse->move(imgExpand->x() + 30, 3);
-    CmbSize->setGeometry((w + 3) * 2 + 3, 3, 70, bh);
-    cmbType->setGeometry((w + 3) * 2 + 76, 3, 70, bh);
-    lblElapse->move((w + 3) * 2 + 149, 8);
-    lblSize->move((w + 3) * 2 + 222, 8);
-    edtElapse->setGeometry(lblSize->x() - 33, 4, 25, 18);
-    BtnEnd->setGeometry((w + 3) * 6 + 3, 3, w, bh);
-    edtSize->setGeometry(BtnEnd->x() - 33, 4, 25, 18);
-    BtnProg->setGeometry((w + 3) * 7 + 3, 3, w, bh);
-    BtnList->setGeometry((w + 3) * 8 + 3, 3, w, bh);
-    const int nameLeft = (w + 3) * 9 + 3;
-    edtName->setGeometry(nameLeft, 4, std::max(width() - nameLeft - 9, 20), 18);
-    // The depth edits keep their design places in the second row, out of view.
+    CmbSize->setGeometry((w + 3) * 2 + 3, 3, std::max(70, CmbSize->sizeHint().width()), bh);
+    cmbType->setGeometry(std::max((w + 3) * 2 + 76, after(CmbSize, 3)), 3,
+                         std::max(70, cmbType->sizeHint().width()), bh);
+    label(lblElapse, std::max((w + 3) * 2 + 149, after(cmbType, 3)));
+    edtElapse->setGeometry(std::max((w + 3) * 2 + 222 - 33, after(lblElapse, 2)), 4, 25, 18);
+    label(lblSize, std::max((w + 3) * 2 + 222, after(edtElapse, 6)));
+    edtSize->setGeometry(std::max((w + 3) * 6 + 3 - 33, after(lblSize, 2)), 4, 25, 18);
+    BtnEnd->setGeometry(std::max((w + 3) * 6 + 3, after(edtSize, 4)), 3, w, bh);
+    BtnProg->setGeometry(BtnEnd->x() + w + 3, 3, w, bh);
+    BtnList->setGeometry(BtnProg->x() + w + 3, 3, w, bh);
+    const int nameLeft = std::max((w + 3) * 9 + 3, after(BtnList, 3));
+    edtName->setGeometry(nameLeft, 4, std::max(width() - nameLeft - 9, kNameWidth), 18);
+    // The window is never narrower than its bar.
+    setMinimumWidth(nameLeft + kNameWidth + 9);
+    // The depth edits are not offered: their design values apply.
     edtLevel->setGeometry(3, toolBar + 4, 25, 18);
     edtPoint->setGeometry(40, toolBar + 4, 25, 18);
+    edtLevel->hide();
+    edtPoint->hide();
     imgExpand->hide();
     imgCollapse->hide();
     btnWrap->hide();
@@ -526,6 +542,13 @@ void TApForm1::placePictureFrame(int pictureWidth, int pictureHeight) {
     Panel60->setGeometry(fixedRatioFrame(in));
 }
 
+void TApForm1::refitPicture() {
+    // Only "固定比" places the frame itself; the other rules fill the page area as it is.
+    if (modFunc == kModSingle || modPage != kPagePicture || Image1->picture().isEmpty()) return;
+    if (CmbSize->currentIndex() == 0)
+        placePictureFrame(Image1->picture().width(), Image1->picture().height());
+}
+
 void TApForm1::TimerSingleTimer() {
     lib::TraceScope scope(ap00Cmn.objParts, "FormCreate()");
     TimerSingle.setEnabled(false);
@@ -642,6 +665,7 @@ void TApForm1::apResize(int reason) {
     Panel2->setVisible(!flgFull);
     Panel5->setVisible(flgList);
     Splitter1->setVisible(flgList);
+    if (edtName->x() > 0) edtName->resize(std::max(width() - edtName->x() - 9, kNameWidth), 18);
     if (auto* layout = Panel1->alignLayout()) layout->invalidate();
     if (auto* layout = Panel3->alignLayout()) layout->setGeometry(Panel3->rect());
     const int panelWidth = flgList ? Panel3->width() - Splitter1->width() - kListWidth : Panel3->width();
@@ -720,6 +744,7 @@ void TApForm1::edtSizeKeyDown() {
 }
 
 bool TApForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel4 && event->type() == QEvent::Resize) refitPicture();
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == imgExpand) imgExpandClick();
         if (watched == imgCollapse) imgCollapseClick();

@@ -159,6 +159,9 @@ private:
     void pageUnreadable(const std::string& path, const std::string& reason);
     void showStartCaption();
     void placePictureFrame(int pictureWidth, int pictureHeight);
+    // The picture on show placed again for the page area's new size (full screen on or off, the
+    // list shown or hidden, the window or the splitter moved).
+    void refitPicture();
     void ImageOneDisp(const std::string& file);
     void gifOneDisp(const std::string& file);
     void syncTimer1(long long interval);

@@ -50,6 +50,8 @@ const lib::ButtonLook kButtonLook{.style = controls::TplButtonStyle::bsRoundRect
                                   .gradEndColor = kButtonGradientEnd};
 constexpr int kListWidth = 215;
 constexpr int kButtonWidth = 70;
+constexpr int kAddressWidth = 160;      // the address box, at least
+constexpr int kToolBarFontPixels = 13;  // the bar's controls have fixed sizes: so has its font
 
 std::string textOf(const QLineEdit* edit) {
     return platform::fromQString(edit->text());
@@ -85,6 +87,7 @@ void TApForm1::buildControls() {
     UPanel2 = frame.panel2;
     UPanel3 = frame.panel3;
     UPanel20 = frame.panel20;
+    UPanel20->setFont(platform::pixelFont(font().family(), kToolBarFontPixels));
     StatusBar1 = launcherparts::Named(new platform::StatusLine(this), "StatusBar1");
     StatusBar1->setSections({250, 50});
     frame.layout->addWidget(StatusBar1, platform::Align::Bottom);
@@ -273,31 +276,38 @@ void TApForm1::layoutToolBar() {
         b->setGeometry(slot(k), 4, w, bh);
         b->show();
     };
+    // A label takes the size of its text and stands level with its box.
+    const auto label = [](QLabel* text, int left) {
+        text->adjustSize();
+        text->move(left, std::max(0, 4 + (18 - text->height()) / 2));
+    };
     button(UbtnStart, 0);
     button(UbtnFull, 1);
     if (single) {
         UbtnStart->CaptionA()->SetCaption(ansi("停止"));
         UcmbType->hide();
-        UlblElapse->move(slot(2), 6);
+        label(UlblElapse, slot(2));
         UedtElapse->setGeometry((w + 5) * 3 - 35, 4, 30, 18);
         button(UbtnEnd, 3);
         button(UbtnProg, 4);
         button(UbtnList, 5);
         UbtnList->CaptionA()->SetCaption(ansi("戻る"));
-        UlblName->move((w + 5) * 6 + 7, 6);
+        label(UlblName, (w + 5) * 6 + 7);
         UedtAdr->move((w + 5) * 6 + 35, 4);
     } else {
         UcmbType->setGeometry(slot(2), 4, 70, bh);
         UcmbType->show();
-        UlblElapse->move(slot(3), 6);
+        label(UlblElapse, slot(3));
         UedtElapse->setGeometry((w + 5) * 4 - 35, 4, 30, 18);
         button(UbtnEnd, 4);
         button(UbtnList, 5);
         button(UbtnProg, 6);
-        UlblName->move((w + 5) * 7 + 7, 6);
+        label(UlblName, (w + 5) * 7 + 7);
         UedtAdr->move((w + 5) * 7 + 35, 4);
     }
-    UedtAdr->resize(std::max(width() - UedtAdr->x() - 15, 20), 18);
+    // The window is never narrower than its bar.
+    setMinimumWidth(UedtAdr->x() + kAddressWidth + 15);
+    UedtAdr->resize(std::max(width() - UedtAdr->x() - 15, kAddressWidth), 18);
     UPanel2->setFixedHeight(bh + 8);
 }
 
@@ -459,7 +469,8 @@ void TApForm1::apResize() {
     UPanel5->setVisible(flgList);
     USplitter1->setVisible(flgList);
     if (auto* layout = UPanel3->alignLayout()) layout->setGeometry(UPanel3->rect());
-    if (UedtAdr && UedtAdr->x() > 0) UedtAdr->resize(std::max(width() - UedtAdr->x() - 15, 20), 18);
+    if (UedtAdr && UedtAdr->x() > 0)
+        UedtAdr->resize(std::max(width() - UedtAdr->x() - 15, kAddressWidth), 18);
 }
 
 void TApForm1::ListDspSet(bool shown) {

@@ -156,14 +156,19 @@ void TApFormDsp::showPicture(const std::string& entry, int fitIndex, bool startu
     } catch (const platform::RuntimeError& error) {
         pageUnreadable(entry, error.what());
     }
+    Image1->setPicture(std::move(picture));
+    this->fitIndex = fitIndex;
+    PanelDsp->alignLayout()->setAlign(PanelImg, platform::Align::None);
+    placePicture();
+}
+
+void TApFormDsp::placePicture() {
     FitInput in;
-    in.picture = picture.size();
+    in.picture = Image1->picture().size();
     in.area = PanelDsp->size();
     in.fullScreen = flgFull;
     in.screen = platform::screens().geometry().size();
     in.multiMon = main_.settings.MultiMon;
-    Image1->setPicture(std::move(picture));
-    PanelDsp->alignLayout()->setAlign(PanelImg, platform::Align::None);
     PanelImg->setGeometry(PictureFrame(fitIndex, in));
 }
 
@@ -217,6 +222,8 @@ void TApFormDsp::WebBrowser1BeforeNavigate2(const std::string& url, bool* cancel
 void TApFormDsp::resizeEvent(QResizeEvent* event) {
     platform::Form::resizeEvent(event);
     if (PanelDsp->width() > 0) aspect = static_cast<double>(PanelDsp->height()) / PanelDsp->width();
+    // A picture keeps its fit when the window changes (full screen on or off, the user's sizing).
+    if (pageKind == kKindPicture && !PanelImg->isHidden()) placePicture();
 }
 
 void TApFormDsp::closeEvent(QCloseEvent* event) {

@@ -43,6 +43,7 @@ public:
     double aspect = 1.0;  // PanelDsp height / width
     bool flgFull = false;
     int pageKind = 0;  // of the page on show: 1 URL, 2 HTML file, 3 picture, 4 GIF picture, 5 text
+    int fitIndex = 0;  // the fit rule the picture on show was placed by
 
     // After the main window's start-up: shown with a page list, at the ini geometry.
     void FormCreate(bool pageList, const QRect& geometry);
@@ -65,6 +66,8 @@ protected:
 
 private:
     void showPicture(const std::string& entry, int fitIndex, bool startupFirst);
+    // PanelImg placed by the fit rule for the picture on show in the area as it is now.
+    void placePicture();
     void showGif(const std::string& entry);
     void pageUnreadable(const std::string& entry, const std::string& reason);
     bool WMSysCommand(int command);

@@ -66,6 +66,7 @@ constexpr platform::TColor kButtonGradientEnd = 13032893;
 constexpr platform::TColor kMp3Colour = 12503802;   // the MP3 list's title button
 constexpr platform::TColor kPageColour = 14925779;  // the page list's title button
 constexpr int kReadLimit = 10;
+constexpr int kNameWidth = 120;  // the name of the entry on show, at least
 
 QToolButton* makeSpeedButton(QWidget* parent, const char* name, const std::string& text) {
     auto* button = launcherparts::Named(new QToolButton(parent), name);
@@ -241,7 +242,7 @@ void TApForm1::FormCreate() {
         for (int i = 0; i < 4; ++i)
             CmbSize->addItem(qs(launcherparts::FitName(i)));
         listLayout();
-        resize(8 * buttonWidth + 200, 240);  // the whole bar in view
+        resize(minimumWidth(), 240);  // the whole bar in view
     }
 }
 
@@ -404,27 +405,41 @@ void TApForm1::listLayout() {
     const int b = barHeight;
     PanelMp3->alignLayout()->invalidate();
     state.flgStop = false;
-    int i = 1;
-    for (controls::TplButton* button : {BtnFull, BtnStop, BtnEnd, BtnProg}) {
-        button->setGeometry((w + 5) * (i + 3) + 5, 4, w, h);
-        button->show();
-        ++i;
-    }
-    lblSize->move(5, 8);
+    // Each control at its place in the bar, or just after the one before when the characters of
+    // the size class make that one wider: nothing is cut or overlaps.
+    const auto after = [](const QWidget* left, int gap) { return left->geometry().right() + 1 + gap; };
+    const auto fitWidth = [](const QWidget* control, int width) {
+        return std::max(width, control->sizeHint().width());
+    };
+    // A label stands level with its box (at 8 for the design's small characters).
+    const auto labelTop = [](QLabel* label) {
+        label->adjustSize();
+        return std::max(0, 4 + (18 - label->height()) / 2);
+    };
+    lblSize->move(5, labelTop(lblSize));
     lblSize->show();
-    edtSize->setGeometry(scHeight + 23, 4, 46, 18);
+    edtSize->setGeometry(std::max(scHeight + 23, after(lblSize, 2)), 4, fitWidth(edtSize, 46), 18);
     edtSize->show();
-    btnRepeat->setGeometry(edtSize->geometry().right() + 5, 4, 28, h);
+    btnRepeat->setGeometry(after(edtSize, 5), 4, 28, h);
     btnAway->setGeometry(btnRepeat->x() + 30, 4, 28, h);
-    CmbSize->setGeometry(2 * w + 15, 4, 70, h);
+    CmbSize->setGeometry(std::max(2 * w + 15, after(btnAway, 5)), 4, fitWidth(CmbSize, 70), h);
     CmbSize->show();
-    lblElapse->move(3 * w + 20, 8);
+    lblElapse->move(std::max(3 * w + 20, after(CmbSize, 5)), labelTop(lblElapse));
     lblElapse->show();
-    edtElapse->setGeometry(BtnFull->x() - 48, 4, 44, 18);
+    edtElapse->setGeometry(std::max((w + 5) * 4 + 5 - 48, after(lblElapse, 2)), 4, fitWidth(edtElapse, 44),
+                           18);
     edtElapse->show();
-    const int nameLeft = 8 * w + 45;
-    edtName->setGeometry(nameLeft, 4, std::max(Panel1->width() - nameLeft - 5, 40), 18);
+    int left = std::max((w + 5) * 4 + 5, after(edtElapse, 4));
+    for (controls::TplButton* button : {BtnFull, BtnStop, BtnEnd, BtnProg}) {
+        button->setGeometry(left, 4, w, h);
+        button->show();
+        left += w + 5;
+    }
+    const int nameLeft = std::max(8 * w + 45, after(BtnProg, 5));
+    edtName->setGeometry(nameLeft, 4, std::max(Panel1->width() - nameLeft - 5, kNameWidth), 18);
     edtName->show();
+    // The window is never narrower than its bar.
+    setMinimumWidth(nameLeft + kNameWidth + 5);
     Panel2->setFixedHeight(b);
     if (modFunc == kModList) {
         setWindowTitle(qs(ap00Cmn.titleProg + " - " + target.optParamStr));
@@ -934,8 +949,14 @@ void TApForm1::keyPressEvent(QKeyEvent* event) {
 
 void TApForm1::resizeEvent(QResizeEvent* event) {
     platform::Form::resizeEvent(event);
-    if (mp3Bar_ && height() != barHeight) resize(width(), barHeight);
-    if (edtName->x() > 0) edtName->resize(std::max(Panel1->width() - edtName->x() - 5, 40), 18);
+    if (mp3Bar_) {
+        if (height() != barHeight) resize(width(), barHeight);
+        // The progress bar reaches to the window's right edge.
+        const int left = TimeProgress2->x();
+        TimeProgress2->resize(std::max(Panel1->width() - left - 10, 20), 18);
+    } else if (edtName->x() > 0) {
+        edtName->resize(std::max(Panel1->width() - edtName->x() - 5, kNameWidth), 18);
+    }
 }
 
 void TApForm1::closeEvent(QCloseEvent* event) {

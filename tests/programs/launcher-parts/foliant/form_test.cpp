@@ -36,6 +36,7 @@
 #include "platform/settings/ini_file.h"
 #include "programs/launcher-parts/foliant/fol_main.h"
 #include "tests/platform/media/test_pictures.h"
+#include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::foliant {
@@ -151,6 +152,11 @@ TEST_F(FoliantWindow, FullScreenSpansTheMultiMonScreensAndEscLeavesIt) {
     EXPECT_FALSE(form.flgFull);
     EXPECT_FALSE(form.Panel2->isHidden());
     EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
+    // The picture (twice as wide as high) is placed again in the window's page area: across its
+    // width, half as high.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Panel4->width() < 1024; }, 5000));
+    EXPECT_EQ(form.Panel60->width(), form.Panel4->width());
+    EXPECT_EQ(form.Panel60->height(), form.Panel4->width() / 2);
     // The show runs on: the start button offers to stop it.
     EXPECT_TRUE(form.Timer1.enabled());
     EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("停止"));
@@ -201,6 +207,20 @@ TEST_F(FoliantWindow, StartUpsWithNothingToShowEndCleanlyBesideTheReadMeWindow) 
         EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr);
     }
     EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+TEST_F(FoliantWindow, TheBarShowsEveryControlWholeOnSmallAndLargeScreens) {
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000), QSize(2560, 1440)}) {
+        SCOPED_TRACE(screen.height());
+        useScreen(screen.width(), screen.height());
+        TApForm1& form = start({"-LPag" + list({notes_, a_}), "-Time30"});
+        form.Timer1Timer();  // a text page: its own controls in the bar
+        EXPECT_EQ(sorvane::testing::BarFaults(*form.Panel20), std::vector<std::string>{});
+        form.Timer1Timer();  // a picture page
+        form.apFullScreen(false);
+        EXPECT_EQ(sorvane::testing::BarFaults(*form.Panel20), std::vector<std::string>{});
+        EXPECT_GT(form.edtName->width(), 100);
+    }
 }
 
 TEST_F(FoliantWindow, TextPageWrapAndFontSize) {

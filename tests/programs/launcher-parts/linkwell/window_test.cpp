@@ -30,6 +30,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
+#include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::linkwell {
@@ -211,6 +212,21 @@ TEST_F(LinkwellWindow, SwitchesThatAreNoNumbersAreNamedAndKeepTheirSettings) {
     EXPECT_NE(notices[0].find("-X"), std::string::npos);
     EXPECT_NE(notices[1].find("-Left"), std::string::npos);
     EXPECT_NE(notices[2].find("-Height"), std::string::npos);
+}
+
+TEST_F(LinkwellWindow, TheBarShowsEveryControlWholeAndTheWindowMakesRoomForIt) {
+    const std::string page = dir_.write("one.htm", "<html><body>only</body></html>");
+    const std::string list = dir_.write("show.lurl", page + "\r\n");
+    // The ini's width (600, the default) is narrower than the bar of a list.
+    for (const QSize screen : {QSize(1024, 768), QSize(2560, 1440)}) {
+        for (const std::string& target : {page, list}) {
+            SCOPED_TRACE(target + " " + std::to_string(screen.height()));
+            useScreen(screen.width(), screen.height());
+            TApForm1& form = start({target, "-Time0"});
+            EXPECT_EQ(sorvane::testing::BarFaults(*form.UPanel20), std::vector<std::string>{});
+            EXPECT_GT(form.UedtAdr->width(), 100);  // room for an address
+        }
+    }
 }
 
 TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {

@@ -36,6 +36,7 @@
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "tests/platform/media/test_pictures.h"
 #include "tests/programs/launcher-parts/audio/stub_state.h"
+#include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::vantrope {
@@ -165,6 +166,13 @@ TEST_F(VantropeWindow, AFittedPictureAsTheDisplayWindowDrawsIt) {
     EXPECT_TRUE(near(shot.pixel(200, 350), Qt::black));  // below it
     EXPECT_TRUE(near(shot.pixel(1, 150), Qt::black));    // the margin at the left
 
+    // The window sized anew: the picture keeps its fit in the new area.
+    form.FormDsp->resize(600, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.FormDsp->PanelDsp->size() == QSize(600, 400); }, 5000));
+    EXPECT_EQ(form.FormDsp->PanelImg->geometry(), QRect(3, 50, 600, 300));
+    form.FormDsp->resize(400, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.FormDsp->PanelDsp->size() == QSize(400, 400); }, 5000));
+
     // "固定": the picture's own size in the middle.
     form.FormDsp->showPage(wide, 1, false);
     EXPECT_EQ(form.FormDsp->PanelImg->geometry(), QRect(100, 150, 200, 100));
@@ -201,6 +209,18 @@ TEST_F(VantropeWindow, FullScreenAcrossMonitorsFromTheChosenOne) {
     QTest::keyClick(keys, Qt::Key_Escape);
     EXPECT_FALSE(form.FormDsp->flgFull);
     EXPECT_EQ(form.BtnFull->CaptionA()->Caption(), ansi("全画面"));
+}
+
+TEST_F(VantropeWindow, TheBarShowsEveryControlWholeOnSmallAndLargeScreens) {
+    // The ini's width (400) is narrower than the bar; the characters grow with the screen.
+    write("ini/Vantrope.ini", "[Vantrope]\r\nformWidth=400\r\n");
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000), QSize(2560, 1440)}) {
+        SCOPED_TRACE(screen.height());
+        useScreen(screen.width(), screen.height());
+        TApForm1& form = start({list({a_})});
+        EXPECT_EQ(sorvane::testing::BarFaults(*form.Panel20), std::vector<std::string>{});
+        EXPECT_GT(form.edtName->width(), 100);
+    }
 }
 
 TEST_F(VantropeWindow, TheOtherNamesOnlyStartUpAndShowTheMainWindow) {
