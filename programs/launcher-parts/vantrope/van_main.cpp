@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,9 +237,7 @@ void TApForm1::FormCreate() {
     } else {
         // The other names only start up and show the window as it is built.
         scHeight = lib::CharHeightOf(ap00Cmn.scType);
-        buttonHeight = lib::ButtonHeightOf(scHeight);
-        buttonWidth = lib::ButtonWidthOf(scHeight, 70);
-        barHeight = buttonHeight + 12;
+        barSizes();
         for (int i = 0; i < 4; ++i)
             CmbSize->addItem(qs(launcherparts::FitName(i)));
         listLayout();
@@ -297,9 +296,7 @@ void TApForm1::FormCreateProc() {
     scHeight = lib::CharHeightOf(ap00Cmn.scType);
     setFont(platform::pixelFont(font().family(), scHeight));
     track("P40:scType=" + std::to_string(ap00Cmn.scType) + ",scHeight=" + std::to_string(scHeight));
-    buttonHeight = lib::ButtonHeightOf(scHeight);
-    buttonWidth = lib::ButtonWidthOf(scHeight, 70);
-    barHeight = buttonHeight + 12;
+    barSizes();
 
     const int charSize =
         settings.CharSize > 0
@@ -395,6 +392,19 @@ void TApForm1::startShow() {
     }
 }
 
+void TApForm1::barSizes() {
+    // The sizes of the character height, grown where the characters of the window's font need
+    // more: a caption or a number is never cut.
+    const QFontMetrics metrics(font());
+    int caption = 0;
+    for (const char* text : {"全画面", "元画面", "停止", "再開", "戻る", "終了", "Prog起動"})
+        caption = std::max(caption, metrics.horizontalAdvance(qs(ansi(text))));
+    buttonHeight = std::max(lib::ButtonHeightOf(scHeight), metrics.height() + 2);
+    buttonWidth = std::max(lib::ButtonWidthOf(scHeight, 70), caption + 10);
+    boxHeight = std::max(18, metrics.height() + 4);
+    barHeight = std::max(buttonHeight + 12, boxHeight + 8);
+}
+
 void TApForm1::sysMenuInit() {
     launcherparts::InstallPartWindowMenu(*this, true);
 }
@@ -412,13 +422,13 @@ void TApForm1::listLayout() {
         return std::max(width, control->sizeHint().width());
     };
     // A label stands level with its box (at 8 for the design's small characters).
-    const auto labelTop = [](QLabel* label) {
+    const auto labelTop = [this](QLabel* label) {
         label->adjustSize();
-        return std::max(0, 4 + (18 - label->height()) / 2);
+        return std::max(0, 4 + (boxHeight - label->height()) / 2);
     };
     lblSize->move(5, labelTop(lblSize));
     lblSize->show();
-    edtSize->setGeometry(std::max(scHeight + 23, after(lblSize, 2)), 4, fitWidth(edtSize, 46), 18);
+    edtSize->setGeometry(std::max(scHeight + 23, after(lblSize, 2)), 4, fitWidth(edtSize, 46), boxHeight);
     edtSize->show();
     btnRepeat->setGeometry(after(edtSize, 5), 4, 28, h);
     btnAway->setGeometry(btnRepeat->x() + 30, 4, 28, h);
@@ -427,7 +437,7 @@ void TApForm1::listLayout() {
     lblElapse->move(std::max(3 * w + 20, after(CmbSize, 5)), labelTop(lblElapse));
     lblElapse->show();
     edtElapse->setGeometry(std::max((w + 5) * 4 + 5 - 48, after(lblElapse, 2)), 4, fitWidth(edtElapse, 44),
-                           18);
+                           boxHeight);
     edtElapse->show();
     int left = std::max((w + 5) * 4 + 5, after(edtElapse, 4));
     for (controls::TplButton* button : {BtnFull, BtnStop, BtnEnd, BtnProg}) {
@@ -436,7 +446,7 @@ void TApForm1::listLayout() {
         left += w + 5;
     }
     const int nameLeft = std::max(8 * w + 45, after(BtnProg, 5));
-    edtName->setGeometry(nameLeft, 4, std::max(Panel1->width() - nameLeft - 5, kNameWidth), 18);
+    edtName->setGeometry(nameLeft, 4, std::max(Panel1->width() - nameLeft - 5, kNameWidth), boxHeight);
     edtName->show();
     // The window is never narrower than its bar.
     setMinimumWidth(nameLeft + kNameWidth + 5);
@@ -454,7 +464,11 @@ void TApForm1::mp3BarLayout() {
     mp3Bar_ = true;
     const int w = buttonWidth;
     const int h = buttonHeight;
-    const int half = (w - 5) / 2;
+    // Half a button, or the stop and restart captions' room when that is more.
+    const QFontMetrics metrics(BtnStop->font());
+    const int half = std::max((w - 5) / 2, std::max(metrics.horizontalAdvance(qs(ansi("停止"))),
+                                                    metrics.horizontalAdvance(qs(ansi("再開")))) +
+                                               10);
     for (QWidget* other :
          {static_cast<QWidget*>(BtnFull), static_cast<QWidget*>(BtnEnd), static_cast<QWidget*>(BtnProg),
           static_cast<QWidget*>(CmbSize), static_cast<QWidget*>(lblSize), static_cast<QWidget*>(edtSize),
@@ -955,7 +969,7 @@ void TApForm1::resizeEvent(QResizeEvent* event) {
         const int left = TimeProgress2->x();
         TimeProgress2->resize(std::max(Panel1->width() - left - 10, 20), 18);
     } else if (edtName->x() > 0) {
-        edtName->resize(std::max(Panel1->width() - edtName->x() - 5, kNameWidth), 18);
+        edtName->resize(std::max(Panel1->width() - edtName->x() - 5, kNameWidth), boxHeight);
     }
 }
 

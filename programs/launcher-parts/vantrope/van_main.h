@@ -103,6 +103,7 @@ public:
     int buttonWidth = 70;
     int buttonHeight = 18;
     int barHeight = 30;
+    int boxHeight = 18;  // the number and name boxes of the bar
     int frameWidth = 0;
     int frameHeight = 0;
     bool flgMenu = false;
@@ -158,6 +159,8 @@ private:
     void FormCreateProc();
     void startShow();
     void listLayout();
+    // Button, box and bar sizes from the character height and the window's font.
+    void barSizes();
     void mp3BarLayout();
     void setUpDecoders();
     void timeDisplay();

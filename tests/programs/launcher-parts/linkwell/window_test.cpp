@@ -225,6 +225,8 @@ TEST_F(LinkwellWindow, TheBarShowsEveryControlWholeAndTheWindowMakesRoomForIt) {
             TApForm1& form = start({target, "-Time0"});
             EXPECT_EQ(sorvane::testing::BarFaults(*form.UPanel20), std::vector<std::string>{});
             EXPECT_GT(form.UedtAdr->width(), 100);  // room for an address
+            form.UbtnListClick();                   // "LIST非表示", or back a page
+            EXPECT_EQ(sorvane::testing::BarFaults(*form.UPanel20), std::vector<std::string>{});
         }
     }
 }

@@ -1,12 +1,19 @@
 #pragma once
 // What a user sees of a tool bar: every control that is shown lies inside the bar and inside its
-// window, none covers another, and a label or a drop-down list is wide enough for its text.
+// window, none covers another, and a label, a drop-down list or a button is large enough for its
+// text.
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 #include <string>
 #include <vector>
+
+#include "controls/button/pl_button.h"
+#include "platform/core/cp932.h"
 
 namespace sorvane::testing {
 
@@ -29,6 +36,16 @@ inline std::vector<std::string> BarFaults(const QWidget& bar) {
         const bool text = qobject_cast<const QLabel*>(control) != nullptr ||
                           qobject_cast<const QComboBox*>(control) != nullptr;
         if (text && place.width() < control->sizeHint().width()) faults.push_back(name + ": cut");
+        const bool box = qobject_cast<const QLineEdit*>(control) != nullptr ||
+                         qobject_cast<const QAbstractSpinBox*>(control) != nullptr;
+        if (box && QFontMetrics(control->font()).height() > place.height() - 2)
+            faults.push_back(name + ": text cut");
+        if (const auto* button = qobject_cast<const controls::TplButton*>(control)) {
+            const QFontMetrics metrics(button->font());
+            const int captionWidth = metrics.horizontalAdvance(platform::qs(button->CaptionA()->Caption()));
+            if (captionWidth + 4 > place.width() || metrics.height() > place.height())
+                faults.push_back(name + ": caption cut");
+        }
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             if (shown[j]->geometry().intersects(place))
                 faults.push_back(name + " and " + shown[j]->objectName().toStdString() + " overlap");

@@ -343,6 +343,7 @@ TEST_F(VantropeWindow, ASingleMp3FileGetsItsBarAndEndsWithIt) {
     EXPECT_FALSE(form.TimeProgress2->isHidden());
     EXPECT_FALSE(form.FormDsp->isVisible());
     EXPECT_TRUE(form.btnAway->isChecked());
+    EXPECT_EQ(sorvane::testing::BarFaults(*form.Panel20), std::vector<std::string>{});
     EXPECT_TRUE(called(stub, "ESSetInputName(h," + song + ")"));
     stub.playerMode = ES_MODE_FINISHED;
     form.TimerMp3Timer();
