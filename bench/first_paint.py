@@ -30,7 +30,7 @@ PROGRAMS = {
     "Tessaly": ([], False),
     "Foliant": ([], False),
     "Bellshift": ([], False),
-    "Linkwell": ([], True),
+    "Linkwell": (["-LUrlparam/Linkwell.LUrl"], True),  # without a list it has nothing to show
     "Vantrope": ([], True),
     "Bellmoor": ([], True),
 }
@@ -52,7 +52,9 @@ def main():
     parser.add_argument("--shim", default=os.path.join(cache, "first-paint", "libfirst_paint_shim.so"))
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("programs", nargs="*")
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
+    for name in ("bin", "floor", "web_floor", "shim"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
     if not os.path.exists(args.shim):
         sys.exit("no shim at %s (the first-paint tool builds it on its first run)" % args.shim)
     if "DISPLAY" not in os.environ and "WAYLAND_DISPLAY" not in os.environ:
@@ -84,9 +86,9 @@ def main():
                 a.append(once(program, env, bin_copy))
                 b.append(once(floor, env, bin_copy))
             ratios = [x / y for x, y in zip(a, b)]
-            print("%-10s %6.3f s   %-9s %6.3f s   ratio %.2f  (median of %d pairs)"
+            print("%-10s %6.3f s   %-9s %6.3f s   ratio %.2f  (median of %d pairs; ratios %s)"
                   % (name, statistics.median(a), "web floor" if web else "floor", statistics.median(b),
-                     statistics.median(ratios), args.pairs))
+                     statistics.median(ratios), args.pairs, " ".join("%.2f" % r for r in ratios)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -1,8 +1,9 @@
 #pragma once
 // Subtrees of a folder walk waiting for a thread. A thread that walks hands some of its subtrees
-// over while other threads are idle; the walk is over when every thread is idle and nothing waits.
-// The other threads start when a subtree is first handed over, so a tree that gives nothing away
-// (a chain of folders) is walked without them.
+// over while another thread would take them; the walk is over when every thread is idle and
+// nothing waits. The other threads start one at a time, when a subtree is handed over and no
+// thread is idle, so a small tree takes few of them and a chain of folders (which gives nothing
+// away) none.
 
 #include <atomic>
 #include <condition_variable>
@@ -16,14 +17,16 @@ namespace sorvane::utilities {
 template <typename Task>
 class TaskQueue final {
 public:
-    // `threads` in all, the first one included; `startHelpers` starts the others.
-    TaskQueue(int threads, std::function<void()> startHelpers)
-        : threads_(threads), startHelpers_(std::move(startHelpers)) {}
+    // At most `threads` in all, the first one included; `startHelper(k)` starts the k-th other one
+    // (1, 2, ...), which then takes subtrees until take() says the walk is over.
+    TaskQueue(int threads, std::function<void(int)> startHelper)
+        : threads_(threads), startHelper_(std::move(startHelper)) {}
 
-    // True while an idle thread would take another subtree (or the others are not started yet).
+    // True while a subtree handed over would be taken soon: a thread is idle, or another may start.
     bool wanted() const noexcept {
-        return waiting_.load(std::memory_order_relaxed) < idle_.load(std::memory_order_relaxed) ||
-               (threads_ > 1 && !started_.load(std::memory_order_relaxed));
+        const int waiting = waiting_.load(std::memory_order_relaxed);
+        return waiting < idle_.load(std::memory_order_relaxed) ||
+               (waiting == 0 && started_.load(std::memory_order_relaxed) < threads_ - 1);
     }
     // The start folder's subtree, for the first thread.
     void begin(Task task) {
@@ -31,13 +34,17 @@ public:
         tasks_.push_back(std::move(task));
     }
     void give(Task task) {
+        int start = 0;
         {
             const std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
-            waiting_.store(static_cast<int>(tasks_.size()), std::memory_order_relaxed);
+            const int waiting = static_cast<int>(tasks_.size());
+            waiting_.store(waiting, std::memory_order_relaxed);
+            if (waiting > idle_.load(std::memory_order_relaxed) && started_.load() < threads_ - 1)
+                start = started_.fetch_add(1) + 1;
         }
         ready_.notify_one();
-        if (!started_.exchange(true) && startHelpers_) startHelpers_();
+        if (start > 0) startHelper_(start);
     }
     // A thread that takes no more subtrees (it counts as idle from now on).
     void retire() {
@@ -51,9 +58,9 @@ public:
     bool take(Task& task) {
         std::unique_lock lock(mutex_);
         idle_.fetch_add(1, std::memory_order_relaxed);
-        // Until the others run, the first thread alone decides when the walk is over.
-        const int everyone = started_.load() ? threads_ : 1;
-        while (tasks_.empty() && idle_.load(std::memory_order_relaxed) < everyone)
+        // Every thread started so far (the first one and its helpers) idle, and nothing waits.
+        const auto over = [&] { return tasks_.empty() && idle_.load() >= 1 + started_.load(); };
+        while (tasks_.empty() && !over())
             ready_.wait(lock);
         if (tasks_.empty()) {
             ready_.notify_all();
@@ -68,8 +75,8 @@ public:
 
 private:
     const int threads_;
-    std::function<void()> startHelpers_;
-    std::atomic<bool> started_{false};
+    std::function<void(int)> startHelper_;
+    std::atomic<int> started_{0};  // helpers started (changed under the mutex)
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;

@@ -328,9 +328,11 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
     std::vector<std::unique_ptr<Walker>> walkers;
     {
         std::vector<std::jthread> helpers;
-        TaskQueue queue(limits.threads, [&] {
-            for (int i = 1; i < limits.threads; ++i)
-                helpers.emplace_back([&walker = *walkers[i]] { walker.run(); });
+        // Each helper has its own place: they may be started from any walking thread.
+        helpers.resize(static_cast<std::size_t>(limits.threads));
+        TaskQueue queue(limits.threads, [&](int k) {
+            helpers[static_cast<std::size_t>(k)] =
+                std::jthread([&walker = *walkers[static_cast<std::size_t>(k)]] { walker.run(); });
         });
         for (int i = 0; i < limits.threads; ++i) {
             walkers.push_back(
