@@ -45,6 +45,8 @@
 #include "platform/gui/window_menu.h"
 #include "platform/process/command_line.h"
 #include "platform/process/starter.h"
+#include "platform/shell/folder_lister.h"
+#include "platform/shell/shell_namespace.h"
 #include "programs/tessaly/ap_cmn.h"
 #include "programs/tessaly/rename_core.h"
 #include "programs/tessaly/rename_plan.h"
@@ -190,6 +192,7 @@ void TApNameForm1::buildControls() {
     DirTree2 = new controls::TDirTreeView(SplitterDir);
     DirTree2->setObjectName(QStringLiteral("DirTree2"));
     FileListBox1 = new platform::ListBox(SplitterDir);
+    fileLister_ = new platform::FolderLister(this);
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
     memoPath = new platform::Memo(Splitter1);
     memoPath->setObjectName(QStringLiteral("memoPath"));
@@ -612,25 +615,26 @@ void TApNameForm1::BtnClearClick() {
 
 void TApNameForm1::showFiles(const std::string& folder) {
     fileListFolder_ = folder;
+    const int generation = ++fileListGeneration_;
     FileListBox1->clear();
     FileListBox1Change();
     if (folder.empty()) return;
-    std::vector<platform::DirEntry> entries;
-    try {
-        entries = platform::listFolderSorted(folder);
-    } catch (const std::exception&) {
-        return;  // a folder that cannot be read shows no files
-    }
-    for (const platform::DirEntry& entry : entries) {
-        if (entry.name.empty() || entry.name[0] == '.') continue;  // hidden files are not offered
-        bool isFile = entry.type == platform::EntryType::File;
-        if (entry.type == platform::EntryType::Symlink) {
-            const std::optional<platform::FileInfo> info = platform::fileInfo(folder + "/" + entry.name);
-            isFile = !info || info->type != platform::EntryType::Directory;
-        }
-        if (isFile) FileListBox1->addItem(qs(entry.name));
-    }
-    FileListBox1Change();
+    platform::ShellNamespace& space = platform::shellNamespace();
+    const std::optional<platform::ItemPath> item = space.parse(folder);
+    if (!item) return;
+    // The folder's files (links to files among them; hidden ones and folders left out) in the
+    // folders' name order. A folder on a share that does not answer leaves the list empty until its
+    // answer comes; the window goes on meanwhile.
+    platform::FolderLister::Request request;
+    request.folder = *item;
+    request.flags = platform::shcontf::NonFolders;
+    request.sortColumn = 0;
+    fileLister_->list(space, request, [this, generation](const platform::FolderLister::Result& result) {
+        if (generation != fileListGeneration_ || !result) return;  // a later folder, or none readable
+        for (const platform::ShellItemInfo& info : *result)
+            FileListBox1->addItem(qs(info.displayName));
+        FileListBox1Change();
+    });
 }
 
 void TApNameForm1::DirTree2Change(QTreeWidgetItem* node) {

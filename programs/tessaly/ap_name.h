@@ -36,6 +36,7 @@ class TEd09Form1;
 }  // namespace sorvane::editor
 
 namespace sorvane::platform {
+class FolderLister;
 class ImageButton;
 class ListBox;
 class Memo;
@@ -123,6 +124,8 @@ public:
     void btnDispExtClick();
     void DirTree2Change(QTreeWidgetItem* node);
     void DirTree2Click();
+    // Shows the files of `folder` in the file list: at once, or when a slow folder answers.
+    void showFiles(const std::string& folder);
     void FileListBox1Change();
     void btnNewClick();
     void edtSizeChange();
@@ -182,7 +185,6 @@ private:
     void placePanes(int dirWidth, int pathWidth);
     void appendPath(const std::string& path);
     void pathsAdded();
-    void showFiles(const std::string& folder);
     void showPaths();
     // Re-derive rule: every name from its path; the count message when the lists differ.
     void rederive();
@@ -197,7 +199,9 @@ private:
     std::optional<NameFormHost> host_;      // set for the hosted window
     std::string renameCaption_ = "ReName";  // caption of the rename boxes
     std::string fileListFolder_;
-    QTreeWidgetItem* dirNode_ = nullptr;  // the tree node last chosen that has a file-system path
+    platform::FolderLister* fileLister_ = nullptr;  // lists the file list's folder off the window thread
+    int fileListGeneration_ = 0;                    // an answer for an earlier folder is dropped
+    QTreeWidgetItem* dirNode_ = nullptr;            // the tree node last chosen that has a file-system path
     int memoPathStRow = 0;
     int memoPathEndRow = 0;
     bool memoPathSelected_ = false;

@@ -43,6 +43,8 @@
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
 #include "platform/settings/ini_file.h"
+#include "platform/shell/fake_namespace.h"
+#include "platform/shell/folder_lister.h"
 #include "platform/shell/system_namespace.h"
 #include "programs/tessaly/ap_name.h"
 #include "programs/tessaly/rename_core.h"
@@ -165,6 +167,38 @@ TEST_F(TessalyWindow, AFirstStartOnALargerScreenHasRoomForEveryButton) {
     // The second start reads the file the first one wrote and looks the same.
     TApNameForm1& again = startOnWork({});
     EXPECT_EQ(again.width(), 9 * 71 + 40);
+}
+
+TEST_F(TessalyWindow, AFolderThatDoesNotAnswerLeavesTheWindowGoingAndItsFilesComeLater) {
+    TApNameForm1& form = startOnWork({"a.txt"});
+    // A share whose listing is held: the window does not wait for it.
+    platform::FakeNamespace share;
+    const platform::ItemPath folder = share.addFolder(platform::ItemPath(), "share");
+    share.update(folder, [](platform::FakeNamespace::Entry& e) { e.path = "/share"; });
+    platform::FakeNamespace::Entry file;
+    file.path = "/share/late.txt";
+    share.add(folder.concat(platform::ItemPath::single(platform::ItemKind::Entry, "late.txt")), file);
+    share.addFolder(folder, "sub");
+    const platform::ScopedShellNamespace scoped(share);
+    const long long grace = platform::FolderLister::gracePeriod();
+    platform::FolderLister::setGracePeriod(0);
+    share.holdListings(folder);
+    form.showFiles("/share");
+    EXPECT_TRUE(fileList(form).empty());
+    EXPECT_FALSE(form.btnAddFile->isEnabled());
+    share.releaseListings(folder);
+    QTRY_COMPARE(form.FileListBox1->count(), 1);
+    EXPECT_EQ(fileList(form), (Lines{"late.txt"}));
+    EXPECT_TRUE(form.btnAddFile->isEnabled());
+    // An answer for a folder left meanwhile is dropped.
+    share.holdListings(folder);
+    form.showFiles("/share");
+    form.showFiles("");
+    share.releaseListings(folder);
+    QTRY_COMPARE(share.heldListings(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fileList(form).empty());
+    platform::FolderLister::setGracePeriod(grace);
 }
 
 TEST_F(TessalyWindow, SettingsAndSwitchesShapeTheWindow) {
