@@ -80,16 +80,17 @@ void AppendRunListText(std::string_view text, const RunListReading& reading, std
     }
 }
 
-bool AppendRunListFile(const std::string& path, const RunListReading& reading, std::vector<RunRow>& rows) {
-    if (!IsRunListFile(path)) return false;
+std::string ReadRunListBytes(const std::string& path) {
     if (const auto info = platform::fileInfo(path); info && info->size > kMaxRunListBytes)
         throw platform::IoError(
             "Run list too large \"" + path + "\": more than " + std::to_string(kMaxRunListBytes) + " bytes",
             EFBIG);
-    const std::string text = platform::readFileBytes(path);
-    if (static_cast<std::int64_t>(text.size()) > kMaxRunListBytes)
-        throw platform::IoError("Run list too large \"" + path + "\"", EFBIG);
-    AppendRunListText(text, reading, rows);
+    return platform::readFileBytes(path, static_cast<std::uint64_t>(kMaxRunListBytes));
+}
+
+bool AppendRunListFile(const std::string& path, const RunListReading& reading, std::vector<RunRow>& rows) {
+    if (!IsRunListFile(path)) return false;
+    AppendRunListText(ReadRunListBytes(path), reading, rows);
     return true;
 }
 

@@ -46,6 +46,10 @@ void AppendRunListText(std::string_view text, const RunListReading& reading, std
 // Lists larger than this are not read (a run list of a hundred thousand rows is far below it).
 inline constexpr std::int64_t kMaxRunListBytes = 4 << 20;
 
+// The bytes of the list at `path`. A list that cannot be read, or is larger than
+// kMaxRunListBytes, raises IoError.
+std::string ReadRunListBytes(const std::string& path);
+
 // cmnCsvAppend: appends the rows of the list at `path` (code page 932). A file with another
 // extension is not read (false). A list that cannot be read, or is larger than kMaxRunListBytes,
 // raises IoError; rows stay as they were.

@@ -13,6 +13,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
+#include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/editctl/tree_view.h"
 #include "platform/gui/buttons.h"
@@ -135,7 +136,16 @@ void TApStartForm1::resizeEvent(QResizeEvent* event) {
 bool TApStartForm1::cmnCsvAppend(const std::string& path) {
     lib::TraceScope scope(lib::ap00Cmn.objParts, "cmnCsvAppend()");
     ToolTrack("P10:aPathCsv=" + path);
-    const bool read = AppendStartList(path, rows_);
+    bool read = false;
+    try {
+        read = AppendStartList(path, rows_);
+    } catch (const platform::IoError& e) {
+        // Said once the window is up; the tree stays empty.
+        QMetaObject::invokeMethod(
+            this,
+            [text = quaymark::UnreadableListsMessage({{path, e.message()}})] { platform::information(text); },
+            Qt::QueuedConnection);
+    }
     if (read) {
         ToolTrack("P20:j[" + std::to_string(rows_.size() + 1) + "],txt[" +
                   (rows_.empty() ? std::string() : rows_.back().title) + "]");

@@ -22,7 +22,7 @@ void AppendStartListText(std::string_view text, std::vector<quaymark::RunRow>& r
 
 bool AppendStartList(const std::string& path, std::vector<quaymark::RunRow>& rows) {
     if (!IsStartListFile(path) || !platform::fileExists(path)) return false;
-    AppendStartListText(platform::readFileBytes(path), rows);
+    AppendStartListText(quaymark::ReadRunListBytes(path), rows);
     return true;
 }
 

@@ -17,7 +17,8 @@ bool IsStartListFile(std::string_view path);
 // Appends the rows of a list text.
 void AppendStartListText(std::string_view text, std::vector<quaymark::RunRow>& rows);
 
-// cmnCsvAppend: false (nothing read) for another extension or a path that is no readable file.
+// cmnCsvAppend: false (nothing read) for another extension or a path that is no file; a list that
+// cannot be read or is too large raises IoError (as the launcher's lists).
 bool AppendStartList(const std::string& path, std::vector<quaymark::RunRow>& rows);
 
 }  // namespace sorvane::calmira

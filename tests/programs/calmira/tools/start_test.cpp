@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 #include "grid/str_col_grid.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "platform/app/scripted_dialogs.h"
@@ -230,6 +232,17 @@ protected:
         return h;
     }
 };
+
+TEST_F(StartWindow, AListTooLargeToReadIsToldAndTheTreeStaysEmpty) {
+    settings_.startZcsv = dir_.write("huge.zcsv", std::string(quaymark::kMaxRunListBytes + 1, 'x'));
+    TApStartForm1 form(host());
+    EXPECT_EQ(form.TreeView1->topLevelItemCount(), 0);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(
+        dialogs_.messages()[0].text.rfind(ansi("実行リストを読めません") + "\r\n" + settings_.startZcsv, 0),
+        0u);
+}
 
 TEST_F(StartWindow, TreeOfHeadingsAndRowsAndDoubleClickRuns) {
     settings_.startZcsv = dir_.write("list.zcsv",
