@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <algorithm>
 
 #include "platform/core/cp932.h"
 #include "platform/gui/actions.h"
@@ -59,6 +62,37 @@ PartFrame BuildPartFrame(QWidget& window, const char* prefix, std::function<void
     menu.panel20 = panel(menu.panel2, "Panel20", platform::clInfoBk);
     menu.panel2->addAligned(menu.panel20, platform::Align::Client);
     return menu;
+}
+
+PanelSplitter::PanelSplitter(QWidget* parent, QWidget* neighbour, int minimum)
+    : QWidget(parent), neighbour_(neighbour), minimum_(minimum) {
+    resize(3, height());
+    setCursor(Qt::SplitHCursor);
+}
+
+void PanelSplitter::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    dragging_ = true;
+    pressX_ = event->globalPosition().toPoint().x();
+    startWidth_ = neighbour_->width();
+}
+
+void PanelSplitter::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) return QWidget::mouseMoveEvent(event);
+    QWidget* parent = parentWidget();
+    // The panel on the right grows as the bar moves left; one on the left as it moves right.
+    const int moved = event->globalPosition().toPoint().x() - pressX_;
+    const bool onTheRight = neighbour_->x() > x();
+    const int largest = std::max(minimum_, parent->width() - width() - minimum_);
+    const int wanted = std::clamp(startWidth_ + (onTheRight ? -moved : moved), minimum_, largest);
+    if (wanted == neighbour_->width()) return;
+    neighbour_->resize(wanted, neighbour_->height());
+    if (QLayout* layout = parent->layout()) layout->setGeometry(parent->rect());
+}
+
+void PanelSplitter::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
 }
 
 FullScreenEscape::FullScreenEscape(QWidget& window, std::function<void()> leave)

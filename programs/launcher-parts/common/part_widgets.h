@@ -5,13 +5,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "platform/app/colors.h"
 
 class QAction;
 class QMenuBar;
-class QWidget;
+class QMouseEvent;
 
 namespace sorvane::platform {
 class AlignLayout;
@@ -47,6 +48,26 @@ struct PartFrame {
 // Builds the frame; the panels are named with `prefix` ("UPanel1" for the prefix "U"); `onMenu`
 // runs for the action acMenu (Ctrl+M).
 PartFrame BuildPartFrame(QWidget& window, const char* prefix, std::function<void()> onMenu);
+
+// The splitter between a window's aligned panels: a thin bar beside `neighbour` (a panel aligned
+// to the same side of the same parent) that the user drags to make that panel wider or narrower.
+// The panel keeps at least `minimum` pixels and leaves the other side as much.
+class PanelSplitter final : public QWidget {
+public:
+    PanelSplitter(QWidget* parent, QWidget* neighbour, int minimum = 40);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* neighbour_;
+    int minimum_;
+    bool dragging_ = false;
+    int pressX_ = 0;
+    int startWidth_ = 0;
+};
 
 // Esc leaves full screen wherever the focus is in `window`, a web page included (it takes the
 // keys itself otherwise, and a window that is not active gets no shortcuts). Off at first: the

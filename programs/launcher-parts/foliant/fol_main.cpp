@@ -136,8 +136,8 @@ void TApForm1::buildControls() {
     Panel5 = launcherparts::MakePanel(Panel3, "Panel5");
     Panel5->resize(kListWidth, Panel5->height());
     Panel3->addAligned(Panel5, platform::Align::Right);
-    Splitter1 = launcherparts::Named(new QWidget(Panel3), "Splitter1");
-    Splitter1->resize(3, Splitter1->height());
+    // The bar between the panels: dragged, it makes the list wider or narrower.
+    Splitter1 = launcherparts::Named(new launcherparts::PanelSplitter(Panel3, Panel5), "Splitter1");
     Panel3->addAligned(Splitter1, platform::Align::Right);
     Panel4 = launcherparts::MakePanel(Panel3, "Panel4");
     Panel3->addAligned(Panel4, platform::Align::Client);
@@ -668,7 +668,8 @@ void TApForm1::apResize(int reason) {
     if (edtName->x() > 0) edtName->resize(std::max(width() - edtName->x() - 9, kNameWidth), 18);
     if (auto* layout = Panel1->alignLayout()) layout->invalidate();
     if (auto* layout = Panel3->alignLayout()) layout->setGeometry(Panel3->rect());
-    const int panelWidth = flgList ? Panel3->width() - Splitter1->width() - kListWidth : Panel3->width();
+    // The list keeps the width the splitter gave it (215 at first).
+    const int panelWidth = flgList ? Panel3->width() - Splitter1->width() - Panel5->width() : Panel3->width();
     const int panelHeight = std::max(Panel4->height(), 1);
     panelRatio = static_cast<double>(std::max(panelWidth, 1)) / panelHeight;
 }

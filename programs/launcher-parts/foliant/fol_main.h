@@ -30,7 +30,8 @@ class TEd09Form1;
 
 namespace sorvane::launcherparts {
 class FullScreenEscape;
-}
+class PanelSplitter;
+}  // namespace sorvane::launcherparts
 
 namespace sorvane::platform {
 class FullScreen;
@@ -62,7 +63,7 @@ public:
     platform::Panel* Panel3 = nullptr;
     platform::Panel* Panel4 = nullptr;
     platform::Panel* Panel5 = nullptr;
-    QWidget* Splitter1 = nullptr;
+    launcherparts::PanelSplitter* Splitter1 = nullptr;
     platform::Panel* Panel60 = nullptr;
     platform::PictureView* Image1 = nullptr;
     platform::Panel* Panel30 = nullptr;

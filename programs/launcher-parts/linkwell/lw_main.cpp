@@ -113,8 +113,8 @@ void TApForm1::buildControls() {
     UPanel5 = launcherparts::MakePanel(UPanel3, "UPanel5");
     UPanel5->resize(kListWidth, UPanel5->height());
     UPanel3->addAligned(UPanel5, platform::Align::Right);
-    USplitter1 = launcherparts::Named(new QWidget(UPanel3), "USplitter1");
-    USplitter1->resize(3, USplitter1->height());
+    // The bar between the panels: dragged, it makes the list wider or narrower.
+    USplitter1 = launcherparts::Named(new launcherparts::PanelSplitter(UPanel3, UPanel5), "USplitter1");
     UPanel3->addAligned(USplitter1, platform::Align::Right);
     UPanel4 = launcherparts::MakePanel(UPanel3, "UPanel4", platform::clBlack);
     UPanel3->addAligned(UPanel4, platform::Align::Client);
@@ -465,7 +465,7 @@ void TApForm1::apFullScreen(bool on) {
 }
 
 void TApForm1::apResize() {
-    UPanel5->resize(kListWidth, UPanel5->height());
+    // The list keeps the width the splitter gave it (215 at first).
     UPanel5->setVisible(flgList);
     USplitter1->setVisible(flgList);
     if (auto* layout = UPanel3->alignLayout()) layout->setGeometry(UPanel3->rect());

@@ -28,7 +28,8 @@ class TEd09Form1;
 
 namespace sorvane::launcherparts {
 class FullScreenEscape;
-}
+class PanelSplitter;
+}  // namespace sorvane::launcherparts
 
 namespace sorvane::platform {
 class FullScreen;
@@ -68,7 +69,7 @@ public:
     QLineEdit* UedtAdr = nullptr;
     platform::Panel* UPanel3 = nullptr;
     platform::Panel* UPanel4 = nullptr;
-    QWidget* USplitter1 = nullptr;
+    launcherparts::PanelSplitter* USplitter1 = nullptr;
     platform::Panel* UPanel5 = nullptr;
     platform::Panel* UPanel6 = nullptr;
     platform::WebView* WebBrowser1 = nullptr;

@@ -167,8 +167,8 @@ void TApForm1::buildControls() {
 
     PanelPag = launcherparts::MakePanel(Panel3, "PanelPag");
     Panel3->addAligned(PanelPag, platform::Align::Right);
-    Splitter1 = launcherparts::Named(new QWidget(Panel3), "Splitter1");
-    Splitter1->resize(3, Splitter1->height());
+    // The bar between the panels: dragged, it makes the list wider or narrower.
+    Splitter1 = launcherparts::Named(new launcherparts::PanelSplitter(Panel3, PanelPag), "Splitter1");
     Panel3->addAligned(Splitter1, platform::Align::Right);
     PanelMp3 = launcherparts::MakePanel(Panel3, "PanelMp3");
     Panel3->addAligned(PanelMp3, platform::Align::Client);

@@ -33,6 +33,10 @@ namespace sorvane::editor {
 class TEd09Form1;
 }
 
+namespace sorvane::launcherparts {
+class PanelSplitter;
+}
+
 namespace sorvane::platform {
 class ListBox;
 class MenuBarToggle;
@@ -79,7 +83,7 @@ public:
     controls::TplButton* pbtnMp3 = nullptr;
     platform::ProgressBar* TimeProgress1 = nullptr;
     platform::ListBox* ListMp3 = nullptr;
-    QWidget* Splitter1 = nullptr;
+    launcherparts::PanelSplitter* Splitter1 = nullptr;
     platform::Panel* PanelPag = nullptr;
     controls::TplButton* pbtnPag = nullptr;
     platform::ListBox* ListPag = nullptr;

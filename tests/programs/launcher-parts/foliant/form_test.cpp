@@ -34,6 +34,7 @@
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
 #include "platform/settings/ini_file.h"
+#include "programs/launcher-parts/common/part_widgets.h"
 #include "programs/launcher-parts/foliant/fol_main.h"
 #include "tests/platform/media/test_pictures.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
@@ -221,6 +222,31 @@ TEST_F(FoliantWindow, TheBarShowsEveryControlWholeOnSmallAndLargeScreens) {
         EXPECT_EQ(sorvane::testing::BarFaults(*form.Panel20), std::vector<std::string>{});
         EXPECT_GT(form.edtName->width(), 100);
     }
+}
+
+TEST_F(FoliantWindow, TheSplitterMakesTheListWiderAndTheWidthStays) {
+    TApForm1& form = start({"-LPag" + list({a_, b_}), "-Time30"});
+    form.ListDspSet(true);
+    ASSERT_TRUE(form.Splitter1->isVisible());
+    const int before = form.Panel5->width();
+    const QPoint grip(1, form.Splitter1->height() / 2);
+    QTest::mousePress(form.Splitter1, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(form.Splitter1, grip - QPoint(60, 0));
+    QTest::mouseRelease(form.Splitter1, Qt::LeftButton, {}, grip - QPoint(60, 0));
+    EXPECT_EQ(form.Panel5->width(), before + 60);
+    EXPECT_EQ(form.Splitter1->geometry().right() + 1, form.Panel5->x());
+    EXPECT_EQ(form.Panel4->geometry().right() + 1, form.Splitter1->x());
+    // The window sized anew keeps the list's width.
+    form.resize(form.width() + 40, form.height());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form.Panel5->x() + form.Panel5->width() == form.Panel3->width(); }));
+    EXPECT_EQ(form.Panel5->width(), before + 60);
+    // Never wider than the page area leaves room for.
+    QTest::mousePress(form.Splitter1, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(form.Splitter1, grip - QPoint(5000, 0));
+    QTest::mouseRelease(form.Splitter1, Qt::LeftButton, {}, grip - QPoint(5000, 0));
+    EXPECT_GT(form.Panel4->width(), 0);
+    EXPECT_LT(form.Panel5->width(), form.Panel3->width());
 }
 
 TEST_F(FoliantWindow, TextPageWrapAndFontSize) {

@@ -29,6 +29,7 @@
 #include "platform/process/recording_backend.h"
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
+#include "programs/launcher-parts/common/part_widgets.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/program_window.h"
@@ -229,6 +230,23 @@ TEST_F(LinkwellWindow, TheBarShowsEveryControlWholeAndTheWindowMakesRoomForIt) {
             EXPECT_EQ(sorvane::testing::BarFaults(*form.UPanel20), std::vector<std::string>{});
         }
     }
+}
+
+TEST_F(LinkwellWindow, TheSplitterMakesTheListNarrowerAndTheWidthStays) {
+    const std::string page = dir_.write("one.htm", "<html><body>only</body></html>");
+    TApForm1& form = start({dir_.write("show.lurl", page + "\r\n"), "-Time30"});
+    form.UbtnListClick();
+    ASSERT_TRUE(form.USplitter1->isVisible());
+    const int before = form.UPanel5->width();
+    const QPoint grip(1, 10);
+    QTest::mousePress(form.USplitter1, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(form.USplitter1, grip + QPoint(50, 0));
+    QTest::mouseRelease(form.USplitter1, Qt::LeftButton, {}, grip + QPoint(50, 0));
+    EXPECT_EQ(form.UPanel5->width(), before - 50);
+    form.resize(form.width() + 30, form.height());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form.UPanel5->x() + form.UPanel5->width() == form.UPanel3->width(); }));
+    EXPECT_EQ(form.UPanel5->width(), before - 50);
 }
 
 TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {

@@ -32,6 +32,7 @@
 #include "platform/plugin/shared_library.h"
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
+#include "programs/launcher-parts/common/part_widgets.h"
 #include "programs/launcher-parts/vantrope/van_dsp.h"
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "tests/platform/media/test_pictures.h"
@@ -261,6 +262,15 @@ TEST_F(VantropeWindow, Mp3ListPlaysFileByFileAndTheLastSideEndsTheProgram) {
     EXPECT_EQ(form.TimeProgress1->max(), 5000);
     EXPECT_TRUE(form.state.flgMp3Side);  // the controls act on the MP3 list
     EXPECT_FALSE(form.CmbSize->isEnabled());
+
+    // The bar between the lists gives the page list more room.
+    ASSERT_TRUE(form.Splitter1->isVisible());
+    const int pageListWidth = form.PanelPag->width();
+    QTest::mousePress(form.Splitter1, Qt::LeftButton, {}, QPoint(1, 10));
+    QTest::mouseMove(form.Splitter1, QPoint(-29, 10));
+    QTest::mouseRelease(form.Splitter1, Qt::LeftButton, {}, QPoint(-29, 10));
+    EXPECT_EQ(form.PanelPag->width(), pageListWidth + 30);
+    EXPECT_EQ(form.PanelMp3->geometry().right() + 1, form.Splitter1->x());
 
     // Playing: the bar follows the position.
     stub.playerMode = ES_MODE_PLAYING;
