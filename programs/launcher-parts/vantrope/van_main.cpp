@@ -3,14 +3,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QTimer>
 #include <QToolButton>
+#include <QtMath>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <utility>
 
@@ -69,16 +75,52 @@ constexpr platform::TColor kPageColour = 14925779;  // the page list's title but
 constexpr int kReadLimit = 10;
 constexpr int kNameWidth = 120;  // the name of the entry on show, at least
 
+// A filled arrowhead with its tip at `tip`, pointing along the unit vector `along`.
+void drawArrowhead(QPainter& painter, QPointF tip, QPointF along, double size) {
+    const QPointF across(-along.y(), along.x());
+    const QPointF base = tip - along * size;
+    painter.drawPolygon(QPolygonF({tip, base + across * (size * 0.6), base - across * (size * 0.6)}));
+}
+
+// The speed buttons' pictures in the text colour: an arrow going round for "繰返" (round and
+// round), an arrow against a bar for "一巡" (once to the end).
+QIcon speedGlyph(bool repeat, const QColor& colour, int size) {
+    // Drawn on a grid of 32 at the size shown.
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    QPen pen(colour, 4.0);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(colour);
+    if (repeat) {
+        // Round from 60 degrees to 340 degrees (counter-clockwise), the head going on upwards.
+        const QPointF centre(16, 16);
+        const double radius = 11;
+        painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 60 * 16,
+                        280 * 16);
+        const double end = qDegreesToRadians(340.0);
+        const QPointF at = centre + QPointF(std::cos(end), -std::sin(end)) * radius;
+        drawArrowhead(painter, at + QPointF(-std::sin(end), -std::cos(end)) * 7,
+                      QPointF(-std::sin(end), -std::cos(end)), 11);
+    } else {
+        painter.drawLine(QPointF(3, 16), QPointF(16, 16));
+        drawArrowhead(painter, QPointF(25, 16), QPointF(1, 0), 11);
+        painter.drawLine(QPointF(29, 5), QPointF(29, 27));
+    }
+    return QIcon(pixmap);
+}
+
+// A speed button with its picture; the word is its hint.
 QToolButton* makeSpeedButton(QWidget* parent, const char* name, const std::string& text) {
     auto* button = launcherparts::Named(new QToolButton(parent), name);
     button->setText(qs(text));
     button->setToolTip(qs(text));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setCheckable(true);
     button->setAutoRaise(false);
-    // Two characters in a button the size of a glyph.
-    QFont small = button->font();
-    small.setPixelSize(10);
-    button->setFont(small);
     return button;
 }
 
@@ -405,6 +447,17 @@ void TApForm1::barSizes() {
     barHeight = std::max(buttonHeight + 12, boxHeight + 8);
 }
 
+void TApForm1::placeSpeedButtons(int left) {
+    btnRepeat->setGeometry(left, 4, 28, buttonHeight);
+    btnAway->setGeometry(left + 30, 4, 28, buttonHeight);
+    // Their pictures as large as the buttons allow.
+    const int glyph = std::max(buttonHeight - 4, 8);
+    for (QToolButton* speed : {btnRepeat, btnAway}) {
+        speed->setIcon(speedGlyph(speed == btnRepeat, speed->palette().color(QPalette::ButtonText), glyph));
+        speed->setIconSize(QSize(glyph, glyph));
+    }
+}
+
 void TApForm1::sysMenuInit() {
     launcherparts::InstallPartWindowMenu(*this, true);
 }
@@ -430,8 +483,7 @@ void TApForm1::listLayout() {
     lblSize->show();
     edtSize->setGeometry(std::max(scHeight + 23, after(lblSize, 2)), 4, fitWidth(edtSize, 46), boxHeight);
     edtSize->show();
-    btnRepeat->setGeometry(after(edtSize, 5), 4, 28, h);
-    btnAway->setGeometry(btnRepeat->x() + 30, 4, 28, h);
+    placeSpeedButtons(after(edtSize, 5));
     CmbSize->setGeometry(std::max(2 * w + 15, after(btnAway, 5)), 4, fitWidth(CmbSize, 70), h);
     CmbSize->show();
     lblElapse->move(std::max(3 * w + 20, after(CmbSize, 5)), labelTop(lblElapse));
@@ -474,8 +526,7 @@ void TApForm1::mp3BarLayout() {
           static_cast<QWidget*>(CmbSize), static_cast<QWidget*>(lblSize), static_cast<QWidget*>(edtSize),
           static_cast<QWidget*>(lblElapse), static_cast<QWidget*>(edtElapse), static_cast<QWidget*>(edtName)})
         other->hide();
-    btnRepeat->setGeometry(5, 4, 28, h);
-    btnAway->setGeometry(btnRepeat->x() + 30, 4, 28, h);
+    placeSpeedButtons(5);
     BtnStop->setGeometry(btnAway->x() + 30, 4, half, h);
     BtnStop->show();
     Panel2->setFixedHeight(barHeight);

@@ -165,6 +165,8 @@ private:
     void listLayout();
     // Button, box and bar sizes from the character height and the window's font.
     void barSizes();
+    // btnRepeat at `left`, btnAway beside it.
+    void placeSpeedButtons(int left);
     void mp3BarLayout();
     void setUpDecoders();
     void timeDisplay();

@@ -221,6 +221,15 @@ TEST_F(VantropeWindow, TheBarShowsEveryControlWholeOnSmallAndLargeScreens) {
         TApForm1& form = start({list({a_})});
         EXPECT_EQ(sorvane::testing::BarFaults(*form.Panel20), std::vector<std::string>{});
         EXPECT_GT(form.edtName->width(), 100);
+        // The speed buttons show two different pictures of their size; their words are the hints.
+        const QSize glyph = form.btnRepeat->iconSize();
+        EXPECT_GE(glyph.height(), form.btnRepeat->height() - 6);
+        const QImage repeat = form.btnRepeat->icon().pixmap(glyph).toImage();
+        const QImage once = form.btnAway->icon().pixmap(glyph).toImage();
+        EXPECT_FALSE(repeat.isNull());
+        EXPECT_NE(repeat, once);
+        EXPECT_EQ(platform::fromQString(form.btnRepeat->toolTip()), ansi("繰返"));
+        EXPECT_EQ(platform::fromQString(form.btnAway->toolTip()), ansi("一巡"));
     }
 }
 
