@@ -1,21 +1,26 @@
 // Arbitrary bytes as the play lists of the launcher family, read by each program's rules.
 //  - the input, split at zero bytes, becomes up to four lists (a.zlnk, b.lpag, c.lurl, d.lmp3)
-//    in a scratch folder that also holds a picture, an MP3 file, a page and a folder with a list;
-//    lines may name any of them, relatively or with "|" and "[CMD]";
-//  - each program's reader starts at a.zlnk and at the folder, with small bounds.
+//    in a folder tree held in memory that also holds a picture, an MP3 file, a media file, a
+//    page, a folder with a list of its own and a link back up to the top (a loop), a dangling
+//    link, a list that is no regular file and one that cannot be read; lines may name any of
+//    them, relatively (from the top folder), with "\" or ".." in them, with "|" and "[CMD]";
+//  - each program's reader starts at a.zlnk and at the top folder, with small bounds.
 // The bounds hold, every entry is of a kind the program takes, and only Vantrope runs commands.
-
-#include <unistd.h>
+// The tree in memory keeps every run free of file I/O, so the time a run is given reads many
+// more inputs; the disk's own layer is the readers' tests' matter.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "programs/launcher-parts/common/play_lists.h"
 
 namespace lp = sorvane::launcherparts;
@@ -27,46 +32,189 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-// The scratch folder, removed when the run ends.
-struct Scratch {
-    std::string path;
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+constexpr std::string_view kTop = "/s";  // the current folder: relative lines start here
+constexpr int kMostLinks = 16;           // links followed in one path, as the system's own bound
+
+// A folder tree in memory: folders list their entries in the order they were made.
+class MemoryFiles final : public lp::ReaderFiles {
+public:
+    enum class Kind { File, Folder, Link, Pipe };
+
+    void add(const std::string& path, Kind kind, std::string bytes = {}, bool readable = true) {
+        const auto slash = path.rfind('/');
+        Node& node = nodes_[path];
+        node.kind = kind;
+        node.bytes = std::move(bytes);
+        node.readable = readable;
+        node.inode = static_cast<ino_t>(nodes_.size());
+        if (slash != 0 && slash != std::string::npos) nodes_[path.substr(0, slash)].children.push_back(path);
+        if (slash == 0) nodes_["/"].children.push_back(path);
     }
+    void setBytes(const std::string& path, std::string_view bytes) {
+        nodes_[path].bytes = std::string(bytes);
+    }
+
+    std::string resolve(std::string_view path) const override {
+        return canonical(std::string(path)) ? std::string(path) : sp::windowsToPosixPath(path);
+    }
+
+    std::optional<sp::FileInfo> info(const std::string& path) const override {
+        const std::optional<std::string> at = canonical(path);
+        if (!at) return std::nullopt;
+        const Node& node = nodes_.at(*at);
+        sp::FileInfo info;
+        info.type = node.kind == Kind::File     ? sp::EntryType::File
+                    : node.kind == Kind::Folder ? sp::EntryType::Directory
+                                                : sp::EntryType::Other;
+        info.size = static_cast<std::int64_t>(node.bytes.size());
+        info.device = 1;
+        info.inode = node.inode;
+        return info;
+    }
+
+    std::vector<sp::DirEntry> list(const std::string& folder) const override {
+        const std::optional<std::string> at = canonical(folder);
+        if (!at || nodes_.at(*at).kind != Kind::Folder) throw std::runtime_error("not a folder");
+        std::vector<sp::DirEntry> entries;
+        for (const std::string& child : nodes_.at(*at).children) {
+            const Node& node = nodes_.at(child);
+            sp::DirEntry entry;
+            entry.name = child.substr(child.rfind('/') + 1);
+            entry.type = node.kind == Kind::File     ? sp::EntryType::File
+                         : node.kind == Kind::Folder ? sp::EntryType::Directory
+                         : node.kind == Kind::Link   ? sp::EntryType::Symlink
+                                                     : sp::EntryType::Other;
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    }
+
+    std::string read(const std::string& path, std::int64_t maxBytes) const override {
+        const std::optional<std::string> at = canonical(path);
+        if (!at) throw std::runtime_error("no such file");
+        const Node& node = nodes_.at(*at);
+        // A pipe would block a real read: the reader must never ask for one.
+        check(node.kind != Kind::Pipe);
+        if (node.kind != Kind::File || !node.readable) throw std::runtime_error("cannot be read");
+        if (static_cast<std::int64_t>(node.bytes.size()) > maxBytes) throw std::runtime_error("too large");
+        return node.bytes;
+    }
+
+private:
+    struct Node {
+        Kind kind = Kind::Folder;
+        std::string bytes;  // a file's content, a link's target
+        bool readable = true;
+        ino_t inode = 0;
+        std::vector<std::string> children;
+    };
+
+    // The existing entry that `path` names, links followed: its key, or nothing. The tree's shape
+    // never changes, so the answers are kept (a bounded number of them).
+    std::optional<std::string> canonical(const std::string& path) const {
+        if (path.size() > kLongestKept) return walk(path);
+        if (const auto known = known_.find(path); known != known_.end()) return known->second;
+        if (known_.size() >= kMostKept) known_.clear();
+        return known_[path] = walk(path);
+    }
+
+    std::optional<std::string> walk(std::string path) const {
+        if (path.empty()) return std::nullopt;
+        if (path.front() != '/') path = std::string(kTop) + "/" + path;
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            parts.push_back(path.substr(start, end - start));
+            start = end + 1;
+        }
+        int links = 0;
+        std::string at;  // "" is the root
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::string& part = parts[i];
+            if (part.empty() || part == ".") continue;
+            if (part == "..") {
+                at = at.substr(0, at.rfind('/') == std::string::npos ? 0 : at.rfind('/'));
+                continue;
+            }
+            const std::string next = at + "/" + part;
+            const auto found = nodes_.find(next);
+            if (found == nodes_.end()) return std::nullopt;
+            if (found->second.kind == Kind::Link) {
+                if (++links > kMostLinks) return std::nullopt;
+                // The target takes the link's place; the rest of the path follows it.
+                const std::string& target = found->second.bytes;
+                std::vector<std::string> rest(parts.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                              parts.end());
+                std::string again = target.front() == '/' ? target : at + "/" + target;
+                for (const std::string& more : rest)
+                    again += "/" + more;
+                parts.clear();
+                start = 0;
+                while (start <= again.size()) {
+                    const std::size_t end = std::min(again.find('/', start), again.size());
+                    parts.push_back(again.substr(start, end - start));
+                    start = end + 1;
+                }
+                at.clear();
+                i = static_cast<std::size_t>(-1);
+                continue;
+            }
+            if (i + 1 < parts.size() && found->second.kind != Kind::Folder) {
+                // A name inside something that is no folder.
+                bool onlyEmpty = true;
+                for (std::size_t k = i + 1; k < parts.size(); ++k)
+                    onlyEmpty = onlyEmpty && (parts[k].empty() || parts[k] == ".");
+                if (!onlyEmpty) return std::nullopt;
+            }
+            at = next;
+        }
+        return at.empty() ? std::optional<std::string>("/") : std::optional<std::string>(at);
+    }
+
+    static constexpr std::size_t kMostKept = 1 << 14;
+    static constexpr std::size_t kLongestKept = 256;
+    std::map<std::string, Node> nodes_;
+    mutable std::unordered_map<std::string, std::optional<std::string>> known_;
 };
 
-const char* scratchFolder() {
-    static Scratch scratch;
-    static const std::string folder = [] {
-        char name[] = "/tmp/sorvane-fuzz-lists-XXXXXX";
-        check(::mkdtemp(name) != nullptr);
-        const std::string path = std::string(name) + "/";
-        sp::writeFileBytes(path + "p.jpg", "");
-        sp::writeFileBytes(path + "m.mp3", "");
-        sp::writeFileBytes(path + "v.avi", "");
-        sp::writeFileBytes(path + "h.html", "");
-        check(sp::createDir(path + "f"));
-        sp::writeFileBytes(path + "f/e.limg", "p.jpg\n../p.jpg\n" + path + "a.zlnk\n");
-        check(::chdir(name) == 0);  // relative lines name the scratch files
-        scratch.path = path;
-        return path;
+const char* const kLists[] = {"/s/a.zlnk", "/s/b.lpag", "/s/c.lurl", "/s/d.lmp3"};
+
+MemoryFiles& tree() {
+    static MemoryFiles files = [] {
+        MemoryFiles made;
+        using Kind = MemoryFiles::Kind;
+        made.add("/s", Kind::Folder);
+        for (const char* list : kLists)
+            made.add(list, Kind::File);
+        made.add("/s/p.jpg", Kind::File);
+        made.add("/s/m.mp3", Kind::File);
+        made.add("/s/v.avi", Kind::File);
+        made.add("/s/h.html", Kind::File);
+        made.add("/s/f", Kind::Folder);
+        made.add("/s/f/e.limg", Kind::File, "p.jpg\n../p.jpg\n..\\h.html\n/s/a.zlnk\nloop\n|/s/m.mp3\n");
+        made.add("/s/f/loop", Kind::Link, "/s");  // back up to the top: a loop for the scans
+        made.add("/s/gone.jpg", Kind::Link, "/s/nowhere.jpg");
+        made.add("/s/pipe.lpag", Kind::Pipe);
+        made.add("/s/locked.zlnk", Kind::File, "p.jpg\n", false);
+        return made;
     }();
-    return folder.c_str();
+    return files;
 }
 
-void readBy(const lp::ListRules& rules, bool mayRun, const std::string& folder) {
+void readBy(const lp::ListRules& rules, bool mayRun, const lp::ReaderFiles& files) {
     const lp::ReadBounds bounds{48, 200, 64 * 1024};
     int commands = 0;
     lp::ReaderHooks hooks;
     hooks.expand = [](std::string_view text, sorvane::lib::AliasEnvironment) { return std::string(text); };
     hooks.runCommand = [&commands](const std::string&) { ++commands; };
+    hooks.files = &files;
     for (const bool fromFolder : {false, true}) {
-        lp::PlayListReader reader(rules, hooks, bounds, {folder});
+        lp::PlayListReader reader(rules, hooks, bounds, {"/s/f"});
         if (fromFolder)
-            reader.readFolder(folder, 10);
+            reader.readFolder(std::string(kTop), 10);
         else
-            reader.readList(folder + "a.zlnk", 10);
+            reader.readList("/s/a.zlnk", 10);
         const lp::ReadResult& r = reader.result();
         check(r.opened <= bounds.maxOpened);
         check(r.pages.size() + r.mp3.size() + r.media.size() <= bounds.maxEntries);
@@ -83,19 +231,18 @@ void readBy(const lp::ListRules& rules, bool mayRun, const std::string& folder) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string folder = scratchFolder();
+    MemoryFiles& files = tree();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    static const char* const kNames[] = {"a.zlnk", "b.lpag", "c.lurl", "d.lmp3"};
     std::size_t start = 0;
-    for (const char* name : kNames) {
+    for (const char* name : kLists) {
         const std::size_t end = std::min(input.find('\0', start), input.size());
-        sp::writeFileBytes(folder + name, start <= input.size() ? input.substr(start, end - start) : "");
+        files.setBytes(name, start <= input.size() ? input.substr(start, end - start) : std::string_view());
         start = end + 1;
     }
     for (const auto* rules : {&lp::FoliantRules(), &lp::LinkwellRules()}) {
         check(lp::ListLines(input, *rules).size() <= size);
-        readBy(*rules, false, folder);
+        readBy(*rules, false, files);
     }
-    readBy(lp::VantropeRules(), true, folder);
+    readBy(lp::VantropeRules(), true, files);
     return 0;
 }

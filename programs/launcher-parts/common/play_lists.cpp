@@ -26,10 +26,7 @@ std::string trimRight(std::string text) {
     return text;
 }
 
-// The chain entry of a folder or list, following links; nothing when it cannot be asked.
-std::optional<platform::FileInfo> infoOf(const std::string& path) {
-    return platform::fileInfo(path, platform::FollowLinks::Yes);
-}
+const DiskFiles kDisk;
 
 // Keeps a chain entry for the length of one reading.
 class ChainStep final {
@@ -46,6 +43,22 @@ private:
 };
 
 }  // namespace
+
+std::string DiskFiles::resolve(std::string_view path) const {
+    return platform::resolveDataPath(path);
+}
+
+std::optional<platform::FileInfo> DiskFiles::info(const std::string& path) const {
+    return platform::fileInfo(path, platform::FollowLinks::Yes);
+}
+
+std::vector<platform::DirEntry> DiskFiles::list(const std::string& folder) const {
+    return platform::listFolder(folder);
+}
+
+std::string DiskFiles::read(const std::string& path, std::int64_t maxBytes) const {
+    return platform::readFileBytes(path, static_cast<std::uint64_t>(std::max<std::int64_t>(maxBytes, 0)));
+}
 
 EntryKind ListRules::kindOf(std::string_view path) const {
     const std::string ext = platform::UpperCase(platform::ExtractFileExt(path));
@@ -121,6 +134,7 @@ bool IsWebAddress(std::string_view text) {
 PlayListReader::PlayListReader(const ListRules& rules, ReaderHooks hooks, ReadBounds bounds,
                                const std::vector<std::string>& trustedFolders)
     : rules_(rules), hooks_(std::move(hooks)), bounds_(bounds) {
+    if (hooks_.files == nullptr) hooks_.files = &kDisk;
     if (!hooks_.expand) {
         hooks_.expand = [](std::string_view text, lib::AliasEnvironment environment) {
             return lib::ExpandAliases(text, environment);
@@ -135,6 +149,11 @@ PlayListReader::PlayListReader(const ListRules& rules, ReaderHooks hooks, ReadBo
 
 void PlayListReader::track(const std::string& text) const {
     if (hooks_.track) hooks_.track(text);
+}
+
+// The chain entry of a folder or list, following links; nothing when it cannot be asked.
+std::optional<platform::FileInfo> PlayListReader::infoOf(const std::string& path) const {
+    return hooks_.files->info(path);
 }
 
 bool PlayListReader::full() const {
@@ -208,7 +227,7 @@ void PlayListReader::idxLoop(const std::string& path, int limit, int level, bool
     if (traced) track("P11:aPath[" + path + "]");
     if (rules_.kindOf(path) != Kind::List || (rules_.listDepthRule && level > limit) || full()) return;
 
-    const std::string file = platform::resolveDataPath(path);
+    const std::string file = hooks_.files->resolve(path);
     const auto info = infoOf(file);
     if (!info || info->type != platform::EntryType::File) {
         track("cmnIdxLoop():P90:not a list file[" + path + "]");
@@ -224,13 +243,10 @@ void PlayListReader::idxLoop(const std::string& path, int limit, int level, bool
 
     std::string text;
     try {
-        text = platform::readFileBytes(file);
+        // A list that grew past the bound since it was asked is refused here too.
+        text = hooks_.files->read(file, bounds_.maxListBytes);
     } catch (const std::exception& error) {
         track("cmnIdxLoop():P92:unreadable[" + path + "] " + error.what());
-        return;
-    }
-    if (static_cast<std::int64_t>(text.size()) > bounds_.maxListBytes) {
-        track("cmnIdxLoop():P91:list too large[" + path + "]");
         return;
     }
     ChainStep step(chain_, id);
@@ -258,7 +274,7 @@ void PlayListReader::readLine(std::string line, int limit, int level, bool trust
         add(Kind::Page, text);
         return;
     }
-    const std::string path = platform::resolveDataPath(text);
+    const std::string path = hooks_.files->resolve(text);
     const auto info = infoOf(path);
     if (!info) return;
     if (info->type == platform::EntryType::File) {
@@ -290,7 +306,7 @@ void PlayListReader::dirLoop(const std::string& folder, int limit, int level) {
 
     std::vector<platform::DirEntry> listing;
     try {
-        listing = platform::listFolder(folder);
+        listing = hooks_.files->list(folder);
     } catch (const std::exception&) {
         return;  // a folder that cannot be listed adds nothing
     }

@@ -24,12 +24,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "lib/cmn/aliases.h"
+#include "platform/fs/fileinfo.h"
+#include "platform/fs/listing.h"
 
 namespace sorvane::lib {
 class TZuParts;
@@ -79,6 +82,29 @@ struct ReadBounds {
     std::int64_t maxListBytes = 8 * 1024 * 1024;
 };
 
+// What the reader asks of the file system. The disk by default; a fuzz target or a test may give
+// a tree of its own (DiskFiles is the disk).
+class ReaderFiles {
+public:
+    virtual ~ReaderFiles() = default;
+    // The spelling of a path from data that names something (resolveDataPath).
+    virtual std::string resolve(std::string_view path) const = 0;
+    // What `path` is, links followed; nothing when it does not exist.
+    virtual std::optional<platform::FileInfo> info(const std::string& path) const = 0;
+    // The entries of a folder in the order it gives them; throws when it cannot be listed.
+    virtual std::vector<platform::DirEntry> list(const std::string& folder) const = 0;
+    // A file's bytes, at most `maxBytes`; throws when it cannot be read or is larger.
+    virtual std::string read(const std::string& path, std::int64_t maxBytes) const = 0;
+};
+
+class DiskFiles final : public ReaderFiles {
+public:
+    std::string resolve(std::string_view path) const override;
+    std::optional<platform::FileInfo> info(const std::string& path) const override;
+    std::vector<platform::DirEntry> list(const std::string& folder) const override;
+    std::string read(const std::string& path, std::int64_t maxBytes) const override;
+};
+
 // What the reader asks of its program.
 struct ReaderHooks {
     // Alias expansion of a line (default: lib::ExpandAliases of the program's globals).
@@ -89,6 +115,8 @@ struct ReaderHooks {
     std::function<void(const std::string&)> track;
     // The trace object for routine entries (Foliant's readers); may be null.
     lib::TZuParts* parts = nullptr;
+    // The file system; null for the disk. Must outlive the reader.
+    const ReaderFiles* files = nullptr;
 };
 
 struct ReadResult {
@@ -135,6 +163,7 @@ private:
     void track(const std::string& text) const;
     bool onChain(const Identity& id) const;
     bool trustedFolder(const Identity& id) const;
+    std::optional<platform::FileInfo> infoOf(const std::string& path) const;
 
     const ListRules& rules_;
     ReaderHooks hooks_;
