@@ -79,8 +79,11 @@ protected:
 
     static std::string shownName(const TApForm1& form) { return platform::fromQString(form.edtName->text()); }
 
-    static bool waitForName(const TApForm1& form, const std::string& name) {
-        return QTest::qWaitFor([&] { return shownName(form) == name; }, 3000);
+    // One tick of the slide-show timer, run as the timer runs it; the name then on show. The
+    // tests step the show tick by tick rather than wait for the timer.
+    static std::string tick(TApForm1& form) {
+        form.Timer1Timer();
+        return shownName(form);
     }
 
     static std::vector<std::string> treeTexts(const platform::TreeView* tree) {
@@ -108,7 +111,7 @@ TEST_F(FoliantWindow, ListRunsPagesByTheTimerAndShowsTextPagesWithTheirContents)
     EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("停止"));
 
     // The first page is a picture: it shows, full screen, by itself.
-    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    ASSERT_EQ(tick(form), "a.jpg");
     EXPECT_EQ(form.Image1->picture().size(), QSize(40, 20));
     EXPECT_TRUE(form.flgFull);
     EXPECT_EQ(form.modPage, kPagePicture);
@@ -119,11 +122,11 @@ TEST_F(FoliantWindow, ListRunsPagesByTheTimerAndShowsTextPagesWithTheirContents)
     ASSERT_EQ(starter_.starts.size(), 1u);
     EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{bin_ + "viewer", a_}));
 
-    ASSERT_TRUE(waitForName(form, "b.jpg"));
+    ASSERT_EQ(tick(form), "b.jpg");
     EXPECT_EQ(form.Image1->picture().size(), QSize(20, 40));
 
     // The text page leaves full screen and builds its table of contents.
-    ASSERT_TRUE(waitForName(form, "notes.txt"));
+    ASSERT_EQ(tick(form), "notes.txt");
     EXPECT_FALSE(form.flgFull);
     EXPECT_EQ(form.modPage, kPageText);
     EXPECT_FALSE(form.Panel30->isHidden());
@@ -136,14 +139,14 @@ TEST_F(FoliantWindow, ListRunsPagesByTheTimerAndShowsTextPagesWithTheirContents)
     EXPECT_EQ(starter_.starts[1].argv, (std::vector<std::string>{bin_ + "Quirel", notes_}));
 
     // "巡回" (the default) goes on from the first page.
-    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    ASSERT_EQ(tick(form), "a.jpg");
     EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(FoliantWindow, FullScreenSpansTheMultiMonScreensAndEscLeavesIt) {
     dir_.write("bin/ini/Foliant.ini", "[Foliant]\r\nMultiMon=2\r\n");
     TApForm1& form = start({"-LPag" + list({a_, b_}), "-Time30"});
-    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    ASSERT_EQ(tick(form), "a.jpg");
     EXPECT_TRUE(form.flgFull);
     EXPECT_EQ(form.geometry().size(), QSize(1024 * 2 + 6, 768 + 6));  // placed at (-3, -3) under X11
     EXPECT_TRUE(form.Panel2->isHidden());
@@ -175,14 +178,13 @@ TEST_F(FoliantWindow, PagesThatCannotBeReadAreSkippedAndTheShowGoesOn) {
     std::vector<std::string> names;
     for (const std::string& entry : form.entries)
         names.push_back(platform::ExtractFileName(entry));
-    ASSERT_TRUE(waitForName(form, names[0]));
+    ASSERT_EQ(tick(form), names[0]);
     // A picture and a text page vanish while the show runs: their pages stay empty and the show
     // goes round, without a message.
     ASSERT_TRUE(platform::deleteFile(b_));
     ASSERT_TRUE(platform::deleteFile(notes_));
     for (int k = 1; k <= 6; ++k)
-        ASSERT_TRUE(waitForName(form, names[static_cast<std::size_t>(k % 3)]))
-            << names[static_cast<std::size_t>(k % 3)];
+        ASSERT_EQ(tick(form), names[static_cast<std::size_t>(k % 3)]);
     EXPECT_TRUE(form.Timer1.enabled());
     EXPECT_TRUE(dialogs_.messages().empty());
 }
@@ -252,12 +254,12 @@ TEST_F(FoliantWindow, TheSplitterMakesTheListWiderAndTheWidthStays) {
 TEST_F(FoliantWindow, TextPageWrapAndFontSize) {
     const std::string other = dir_.write("pages/other.log", ". one\r\n");
     TApForm1& form = start({"-LPag" + list({notes_, other}), "-Time0.2"});
-    ASSERT_TRUE(waitForName(form, "notes.txt"));
+    ASSERT_EQ(tick(form), "notes.txt");
     EXPECT_FALSE(form.flgFull);  // a run that begins with a text page stays in the window
     EXPECT_FALSE(form.btnWrap->isHidden());
     form.btnWrapClick();
     EXPECT_EQ(form.btnWrap->CaptionA()->Caption(), ansi("非折返へ"));
-    ASSERT_TRUE(waitForName(form, "other.log"));
+    ASSERT_EQ(tick(form), "other.log");
     EXPECT_TRUE(form.Editor1->wordWrap());  // stays on for the following pages
     EXPECT_EQ(treeTexts(form.TreeView1), (std::vector<std::string>{"1 one"}));
 
@@ -279,26 +281,32 @@ TEST_F(FoliantWindow, TextPageWrapAndFontSize) {
 
 TEST_F(FoliantWindow, PauseRestartAndAClickOnTheList) {
     TApForm1& form = start({"-LPag" + list({a_, b_, notes_}), "-Time0.1"});
-    ASSERT_TRUE(waitForName(form, "a.jpg"));
+    ASSERT_EQ(tick(form), "a.jpg");
     form.BtnStartClick();
     EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("開始"));
-    QTest::qWait(300);
+    // The next tick switches the timer off and shows nothing.
+    EXPECT_EQ(tick(form), "a.jpg");
     EXPECT_FALSE(form.Timer1.enabled());
-    const std::string paused = shownName(form);
     form.BtnStartClick();
     EXPECT_EQ(form.BtnStart->CaptionA()->Caption(), ansi("停止"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownName(form) != paused; }, 3000));
+    EXPECT_TRUE(form.Timer1.enabled());
+    EXPECT_EQ(form.Timer1.interval(), 100);
+    // The show goes on with the page after the one it stopped on.
+    EXPECT_EQ(tick(form), "b.jpg");
 
     form.lnkListClick(2);
-    ASSERT_TRUE(waitForName(form, "notes.txt"));
+    ASSERT_EQ(tick(form), "notes.txt");
     EXPECT_FALSE(form.slides.flgRun);
 }
 
 TEST_F(FoliantWindow, OnePassClosesTheWindowAfterTheLastPage) {
     TApForm1& form = start({"-LPag" + list({a_, b_}), "-Time0.1", "-Disp一巡"});
     EXPECT_EQ(form.cmbType->currentIndex(), 0);
-    ASSERT_TRUE(waitForName(form, "b.jpg"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+    ASSERT_EQ(tick(form), "a.jpg");
+    ASSERT_EQ(tick(form), "b.jpg");
+    EXPECT_TRUE(form.isVisible());
+    tick(form);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(FoliantWindow, FolderRunTakesIniValuesAndIgnoresUnknownSwitchValues) {
@@ -340,16 +348,21 @@ TEST_F(FoliantWindow, SinglePictureFitsTheWindowAndClosesAfterTheInterval) {
     EXPECT_EQ(platform::outerBounds(&form).topLeft(), QPoint(1024 - 40 - form.borderWidth, 0));
     EXPECT_EQ(platform::fromQString(form.windowTitle()), ansi("えFoliant - ") + a_);
     EXPECT_TRUE(form.Panel2->isHidden());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+    EXPECT_TRUE(form.TimerSingle.enabled());
+    form.TimerSingleTimer();
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(FoliantWindow, ClickOnTheSinglePictureKeepsTheWindowOpen) {
     const std::string text = dir_.write("plain.txt", "no picture\r\n");
     TApForm1& form = start({text, "-Time0.2"});
     EXPECT_TRUE(form.Image1->picture().isEmpty());  // a text file is no picture: the window stays empty
+    // The click lets the closing timer fire soon, and the window stays.
     form.ImageClick();
-    QTest::qWait(400);
+    EXPECT_EQ(form.TimerSingle.interval(), 100);
+    form.TimerSingleTimer();
     EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.TimerSingle.enabled());
 }
 
 TEST_F(FoliantWindow, StopsInOrder) {
