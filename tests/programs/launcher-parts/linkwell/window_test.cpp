@@ -80,7 +80,9 @@ TEST_F(LinkwellWindow, ListShowsItsPagesInTurnAndClosesAfterOnePass) {
     EXPECT_EQ(form.StatusBar1->sectionCount(), 2);
     EXPECT_EQ(form.StatusBar1->sectionWidth(0), 250);
 
-    // The first tick (20 ms) shows the first page; the web view reports it loaded.
+    // The first tick (due in 20 ms; run here) shows the first page; the web view reports it loaded.
+    EXPECT_EQ(form.Timer1.interval(), 20);
+    form.Timer1Timer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return status(form, 0) == ansi("完了"); }, kWaitMs));
     EXPECT_EQ(form.lnkList->itemIndex(), 0);
     EXPECT_NE(form.WebBrowser1->location().find("first.html"), std::string::npos);
@@ -91,15 +93,16 @@ TEST_F(LinkwellWindow, ListShowsItsPagesInTurnAndClosesAfterOnePass) {
     ASSERT_EQ(starter_.starts.size(), 1u);
     EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{viewer, first}));
 
-    // With a short interval the page timer moves on to the second page...
-    form.UedtElapse->setText(QStringLiteral("0.3"));
-    form.Timer1.setInterval(300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.lnkList->itemIndex() == 1; }, kWaitMs));
+    // The next tick moves on to the second page...
+    form.Timer1Timer();
+    EXPECT_EQ(form.lnkList->itemIndex(), 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return form.WebBrowser1->location().find("second.html") != std::string::npos; }, kWaitMs));
     EXPECT_NE(platform::fromQString(form.UedtAdr->text()).find("second.html"), std::string::npos);
-    // ...and one pass loaded at start-up closes the window after it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, kWaitMs));
+    // ...and one pass loaded at start-up closes the window at the tick after it.
+    EXPECT_TRUE(form.isVisible());
+    form.Timer1Timer();
+    EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(dialogs_.messages().empty());
 }
 
