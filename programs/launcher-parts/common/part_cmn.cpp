@@ -144,10 +144,6 @@ bool PartSysCommand(int command, const PartCommands& commands) {
     }
 }
 
-std::string ReadBoundMessage() {
-    return ansi("リストとフォルダが多すぎるため、読み込みを途中で打ち切りました");
-}
-
 ReadResult ReadStartTarget(const ListRules& rules, bool folder, const std::string& path, int limit,
                            ReaderHooks hooks, const std::vector<std::string>& trustedFolders) {
     if (!hooks.track) {
@@ -162,7 +158,7 @@ ReadResult ReadStartTarget(const ListRules& rules, bool folder, const std::strin
     else
         reader.readList(path, limit);
     ReadResult result = reader.takeResult();
-    if (result.boundReached) platform::showMessage(ReadBoundMessage());
+    if (result.boundReached) platform::showMessage(BoundMessage(result));
     return result;
 }
 

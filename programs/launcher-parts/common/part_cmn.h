@@ -72,11 +72,8 @@ struct PartCommands {
 bool PartSysCommand(int command, const PartCommands& commands);
 
 // Reads the start target (a list, or a folder when `folder`) by the program's rules, from level 1
-// against `limit`. When a bound ended the reading, says so once.
+// against `limit`. When a bound ended the reading, says so once (BoundMessage).
 ReadResult ReadStartTarget(const ListRules& rules, bool folder, const std::string& path, int limit,
                            ReaderHooks hooks = {}, const std::vector<std::string>& trustedFolders = {});
-
-// The text shown when the reading stopped at a bound.
-std::string ReadBoundMessage();
 
 }  // namespace sorvane::launcherparts

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "lib/cmn/zu_parts.h"
+#include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
 #include "platform/fs/files.h"
@@ -126,6 +127,15 @@ std::vector<std::string> ListLines(std::string_view text, const ListRules& rules
     return lines;
 }
 
+std::string BoundMessage(const ReadResult& result, const ReadBounds& bounds) {
+    if (!result.boundReached) return {};
+    if (result.entryBound)
+        return platform::ansi("項目が多すぎるため、読み込みを途中で打ち切りました（") +
+               std::to_string(bounds.maxEntries) + platform::ansi(" 件まで）");
+    return platform::ansi("リストとフォルダが多すぎるため、読み込みを途中で打ち切りました（") +
+           std::to_string(bounds.maxOpened) + platform::ansi(" 個まで）");
+}
+
 bool IsWebAddress(std::string_view text) {
     return platform::UpperCase(text.substr(0, 7)) == "HTTP://" ||
            platform::UpperCase(text.substr(0, 8)) == "HTTPS://";
@@ -176,6 +186,7 @@ void PlayListReader::add(EntryKind kind, std::string entry) {
     const std::size_t held = result_.pages.size() + result_.mp3.size() + result_.media.size();
     if (held >= bounds_.maxEntries) {
         result_.boundReached = true;
+        result_.entryBound = true;
         track("PlayList:bound[" + std::to_string(bounds_.maxEntries) + " entries]");
         return;
     }

@@ -125,7 +125,11 @@ struct ReadResult {
     std::vector<std::string> media;
     int opened = 0;             // lists and folders read
     bool boundReached = false;  // a bound ended the reading
+    bool entryBound = false;    // it was the bound on entries (else the one on lists and folders)
 };
+
+// What the user is told when a bound ended the reading ("" when none did), naming the bound.
+std::string BoundMessage(const ReadResult& result, const ReadBounds& bounds = {});
 
 // The lines of a list that the reader looks at, in order: those the rules remove are gone, the
 // rest as written (the "|" is dropped later, with the line).

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/cp932.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::launcherparts {
@@ -163,7 +164,11 @@ TEST(PlayListRules, ListsThatNameThemselvesStayWithinTheBound) {
     const ReadResult& r = many.reader.result();
     EXPECT_EQ(r.opened, 10000);
     EXPECT_TRUE(r.boundReached);
+    EXPECT_FALSE(r.entryBound);
     EXPECT_EQ(r.pages.size(), 10000u);
+    EXPECT_EQ(
+        BoundMessage(r),
+        platform::ansi("リストとフォルダが多すぎるため、読み込みを途中で打ち切りました（10000 個まで）"));
     // The bound is traced once.
     EXPECT_EQ(std::count_if(many.traces.begin(), many.traces.end(),
                             [](const std::string& t) { return t.find("bound") != std::string::npos; }),
@@ -193,10 +198,15 @@ TEST(PlayListRules, LinkwellListsEndOnTheChainAndExplodingListsAtTheBound) {
     EXPECT_TRUE(boom.reader.result().boundReached);
 
     // The entries have a bound of their own.
-    Harness capped(LinkwellRules(), ReadBounds{10000, 25, 1 << 20});
+    const ReadBounds few{10000, 25, 1 << 20};
+    Harness capped(LinkwellRules(), few);
     capped.reader.readList(dir.file("x1.zlnk"), 10);
     EXPECT_EQ(capped.reader.result().pages.size(), 25u);
     EXPECT_TRUE(capped.reader.result().boundReached);
+    // The message names the bound that ended the reading.
+    EXPECT_EQ(BoundMessage(capped.reader.result(), few),
+              platform::ansi("項目が多すぎるため、読み込みを途中で打ち切りました（25 件まで）"));
+    EXPECT_EQ(BoundMessage(pair.reader.result()), "");
 }
 
 TEST(PlayListRules, LinkwellFolderAtStartAndListsOnTheChain) {
