@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QUrl>
 #include <QWidget>
+#include <cmath>
 
 #include "controls/about/zut_about.h"
 #include "editor/ed09_main.h"
@@ -20,6 +21,7 @@
 #include "platform/app/orderly_stop.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
+#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
@@ -97,6 +99,16 @@ void StartProgramOnPage(const std::string& program, const std::string& page) {
         return;
     }
     (void)platform::startDetached(program, {argument}, platform::currentFolder());
+}
+
+std::string SwitchSeconds(std::string_view switchText, const std::string& fallback) {
+    const std::string value = lib::SwitchValue(switchText);
+    double seconds = 0;
+    if (value.empty() || (platform::TryStrToFloat(value, seconds) && std::isfinite(seconds))) return value;
+    platform::notifyUser(ansi("起動オプション ") + std::string(switchText) + ansi(" の値「") +
+                         platform::cutBytes(value, 64) + ansi("」は数値ではありません。") + "\r\n" +
+                         ansi("既定の値 ") + fallback + ansi(" を使います。"));
+    return fallback;
 }
 
 void DispVersion() {

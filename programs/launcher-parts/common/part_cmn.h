@@ -48,6 +48,11 @@ std::string ProgramArgument(const std::string& page);
 // through a shell; nothing when the program or the argument is empty.
 void StartProgramOnPage(const std::string& program, const std::string& page);
 
+// The text of a switch of seconds ("-Time2.5") when it is a decimal number. A value that is none
+// is named in a message and `fallback` (what the program takes without the switch) is answered.
+// "" when the switch is absent or empty.
+std::string SwitchSeconds(std::string_view switchText, const std::string& fallback);
+
 // cmnDispVersion: the about box with titleProg, "3.1", the rights, textProg and the series line.
 void DispVersion();
 

@@ -251,11 +251,9 @@ void TApForm1::FormCreateProc() {
     if (launcherparts::FitIndexOf(size) >= 0) settings.DispSize = size;
     CmbSize->setCurrentIndex(std::max(launcherparts::FitIndexOf(settings.DispSize), 0));
 
-    const std::string time = lib::SwitchValue("-Time");
-    if (!time.empty())
-        settings.Time = time;
-    else if (settings.Time.empty())
-        settings.Time = "4.0";
+    if (settings.Time.empty()) settings.Time = "4.0";
+    const std::string time = launcherparts::SwitchSeconds("-Time", settings.Time);
+    if (!time.empty()) settings.Time = time;
     edtElapse->setText(qs(settings.Time));
 
     const int argumentCount = static_cast<int>(platform::programArguments().size()) - 1;

@@ -181,11 +181,9 @@ void TApForm1::FormCreate() {
     if (disp == launcherparts::PassName(0) || disp == launcherparts::PassName(1)) settings.DispType = disp;
     UcmbType->setCurrentIndex(settings.DispType == launcherparts::PassName(1) ? 1 : 0);
 
-    const std::string time = lib::SwitchValue("-Time");
-    if (!time.empty())
-        settings.Time = time;
-    else if (settings.Time.empty())
-        settings.Time = "20";
+    if (settings.Time.empty()) settings.Time = "20";
+    const std::string time = launcherparts::SwitchSeconds("-Time", settings.Time);
+    if (!time.empty()) settings.Time = time;
     UedtElapse->setText(qs(settings.Time));
 
     const std::vector<std::string>& args = platform::programArguments();

@@ -330,11 +330,15 @@ TEST_F(FoliantWindow, NumbersThatAreNoNumbersKeepTheirDefaults) {
     const platform::ScopedNoticeSink sink([&notices](const std::string& text) { notices.push_back(text); });
     lib::ForgetReportedSwitches();
     dir_.write("bin/ini/Foliant.ini", "[Foliant]\r\nMultiMon=two\r\nFormTop=x\r\nCharSize=big\r\n");
-    TApForm1& form = start({"-Xq", "-LPag" + list({a_})});
+    TApForm1& form = start({"-Xq", "-LPag" + list({a_}), "-Time2,5s"});
     EXPECT_EQ(form.debugLevel, 0);
     EXPECT_EQ(form.modFunc, kModList);
-    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices.size(), 2u);
     EXPECT_NE(notices[0].find("-X"), std::string::npos);
+    // Seconds that are no number: named, and the interval the program takes without the switch.
+    EXPECT_EQ(notices[1], ansi("起動オプション -Time の値「2,5s」は数値ではありません。") + "\r\n" +
+                              ansi("既定の値 4.0 を使います。"));
+    EXPECT_EQ(form.edtElapse->text(), QStringLiteral("4.0"));
     EXPECT_EQ(form.settings.MultiMon, 1);
     EXPECT_EQ(form.settings.FormTop, 10);
 }

@@ -205,17 +205,19 @@ TEST_F(LinkwellWindow, SwitchesThatAreNoNumbersAreNamedAndKeepTheirSettings) {
     std::vector<std::string> notices;
     const platform::ScopedNoticeSink sink([&notices](const std::string& text) { notices.push_back(text); });
     lib::ForgetReportedSwitches();
-    TApForm1& form = start({page, "-Time0", "-Xdebug", "-Leftabc", "-Top25", "-Height9x"});
+    TApForm1& form = start({page, "-Timesoon", "-Xdebug", "-Leftabc", "-Top25", "-Height9x"});
     EXPECT_EQ(form.modFunc, kModSingle);
     EXPECT_EQ(form.debugLevel, 0);
     EXPECT_EQ(form.settings.formLeft, 10);  // the ini's (default)
     EXPECT_EQ(form.settings.FormTop, 25);   // the switch's
     EXPECT_EQ(form.settings.formHeight, 400);
     EXPECT_EQ(form.settings.formWidth, 600);  // a key that is no number: its default
-    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(form.UedtElapse->text(), QStringLiteral("20"));
+    ASSERT_EQ(notices.size(), 4u);
     EXPECT_NE(notices[0].find("-X"), std::string::npos);
-    EXPECT_NE(notices[1].find("-Left"), std::string::npos);
-    EXPECT_NE(notices[2].find("-Height"), std::string::npos);
+    EXPECT_NE(notices[1].find("-Time"), std::string::npos);
+    EXPECT_NE(notices[2].find("-Left"), std::string::npos);
+    EXPECT_NE(notices[3].find("-Height"), std::string::npos);
 }
 
 TEST_F(LinkwellWindow, TheBarShowsEveryControlWholeAndTheWindowMakesRoomForIt) {
