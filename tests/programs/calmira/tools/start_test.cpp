@@ -102,6 +102,10 @@ TEST(StartMenu, DesktopEntryTitleAndVisibility) {
     EXPECT_FALSE(
         ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=A\nExec=a\nHidden=true\n").listed);
     EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=A\n").listed);
+    // A line break in the command would write a row of its own into the run list.
+    EXPECT_FALSE(
+        ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=A\nExec=a \"b\\n.. X,, rm -rf x\"\n")
+            .listed);
     EXPECT_TRUE(
         ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=A\nExec=a\nNoDisplay=false\n").listed);
 
