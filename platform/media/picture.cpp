@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QMovie>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/core/pascal.h"
@@ -57,6 +58,8 @@ QImage readWithQt(const QByteArray& data, PictureKind kind, const PictureOptions
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, qtFormat(kind));
     reader.setDecideFormatFromContent(false);
+    // The limit binds the decoding too: a header may not tell the size, or tell a smaller one.
+    reader.setAllocationLimit(std::max(options.allocationLimitMb, 0));
     if (kind == PictureKind::Ico) {
         // The largest entry of the icon.
         int best = 0;

@@ -117,6 +117,19 @@ TEST(JpegDecoder, RefusesAPictureAboveTheLimitBeforeDecoding) {
     EXPECT_EQ(decodeJpeg(big, JpegLimits{2}).image.size(), QSize(600, 600));
 }
 
+// Bytes read as a GIF whose header tells no size, and whose one frame decodes beyond 16 MB:
+// the limit binds the decoding too (found by the picture fuzz target).
+TEST(LoadPicture, TheAllocationLimitBindsWhatOnlyDecodingTells) {
+    const std::string bytes(
+        "\xbd\xb6\xff\xff\xff\xde\x06\xfb\x00\x00\x00\x00\x00\x2c\x00\xbd\x4c\x00\x00\x00"
+        "\x00\x00\x00\x00\x29\x00\x96\xe8\xad\x02\x00\x3b",
+        32);
+    PictureOptions options;
+    options.allocationLimitMb = 16;
+    const Picture picture = loadPictureData(bytes, PictureKind::Gif, options);
+    EXPECT_LE(picture.image().sizeInBytes(), qsizetype(16) << 20);  // 64262 x 76 x 4 without the limit
+}
+
 TEST(LoadPicture, EachKindThroughItsReaderAndEmptyWhenUnreadable) {
     sorvane::testing::TempDir dir;
     const QImage source = twoHalves(16, 16, kRed, kBlue);
