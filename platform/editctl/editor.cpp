@@ -75,7 +75,6 @@ bool isBlockBreakChar(char16_t c) noexcept {
     return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
 }
 
-
 // Where a line longer than kPieceBytes is cut: at character starts (lead-byte rule) after about
 // kPieceBytes bytes each. Appends the start offset of every piece after the first.
 void pieceStarts(std::string_view line, std::vector<std::size_t>& starts) {
@@ -564,6 +563,7 @@ void TEditor::onContentsChange(int position, int removed, int added) {
             fresh[j] = *found;
         }
     }
+    keepLoadedOrder(fresh, texts);
     int softChange = 0;
     for (std::size_t j = 0; j < m; ++j) {
         fresh[j].soft = softs[j];
@@ -597,6 +597,36 @@ void TEditor::onContentsChange(int position, int removed, int added) {
         cursor.endEditBlock();
     }
     syncedRevision_ = doc->revision();
+}
+
+// Blocks of the same text may have come from different bytes (an NEC and a JIS code of one
+// character): whichever way the matching paired them, the bytes go back in the order they were
+// loaded in, as undo puts the lines back where they were.
+void TEditor::keepLoadedOrder(std::vector<Slot>& fresh, const std::vector<QString>& texts) {
+    std::vector<std::size_t> kept;  // blocks with loaded bytes, by text, then by place
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        if (!fresh[k].touched && fresh[k].hasOriginal) kept.push_back(k);
+    }
+    std::sort(kept.begin(), kept.end(), [&texts](std::size_t a, std::size_t b) {
+        const int order = texts[a].compare(texts[b]);
+        return order != 0 ? order < 0 : a < b;
+    });
+    std::vector<Slot> loaded;
+    for (std::size_t from = 0; from < kept.size();) {
+        std::size_t to = from + 1;
+        while (to < kept.size() && texts[kept[to]] == texts[kept[from]])
+            ++to;
+        if (to - from > 1) {
+            loaded.clear();
+            for (std::size_t i = from; i < to; ++i)
+                loaded.push_back(fresh[kept[i]]);
+            std::sort(loaded.begin(), loaded.end(),
+                      [](const Slot& a, const Slot& b) { return a.byteOffset < b.byteOffset; });
+            for (std::size_t i = from; i < to; ++i)
+                fresh[kept[i]] = loaded[i - from];
+        }
+        from = to;
+    }
 }
 
 // --- editing -----------------------------------------------------------------------------------

@@ -290,6 +290,7 @@ private:
     // Slots of removed blocks, found again by their loaded text.
     void bury(const Slot& slot);
     std::optional<Slot> exhume(const QString& text);
+    static void keepLoadedOrder(std::vector<Slot>& fresh, const std::vector<QString>& texts);
     int blockCount() const;
 
     // Whether the slots follow the document: not between the edits of an edit step and its end.

@@ -146,6 +146,36 @@ TEST(TEditor, EditedLinesAreEncodedAndTheOthersKeepTheirBytes) {
     EXPECT_EQ(editor.lineText(1), "abc");
 }
 
+// Two lines that show the same character from different codes (NEC 87 90 and JIS 81 E0 are both
+// "≒"): whatever goes away and comes back, undo puts each line's own bytes back.
+TEST(TEditor, UndoGivesEachLookAlikeLineItsOwnBytes) {
+    TempDir dir;
+    const std::string nec("\x87\x90", 2);
+    const std::string jis("\x81\xE0", 2);
+    const std::string file = "x\r\n" + nec + "\r\n" + jis + "\r\n" + nec + "\r\ny\r\n";
+    TEditor editor;
+    editor.loadFromFile(dir.write("same.txt", file));
+    // Removed or replaced from the start of the text or from inside "x", over one to three lines.
+    const struct {
+        int col;
+        int length;
+        const char* replacement;
+    } cases[] = {{0, 6, ""},      {0, 8, ""},      {1, 4, ""},     {1, 6, ""},
+                 {0, 5, "q\r\n"}, {1, 4, "q\r\n"}, {0, 9, "q\r\n"}};
+    for (const auto& c : cases) {
+        editor.select(0, c.col, c.length);
+        editor.setSelText(c.replacement);
+        editor.undoLast();
+        EXPECT_EQ(editor.text(), file) << c.col << " " << c.length << " " << c.replacement;
+    }
+    for (int line = 0; line < 5; ++line) {
+        editor.deleteLine(line);
+        editor.undoLast();
+        EXPECT_EQ(editor.text(), file) << "line " << line;
+    }
+    EXPECT_FALSE(editor.modified());
+}
+
 TEST(TEditor, CharactersWithoutACodeAreReported) {
     TEditor editor;
     editor.setLines({"abc", ansi("日本")});
