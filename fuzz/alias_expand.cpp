@@ -1,0 +1,57 @@
+// Alias expansion on arbitrary bytes: the input up to the first zero byte is the alias file
+// ("zuAlias.ini"), the rest the text to expand. Invariants:
+//  - the expansion ends, and grows the text no further than the cap (beyond what the program
+//    folder and ini tokens put in);
+//  - with the environment left out, no environment value reaches the result;
+//  - a text without "[$" comes back as it was.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "lib/cmn/aliases.h"
+#include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
+
+namespace sl = sorvane::lib;
+namespace sp = sorvane::platform;
+
+namespace {
+
+constexpr char kSecret[] = "Zq7SecretValueOfTheEnvironment";
+
+const std::string& aliasFile() {
+    static const std::string path = [] {
+        ::setenv("HOME", kSecret, 1);
+        ::setenv("PATH", kSecret, 1);
+        ::setenv("USERNAME", kSecret, 1);
+        return fuzz_support::scratchFolder("alias") + "zuAlias.ini";
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t cut = input.find('\0');
+    const std::string ini = input.substr(0, cut);
+    const std::string text = cut == std::string::npos ? std::string() : input.substr(cut + 1);
+    fuzz_support::writeScratch(aliasFile(), ini);
+    sl::AppGlobals globals;
+    globals.dirProg = "/opt/prog";
+    globals.pathIni = "/opt/prog/ini/Prog.ini";
+    globals.pathAlias = aliasFile();
+
+    const std::string out = sl::ExpandAliases(text, globals, sl::AliasEnvironment::Leave);
+    std::string fixed = sp::StringReplaceAll(text, "[$PROGDIR$]", globals.dirProg);
+    fixed = sp::StringReplaceAll(fixed, "[$INIFILE$]", globals.pathIni);
+    FUZZ_CHECK(out.size() <= std::max(fixed.size(), sl::kMaxExpandedBytes));
+    if (input.find(kSecret) == std::string::npos) FUZZ_CHECK(out.find(kSecret) == std::string::npos);
+    if (text.find("[$") == std::string::npos) FUZZ_CHECK(out == text);
+    return 0;
+}

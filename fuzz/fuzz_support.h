@@ -1,0 +1,62 @@
+#pragma once
+// What the fuzz targets share: the check of an invariant, a private folder for the files a target
+// reads its input from, and the start of Qt offscreen for the targets that need widgets.
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/cp932.h"
+
+// A failure names itself on standard error (when the runner leaves it open) and aborts, which
+// libFuzzer reports with the input.
+#define FUZZ_CHECK(condition)                                                                       \
+    do {                                                                                            \
+        if (!(condition)) {                                                                         \
+            std::fprintf(stderr, "invariant failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                           \
+        }                                                                                           \
+    } while (false)
+
+namespace fuzz_support {
+
+// A folder of the target's own under /tmp, made once (code page 932, with a trailing "/").
+inline const std::string& scratchFolder(const char* target) {
+    static const std::string folder = [target] {
+        std::string pattern = std::string("/tmp/sorvane-fuzz-") + target + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        return sorvane::platform::fromUtf8(pattern) + "/";
+    }();
+    return folder;
+}
+
+// Puts the input into a scratch file as it is (no flush to the disk for every input).
+inline void writeScratch(const std::string& cp932Path, std::string_view bytes) {
+    if (std::FILE* f = std::fopen(sorvane::platform::toUtf8(cp932Path).c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// The application object of a target that needs Qt's gui, offscreen, for the whole run. Qt's
+// caches (fonts, layouts) grow from input to input, which libFuzzer's leak check after each input
+// takes for a leak and scans the whole heap for: that check is left to the end of the run, where
+// LeakSanitizer still sees any leak.
+template <typename Application>
+void startOffscreen(int* argc, char*** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static std::vector<char*> args;
+    static char noLeakCheckPerInput[] = "-detect_leaks=0";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, noLeakCheckPerInput);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    static Application app(*argc, *argv);
+}
+
+}  // namespace fuzz_support
