@@ -135,6 +135,8 @@ TEST_F(VantropeWindow, AShowOfPicturesAndALocalPageRunsOnceThroughAndEndsTheProg
     form.TimerPagTimer();
     EXPECT_EQ(name(form), "page.html");
     EXPECT_EQ(form.FormDsp->pageKind, kKindHtml);
+    // Pages from lists: a local page runs no script (Linkwell's test shows what that keeps out).
+    EXPECT_TRUE(form.FormDsp->WebBrowser1->localContentRestricted());
     EXPECT_FALSE(form.FormDsp->PanelUrl->isHidden());
     EXPECT_TRUE(form.FormDsp->PanelImg->isHidden());
     EXPECT_TRUE(form.isVisible());
