@@ -441,6 +441,12 @@ TEST_F(VantropeWindow, ProgramButtonAndTheWindowMenu) {
     EXPECT_FALSE(ini.readString("Vantrope", "FormTop", "").empty());
     EXPECT_FALSE(ini.readString("Vantrope", "FormWidth", "").empty());
 
+    // The display window's "制御表示" brings the main window back.
+    EXPECT_EQ(form.FormDsp->SystemMenu->itemText(113), ansi("制御表示"));
+    form.showMinimized();
+    form.FormDsp->SystemMenu->dispatch(113);
+    EXPECT_FALSE(form.isMinimized());
+
     // The ReadMe window is made on first use; the program keeps its own globals.
     write("zust/Vantrope.zurm", ansi(". 見出し\r\n本文\r\n"));
     EXPECT_EQ(form.readme(), nullptr);
