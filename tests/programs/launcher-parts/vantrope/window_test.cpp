@@ -148,6 +148,56 @@ TEST_F(VantropeWindow, AShowOfPicturesAndALocalPageRunsOnceThroughAndEndsTheProg
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(VantropeWindow, TheUsersControlsStopPickRepeatAndEnd) {
+    TApForm1& form = start({list({a_, b_, c_}), "-Time9"});
+    form.TimerPagTimer();
+    EXPECT_EQ(name(form), "a.jpg");
+
+    // A click on the picture stops the show where it is; the next tick only switches the timer off.
+    QTest::mouseClick(form.FormDsp->Image1, Qt::LeftButton);
+    EXPECT_EQ(form.BtnStop->CaptionA()->Caption(), ansi("再開"));
+    form.TimerPagTimer();
+    EXPECT_FALSE(form.TimerPag.enabled());
+    EXPECT_EQ(name(form), "a.jpg");
+    // Another click restarts it with the page after the one on show.
+    QTest::mouseClick(form.FormDsp->Image1, Qt::LeftButton);
+    EXPECT_EQ(form.BtnStop->CaptionA()->Caption(), ansi("停止"));
+    EXPECT_EQ(form.TimerPag.interval(), 100);
+    form.TimerPagTimer();
+    EXPECT_EQ(name(form), "b.png");
+
+    // A double click toggles full screen.
+    const bool full = form.FormDsp->flgFull;
+    QTest::mouseDClick(form.FormDsp->Image1, Qt::LeftButton);
+    EXPECT_NE(form.FormDsp->flgFull, full);
+
+    // A page picked in the list runs from there as the user's run: with "繰返" it goes round.
+    form.btnRepeat->click();
+    EXPECT_FALSE(form.state.flgOnce);
+    form.ListPagClick(2);
+    EXPECT_FALSE(form.state.flgRun);
+    form.TimerPagTimer();
+    EXPECT_EQ(name(form), "c.jpg");
+    form.TimerPagTimer();
+    EXPECT_EQ(name(form), "a.jpg");
+    // With "一巡" it ends after the last page.
+    form.btnAway->click();
+    EXPECT_TRUE(form.state.flgOnce);
+    form.ListPagClick(2);
+    form.TimerPagTimer();
+    EXPECT_TRUE(form.isVisible());
+    form.TimerPagTimer();
+    EXPECT_FALSE(form.isVisible());
+
+    // The character size of the lists follows its box; the end button ends the program.
+    TApForm1& other = start({list({a_, b_})});
+    other.edtSize->setValue(20);
+    EXPECT_EQ(other.Panel3->font().pointSize(), 20);
+    other.BtnEndClick();
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_FALSE(other.FormDsp->isVisible());
+}
+
 TEST_F(VantropeWindow, AFittedPictureAsTheDisplayWindowDrawsIt) {
     write("ini/Vantrope.ini", "[Vantrope]\r\nformDspWidth=400\r\nformDspHeight=400\r\n");
     const std::string wide =
