@@ -40,15 +40,7 @@ std::string savedForm(const std::string& bytes) {
 
 }  // namespace
 
-// Font configuration keeps its caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz_support::startOffscreen<QApplication>(argc, argv);
-    return 0;
-}
+FUZZ_OFFSCREEN_QT(QApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kPlan = 5;

@@ -60,3 +60,14 @@ void startOffscreen(int* argc, char*** argv) {
 }
 
 }  // namespace fuzz_support
+
+// The start of a target that needs Qt's gui: the application object of type `Application`, and
+// LeakSanitizer told that font configuration keeps its caches for the life of the process.
+#define FUZZ_OFFSCREEN_QT(Application)                             \
+    extern "C" const char* __lsan_default_suppressions() {         \
+        return "leak:libfontconfig\n";                             \
+    }                                                              \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { \
+        fuzz_support::startOffscreen<Application>(argc, argv);     \
+        return 0;                                                  \
+    }

@@ -18,15 +18,7 @@ constexpr int kLimitMb = 16;
 
 }  // namespace
 
-// Font configuration keeps its caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz_support::startOffscreen<QGuiApplication>(argc, argv);
-    return 0;
-}
+FUZZ_OFFSCREEN_QT(QGuiApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
