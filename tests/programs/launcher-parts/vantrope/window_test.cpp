@@ -198,6 +198,31 @@ TEST_F(VantropeWindow, TheUsersControlsStopPickRepeatAndEnd) {
     EXPECT_FALSE(other.FormDsp->isVisible());
 }
 
+TEST_F(VantropeWindow, ASingleItemIsShownOnceFullScreenThenStopsOrGoesBack) {
+    // A picture: shown once, then stopped; the stop button restarts a one-page show.
+    TApForm1& picture = start({a_});
+    EXPECT_EQ(picture.ListPag->count(), 1);
+    EXPECT_FALSE(picture.BtnFull->isEnabled());
+    EXPECT_TRUE(picture.btnRepeat->isChecked());
+    picture.TimerPagTimer();
+    EXPECT_TRUE(picture.FormDsp->flgFull);
+    EXPECT_FALSE(picture.TimerPag.enabled());
+    EXPECT_EQ(picture.BtnStop->CaptionA()->Caption(), ansi("再開"));
+    picture.BtnStopClick();
+    EXPECT_TRUE(picture.TimerPag.enabled());
+    EXPECT_EQ(picture.TimerPag.interval(), 100);
+
+    // A page: the stop button becomes the back button and the program stays.
+    TApForm1& page = start({page_});
+    page.TimerPagTimer();
+    EXPECT_EQ(page.FormDsp->pageKind, kKindHtml);
+    EXPECT_EQ(page.BtnStop->CaptionA()->Caption(), ansi("戻る"));
+    EXPECT_FALSE(page.TimerPag.enabled());  // no tick closes it
+    page.BtnStopClick();
+    EXPECT_EQ(page.BtnStop->CaptionA()->Caption(), ansi("戻る"));
+    EXPECT_TRUE(page.isVisible());
+}
+
 TEST_F(VantropeWindow, AFittedPictureAsTheDisplayWindowDrawsIt) {
     write("ini/Vantrope.ini", "[Vantrope]\r\nformDspWidth=400\r\nformDspHeight=400\r\n");
     const std::string wide =
