@@ -60,7 +60,7 @@ FoliantSettings cmnIniGet() {
     FoliantSettings s;
     s.ProgImg = launcherparts::ExistingProgram(ini.readString(section, "ProgImg", "Foliant"));
     s.ProgZust = launcherparts::ExistingProgram(ini.readString(section, "ProgZust", "Quirel"));
-    s.MultiMon = normaliseMultiMon(lib::IniInteger(ini, section, "MultiMon", 1));
+    s.MultiMon = NormalizeMultiMon(lib::IniInteger(ini, section, "MultiMon", 1));
     s.DirTmp = lib::ExistingDir(ini.readString(section, "DirTmp", ""));
     if (s.DirTmp.empty()) s.DirTmp = platform::getEnv("TMP");
     s.TaskBar = platform::UpperCase(ini.readString(section, "TaskBar", "OFF"));

@@ -187,10 +187,6 @@ editor::TocTable folTocBuild(const std::vector<std::string>& lines, int depth, i
     return table;
 }
 
-int normaliseMultiMon(int value) noexcept {
-    return value < 1 || value > 5 ? 1 : value;
-}
-
 int fontHeightFor(int scType) noexcept {
     return lib::CharHeightOf(scType);
 }

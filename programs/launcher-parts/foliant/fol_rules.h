@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/toc.h"
+#include "programs/launcher-parts/common/part_ranges.h"
 
 namespace sorvane::foliant {
 
@@ -103,7 +104,7 @@ editor::TocTable folTocBuild(const std::vector<std::string>& lines, int depth, i
 // --- geometry -----------------------------------------------------------------------------------
 
 // MultiMon from the ini: 1 to 5, anything else 1.
-int normaliseMultiMon(int value) noexcept;
+using launcherparts::NormalizeMultiMon;
 // The font height of the page area by size class (1..9: 11, 12, 13, 15, 16, 17, 20, 22, 24; else 13).
 int fontHeightFor(int scType) noexcept;
 // Tool-bar buttons: 20 pixels high on a 1024-pixel screen (class 6), else 18.

@@ -120,10 +120,6 @@ StartTarget DecideTarget(const StartInput& in) {
     return target;
 }
 
-int NormalizeMultiMon(int value) noexcept {
-    return value < 1 || value > 5 ? 1 : value;
-}
-
 int NormalizeDispMon(int value) noexcept {
     return value < 1 || value > 2 ? 1 : value;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "programs/launcher-parts/common/part_ranges.h"
+
 namespace sorvane::vantrope {
 
 // --- program mode --------------------------------------------------------------------------------
@@ -64,7 +66,7 @@ StartTarget DecideTarget(const StartInput& in);
 // --- settings ------------------------------------------------------------------------------------
 
 // MultiMon 1..5 and DispMon 1..2; a value outside becomes 1.
-int NormalizeMultiMon(int value) noexcept;
+using launcherparts::NormalizeMultiMon;
 int NormalizeDispMon(int value) noexcept;
 
 // The slide interval in whole seconds, kept within 1..300.

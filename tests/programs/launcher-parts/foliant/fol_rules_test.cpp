@@ -169,10 +169,10 @@ TEST(FolToc, StopsAtTwoThousandEntries) {
 // --- geometry -----------------------------------------------------------------------------------
 
 TEST(FoliantGeometry, SizeClassesAndMultiMon) {
-    EXPECT_EQ(normaliseMultiMon(7), 1);
-    EXPECT_EQ(normaliseMultiMon(0), 1);
-    EXPECT_EQ(normaliseMultiMon(2), 2);
-    EXPECT_EQ(normaliseMultiMon(5), 5);
+    EXPECT_EQ(NormalizeMultiMon(7), 1);
+    EXPECT_EQ(NormalizeMultiMon(0), 1);
+    EXPECT_EQ(NormalizeMultiMon(2), 2);
+    EXPECT_EQ(NormalizeMultiMon(5), 5);
     EXPECT_EQ(buttonHeightFor(6), 20);
     EXPECT_EQ(buttonHeightFor(5), 18);
     EXPECT_EQ(fontHeightFor(1), 11);
