@@ -2,7 +2,9 @@
 // ("zuAlias.ini"), the rest the text to expand. Invariants:
 //  - the expansion ends, and grows the text no further than the cap (beyond what the program
 //    folder and ini tokens put in);
-//  - with the environment left out, no environment value reaches the result;
+//  - with the environment left out, the result does not depend on it: the same text expands
+//    alike under two different environments (a secret in the text itself may come back, so the
+//    check cannot look for the secret in the result);
 //  - a text without "[$" comes back as it was.
 
 #include <stdlib.h>
@@ -22,15 +24,13 @@ namespace sp = sorvane::platform;
 
 namespace {
 
-constexpr char kSecret[] = "Zq7SecretValueOfTheEnvironment";
+void setEnvironment(const char* value) {
+    for (const char* name : {"HOME", "PATH", "USERNAME", "USER", "TMPDIR"})
+        ::setenv(name, value, 1);
+}
 
 const std::string& aliasFile() {
-    static const std::string path = [] {
-        ::setenv("HOME", kSecret, 1);
-        ::setenv("PATH", kSecret, 1);
-        ::setenv("USERNAME", kSecret, 1);
-        return fuzz_support::scratchFolder("alias") + "zuAlias.ini";
-    }();
+    static const std::string path = fuzz_support::scratchFolder("alias") + "zuAlias.ini";
     return path;
 }
 
@@ -47,11 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     globals.pathIni = "/opt/prog/ini/Prog.ini";
     globals.pathAlias = aliasFile();
 
+    setEnvironment("/Zq7/first/environment");
     const std::string out = sl::ExpandAliases(text, globals, sl::AliasEnvironment::Leave);
+    setEnvironment("/Wx4/second/environment");
+    FUZZ_CHECK(sl::ExpandAliases(text, globals, sl::AliasEnvironment::Leave) == out);
     std::string fixed = sp::StringReplaceAll(text, "[$PROGDIR$]", globals.dirProg);
     fixed = sp::StringReplaceAll(fixed, "[$INIFILE$]", globals.pathIni);
     FUZZ_CHECK(out.size() <= std::max(fixed.size(), sl::kMaxExpandedBytes));
-    if (input.find(kSecret) == std::string::npos) FUZZ_CHECK(out.find(kSecret) == std::string::npos);
     if (text.find("[$") == std::string::npos) FUZZ_CHECK(out == text);
     return 0;
 }
