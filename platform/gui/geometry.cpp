@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <vector>
 
+#include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
 
 namespace sorvane::platform {
@@ -51,6 +53,21 @@ QPoint centredTopLeft(const QSize& outer, const QRect& area) noexcept {
 void centreOnScreen(QWidget* window, const QRect& area) {
     const QRect target = area.isValid() ? area : screens().geometry();
     window->move(centredTopLeft(window->frameGeometry().size(), target));
+}
+
+QRect keepOnScreen(const QRect& outer) {
+    const std::vector<ScreenInfo> all = screens().screens();
+    QRect area = screens().availableGeometry();
+    long long covered = 0;
+    for (const ScreenInfo& screen : all) {
+        const QRect common = screen.availableGeometry.intersected(outer);
+        const long long size = static_cast<long long>(common.width()) * common.height();
+        if (size > covered) {
+            covered = size;
+            area = screen.availableGeometry;
+        }
+    }
+    return {placeOnScreen(outer.topLeft(), outer.size(), area, 0), outer.size()};
 }
 
 void setFixedClientSize(QWidget* window, const QSize& size) {

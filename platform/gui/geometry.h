@@ -38,6 +38,11 @@ QPoint centredTopLeft(const QSize& outer, const QRect& area) noexcept;
 // the screen service).
 void centreOnScreen(QWidget* window, const QRect& area = QRect());
 
+// A window's outer bounds moved back onto the free area of the screen it covers most (the primary
+// screen when it covers none): it keeps its size, and one larger than that area starts at the
+// area's left or top edge. Bounds already on that screen come back unchanged.
+QRect keepOnScreen(const QRect& outer);
+
 // Fixed client size: no resizing by the user.
 void setFixedClientSize(QWidget* window, const QSize& size);
 

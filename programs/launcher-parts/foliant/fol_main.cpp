@@ -405,8 +405,9 @@ void TApForm1::listLayout() {
     BtnList->setGeometry(BtnProg->x() + w + 3, 3, w, bh);
     const int nameLeft = std::max((w + 3) * 9 + 3, after(BtnList, 3));
     edtName->setGeometry(nameLeft, 4, std::max(width() - nameLeft - 9, kNameWidth), 18);
-    // The window is never narrower than its bar.
+    // The window is never narrower than its bar, and stands on the screen.
     setMinimumWidth(nameLeft + kNameWidth + 9);
+    platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
     // The depth edits are not offered: their design values apply.
     edtLevel->setGeometry(3, toolBar + 4, 25, 18);
     edtPoint->setGeometry(40, toolBar + 4, 25, 18);

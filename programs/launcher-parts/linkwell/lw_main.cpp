@@ -236,6 +236,8 @@ void TApForm1::FormCreate() {
     platform::setOuterBounds(
         this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
     layoutToolBar();
+    // As large as the bar needs, on the screen.
+    platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
     apResize();
     if (auto* app = platform::Application::instance()) app->setTitle(ap00Cmn.nameProg);
     update();

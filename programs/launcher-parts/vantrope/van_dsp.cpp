@@ -90,8 +90,9 @@ void TApFormDsp::FormCreate(bool pageList, const QRect& geometry) {
         SystemMenu->rebuild();
     }
     if (!pageList) return;
-    platform::setOuterBounds(this, geometry);
+    // Shown first: the frame is known only then, and the saved bounds include it.
     show();
+    platform::setOuterBounds(this, platform::keepOnScreen(geometry));
 }
 
 bool TApFormDsp::WMSysCommand(int command) {

@@ -350,6 +350,8 @@ void TApForm1::FormCreateProc() {
     if (modFunc != kModItem) listLayout();
     platform::setOuterBounds(
         this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
+    // As large as the bar needs, on the screen.
+    platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
 
     if (modFunc == kModItem) {
         if (itemKind == kKindText) cmnFormClose(this);  // a text file is no page of this program

@@ -63,6 +63,27 @@ TEST(Geometry, CentreOnTheServiceScreenAndFixedSize) {
                                                        (600 - window.frameGeometry().height()) / 2));
 }
 
+TEST(Geometry, BoundsComeBackOntoTheScreenTheyCoverMost) {
+    // A 1024 x 768 screen with a panel of 28 below, and a 1280 x 1024 one to its right.
+    FixedScreenService service({ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96},
+                                ScreenInfo{QRect(1024, 0, 1280, 1024), QRect(1024, 0, 1280, 1024), 96}});
+    ScopedScreenService scoped(service);
+    const struct {
+        QRect outer, placed;
+    } cases[] = {
+        {{100, 60, 400, 300}, {100, 60, 400, 300}},      // on the screen: unchanged
+        {{720, 60, 780, 500}, {1024, 60, 780, 500}},     // mostly on the second screen: into it
+        {{600, 500, 500, 400}, {524, 340, 500, 400}},    // below the panel: up, and left
+        {{-300, -40, 400, 300}, {0, 0, 400, 300}},       // beyond the left and top edges
+        {{50, 10, 1100, 900}, {0, 0, 1100, 900}},        // larger than the first screen's free area
+        {{5000, 5000, 300, 200}, {724, 540, 300, 200}},  // on no screen: onto the primary one
+        {{2200, 900, 300, 200}, {2004, 824, 300, 200}},  // the second screen's corner
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keepOnScreen(c.outer), c.placed) << c.outer.x() << "," << c.outer.y();
+    }
+}
+
 TEST(Geometry, FlagChangesKeepAShownWindowShown) {
     QWidget window;
     window.show();

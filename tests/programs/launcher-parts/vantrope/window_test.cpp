@@ -23,6 +23,7 @@
 #include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/indicators.h"
 #include "platform/gui/inputs.h"
 #include "platform/gui/lists.h"
@@ -224,7 +225,13 @@ TEST_F(VantropeWindow, ASingleItemIsShownOnceFullScreenThenStopsOrGoesBack) {
 }
 
 TEST_F(VantropeWindow, AFittedPictureAsTheDisplayWindowDrawsIt) {
-    write("ini/Vantrope.ini", "[Vantrope]\r\nformDspWidth=400\r\nformDspHeight=400\r\n");
+    // The saved bounds include the frame: the area inside is 400 x 400.
+    QWidget probe;
+    probe.show();
+    const QMargins frame = platform::frameMargins(&probe);
+    write("ini/Vantrope.ini",
+          "[Vantrope]\r\nformDspWidth=" + std::to_string(400 + frame.left() + frame.right()) +
+              "\r\nformDspHeight=" + std::to_string(400 + frame.top() + frame.bottom()) + "\r\n");
     const std::string wide =
         dir_.write("wide.png", png(platform::testing::twoHalves(200, 100, Qt::red, Qt::blue)));
     TApForm1& form = start({list({wide, a_})});
@@ -308,6 +315,22 @@ TEST_F(VantropeWindow, TheBarShowsEveryControlWholeOnSmallAndLargeScreens) {
         EXPECT_EQ(platform::fromQString(form.btnRepeat->toolTip()), ansi("繰返"));
         EXPECT_EQ(platform::fromQString(form.btnAway->toolTip()), ansi("一巡"));
     }
+}
+
+TEST_F(VantropeWindow, WindowsPlacedBeyondASmallScreenComeBackOntoIt) {
+    // Places for a wide screen on one of 1024 x 768 (available: all but a panel of 28 below).
+    useScreens({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}});
+    write("ini/Vantrope.ini",
+          "[Vantrope]\r\nFormTop=60\r\nFormLeft=720\r\nFormWidth=780\r\n"
+          "FormDspTop=500\r\nformDspLeft=900\r\nformDspWidth=640\r\nformDspHeight=480\r\n");
+    TApForm1& form = start({list({a_})});
+    const QRect free(0, 0, 1024, 740);
+    // The main window takes its bounds before it is shown: moved left just enough for its 780
+    // pixels, and not up.
+    EXPECT_EQ(platform::outerBounds(&form).topLeft(), QPoint(1024 - 780, 60));
+    const QRect display = platform::outerBounds(form.FormDsp.get());
+    EXPECT_TRUE(free.contains(display)) << display.x() << "," << display.y();
+    EXPECT_EQ(display.size(), QSize(640, 480));
 }
 
 TEST_F(VantropeWindow, TheOtherNamesOnlyStartUpAndShowTheMainWindow) {
