@@ -5,6 +5,7 @@
 #include "editor/ed09_startup.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/layout.h"
+#include "platform/core/cp932.h"
 
 namespace sorvane::editor {
 
@@ -19,9 +20,25 @@ PanelMetrics panelMetrics(int scType) noexcept {
     m.buttonHeight = lib::ButtonHeightOf(m.scHeight);
     m.rowHeight = m.buttonHeight + 3;
     m.halfWidth = (m.buttonWidth - 3) / 2;
-    m.leftBase = m.scHeight + 61;
+    m.labelWidth = m.scHeight + 16;
+    m.leftBase = m.labelWidth + 45;
     m.imageStep = scType == 3 ? 21 : 23;
     return m;
+}
+
+PanelMetrics fittingCaptions(PanelMetrics m, int captionWidth, int labelText) noexcept {
+    // A caption needs its width, the button's frame and a little room on each side.
+    m.buttonWidth = std::max(m.buttonWidth, captionWidth + 8);
+    m.halfWidth = (m.buttonWidth - 3) / 2;
+    m.labelWidth = std::max(m.labelWidth, labelText + 2);
+    m.leftBase = m.labelWidth + 45;
+    return m;
+}
+
+const std::vector<std::string>& otherButtonCaptions() {
+    static const std::vector<std::string> captions = {platform::ansi("検索置換"), platform::ansi("折返様式"),
+                                                      platform::ansi("Prog様式"), "00.00.00"};
+    return captions;
 }
 
 std::vector<RowSlot> buttonRows(int edMode) {

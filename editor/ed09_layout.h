@@ -14,16 +14,26 @@ struct PanelMetrics {
     int scHeight = 13;
     int buttonWidth = 60;
     int buttonHeight = 18;
-    int rowHeight = 21;  // button height + 3
-    int halfWidth = 28;  // (button width - 3) div 2
-    int leftBase = 74;   // scHeight + 61
-    int imageStep = 23;  // 21 in size class 3
+    int rowHeight = 21;   // button height + 3
+    int halfWidth = 28;   // (button width - 3) div 2
+    int labelWidth = 29;  // scHeight + 16: the labels before the two number boxes
+    int leftBase = 74;    // labelWidth + 45: right of the number boxes
+    int imageStep = 23;   // 21 in size class 3
     // Left edge of slot p of a row.
     int slotLeft(int p) const noexcept { return p * (buttonWidth + 3) + leftBase + 3; }
     int row1Top() const noexcept { return 3; }
     int row2Top() const noexcept { return buttonHeight + 6; }
+    // Left edge of the number boxes.
+    int spinLeft() const noexcept { return labelWidth + 3; }
 };
 PanelMetrics panelMetrics(int scType) noexcept;
+// The metrics with buttons wide enough for a caption `captionWidth` pixels wide and labels for a
+// text `labelText` pixels wide (the fonts of the larger size classes grow faster than the
+// buttons): every slot moves with them.
+PanelMetrics fittingCaptions(PanelMetrics m, int captionWidth, int labelText) noexcept;
+// The captions the buttons of the rows take besides their first ones (the Today button shows a
+// date of this width).
+const std::vector<std::string>& otherButtonCaptions();
 
 // A control of a button row: its name, row (1 or 2), slot and width in slots (span) (the program list
 // takes two).

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -477,11 +478,10 @@ void TEd09Form1::openStartDocument(bool atStartUp) {
 void TEd09Form1::layoutPanel() {
     const int mode = ap00Cmn.edMode;
     metrics_ = panelMetrics(ap00Cmn.scType);
-    const PanelMetrics& m = metrics_;
     track("ed09:FormCreateProc():P30:scType[" + std::to_string(ap00Cmn.scType) + "],scHeight[" +
-          std::to_string(m.scHeight) + "]");
+          std::to_string(metrics_.scHeight) + "]");
 
-    const int pt = pointSizeFor(m.scHeight, platform::screens().logicalPpiY());
+    const int pt = pointSizeFor(metrics_.scHeight, platform::screens().logicalPpiY());
     if (pt >= 9) {
         QFont formFont = font();
         formFont.setPointSize(pt - 1);
@@ -493,11 +493,20 @@ void TEd09Form1::layoutPanel() {
         edtSize->setValue(ap00Cmn.charSize);
     }
     setFontSize(ap00Cmn.charSize);
+    const QFontMetrics labelFont(lblSize->font());
+    metrics_ = fittingCaptions(metrics_, widestCaption(),
+                               std::max(labelFont.horizontalAdvance(lblSize->text()),
+                                        labelFont.horizontalAdvance(lblPoint->text())));
+    const PanelMetrics& m = metrics_;
 
-    lblSize->setGeometry(3, 8, m.scHeight + 16, m.buttonHeight);
-    edtSize->setGeometry(m.scHeight + 19, 3, kSpinWidth, m.buttonHeight);
-    lblPoint->setGeometry(3, m.buttonHeight + 11, m.scHeight + 16, m.buttonHeight);
-    edtPoint->setGeometry(m.scHeight + 19, m.row2Top(), kSpinWidth, m.buttonHeight);
+    // The labels stand beside their boxes, in the middle of the row: a label lower than its box
+    // reached below the panel with the larger fonts.
+    for (QLabel* label : {lblSize, lblPoint})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblSize->setGeometry(3, m.row1Top(), m.labelWidth, m.buttonHeight);
+    edtSize->setGeometry(m.spinLeft(), m.row1Top(), kSpinWidth, m.buttonHeight);
+    lblPoint->setGeometry(3, m.row2Top(), m.labelWidth, m.buttonHeight);
+    edtPoint->setGeometry(m.spinLeft(), m.row2Top(), kSpinWidth, m.buttonHeight);
     imgCollapse->setGeometry(m.leftBase + 3, 5, 16, 16);
     imgExpand2->setGeometry(m.leftBase + 3 + m.imageStep, 5, 16, 16);
     imgExpand->setGeometry(m.leftBase + 3 + 2 * m.imageStep, 5, 16, 16);
@@ -516,10 +525,23 @@ void TEd09Form1::layoutPanel() {
         control->setGeometry(m.slotLeft(slot.slot), top, width, m.buttonHeight);
         control->show();
     }
+    // Never narrower than the rows: every button stays whole.
+    setMinimumWidth(defaultFormWidth(mode, m));
     // The play actions are Orrindel's own.
     for (QAction* play : {acPlayExe1, acPlayExe2, acPlayExe5})
         play->setEnabled(mode == kModeOrrindel);
     btnDisp();
+}
+
+int TEd09Form1::widestCaption() const {
+    int widest = 0;
+    for (const controls::TplButton* button : Panel20->findChildren<controls::TplButton*>()) {
+        const QFontMetrics metrics(button->font());
+        widest = std::max(widest, metrics.horizontalAdvance(qs(button->CaptionA()->Caption())));
+        for (const std::string& caption : otherButtonCaptions())
+            widest = std::max(widest, metrics.horizontalAdvance(qs(caption)));
+    }
+    return widest;
 }
 
 std::string TEd09Form1::cmnIcon(const std::string& name) const {

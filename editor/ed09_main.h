@@ -244,6 +244,8 @@ private:
     void ed09_cmnIniFirst();
     void cmnIniGet();
     void layoutPanel();
+    // The widest caption a button of the rows shows or can show, in pixels.
+    int widestCaption() const;
     // The document step of FormCreateProc: loads pathZust, builds the table of contents and makes
     // the first jump. At start-up a failed load is shown and leaves the window without a
     // document; otherwise it raises.

@@ -21,6 +21,7 @@
 #include "platform/gui/splitter.h"
 #include "platform/settings/ini_file.h"
 #include "tests/editor/form_fixture.h"
+#include "tests/support/layout_check.h"
 
 namespace sorvane::editor {
 namespace {
@@ -134,6 +135,33 @@ TEST_F(EditorWindow, ButtonRowsFitTheWindowAndTheContentsColumnIsUsable) {
     // A width from the settings stays.
     write("ini/Quirel.ini", "[Quirel]\r\nTocWidth=120\r\n");
     EXPECT_EQ(start("Quirel", {doc}).Splitter31->firstPaneSize(), 120);
+}
+
+TEST_F(EditorWindow, EveryButtonOfBothRowsIsWholeAtTheDefaultAndTheSmallestWidth) {
+    const std::string doc = sample();
+    // The second row reaches further right than the first: a settings width of 503 pixels was
+    // narrower than it.
+    write("ini/Orrindel.ini", "[Orrindel]\r\nFormWidth=503\r\n");
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000), QSize(1920, 1200)}) {
+        useScreen(screen.width(), screen.height());
+        for (const std::string name : {"Orrindel", "Quirel", "Quirview"}) {
+            SCOPED_TRACE(name + " on " + std::to_string(screen.width()) + "x" +
+                         std::to_string(screen.height()));
+            TEd09Form1& form = start(name, {doc, "-Edit"});
+            if (!ap00Cmn.flgEdit) form.acEditExecute();  // Quirview: the second row on demand
+            ASSERT_TRUE(form.btnEdit->isVisibleTo(&form));
+            const int smallest = form.minimumWidth();
+            EXPECT_GE(form.width(), smallest);
+            for (const int width : {form.width(), smallest}) {
+                form.resize(width, form.height());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                EXPECT_EQ(sorvane::testing::unreadableControls(*form.Panel20), std::vector<std::string>())
+                    << "at " << form.width();
+                EXPECT_LE(form.btnEdit->geometry().right(), form.Panel20->width() - 1)
+                    << "at " << form.width();
+            }
+        }
+    }
 }
 
 TEST_F(EditorWindow, QuirelAndQuirviewWithoutArgumentsOpenTheirShippedDocument) {

@@ -267,6 +267,17 @@ TEST(EditorPanel, SizesBySizeClass) {
     EXPECT_EQ(defaultFormWidth(kModeQuirview, m), m.slotLeft(6) + 60 + 12);
     EXPECT_EQ(defaultFormWidth(kModeEmbedded, m), m.slotLeft(6) + 60 + 12);
     EXPECT_EQ(buttonRows(kModeEmbedded).size(), 8u);
+
+    // Captions and labels that fit keep the sizes; wider ones widen the buttons and the labels,
+    // and every slot after them moves.
+    EXPECT_EQ(fittingCaptions(m, 52, 27).slotLeft(9), m.slotLeft(9));
+    const PanelMetrics wide = fittingCaptions(m, 76, 38);
+    EXPECT_EQ(wide.buttonWidth, 84);
+    EXPECT_EQ(wide.halfWidth, 40);
+    EXPECT_EQ(wide.labelWidth, 40);
+    EXPECT_EQ(wide.spinLeft(), 43);
+    EXPECT_EQ(wide.slotLeft(0), 40 + 45 + 3);
+    EXPECT_EQ(defaultFormWidth(kModeQuirel, wide), wide.slotLeft(6) + 84 + 12);
 }
 
 }  // namespace

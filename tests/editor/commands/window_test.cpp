@@ -20,6 +20,7 @@
 #include "platform/gui/panel.h"
 #include "tests/editor/commands/gui_support.h"
 #include "tests/editor/form_fixture.h"
+#include "tests/support/layout_check.h"
 
 namespace sorvane::editor {
 namespace {
@@ -33,7 +34,8 @@ TEST_F(CommandsWindow, ButtonRowsByModeAndSizeClass) {
     struct Case {
         std::string name;
         int screenHeight;
-        QSize button;
+        QSize button;     // as designed for the size class
+        bool designed;    // the captions fit the designed buttons: the places below hold
         int exitLeft;     // btnExit, row 1
         int editLeft;     // btnEdit, row 2
         int expand2Left;  // the second tree picture
@@ -42,15 +44,15 @@ TEST_F(CommandsWindow, ButtonRowsByModeAndSizeClass) {
     };
     const std::vector<Case> cases = {
         // Class 3: scHeight 13, 60 x 18, slots 63 apart from 77, picture step 21, both rows.
-        {"Orrindel", 768, {60, 18}, 644, 644, 98, 45, true},
-        // Class 9: scHeight 24, 82 x 23, slots 85 apart from 88.
-        {"Orrindel", 1440, {82, 23}, 853, 853, 111, 55, true},
-        // Class 7: scHeight 20, 74 x 21, slots 77 apart from 84; edit mode off: one row.
-        {"Quirel", 1200, {74, 21}, 469, 546, 107, 27, true},
+        {"Orrindel", 768, {60, 18}, true, 644, 644, 98, 45, true},
+        // Class 9: scHeight 24, 82 x 23; the font of this class needs wider buttons and labels.
+        {"Orrindel", 1440, {82, 23}, false, 0, 0, 0, 55, true},
+        // Class 7: scHeight 20, 74 x 21, the same; edit mode off: one row.
+        {"Quirel", 1200, {74, 21}, false, 0, 0, 0, 27, true},
         // Class 2: scHeight 12, 60 x 18, slots 63 apart from 76.
-        {"Quirview", 600, {60, 18}, 391, 454, 99, 24, true},
+        {"Quirview", 600, {60, 18}, true, 391, 454, 99, 24, true},
         // Embedded: the host's size class (none here: scHeight 13); exit in slot 4, no tool button.
-        {"Calmira", 768, {60, 18}, 329, 455, 100, 24, false},
+        {"Calmira", 768, {60, 18}, true, 329, 455, 100, 24, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " " + std::to_string(c.screenHeight));
@@ -58,17 +60,28 @@ TEST_F(CommandsWindow, ButtonRowsByModeAndSizeClass) {
             QRect(0, 0, 1600, c.screenHeight), QRect(0, 0, 1600, c.screenHeight - 28), 96}});
         const platform::ScopedScreenService scoped(screens);
         TEd09Form1& form = start(c.name);
-        EXPECT_EQ(form.btnExit->size(), c.button);
-        EXPECT_EQ(form.btnExit->x(), c.exitLeft);
         EXPECT_EQ(form.btnExit->y(), 3);
-        EXPECT_EQ(form.btnEdit->x(), c.editLeft);
         EXPECT_EQ(form.btnEdit->y(), c.button.height() + 6);
-        EXPECT_EQ(form.imgExpand2->x(), c.expand2Left);
+        if (c.designed) {
+            EXPECT_EQ(form.btnExit->size(), c.button);
+            EXPECT_EQ(form.btnExit->x(), c.exitLeft);
+            EXPECT_EQ(form.btnEdit->x(), c.editLeft);
+            EXPECT_EQ(form.imgExpand2->x(), c.expand2Left);
+        } else {
+            // Wider, as high, still 3 pixels apart, and every caption whole.
+            EXPECT_GT(form.btnExit->width(), c.button.width());
+            EXPECT_EQ(form.btnExit->height(), c.button.height());
+            EXPECT_EQ(form.btnExit->x(), form.btnTool->geometry().right() + 1 + 3);
+        }
         EXPECT_EQ(form.Panel2->height(), c.panelHeight);
         EXPECT_EQ(form.btnTool->isVisibleTo(&form), c.toolShown);
         EXPECT_TRUE(form.btnSearch->isVisibleTo(&form));
         EXPECT_TRUE(form.btnWrap->isVisibleTo(&form));
         EXPECT_TRUE(form.btnJump->isVisibleTo(&form));
+        if (!c.designed) {
+            if (!lib::ap00Cmn.flgEdit) form.acEditExecute();  // both rows
+            EXPECT_EQ(sorvane::testing::unreadableControls(*form.Panel20), std::vector<std::string>());
+        }
     }
 }
 
