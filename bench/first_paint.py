@@ -37,9 +37,10 @@ PROGRAMS = {
 
 
 def once(command, env, cwd):
+    # No time-out here: waiting with one polls in steps of up to 50 ms, which would round every
+    # time up to them (the shim ends a program that never paints after 30 s).
     start = time.perf_counter()
-    subprocess.run(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=60)
+    subprocess.run(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.perf_counter() - start
 
 
