@@ -855,8 +855,14 @@ void TApForm1::cmnIniSave() {
     }
 }
 
+editor::TEd09Form1* TApForm1::ensureEdForm() {
+    if (edForm == nullptr && makeEdForm) edForm = makeEdForm();
+    return edForm;
+}
+
 void TApForm1::ap00Readme() {
-    if (edForm != nullptr) editor::ap00Readme(*edForm, editor::ReadmeOpener::Calmira);
+    if (editor::TEd09Form1* readme = ensureEdForm())
+        editor::ap00Readme(*readme, editor::ReadmeOpener::Calmira);
 }
 
 void TApForm1::cmnExit() {

@@ -4,6 +4,7 @@
 // The one-second clock draws the time line, fires the timer table and turns the page at a change
 // of date.
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -160,6 +161,10 @@ public:
     std::map<std::int32_t, std::unique_ptr<ToolWindow>> tools;
     std::map<int, std::string> foundPaths;  // buttons whose file the file check found
     editor::TEd09Form1* edForm = nullptr;
+    // Builds the editor window when edForm is not set yet (start-up leaves it until needed).
+    std::function<editor::TEd09Form1*()> makeEdForm;
+    // edForm, built first when it is not yet.
+    editor::TEd09Form1* ensureEdForm();
 
 protected:
     // Closing the calendar ends the program, its tool windows with it.
