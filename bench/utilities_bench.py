@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Times Cindor against find and Dunmere against du, in pairs, on trees of several sizes.
 
-usage: utilities_bench.py <program folder> [--trees 20k,200k,1m,chain] [--pairs N] [--work DIR]
+usage: utilities_bench.py <program folder> [--trees 20k,200k,1m,chain] [--pairs N] [--cpus LIST]
+                          [--work DIR | --keep DIR]
 
-Trees (built once in a temporary folder under --work, removed afterwards):
+Trees (built in a temporary folder under --work and removed afterwards, or with --keep built once
+into DIR/<tree> and used again by later runs, until DIR is removed):
   20k    20,000 files: 2,000 folders (fan-out 10) of 10 files each
   200k   200,000 files in 20,000 folders
   1m     1,000,000 files in 100,000 folders
   chain  one chain of 300 nested folders, 10 files in each (a chain cannot be walked in parallel)
-Files are sparse (their sizes are set, no data is written), so a large tree costs little disk.
+Files are sparse (their sizes are set, no data is written), so a large tree costs little disk; the
+1m tree takes about 1.1 million inodes.
+
+--cpus pins this script, and so both sides of every pair, to those processors (taskset's list
+form, "4-7" or "2,3"): the tools take one thread per processor they may use.
 
 For each tree both sides must agree (the same hits; Dunmere's sum equal to the tree's bytes). Each
 command runs once to warm the cache, then the pairs run: ours, theirs, ours, theirs... (output to
@@ -16,6 +22,7 @@ command runs once to warm the cache, then the pairs run: ours, theirs, ours, the
 per-pair ratios (ours / theirs: below 1.0 is faster).
 """
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -53,6 +60,35 @@ def build_tree(root, folders, files_per_folder, chain):
     return len(paths), len(paths) * files_per_folder, size
 
 
+def cpu_list(text):
+    cpus = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cpus.update(range(int(first), int(last or first) + 1))
+    return cpus
+
+
+def kept_tree(keep, tree_name):
+    """The tree `tree_name` under `keep`, built the first time: (path, folders, files, bytes)."""
+    path = os.path.join(keep, tree_name)
+    facts = os.path.join(keep, tree_name + ".json")
+    if os.path.exists(facts):
+        with open(facts) as f:
+            folders, files, size = json.load(f)
+        print("%s: %d folders, %d files, %d bytes (kept in %s)" % (tree_name, folders, files, size, path))
+        return path, folders, files, size
+    shutil.rmtree(path, ignore_errors=True)  # a build that was cut short
+    os.makedirs(path)
+    started = time.perf_counter()
+    folders, per_folder = TREES[tree_name]
+    folders, files, size = build_tree(path, folders, per_folder, tree_name == "chain")
+    print("%s: %d folders, %d files, %d bytes (built in %.1f s into %s)"
+          % (tree_name, folders, files, size, time.perf_counter() - started, path))
+    with open(facts, "w") as f:
+        json.dump([folders, files, size], f)
+    return path, folders, files, size
+
+
 def timed(command):
     start = time.perf_counter()
     subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
@@ -83,8 +119,16 @@ def main():
     parser.add_argument("bin")
     parser.add_argument("--trees", default="20k,200k,1m,chain")
     parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--cpus", default=None)
     parser.add_argument("--work", default=None)
+    parser.add_argument("--keep", default=None)
     args = parser.parse_args()
+    if args.pairs < 1:
+        sys.exit("--pairs: at least 1")
+    if args.cpus:
+        os.sched_setaffinity(0, cpu_list(args.cpus))
+    cpus = sorted(os.sched_getaffinity(0))
+    print("on %d processors (%s)" % (len(cpus), ",".join(map(str, cpus))))
 
     cindor = os.path.join(args.bin, "Cindor")
     dunmere = os.path.join(args.bin, "Dunmere")
@@ -95,15 +139,21 @@ def main():
     du = shutil.which("du")
 
     for tree_name in args.trees.split(","):
-        folders, per_folder = TREES[tree_name]
-        work = tempfile.mkdtemp(prefix="sorvane-bench-", dir=args.work)
+        if tree_name not in TREES:
+            sys.exit("unknown tree: %s (%s)" % (tree_name, ",".join(TREES)))
+        work = None
         try:
-            tree = os.path.join(work, "tree")
-            os.mkdir(tree)
-            started = time.perf_counter()
-            folders, files, size = build_tree(tree, folders, per_folder, tree_name == "chain")
-            print("%s: %d folders, %d files, %d bytes (built in %.1f s)"
-                  % (tree_name, folders, files, size, time.perf_counter() - started))
+            if args.keep:
+                tree, folders, files, size = kept_tree(args.keep, tree_name)
+            else:
+                work = tempfile.mkdtemp(prefix="sorvane-bench-", dir=args.work)
+                tree = os.path.join(work, "tree")
+                os.mkdir(tree)
+                started = time.perf_counter()
+                folders, per_folder = TREES[tree_name]
+                folders, files, size = build_tree(tree, folders, per_folder, tree_name == "chain")
+                print("%s: %d folders, %d files, %d bytes (built in %.1f s)"
+                      % (tree_name, folders, files, size, time.perf_counter() - started))
 
             # Deep enough for the chain: the default depth of Cindor is 256.
             cindor_cmd = [cindor, SEARCH, "-L1000", tree]
@@ -122,8 +172,8 @@ def main():
             compare("Cindor", cindor_cmd, find_cmd, args.pairs)
             compare("Dunmere", dunmere_cmd, du_cmd, args.pairs)
         finally:
-            shutil.rmtree(work, ignore_errors=True)
-
+            if work:
+                shutil.rmtree(work, ignore_errors=True)
 
 if __name__ == "__main__":
     main()

@@ -1,9 +1,9 @@
 #pragma once
 // Subtrees of a folder walk waiting for a thread. A thread that walks hands some of its subtrees
 // over while another thread would take them; the walk is over when every thread is idle and
-// nothing waits. The other threads start one at a time, when a subtree is handed over and no
-// thread is idle, so a small tree takes few of them and a chain of folders (which gives nothing
-// away) none.
+// nothing waits. Another thread starts when a subtree is handed over that no idle or starting
+// thread will take, so a small tree takes few of them and a chain of folders (which gives nothing
+// away) none; a folder with many subfolders starts them all at once instead of one after another.
 
 #include <atomic>
 #include <condition_variable>
@@ -18,15 +18,16 @@ template <typename Task>
 class TaskQueue final {
 public:
     // At most `threads` in all, the first one included; `startHelper(k)` starts the k-th other one
-    // (1, 2, ...), which then takes subtrees until take() says the walk is over.
+    // (1, 2, ...), which calls arrive() and then takes subtrees until take() says the walk is over.
     TaskQueue(int threads, std::function<void(int)> startHelper)
         : threads_(threads), startHelper_(std::move(startHelper)) {}
 
-    // True while a subtree handed over would be taken soon: a thread is idle, or another may start.
+    // True while a subtree handed over would be taken soon: by a thread that is idle, one that is
+    // starting or one that may still start.
     bool wanted() const noexcept {
-        const int waiting = waiting_.load(std::memory_order_relaxed);
-        return waiting < idle_.load(std::memory_order_relaxed) ||
-               (waiting == 0 && started_.load(std::memory_order_relaxed) < threads_ - 1);
+        const int takers =
+            idle_.load(std::memory_order_relaxed) + (threads_ - 1) - arrived_.load(std::memory_order_relaxed);
+        return waiting_.load(std::memory_order_relaxed) < takers;
     }
     // The start folder's subtree, for the first thread.
     void begin(Task task) {
@@ -40,17 +41,24 @@ public:
             tasks_.push_back(std::move(task));
             const int waiting = static_cast<int>(tasks_.size());
             waiting_.store(waiting, std::memory_order_relaxed);
-            if (waiting > idle_.load(std::memory_order_relaxed) && started_.load() < threads_ - 1)
+            const int starting = started_.load() - arrived_.load();
+            if (waiting > idle_.load(std::memory_order_relaxed) + starting && started_.load() < threads_ - 1)
                 start = started_.fetch_add(1) + 1;
         }
         ready_.notify_one();
         if (start > 0) startHelper_(start);
     }
-    // A thread that takes no more subtrees (it counts as idle from now on).
+    // A helper that has started (before its first take()).
+    void arrive() {
+        const std::lock_guard lock(mutex_);
+        arrived_.fetch_add(1, std::memory_order_relaxed);
+    }
+    // A thread that takes no more subtrees (for the end of the walk it counts as idle from now on;
+    // it takes no subtree handed over).
     void retire() {
         {
             const std::lock_guard lock(mutex_);
-            idle_.fetch_add(1, std::memory_order_relaxed);
+            ++retired_;
         }
         ready_.notify_all();
     }
@@ -59,7 +67,7 @@ public:
         std::unique_lock lock(mutex_);
         idle_.fetch_add(1, std::memory_order_relaxed);
         // Every thread started so far (the first one and its helpers) idle, and nothing waits.
-        const auto over = [&] { return tasks_.empty() && idle_.load() >= 1 + started_.load(); };
+        const auto over = [&] { return tasks_.empty() && idle_.load() + retired_ >= 1 + started_.load(); };
         while (tasks_.empty() && !over())
             ready_.wait(lock);
         if (tasks_.empty()) {
@@ -77,11 +85,13 @@ private:
     const int threads_;
     std::function<void(int)> startHelper_;
     std::atomic<int> started_{0};  // helpers started (changed under the mutex)
+    std::atomic<int> arrived_{0};  // helpers that are running (changed under the mutex)
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;
     std::atomic<int> waiting_{0};
     std::atomic<int> idle_{0};
+    int retired_ = 0;  // under the mutex
 };
 
 }  // namespace sorvane::utilities

@@ -332,7 +332,10 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
         helpers.resize(static_cast<std::size_t>(limits.threads));
         TaskQueue queue(limits.threads, [&](int k) {
             helpers[static_cast<std::size_t>(k)] =
-                std::jthread([&walker = *walkers[static_cast<std::size_t>(k)]] { walker.run(); });
+                std::jthread([&queue, &walker = *walkers[static_cast<std::size_t>(k)]] {
+                    queue.arrive();
+                    walker.run();
+                });
         });
         for (int i = 0; i < limits.threads; ++i) {
             walkers.push_back(
