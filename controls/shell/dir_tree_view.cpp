@@ -22,6 +22,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/gui/lists.h"
 #include "platform/shell/file_operation.h"
 #include "platform/shell/icon_store.h"
 #include "platform/shell/shell_drop.h"
@@ -55,9 +56,7 @@ TDirTreeNode::~TDirTreeNode() = default;
 TDirTreeView::TDirTreeView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
     header()->hide();
-    // Names are shown whole: a deep or long name makes the tree scroll sideways, never cut.
-    header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    platform::showNodesWhole(this);
     setIndentation(19);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed);

@@ -3,13 +3,13 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeWidgetItemIterator>
 #include <vector>
 
 #include "platform/core/cp932.h"
+#include "platform/gui/lists.h"
 
 namespace sorvane::platform {
 
@@ -40,6 +40,7 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setIndentation(19);
+    showNodesWhole(this);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { emit nodeClicked(node); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* node) { emit nodeDoubleClicked(node); });
@@ -126,7 +127,8 @@ TreeView::Node* TreeView::nodeAtPoint(const QPoint& viewportPos) const {
 }
 
 TreeView::Node* TreeView::topVisibleNode() const {
-    return itemAt(QPoint(viewport()->width() / 2, 1));
+    // At the left edge: the column is as wide as its widest node, which may be narrower than the view.
+    return itemAt(QPoint(1, 1));
 }
 
 bool TreeView::isChildTree(const Node* node, const Node* root) {

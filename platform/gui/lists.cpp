@@ -1,10 +1,21 @@
 #include "platform/gui/lists.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
+#include <QTreeView>
 
 namespace sorvane::platform {
+
+void showNodesWhole(QTreeView* tree) {
+    // The column takes the width of its widest node (of the first thousand rows Qt measures)
+    // instead of the view's: beyond the view the horizontal scroll bar reaches it.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tree->setTextElideMode(Qt::ElideNone);
+}
 
 namespace {
 // Item rows of a fixed height and at least the list's horizontal extent wide.

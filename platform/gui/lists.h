@@ -1,10 +1,16 @@
 #pragma once
-// List boxes and read-only memos.
+// List boxes, read-only memos, and the rule for the texts of a tree.
 
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+class QTreeView;
+
 namespace sorvane::platform {
+
+// The nodes of a one-column tree shown whole: a long or deep text makes the tree scroll sideways,
+// never cut short.
+void showNodesWhole(QTreeView* tree);
 
 // A list box with a fixed item height and a horizontal extent (the width the horizontal scroll
 // bar covers). Click and double-click come as QListWidget's itemClicked / itemDoubleClicked.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <string>
@@ -115,6 +117,20 @@ TEST(TreeView, ExpandingToADepth) {
     EXPECT_FALSE(f.a1->isExpanded());
     f.tree.expandAllNodes();
     EXPECT_TRUE(f.a1->isExpanded());
+}
+
+TEST(TreeView, ALongOrDeepHeadingIsShownWholeAndTheTreeScrollsSideways) {
+    TreeView tree;
+    tree.resize(160, 200);
+    const std::string text = ansi("3.2 見出しの番号と深さ（長い見出しは横に送って読みます）");
+    TreeView::Node* deep = tree.addChild(tree.addChild(tree.addTop("1", 1), "1.1", 2), text, 3);
+    tree.expandAllNodes();
+    tree.show();
+    QCoreApplication::processEvents();
+    const QRect shown = tree.visualItemRect(deep);
+    EXPECT_GE(shown.width(), tree.fontMetrics().horizontalAdvance(deep->text(0)));
+    EXPECT_GT(shown.right(), tree.viewport()->width());
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(TreeView, ClickAndDoubleClickApart) {
