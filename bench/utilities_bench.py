@@ -128,7 +128,9 @@ def main():
     if args.cpus:
         os.sched_setaffinity(0, cpu_list(args.cpus))
     cpus = sorted(os.sched_getaffinity(0))
-    print("on %d processors (%s)" % (len(cpus), ",".join(map(str, cpus))))
+    # Other work on those processors takes more from the tools (one thread per processor) than
+    # from find and du (one thread): the load is printed with the figures.
+    print("on %d processors (%s); load average %.1f" % (len(cpus), ",".join(map(str, cpus)), os.getloadavg()[0]))
 
     cindor = os.path.join(args.bin, "Cindor")
     dunmere = os.path.join(args.bin, "Dunmere")
@@ -174,6 +176,7 @@ def main():
         finally:
             if work:
                 shutil.rmtree(work, ignore_errors=True)
+    print("load average %.1f" % os.getloadavg()[0])
 
 if __name__ == "__main__":
     main()
