@@ -26,6 +26,12 @@ using platform::qs;
 
 namespace {
 
+// Why a countdown ended without a picture.
+std::string noWindowText() {
+    return ansi("アクティブなウィンドウが分からないため、キャプチャーできませんでした。") + "\r\n" +
+           ansi("カウントダウンの間に、写したいウィンドウをクリックしてください。");
+}
+
 QLineEdit* box(QWidget* parent, const char* name, int width, bool readOnly) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
@@ -134,6 +140,7 @@ void TApFormCapt::btnStartClick() {
         return;
     }
     cycle_.start(*s);
+    noWindowTold_ = false;
     setRunning(true);
     runStep();
 }
@@ -163,6 +170,11 @@ void TApFormCapt::runStep() {
             edtRect->setText(qs(RectText(target_)));
             edtTitle->setText(active ? qs(active->title) : QString());
             Img_Cut->clear();
+            if (!active && !noWindowTold_) {
+                // Nothing will be captured: said once for each start, the countdown goes on.
+                noWindowTold_ = true;
+                platform::information(noWindowText());
+            }
             break;
         }
         case CaptureCycle::Action::Wait:

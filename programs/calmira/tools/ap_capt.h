@@ -63,6 +63,7 @@ private:
     platform::OneShotTimer timer_;
     QRect target_;
     std::string lastSaved_;
+    bool noWindowTold_ = false;  // the message that no window was found, once for each start
 };
 
 }  // namespace sorvane::calmira

@@ -138,10 +138,23 @@ public:
 
     std::optional<ActiveWindowInfo> activeWindow() override {
         const auto active = windowProperty(root_, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
-        if (active.size() < 4) return std::nullopt;
         xcb_window_t w = 0;
-        std::memcpy(&w, active.data(), 4);
+        if (active.size() >= 4) {
+            std::memcpy(&w, active.data(), 4);
+        } else {
+            // No window manager names the active window: the top-level window that holds the
+            // keyboard focus stands in for it.
+            w = focusedTopLevel();
+        }
         if (w == 0) return std::nullopt;
+        return windowInfo(w);
+    }
+
+    QImage grab(const QRect& rect) override { return grabScreen(rect); }
+
+private:
+    // The frame's rectangle (the window's own without a window manager) and the title of `w`.
+    std::optional<ActiveWindowInfo> windowInfo(xcb_window_t w) {
         auto* geo = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
         if (!geo) return std::nullopt;
         auto* tr =
@@ -162,9 +175,32 @@ public:
         return ActiveWindowInfo{rect, platform::fromQString(q.left(255))};
     }
 
-    QImage grab(const QRect& rect) override { return grabScreen(rect); }
+    // The child of the root window that holds the keyboard focus (where the focus follows the
+    // pointer, the one under the pointer); 0 when there is none.
+    xcb_window_t focusedTopLevel() {
+        auto* focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        if (!focus) return 0;
+        xcb_window_t w = focus->focus;
+        std::free(focus);
+        if (w == XCB_INPUT_FOCUS_POINTER_ROOT) {
+            auto* pointer = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr);
+            if (!pointer) return 0;
+            w = pointer->same_screen ? pointer->child : 0;
+            std::free(pointer);
+        }
+        if (w == XCB_INPUT_FOCUS_NONE || w == root_) return 0;
+        for (int depth = 0; depth < 64; ++depth) {  // nesting is shallow; a bound all the same
+            auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
+            if (!tree) return 0;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == root_) return w;
+            if (parent == XCB_NONE) return 0;
+            w = parent;
+        }
+        return 0;
+    }
 
-private:
     xcb_atom_t atom(const char* name) {
         auto* r = xcb_intern_atom_reply(
             c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);

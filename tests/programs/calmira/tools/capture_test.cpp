@@ -94,12 +94,13 @@ TEST(Capture, SaveWritesIntoTheWorkFolderItselfAndNeverReplaces) {
     EXPECT_THROW(SaveCapture(QImage(), dir.path(), now), platform::IoError);
 }
 
-// A service that reports a fixed window and paints a given image.
+// A service that reports a fixed window (none when `window` is empty) and paints a given image.
 class FakeCapture final : public CaptureService {
 public:
     bool supported() const override { return true; }
     std::optional<ActiveWindowInfo> activeWindow() override {
-        return ActiveWindowInfo{QRect(5, 6, 8, 4), "Win"};
+        if (!window) return std::nullopt;
+        return window;
     }
     QImage grab(const QRect& rect) override {
         grabbed = rect;
@@ -108,6 +109,7 @@ public:
         return image;
     }
     QRect grabbed;
+    std::optional<ActiveWindowInfo> window = ActiveWindowInfo{QRect(5, 6, 8, 4), "Win"};
 };
 
 TEST(CaptureWindow, OffscreenSessionIsNotSupported) {
@@ -162,6 +164,45 @@ TEST(CaptureWindow, CycleCapturesToClipboardAndFileUntilStopped) {
     form.show();
     form.close();
     EXPECT_EQ(state, 3);
+}
+
+TEST(CaptureWindow, NoActiveWindowIsSaidOnceForEachStartAndNothingIsSaved) {
+    // A screen without a window manager and without a focused window names no active window.
+    testing::TempDir dir;
+    platform::ScriptedDialogs dialogs;
+    platform::ScopedDialogService scoped(dialogs);
+    auto fake = std::make_unique<FakeCapture>();
+    FakeCapture* service = fake.get();
+    service->window.reset();
+    CaptureFormHost host;
+    host.tmpDir = dir.path();
+    host.service = std::move(fake);
+    TApFormCapt form(std::move(host));
+    form.edtSec->setText(QStringLiteral("0"));
+    const std::string told = ansi("アクティブなウィンドウが分からないため、キャプチャーできませんでした。") +
+                             "\r\n" +
+                             ansi("カウントダウンの間に、写したいウィンドウをクリックしてください。");
+
+    form.btnStartClick();                 // at once the window is taken
+    for (int step = 0; step < 5; ++step)  // the capture, then a second cycle
+        form.runStep();
+    EXPECT_TRUE(form.running());  // the countdown goes on: a window may come forward
+    EXPECT_EQ(form.edtRect->text(), QStringLiteral("Left:0,Top:0,Right:0,Bottom:0"));
+    EXPECT_TRUE(form.lastSaved().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, told);
+
+    // A window found later is captured; a new start says it again when there is none.
+    service->window = ActiveWindowInfo{QRect(1, 2, 3, 4), "Later"};
+    for (int step = 0; step < 3 && form.lastSaved().empty(); ++step)
+        form.runStep();
+    EXPECT_FALSE(form.lastSaved().empty());
+    form.btnStopClick();
+    service->window.reset();
+    form.btnStartClick();
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    form.btnStopClick();
 }
 
 TEST(CaptureWindow, SecondsBoxThatIsNoNumberStartsNothing) {
