@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/app/dialogs.h"
+#include "platform/app/start_style.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
@@ -186,6 +187,7 @@ std::unique_ptr<Application> initApplication(int& argc, char** argv, const Start
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
     auto app = std::make_unique<Application>(argc, argv);
+    installStartStyle();
     // Notices of the library (a switch that is not a number, settings kept per user) in a box.
     setNoticeSink([](const std::string& text) {
         if (QCoreApplication::instance() != nullptr) {
