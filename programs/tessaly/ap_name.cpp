@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <algorithm>
+#include <utility>
 
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
@@ -153,6 +154,15 @@ TApNameForm1::TApNameForm1(NameFormHost host, QWidget* parent)
 void TApNameForm1::setReadmeWindow(editor::TEd09Form1* window) {
     readmeWindow_ = window;
     identity_.Restore();
+}
+
+void TApNameForm1::setReadmeMaker(std::function<editor::TEd09Form1*()> make) {
+    makeReadme_ = std::move(make);
+}
+
+editor::TEd09Form1* TApNameForm1::readmeWindow() {
+    if (readmeWindow_ == nullptr && makeReadme_) setReadmeWindow(std::exchange(makeReadme_, nullptr)());
+    return readmeWindow_;
 }
 
 void TApNameForm1::detachTree() {
@@ -780,7 +790,8 @@ void TApNameForm1::ReadMe() {
         if (host_->sysCommand) host_->sysCommand(platform::syscmd::kReadMe);
         return;
     }
-    if (readmeWindow_) editor::ap00Readme(*readmeWindow_, editor::ReadmeOpener::TestFileKeepMode);
+    if (editor::TEd09Form1* readme = readmeWindow())
+        editor::ap00Readme(*readme, editor::ReadmeOpener::TestFileKeepMode);
     if (platform::Application* app = platform::Application::instance()) app->setTitle(ap00Cmn.titleProg);
 }
 

@@ -76,6 +76,11 @@ public:
     // this window; none in a window without it). Its start-up names the program after the
     // executable and picks its own ini file and about box: Tessaly's own come back here.
     void setReadmeWindow(editor::TEd09Form1* window);
+    // Makes that window when it is first wanted (the main block leaves it until this window has
+    // painted); it is then given over as by setReadmeWindow.
+    void setReadmeMaker(std::function<editor::TEd09Form1*()> make);
+    // The ReadMe window, made first when it is not yet; none in a window without it.
+    editor::TEd09Form1* readmeWindow();
 
     // --- controls ---
     platform::Panel* PanelTool = nullptr;
@@ -210,6 +215,7 @@ private:
     platform::MenuBarToggle* menuToggle_ = nullptr;
     std::unique_ptr<editor::EdSearchCommands> search_;
     editor::TEd09Form1* readmeWindow_ = nullptr;
+    std::function<editor::TEd09Form1*()> makeReadme_;
     lib::KeptGlobals identity_;  // the globals as this window's start-up left them
 };
 

@@ -499,6 +499,36 @@ TEST_F(TessalyWindow, ReadMeOpensInTheEditorWindowUnderTessalysOwnNames) {
     readme.hide();
 }
 
+TEST_F(TessalyWindow, ReadMeWindowMadeOnFirstUseKeepsTessalysOwnNames) {
+    dir_.write("bin/zust/Tessaly.zurm", "Tessaly ReadMe\r\n. first\r\n");
+    TApNameForm1& form = start({}, "Renamer");
+    std::unique_ptr<editor::TEd09Form1> readme;
+    int made = 0;
+    form.setReadmeMaker([&] {
+        ++made;
+        readme = std::make_unique<editor::TEd09Form1>();
+        return readme.get();
+    });
+    EXPECT_EQ(made, 0);
+
+    editor::TEd09Form1* readmeWindow = form.readmeWindow();  // as the main block asks once the window painted
+    ASSERT_NE(readmeWindow, nullptr);
+    EXPECT_EQ(readmeWindow, readme.get());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(lib::ap00Cmn.nameProg, "Tessaly");
+    EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "ini/Tessaly.ini");
+    EXPECT_EQ(lib::ap00Cmn.edMode, 0);
+    EXPECT_FALSE(readme->isVisible());
+
+    form.SystemMenu->dispatch(101);
+    form.SystemMenu->dispatch(101);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(readme->isVisible());
+    EXPECT_EQ(readme->Editor9->lineText(0), "Tessaly ReadMe");
+    EXPECT_EQ(platform::Application::instance()->title(), "Tessaly");
+    readme->hide();
+}
+
 TEST_F(TessalyWindow, SearchButtonReplacesInTheNamesWithQuestions) {
     TApNameForm1& form = startOnWork({});
     form.Editor1->setLines({"a_x", "b_x", "c_x"});
