@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <optional>
+#include <utility>
 
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
@@ -766,9 +767,23 @@ void TApForm1::setMenuShown(bool shown) {
     menuToggle_->setShown(shown);
 }
 
+void TApForm1::setReadmeMaker(std::function<editor::TEd09Form1*()> make) {
+    makeReadme_ = std::move(make);
+}
+
+editor::TEd09Form1* TApForm1::readmeWindow() {
+    if (readme_ == nullptr && makeReadme_) {
+        // The editor window's own start-up fills the globals for itself; Foliant keeps its own.
+        const lib::GlobalsGuard keep;
+        readme_ = std::exchange(makeReadme_, nullptr)();
+    }
+    return readme_;
+}
+
 bool TApForm1::WMSysCommand(int command) {
     launcherparts::PartCommands commands;
     commands.readme = readme_;
+    commands.makeReadme = [this] { return readmeWindow(); };
     commands.opener = editor::ReadmeOpener::TestFileSetMode4;
     commands.readmeWorkFolder = settings.DirTmp;
     commands.saveIni = [this] { cmnIniSave(*this); };

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ public:
     // editor window that shows the ReadMe document (may be null).
     explicit TApForm1(editor::TEd09Form1* readme = nullptr, QWidget* parent = nullptr);
     ~TApForm1() override;
+
+    // Makes the ReadMe window when none was given, once it is first wanted (the main block leaves
+    // it until this window has painted).
+    void setReadmeMaker(std::function<editor::TEd09Form1*()> make);
+    // The ReadMe window, made first when it is not yet (the globals kept from its start-up);
+    // null without one.
+    editor::TEd09Form1* readmeWindow();
 
     // --- controls ---
     QMenuBar* ActionMainMenuBar1 = nullptr;
@@ -169,6 +177,7 @@ private:
     void message(const std::string& text);
 
     editor::TEd09Form1* readme_ = nullptr;
+    std::function<editor::TEd09Form1*()> makeReadme_;
     platform::FullScreen* fullScreen_ = nullptr;
     launcherparts::FullScreenEscape* escape_ = nullptr;  // Esc leaves full screen
     platform::MenuBarToggle* menuToggle_ = nullptr;

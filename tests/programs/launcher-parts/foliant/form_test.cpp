@@ -391,6 +391,31 @@ TEST_F(FoliantWindow, IniBelowTheProgramFolderAndNoArgumentShowsTheParamFolder) 
     EXPECT_EQ(other.edtElapse->text(), QStringLiteral("7"));
 }
 
+TEST_F(FoliantWindow, ReadMeWindowMadeOnFirstUseLeavesFoliantsGlobals) {
+    dir_.write("bin/zust/Foliant.zurm", "Foliant ReadMe\r\n");
+    TApForm1& form = start({"-LPag" + list({a_}), "-Time9"});
+    const lib::AppGlobals before = lib::ap00Cmn;
+    std::unique_ptr<editor::TEd09Form1> readme;
+    int made = 0;
+    form.setReadmeMaker([&] {
+        ++made;
+        readme = std::make_unique<editor::TEd09Form1>();
+        return readme.get();
+    });
+    EXPECT_EQ(made, 0);
+
+    form.SystemMenu->dispatch(101);
+    form.SystemMenu->dispatch(101);
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(readme, nullptr);
+    EXPECT_EQ(form.readmeWindow(), readme.get());
+    EXPECT_TRUE(readme->isVisible());
+    EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
+    EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
+    EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
+    readme->hide();
+}
+
 TEST_F(FoliantWindow, WindowMenuAndIniSave) {
     dir_.write("bin/ini/Foliant.ini", "[Foliant]\r\nKeep=1\r\n");
     TApForm1& form = start({"-LPag" + list({a_}), "-Time9"});
