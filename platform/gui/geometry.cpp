@@ -6,6 +6,7 @@
 
 #include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
+#include "platform/gui/first_paint.h"
 
 namespace sorvane::platform {
 
@@ -43,6 +44,54 @@ void setOuterBounds(QWidget* window, const QRect& bounds) {
     // move() places the frame's top-left corner of a top-level window; resize() sizes the client.
     window->move(bounds.topLeft());
     window->resize(client.size());
+}
+
+namespace {
+
+constexpr const char* kFrameWatchName = "sorvaneFrameWatch";
+
+// Takes the frame off the client area of a window placed by its outer bounds while the frame was
+// not yet known: on its show, and once more after its first paint; then goes.
+class FrameWatch final : public QObject {
+public:
+    FrameWatch(QWidget* window, const QMargins& counted)
+        : QObject(window), window_(window), counted_(counted) {
+        setObjectName(QString::fromLatin1(kFrameWatchName));
+        window->installEventFilter(this);
+        afterFirstPaint(*window, [this] {
+            takeFrameOff();
+            deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) takeFrameOff();
+        return false;
+    }
+
+private:
+    void takeFrameOff() {
+        const QMargins frame = frameMargins(window_);
+        if (frame == counted_ || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        window_->resize(
+            window_->width() - (frame.left() + frame.right() - counted_.left() - counted_.right()),
+            window_->height() - (frame.top() + frame.bottom() - counted_.top() - counted_.bottom()));
+        counted_ = frame;
+    }
+
+    QWidget* window_;
+    QMargins counted_;
+};
+
+}  // namespace
+
+void restoreOuterBounds(QWidget* window, const QRect& bounds) {
+    setOuterBounds(window, bounds);
+    const bool watched = window->findChild<QObject*>(QString::fromLatin1(kFrameWatchName),
+                                                     Qt::FindDirectChildrenOnly) != nullptr;
+    if (!window->isVisible() && !watched) new FrameWatch(window, frameMargins(window));
 }
 
 QPoint centredTopLeft(const QSize& outer, const QRect& area) noexcept {

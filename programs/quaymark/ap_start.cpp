@@ -527,7 +527,7 @@ void TApStartForm1::layoutControls() {
     const int left = settings.formLeft >= 0 ? settings.formLeft : (screen.width() - kDesignWidth) / 2;
     const int w = settings.formWidth >= 0 ? settings.formWidth : topWidth + frameWidth;
     const int height = settings.formHeight >= 0 ? settings.formHeight : kDefaultHeight;
-    platform::setOuterBounds(this, QRect(left, top, w, height));
+    platform::restoreOuterBounds(this, QRect(left, top, w, height));
 
     // 8. Tab order.
     platform::setTabOrder({cboxGroup, btnExe, TreeView1, SGrid1});

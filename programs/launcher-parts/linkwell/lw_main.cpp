@@ -233,7 +233,7 @@ void TApForm1::FormCreate() {
     message("P22: modFunc=" + std::to_string(modFunc));
 
     setFonts();
-    platform::setOuterBounds(
+    platform::restoreOuterBounds(
         this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
     layoutToolBar();
     // As large as the bar needs, on the screen.

@@ -90,9 +90,8 @@ void TApFormDsp::FormCreate(bool pageList, const QRect& geometry) {
         SystemMenu->rebuild();
     }
     if (!pageList) return;
-    // Shown first: the frame is known only then, and the saved bounds include it.
+    platform::restoreOuterBounds(this, platform::keepOnScreen(geometry));
     show();
-    platform::setOuterBounds(this, platform::keepOnScreen(geometry));
 }
 
 bool TApFormDsp::WMSysCommand(int command) {

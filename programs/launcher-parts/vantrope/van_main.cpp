@@ -348,7 +348,7 @@ void TApForm1::FormCreateProc() {
     setFontSize(charSize);
 
     if (modFunc != kModItem) listLayout();
-    platform::setOuterBounds(
+    platform::restoreOuterBounds(
         this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
     // As large as the bar needs, on the screen.
     platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));

@@ -31,6 +31,7 @@
 #include "platform/editctl/tree_view.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/splitter.h"
 #include "platform/gui/window_menu.h"
@@ -330,7 +331,7 @@ TEST_F(QuaymarkWindow, LayoutByScreenClassAndHighlightedCurrentRow) {
     EXPECT_EQ(form.btnCtrlExit->geometry(), QRect(458, 4, 70, 18));
     EXPECT_EQ(form.btnP12->geometry(), QRect(340, 4, 32, 18));
     EXPECT_EQ(form.cboxGroup->geometry(), QRect(340 - 111 - 5, 4, 111, 18));
-    EXPECT_EQ(form.height(), 460);
+    EXPECT_EQ(platform::outerBounds(&form).height(), 460);  // the default height, frame included
     EXPECT_EQ(form.SGrid1->ColWidths(1), 100);
     EXPECT_EQ(form.Splitter1->firstPaneSize(), 3 * 70 + 15);  // the tree panel
     EXPECT_EQ(form.PanelToc->width(), 3 * 70 + 15);
