@@ -56,8 +56,12 @@ QImage readWithQt(const QByteArray& data, PictureKind kind, const PictureOptions
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, qtFormat(kind));
+    const QByteArray format = qtFormat(kind);
+    QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
+    // The kind is known from the content already: its own reader only. Letting Qt look for one
+    // loads every picture format plug-in first (milliseconds, before a window can show).
+    reader.setAutoDetectImageFormat(format.isEmpty());
     // The limit binds the decoding too: a header may not tell the size, or tell a smaller one.
     reader.setAllocationLimit(std::max(options.allocationLimitMb, 0));
     if (kind == PictureKind::Ico) {
