@@ -27,5 +27,16 @@ endfunction()
 function(sorvane_loads_packages target)
   set_target_properties(${target} PROPERTIES SORVANE_PACKAGES ON)
   target_link_libraries(${target} PRIVATE sorvane_controls sorvane_grid)
-  target_link_options(${target} PRIVATE LINKER:--no-as-needed)
+  # Only the packages are kept without a use: any other shared library the link brings along and
+  # nothing calls (the HTTP client and unzip libraries under the platform layer, some thirty
+  # objects with theirs) would cost every start milliseconds to load.
+  target_link_options(${target} PRIVATE LINKER:--as-needed)
+  foreach(package sor07Ctrls70 sor07ShLib70 sor07SGrid70)
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${package} SORVANE_KEEP_NEEDED)
+  endforeach()
+  # The link feature, read in the folder of the target: the library is among the needed ones
+  # even when nothing is taken from it.
+  set(CMAKE_LINK_LIBRARY_USING_SORVANE_KEEP_NEEDED
+      "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state" PARENT_SCOPE)
+  set(CMAKE_LINK_LIBRARY_USING_SORVANE_KEEP_NEEDED_SUPPORTED TRUE PARENT_SCOPE)
 endfunction()
