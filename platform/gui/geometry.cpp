@@ -1,7 +1,9 @@
 #include "platform/gui/geometry.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 #include "platform/app/dialogs.h"
@@ -51,34 +53,43 @@ namespace {
 constexpr const char* kFrameWatchName = "sorvaneFrameWatch";
 
 // Takes the frame off the client area of a window placed by its outer bounds while the frame was
-// not yet known: on its show, and once more after its first paint; then goes.
+// not yet known, once: when the window is shown, moved or resized with a frame (a window manager
+// frames it only after the show), or after its first paint. Without a window manager no frame
+// comes; the watch then goes after the first paint.
 class FrameWatch final : public QObject {
 public:
     FrameWatch(QWidget* window, const QMargins& counted)
         : QObject(window), window_(window), counted_(counted) {
         setObjectName(QString::fromLatin1(kFrameWatchName));
         window->installEventFilter(this);
-        afterFirstPaint(*window, [this] {
-            takeFrameOff();
-            deleteLater();
+        afterFirstPaint(*window, [watch = QPointer<FrameWatch>(this)] {
+            if (watch) watch->takeFrameOff(true);
         });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show) takeFrameOff();
+        const QEvent::Type type = event->type();
+        if (watched == window_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+            takeFrameOff(false);
         return false;
     }
 
 private:
-    void takeFrameOff() {
+    void takeFrameOff(bool last) {
         const QMargins frame = frameMargins(window_);
-        if (frame == counted_ || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            return;
-        window_->resize(
-            window_->width() - (frame.left() + frame.right() - counted_.left() - counted_.right()),
-            window_->height() - (frame.top() + frame.bottom() - counted_.top() - counted_.bottom()));
-        counted_ = frame;
+        const bool placed = !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        if (frame != counted_ && !frame.isNull() && placed) {
+            const QSize grown(frame.left() + frame.right() - counted_.left() - counted_.right(),
+                              frame.top() + frame.bottom() - counted_.top() - counted_.bottom());
+            counted_ = frame;
+            last = true;
+            window_->resize(window_->size() - grown);
+        }
+        if (last) {
+            window_->removeEventFilter(this);
+            deleteLater();
+        }
     }
 
     QWidget* window_;
@@ -91,7 +102,9 @@ void restoreOuterBounds(QWidget* window, const QRect& bounds) {
     setOuterBounds(window, bounds);
     const bool watched = window->findChild<QObject*>(QString::fromLatin1(kFrameWatchName),
                                                      Qt::FindDirectChildrenOnly) != nullptr;
-    if (!window->isVisible() && !watched) new FrameWatch(window, frameMargins(window));
+    // A window shown but not yet on the screen may still be waiting for its frame.
+    const bool framed = window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+    if (!framed && !watched) new FrameWatch(window, frameMargins(window));
 }
 
 QPoint centredTopLeft(const QSize& outer, const QRect& area) noexcept {

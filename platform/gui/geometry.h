@@ -32,10 +32,10 @@ void setOuterBounds(QWidget* window, const QRect& bounds);
 // Client area of `outer` for a frame of `frame` (pure).
 QRect clientForOuter(const QRect& outer, const QMargins& frame) noexcept;
 // Outer bounds saved by an earlier run given back to a window. A window not yet shown has no
-// frame yet (on X11 and offscreen alike): it takes the bounds as they stand, and when it is shown
-// (and once more after its first paint, for a window manager that frames it late) its client area
-// gives up what the frame then known takes, so the next save writes the same bounds. Changes the
-// program makes in between (a minimum width, a move onto the screen) are kept.
+// frame yet (on X11 and offscreen alike; a window manager frames it only after the show): it takes
+// the bounds as they stand, and once its frame is known its client area gives up what the frame
+// takes, so the next save writes the same bounds. Changes the program makes in between (a minimum
+// width, a move onto the screen) are kept.
 void restoreOuterBounds(QWidget* window, const QRect& bounds);
 
 // Top-left of a window of outer size `outer` centred in `area` (pure; odd remainders go left/up).

@@ -46,6 +46,27 @@ TEST(Geometry, OuterBoundsKeepNegativeCoordinates) {
     EXPECT_EQ(window.size(), QSize(340 - frame.left() - frame.right(), 537 - frame.top() - frame.bottom()));
 }
 
+TEST(Geometry, SavedBoundsGivenBeforeTheShowHoldOnceTheFrameIsKnown) {
+    QWidget probe;
+    probe.show();
+    if (frameMargins(&probe).isNull()) GTEST_SKIP() << "windows have no frame here";
+    const QRect saved(40, 30, 500, 300);
+    QWidget plain;
+    restoreOuterBounds(&plain, saved);
+    restoreOuterBounds(&plain, saved);  // twice before the show: the frame still comes off once
+    plain.show();
+    EXPECT_EQ(outerBounds(&plain), saved);
+    // A minimum width set in between stays; a window given bounds once shown takes them at once.
+    QWidget wide;
+    restoreOuterBounds(&wide, saved);
+    wide.setMinimumWidth(560);
+    wide.show();
+    EXPECT_EQ(outerBounds(&wide).size(),
+              QSize(560 + frameMargins(&wide).left() + frameMargins(&wide).right(), 300));
+    restoreOuterBounds(&wide, QRect(10, 10, 600, 320));
+    EXPECT_EQ(outerBounds(&wide), QRect(10, 10, 600, 320));
+}
+
 TEST(Geometry, CentreOnTheServiceScreenAndFixedSize) {
     FixedScreenService service({ScreenInfo{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 984), 96}});
     ScopedScreenService scoped(service);
