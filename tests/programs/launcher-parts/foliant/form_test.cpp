@@ -410,6 +410,7 @@ TEST_F(FoliantWindow, ReadMeWindowMadeOnFirstUseLeavesFoliantsGlobals) {
     ASSERT_NE(readme, nullptr);
     EXPECT_EQ(form.readmeWindow(), readme.get());
     EXPECT_TRUE(readme->isVisible());
+    EXPECT_EQ(readme->Editor9->lineText(0), "Foliant ReadMe");
     EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
     EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
     EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
