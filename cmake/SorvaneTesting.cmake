@@ -5,10 +5,9 @@ function(sorvane_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # The discovered tests take one environment entry only (a list would be split into
-  # properties), so the folders come in as definitions.
-  target_compile_definitions(${name} PRIVATE SORVANE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                                             SORVANE_TEST_BIN_DIR="${SORVANE_BIN_DIR}")
+  # The folders of the tree come from sorvane_testsupport (tests/support/build_tree.h), never
+  # from a definition here: a path in the compile line would keep a clone elsewhere from finding
+  # the object in the compiler cache.
   target_link_libraries(${name} PRIVATE ${T_LIBS} sorvane_testsupport GTest::gtest GTest::gmock sorvane_warnings)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."

@@ -21,6 +21,7 @@
 #include "platform/gui/splitter.h"
 #include "platform/settings/ini_file.h"
 #include "tests/editor/form_fixture.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/layout_check.h"
 
 namespace sorvane::editor {
@@ -167,7 +168,7 @@ TEST_F(EditorWindow, EveryButtonOfBothRowsIsWholeAtTheDefaultAndTheSmallestWidth
 TEST_F(EditorWindow, QuirelAndQuirviewWithoutArgumentsOpenTheirShippedDocument) {
     for (const std::string name : {"Quirel", "Quirview"}) {
         SCOPED_TRACE(name);
-        const std::string shipped = sorvane::testing::readFile(std::string(SORVANE_TEST_SOURCE_DIR) +
+        const std::string shipped = sorvane::testing::readFile(std::string(sorvane::testing::sourceDir()) +
                                                                "/runtime/zust/" + name + "31.zurm");
         ASSERT_FALSE(shipped.empty());
         const std::string path = write("zust/" + name + "31.zurm", shipped);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/cp932.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::editor {
@@ -98,7 +99,7 @@ TEST(HtmlExport, HeadingsDeeperThanSixAreSixthLevel) {
 
 TEST(HtmlExport, ShippedHeaderDeclaresTheCharsetOfItsBytes) {
     // The pages carry code page 932 as it is, NEC and IBM extensions included: Windows-31J.
-    const std::string head = sorvane::testing::readFile(std::string(SORVANE_TEST_SOURCE_DIR) +
+    const std::string head = sorvane::testing::readFile(std::string(sorvane::testing::sourceDir()) +
                                                         "/runtime/html/" + std::string(kHtmlHeadFile));
     EXPECT_NE(head.find("<meta charset=\"Windows-31J\">"), std::string::npos);
     EXPECT_EQ(head.find("Shift_JIS"), std::string::npos);

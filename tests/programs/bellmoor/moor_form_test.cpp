@@ -36,6 +36,7 @@
 #include "platform/process/recording_backend.h"
 #include "platform/settings/ini_file.h"
 #include "platform/web/web_view.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 #include "tests/support/scoped_env.h"
@@ -194,7 +195,8 @@ TEST_F(BellmoorWindow, StartsWithItsLayoutMenuAndSwitches) {
 }
 
 TEST_F(BellmoorWindow, TheShippedIniTakesOverTheLibrarysArchiveLinksOnAFreshAccount) {
-    dir_.write("bin/ini/Bellmoor.ini", readFile(std::string(SORVANE_TEST_BIN_DIR) + "/ini/Bellmoor.ini"));
+    dir_.write("bin/ini/Bellmoor.ini",
+               readFile(std::string(sorvane::testing::programDir()) + "/ini/Bellmoor.ini"));
     const std::string quirview = dir_.write("bin/Quirview", "");
     const sorvane::testing::ScopedEnv cache("XDG_CACHE_HOME", dir_.file("cache"));
     TApForm1& form = start();

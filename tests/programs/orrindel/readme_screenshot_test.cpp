@@ -20,6 +20,7 @@
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "tests/editor/form_fixture.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/pixels.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,7 +35,7 @@ class OrrindelReadme : public testing::EditorWindowFixture {};
 
 TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
     const char* fromEnvironment = std::getenv("SORVANE_SOURCE_DIR");
-    const char* source = fromEnvironment ? fromEnvironment : SORVANE_TEST_SOURCE_DIR;
+    const char* source = fromEnvironment ? fromEnvironment : sorvane::testing::sourceDir();
     const std::string readme =
         sorvane::testing::readFile(std::string(source) + "/runtime/zust/Orrindel.zurm");
     ASSERT_FALSE(readme.empty());
@@ -99,7 +100,7 @@ TEST_F(OrrindelReadme, ShowsTheTableOfContentsAndTheTextInJapanese) {
 // The settings Orrindel is delivered with offer every processing command, in the order of their ids.
 TEST_F(OrrindelReadme, DeliveredSettingsOfferTheWholeProcessingList) {
     const char* fromEnvironment = std::getenv("SORVANE_SOURCE_DIR");
-    const std::string source = fromEnvironment ? fromEnvironment : SORVANE_TEST_SOURCE_DIR;
+    const std::string source = fromEnvironment ? fromEnvironment : sorvane::testing::sourceDir();
     write("ini/Orrindel.ini", sorvane::testing::readFile(source + "/runtime/ini/Orrindel.ini"));
     TEd09Form1& form = start("Orrindel");
     std::vector<int> all(18);

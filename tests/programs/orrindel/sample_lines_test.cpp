@@ -23,6 +23,7 @@
 #include "platform/process/process_backend.h"
 #include "platform/process/program_lookup.h"
 #include "platform/process/recording_backend.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::editor {
@@ -31,7 +32,7 @@ namespace {
 class ShippedSamples : public ::testing::Test {
 protected:
     void SetUp() override {
-        lib::SetProgramFolders(globals_, platform::fromUtf8(SORVANE_TEST_BIN_DIR));
+        lib::SetProgramFolders(globals_, platform::fromUtf8(sorvane::testing::programDir()));
         globals_.pathIni = globals_.dirIni + "Orrindel.ini";
         globals_.pathAlias = globals_.pathIni;
         globals_.pathProgram = globals_.dirIni + "zuProgram.ini";
@@ -60,7 +61,7 @@ TEST_F(ShippedSamples, EverySampleLineOfTheShippedDocumentsStartsAProgramThatIsT
     EXPECT_GT(table_.progHtml, 0) << "URL lines have a program";
     int samples = 0;
     for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(SORVANE_TEST_BIN_DIR) + "/zust")) {
+         std::filesystem::directory_iterator(std::string(sorvane::testing::programDir()) + "/zust")) {
         platform::StringList document;
         document.LoadFromFile(platform::fromUtf8(entry.path().string()));
         const std::vector<std::string>& lines = document.lines();

@@ -17,11 +17,12 @@
 #include "programs/quaymark/groups.h"
 #include "programs/quaymark/launch.h"
 #include "programs/quaymark/runlist.h"
+#include "tests/support/build_tree.h"
 
 namespace sorvane::quaymark {
 namespace {
 
-const std::string kBin = SORVANE_TEST_BIN_DIR;
+const std::string kBin = sorvane::testing::programDir();
 
 lib::AppGlobals programFolder() {
     lib::AppGlobals globals;
