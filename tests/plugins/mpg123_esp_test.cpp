@@ -14,6 +14,7 @@
 #include "platform/plugin/shared_library.h"
 #include "plugins/mpg123/es_extensions.h"
 #include "tests/plugins/silent_mp3.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -77,7 +78,7 @@ WavData parseWav(const std::string& file) {
 class Mpg123ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(library_.load(MPG123_ESP_PATH)) << library_.error();
+        ASSERT_TRUE(library_.load(sorvane::testing::builtFile(MPG123_ESP_PATH))) << library_.error();
 #define ES_BIND(name, result, params)                                  \
     module_.name = reinterpret_cast<name##Fn>(library_.symbol(#name)); \
     ASSERT_NE(module_.name, nullptr) << #name;

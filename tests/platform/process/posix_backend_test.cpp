@@ -19,6 +19,7 @@
 #include "platform/core/cp932.h"
 #include "platform/fs/program.h"
 #include "platform/process/starter.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,7 +31,7 @@ using sorvane::testing::ScopedEnv;
 using sorvane::testing::readFile;
 using sorvane::testing::TempDir;
 
-const std::string kHelper = SORVANE_ARGV_HELPER;  // UTF-8 full path
+const std::string kHelper = sorvane::testing::builtFile(SORVANE_ARGV_HELPER);  // UTF-8 full path
 
 // What the helper wrote about itself.
 struct Dump {

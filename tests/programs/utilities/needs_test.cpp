@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "tests/support/build_tree.h"
+
 extern char** environ;
 
 namespace {
@@ -39,8 +41,9 @@ std::string loadedLibraries(const char* program) {
 }
 
 TEST(ConsoleTools, NeedNothingOfQt) {
-    for (const char* program : {CINDOR_PATH, DUNMERE_PATH}) {
-        const std::string libraries = loadedLibraries(program);
+    for (const std::string& program :
+         {sorvane::testing::builtFile(CINDOR_PATH), sorvane::testing::builtFile(DUNMERE_PATH)}) {
+        const std::string libraries = loadedLibraries(program.c_str());
         EXPECT_NE(libraries.find("libc.so"), std::string::npos) << program << "\n" << libraries;
         EXPECT_EQ(libraries.find("Qt"), std::string::npos) << program << "\n" << libraries;
     }

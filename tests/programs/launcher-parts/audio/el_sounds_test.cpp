@@ -21,6 +21,7 @@
 #include "platform/plugin/shared_library.h"
 #include "tests/plugins/silent_mp3.h"
 #include "tests/programs/launcher-parts/audio/stub_state.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/track_lines.h"
 
@@ -37,6 +38,11 @@ using sorvane::audio::TElSInputMode;
 using sorvane::audio::TElSOutputMode;
 using sorvane::testing::TempDir;
 
+// The modules the build made for these tests.
+const std::string kStubEsp = sorvane::testing::builtFile(STUB_ESP_PATH);
+const std::string kStubNoEseq = sorvane::testing::builtFile(STUB_NO_ESEQ_PATH);
+const std::string kMpg123Esp = sorvane::testing::builtFile(MPG123_ESP_PATH);
+
 // Runs `call` and gives the code of the TElSException it raised, -1 when it raised none.
 int raisedCode(const std::function<void()>& call) {
     try {
@@ -50,7 +56,7 @@ int raisedCode(const std::function<void()>& call) {
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(stubLibrary_.load(STUB_ESP_PATH)) << stubLibrary_.error();
+        ASSERT_TRUE(stubLibrary_.load(kStubEsp)) << stubLibrary_.error();
         auto get = reinterpret_cast<StubGetStateFn>(stubLibrary_.symbol("StubGetState"));
         ASSERT_NE(get, nullptr);
         stub_ = get();
@@ -60,7 +66,7 @@ protected:
     // A player with the stub loaded and the recorded calls cleared.
     TElPlayer& loadedPlayer() {
         TElPlayer& player = manager_.Players().Add();
-        player.SetPathToDLL(STUB_ESP_PATH);
+        player.SetPathToDLL(kStubEsp);
         player.LoadModule();
         stub_->calls.clear();
         return player;
@@ -112,7 +118,7 @@ TEST_F(PlayerTest, NewItemHasTheDocumentedDefaults) {
 
 TEST_F(PlayerTest, LoadBindsInitialisesAndRegistersTheCallbacksUnloadDeInitialises) {
     TElPlayer& player = manager_.Players().Add();
-    player.SetPathToDLL(STUB_ESP_PATH);
+    player.SetPathToDLL(kStubEsp);
     player.SetInitialized(true);
     EXPECT_TRUE(player.Initialized());
     EXPECT_EQ(calls(), (std::vector<std::string>{"ESInitModule()", "ESSetOutCB(h)", "ESSetInCB(h)"}));
@@ -152,8 +158,8 @@ TEST_F(PlayerTest, ModulesThatCannotBeLoadedOrInitialisedAreRefused) {
         {"missing file", dir.file("none.esp"), 0x5150, 10, "none.esp"},
         {"not a shared object", dir.write("text.esp", "not a library"), 0x5150, 10, "text.esp"},
         {"relative path", "stub.esp", 0x5150, 10, "stub.esp"},
-        {"an entry point missing", STUB_NO_ESEQ_PATH, 0x5150, 10, "ESEQ"},
-        {"initialisation answers 0", STUB_ESP_PATH, 0, 11, ""},
+        {"an entry point missing", kStubNoEseq, 0x5150, 10, "ESEQ"},
+        {"initialisation answers 0", kStubEsp, 0, 11, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,7 +509,7 @@ TEST_F(PlayerTest, CallbacksRaiseTheEventsWithTheirArguments) {
 TEST_F(PlayerTest, FindPlayerMatchesExtensionsWithoutCaseAmongInitialisedPlayers) {
     TElPlayers& players = manager_.Players();
     TElPlayer& notLoaded = players.Add();
-    notLoaded.SetPathToDLL(STUB_ESP_PATH);
+    notLoaded.SetPathToDLL(kStubEsp);
     TElPlayer& first = loadedPlayer();
     TElPlayer& second = loadedPlayer();
     ASSERT_EQ(players.Count(), 3);
@@ -527,7 +533,7 @@ TEST_F(PlayerTest, CollectionAddsFreesAndCopiesItems) {
     TElPlayer& a = players.Add();
     a.SetInputName("a.mp3");
     a.SetBufferSize(8196);
-    a.SetPathToDLL(STUB_ESP_PATH);
+    a.SetPathToDLL(kStubEsp);
     a.OnOutputInit = [](TElPlayer&, bool&) {};
     TElPlayer& loaded = loadedPlayer();
     EXPECT_EQ(a.Index(), 0);
@@ -547,7 +553,7 @@ TEST_F(PlayerTest, CollectionAddsFreesAndCopiesItems) {
     EXPECT_NE(&copy, &a);
     EXPECT_EQ(copy.InputName(), "a.mp3");
     EXPECT_EQ(copy.BufferSize(), 8196);
-    EXPECT_EQ(copy.PathToDLL(), STUB_ESP_PATH);
+    EXPECT_EQ(copy.PathToDLL(), kStubEsp);
     EXPECT_TRUE(static_cast<bool>(copy.OnOutputInit));
     EXPECT_FALSE(copy.Initialized());
     EXPECT_EQ(copy.Collection(), &other.Players());
@@ -558,7 +564,7 @@ TEST_F(PlayerTest, DestroyingTheManagerUnloadsEveryModule) {
         TElPlayerMan manager;
         for (int i = 0; i < 2; ++i) {
             TElPlayer& player = manager.Players().Add();
-            player.SetPathToDLL(STUB_ESP_PATH);
+            player.SetPathToDLL(kStubEsp);
             player.LoadModule();
         }
         stub_->calls.clear();
@@ -569,13 +575,13 @@ TEST_F(PlayerTest, DestroyingTheManagerUnloadsEveryModule) {
 TEST_F(PlayerTest, LoadDecoderModulesTakesEveryUsableEspFileOfTheFolder) {
     TempDir dir;
     namespace fs = std::filesystem;
-    fs::copy_file(STUB_ESP_PATH, dir.file("one.esp"));
-    fs::copy_file(STUB_ESP_PATH, dir.file("TWO.ESP"));
-    fs::copy_file(STUB_NO_ESEQ_PATH, dir.file("incomplete.esp"));
+    fs::copy_file(kStubEsp, dir.file("one.esp"));
+    fs::copy_file(kStubEsp, dir.file("TWO.ESP"));
+    fs::copy_file(kStubNoEseq, dir.file("incomplete.esp"));
     dir.write("broken.esp", "no library");
-    fs::copy_file(STUB_ESP_PATH, dir.file("library.so"));
+    fs::copy_file(kStubEsp, dir.file("library.so"));
     dir.mkdir("folder.esp");
-    fs::copy_file(STUB_ESP_PATH, dir.file("shared.esp"));
+    fs::copy_file(kStubEsp, dir.file("shared.esp"));
     fs::permissions(dir.file("shared.esp"), fs::perms::others_write, fs::perm_options::add);
 
     const int added = LoadDecoderModules(manager_, sorvane::platform::fromUtf8(dir.path()));
@@ -615,7 +621,7 @@ TEST(PlayerWithMp3ModuleTest, PlaysAFileToItsEndThroughTheStates) {
     const std::string mp3 = dir.write("song.mp3", sorvane::testing::silentMp3(30));
     TElPlayerMan manager;
     TElPlayer& player = manager.Players().Add();
-    player.SetPathToDLL(MPG123_ESP_PATH);
+    player.SetPathToDLL(kMpg123Esp);
     player.LoadModule();
     ASSERT_EQ(manager.FindPlayer(".MP3"), &player);
     player.SetOutputMode(TElSOutputMode::omFile);

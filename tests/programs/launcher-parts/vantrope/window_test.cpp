@@ -39,6 +39,7 @@
 #include "tests/platform/media/test_pictures.h"
 #include "tests/programs/launcher-parts/audio/stub_state.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/program_window.h"
 
 namespace sorvane::vantrope {
@@ -85,7 +86,8 @@ protected:
     // The recording decoder module in the program folder; its state is shared with the copy the
     // program loads.
     StubState& installDecoder() {
-        const std::string path = write("stub.esp", sorvane::testing::readFile(STUB_ESP_PATH));
+        const std::string path =
+            write("stub.esp", sorvane::testing::readFile(sorvane::testing::builtFile(STUB_ESP_PATH)));
         EXPECT_TRUE(stub_.load(path)) << stub_.error();
         auto get = reinterpret_cast<StubGetStateFn>(stub_.symbol("StubGetState"));
         StubState& state = *get();
