@@ -34,6 +34,7 @@ TEST(DirTreeViewOnDisk, FollowsFoldersMadeAndRemovedWithinTheQuietPeriod) {
     places.trashFolder = root + "/trash";
     platform::SystemNamespace space(places);
     platform::ScopedShellNamespace scoped(space);
+    testing::ScopedGracePeriod grace(10000);  // real folders answer at once, however loaded the machine
 
     TDirTreeView tree;
     ASSERT_NE(tree.Watcher(), nullptr);
@@ -71,6 +72,7 @@ TEST(DirTreeViewOnDisk, ALongNameIsShownWholeAndTheTreeScrollsSideways) {
     places.trashFolder = root + "/trash";
     platform::SystemNamespace space(places);
     platform::ScopedShellNamespace scoped(space);
+    testing::ScopedGracePeriod grace(10000);  // real folders answer at once, however loaded the machine
 
     TDirTreeView tree;
     tree.resize(160, 300);

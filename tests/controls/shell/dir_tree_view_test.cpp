@@ -11,6 +11,7 @@
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "tests/controls/shell/fake_shell.h"
+#include "tests/controls/shell/wait.h"
 
 namespace sorvane::controls {
 namespace {
@@ -63,6 +64,7 @@ protected:
     platform::ScopedShellNamespace scoped{shell.space};
     platform::ScriptedDialogs dialogs;
     platform::ScopedDialogService scopedDialogs{dialogs};
+    testing::ScopedGracePeriod grace{10000};  // the listings answer at once, however loaded the machine
     TDirTreeView tree;
     std::vector<std::string> changes;
     std::vector<std::string> deleted;

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <functional>
 
+#include "tests/support/scoped_grace_period.h"
+
 namespace sorvane::controls::testing {
 
 inline void waitFor(const std::function<bool()>& done) {
@@ -12,26 +14,6 @@ inline void waitFor(const std::function<bool()>& done) {
         QTest::qWait(10);
 }
 
-}  // namespace sorvane::controls::testing
-
-#include "platform/shell/folder_lister.h"
-
-namespace sorvane::controls::testing {
-
-// Sets how long the window thread waits for a listing, and puts the default back. The fixtures
-// give listings a long grace so that a loaded machine never turns a quick answer into a later one;
-// the tests of slow folders hold the listing in the fake namespace and set 0.
-class ScopedGracePeriod final {
-public:
-    explicit ScopedGracePeriod(long long milliseconds) : previous_(platform::FolderLister::gracePeriod()) {
-        platform::FolderLister::setGracePeriod(milliseconds);
-    }
-    ~ScopedGracePeriod() { platform::FolderLister::setGracePeriod(previous_); }
-    ScopedGracePeriod(const ScopedGracePeriod&) = delete;
-    ScopedGracePeriod& operator=(const ScopedGracePeriod&) = delete;
-
-private:
-    long long previous_;
-};
+using sorvane::testing::ScopedGracePeriod;
 
 }  // namespace sorvane::controls::testing

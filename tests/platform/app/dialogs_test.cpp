@@ -131,18 +131,16 @@ TEST(Dialogs, FiltersListBothCasesOfEachPattern) {
 
 // --- the real dialogs ------------------------------------------------------------------------------
 
-// Runs `act` on the modal window once it is up (and `accept` takes it), from the event loop.
-void whenModal(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act, int tries = 200) {
-    QTimer::singleShot(10, [accept = std::move(accept), act = std::move(act), tries]() mutable {
+// Runs `act` on the modal window once it is up (and `accept` takes it), from the event loop. It
+// looks again until one is: a window that never comes is caught by the test's time-out, not by a
+// guess at how long a loaded machine takes to show one.
+void whenModal(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act) {
+    QTimer::singleShot(10, [accept = std::move(accept), act = std::move(act)]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && accept(modal)) {
+        if (modal && accept(modal))
             act(modal);
-        } else if (tries > 0) {
-            whenModal(std::move(accept), std::move(act), tries - 1);
-        } else {
-            ADD_FAILURE() << "no modal window came up";
-            if (modal) modal->close();
-        }
+        else
+            whenModal(std::move(accept), std::move(act));
     });
 }
 

@@ -195,8 +195,11 @@ TEST(Clock, ScopedClocksNestAndRestore) {
         }
         EXPECT_EQ(sp::clock().now(), sp::IncMilliSecond(fixed, 3'600'000 * 11));
     }
-    // The system clock is back.
+    // The system clock is back: its time lies between two readings of the system's own clock
+    // taken around it (whole seconds, so the later one is rounded up).
     const sp::DateTime before = sp::FileTimeToDateTime(std::time(nullptr));
     const sp::DateTime now = sp::clock().now();
-    EXPECT_LE(sp::MilliSecondsBetween(now, before), 2000);
+    const sp::DateTime after = sp::FileTimeToDateTime(std::time(nullptr) + 1);
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, after);
 }

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QImageWriter>
 #include <QMovie>
-#include <QTimer>
 
 #include "platform/core/errors.h"
 #include "platform/media/jpeg_decoder.h"
@@ -35,12 +35,6 @@ std::string qtEncoded(const QImage& image, const char* format) {
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, format));
     return std::string(data.constData(), static_cast<std::size_t>(data.size()));
-}
-
-void waitMs(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 TEST(PictureKind, ByUpperCasedExtension) {
@@ -199,11 +193,18 @@ TEST(LoadPicture, AnimatedGifOnItsBackgroundLoopsForEverUnlessAsked) {
     Picture once = loadPicture(path, options);
     ASSERT_TRUE(once.isAnimated());
 
+    int loopingFrames = 0;
+    QObject::connect(looping.movie(), &QMovie::frameChanged, [&] { ++loopingFrames; });
     looping.movie()->start();
     once.movie()->start();
-    waitMs(300);  // two frames of 10 ms: a single run is long over
+    // Waits for what the movies do, never for a time: the single run ends, and the looping one
+    // comes round to a frame it showed before (or stops as well, a fault).
+    const int frameCount = looping.movie()->frameCount();
+    while (once.movie()->state() != QMovie::NotRunning ||
+           (loopingFrames <= frameCount && looping.movie()->state() == QMovie::Running))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(looping.movie()->state(), QMovie::Running);
-    EXPECT_EQ(once.movie()->state(), QMovie::NotRunning);
+    EXPECT_GT(loopingFrames, frameCount);
 
     // One frame is a still picture; moving keeps the animation with its picture.
     EXPECT_FALSE(loadPicture(dir.write("still.gif", encodeGif(2, 2, {kRed}, {{0, 0, 0, 0}}))).isAnimated());

@@ -6,7 +6,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusServer>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
@@ -96,9 +95,8 @@ public:
     // The test side of the connection, once the server has registered the stand-in.
     QDBusConnection connect() {
         QDBusConnection client = QDBusConnection::connectToPeer(address_, QStringLiteral("power-test-peer"));
-        QElapsedTimer waited;
-        waited.start();
-        while (!registered_ && waited.elapsed() < 5000)
+        // No deadline of its own: a stand-in that never registers meets the test's time-out.
+        while (!registered_)
             QThread::msleep(5);
         return client;
     }

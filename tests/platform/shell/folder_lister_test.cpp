@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "platform/shell/fake_namespace.h"
+#include "tests/support/scoped_grace_period.h"
 
 namespace sorvane::platform {
 namespace {
@@ -35,7 +35,6 @@ protected:
         request.flags = shcontf::Folders | shcontf::NonFolders;
         request.mask = sfgao::Folder | sfgao::HasSubFolder;
     }
-    ~FolderListerTest() override { FolderLister::setGracePeriod(200); }
 
     // Runs the event loop until `done` holds; the answer comes from another thread (one that never
     // comes meets the test's time-out).
@@ -44,6 +43,7 @@ protected:
             QTest::qWait(10);
     }
 
+    sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
     FakeNamespace space;
     ItemPath folder;
     FolderLister::Request request;

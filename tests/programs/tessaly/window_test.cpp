@@ -50,6 +50,7 @@
 #include "programs/tessaly/rename_core.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/scoped_grace_period.h"
 
 namespace sorvane::tessaly {
 namespace {
@@ -104,6 +105,7 @@ protected:
     std::string work_;
     platform::SystemNamespace space_;
     platform::ScopedShellNamespace scopedSpace_;
+    sorvane::testing::ScopedGracePeriod grace_{sorvane::testing::kLongGracePeriodMs};
 };
 
 TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
