@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
@@ -73,6 +74,15 @@ TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
 void TApForm1::setReadmeWindow(editor::TEd09Form1* window) {
     readmeWindow_ = window;
     identity_.Restore();
+}
+
+void TApForm1::setReadmeMaker(std::function<editor::TEd09Form1*()> make) {
+    makeReadme_ = std::move(make);
+}
+
+editor::TEd09Form1* TApForm1::readmeWindow() {
+    if (readmeWindow_ == nullptr && makeReadme_) setReadmeWindow(std::exchange(makeReadme_, nullptr)());
+    return readmeWindow_;
 }
 
 TApForm1::~TApForm1() {
@@ -356,7 +366,8 @@ bool TApForm1::WMSysCommand(int command) {
             cmnDispVersion();
             return true;
         case kReadMe:
-            if (readmeWindow_) editor::ap00Readme(*readmeWindow_, editor::ReadmeOpener::TestFileKeepMode);
+            if (editor::TEd09Form1* readme = readmeWindow())
+                editor::ap00Readme(*readme, editor::ReadmeOpener::TestFileKeepMode);
             return true;
         case kHelp:
             cmnDispHelp();

@@ -5,6 +5,7 @@
 // fetched and opened in Quirel.
 
 #include <QMenuBar>
+#include <functional>
 #include <string>
 
 #include "lib/cmn/ap00_cmn.h"
@@ -50,6 +51,11 @@ public:
     // one; none: the command does nothing. Its start-up names the program after itself and takes
     // its own ini file and about box: Bellmoor's own come back here.
     void setReadmeWindow(editor::TEd09Form1* window);
+    // Makes that window when it is first wanted (the main block leaves it until this window has
+    // painted); it is then given over as by setReadmeWindow.
+    void setReadmeMaker(std::function<editor::TEd09Form1*()> make);
+    // The ReadMe window, made first when it is not yet; none in a window without it.
+    editor::TEd09Form1* readmeWindow();
 
     // --- controls ---
     platform::Panel* Panel1 = nullptr;
@@ -132,6 +138,7 @@ private:
     platform::HttpFetch* zustFetch_ = nullptr;
     platform::MenuBarToggle* menuToggle_ = nullptr;
     editor::TEd09Form1* readmeWindow_ = nullptr;
+    std::function<editor::TEd09Form1*()> makeReadme_;
     std::string zipUrl_;
     ArchivePlace zipPlace_;
     std::string zustName_;

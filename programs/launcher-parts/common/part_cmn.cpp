@@ -34,6 +34,14 @@ namespace sorvane::launcherparts {
 using lib::ap00Cmn;
 using platform::ansi;
 
+editor::TEd09Form1* PartReadme::get() {
+    if (window_ == nullptr && make_) {
+        const lib::GlobalsGuard keep;
+        window_ = std::exchange(make_, nullptr)();
+    }
+    return window_;
+}
+
 controls::TZutAboutBox* CreateAboutBox(QWidget& owner) {
     auto* about = new controls::TZutAboutBox(&owner);
     about->hide();

@@ -768,22 +768,17 @@ void TApForm1::setMenuShown(bool shown) {
 }
 
 void TApForm1::setReadmeMaker(std::function<editor::TEd09Form1*()> make) {
-    makeReadme_ = std::move(make);
+    readme_.setMaker(std::move(make));
 }
 
 editor::TEd09Form1* TApForm1::readmeWindow() {
-    if (readme_ == nullptr && makeReadme_) {
-        // The editor window's own start-up fills the globals for itself; Foliant keeps its own.
-        const lib::GlobalsGuard keep;
-        readme_ = std::exchange(makeReadme_, nullptr)();
-    }
-    return readme_;
+    return readme_.get();
 }
 
 bool TApForm1::WMSysCommand(int command) {
     launcherparts::PartCommands commands;
-    commands.readme = readme_;
-    commands.makeReadme = [this] { return readmeWindow(); };
+    commands.readme = readme_.current();
+    commands.makeReadme = [this] { return readme_.get(); };
     commands.opener = editor::ReadmeOpener::TestFileSetMode4;
     commands.readmeWorkFolder = settings.DirTmp;
     commands.saveIni = [this] { cmnIniSave(*this); };

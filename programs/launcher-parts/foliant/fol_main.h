@@ -12,6 +12,7 @@
 
 #include "platform/gui/form.h"
 #include "platform/timing/timer.h"
+#include "programs/launcher-parts/common/part_cmn.h"
 #include "programs/launcher-parts/foliant/fol_cmn.h"
 #include "programs/launcher-parts/foliant/fol_rules.h"
 
@@ -59,8 +60,8 @@ public:
     // Makes the ReadMe window when none was given, once it is first wanted (the main block leaves
     // it until this window has painted).
     void setReadmeMaker(std::function<editor::TEd09Form1*()> make);
-    // The ReadMe window, made first when it is not yet (the globals kept from its start-up);
-    // null without one.
+    // The ReadMe window, made first when it is not yet (Foliant's globals kept around its
+    // start-up); null without one.
     editor::TEd09Form1* readmeWindow();
 
     // --- controls ---
@@ -176,8 +177,7 @@ private:
     void syncTimer1(long long interval);
     void message(const std::string& text);
 
-    editor::TEd09Form1* readme_ = nullptr;
-    std::function<editor::TEd09Form1*()> makeReadme_;
+    launcherparts::PartReadme readme_;
     platform::FullScreen* fullScreen_ = nullptr;
     launcherparts::FullScreenEscape* escape_ = nullptr;  // Esc leaves full screen
     platform::MenuBarToggle* menuToggle_ = nullptr;

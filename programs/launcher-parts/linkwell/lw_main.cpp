@@ -490,11 +490,20 @@ void TApForm1::setMenuShown(bool shown) {
     menuToggle_->setShown(shown);
 }
 
+void TApForm1::setReadmeMaker(std::function<editor::TEd09Form1*()> make) {
+    readme_.setMaker(std::move(make));
+}
+
+editor::TEd09Form1* TApForm1::readmeWindow() {
+    return readme_.get();
+}
+
 bool TApForm1::WMSysCommand(int command) {
     // A window command means the user is here: a one-pass run no longer closes at its end.
     if (command != platform::syscmd::kRelayout) slides.flgClose = false;
     launcherparts::PartCommands commands;
-    commands.readme = readme_;
+    commands.readme = readme_.current();
+    commands.makeReadme = [this] { return readme_.get(); };
     commands.opener = editor::ReadmeOpener::TestFileKeepMode;
     commands.saveIni = [this] { cmnIniSave(*this); };
     commands.toggleMenu = [this] { cmnMenuOnOff(*this); };

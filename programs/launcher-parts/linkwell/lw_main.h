@@ -4,11 +4,13 @@
 // box, the entry list, full screen and a program started on the page on show.
 
 #include <QRect>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/gui/form.h"
 #include "platform/timing/timer.h"
+#include "programs/launcher-parts/common/part_cmn.h"
 #include "programs/launcher-parts/linkwell/lw_cmn.h"
 #include "programs/launcher-parts/linkwell/lw_rules.h"
 
@@ -51,6 +53,13 @@ public:
     // embedded editor window that shows the ReadMe document (may be null).
     explicit TApForm1(editor::TEd09Form1* readme = nullptr, QWidget* parent = nullptr);
     ~TApForm1() override;
+
+    // Makes the ReadMe window when none was given, once it is first wanted (the main block leaves
+    // it until this window has painted).
+    void setReadmeMaker(std::function<editor::TEd09Form1*()> make);
+    // The ReadMe window, made first when it is not yet (Linkwell's globals kept around its
+    // start-up); null without one.
+    editor::TEd09Form1* readmeWindow();
 
     // --- controls ---
     QMenuBar* ActionMainMenuBar1 = nullptr;
@@ -128,7 +137,7 @@ private:
     void layoutToolBar();
     void message(const std::string& text);
 
-    editor::TEd09Form1* readme_ = nullptr;
+    launcherparts::PartReadme readme_;
     platform::FullScreen* fullScreen_ = nullptr;
     platform::MenuBarToggle* menuToggle_ = nullptr;
     launcherparts::FullScreenEscape* escape_ = nullptr;

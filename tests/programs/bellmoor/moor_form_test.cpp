@@ -210,19 +210,38 @@ TEST_F(BellmoorWindow, TheShippedIniTakesOverTheLibrarysArchiveLinksOnAFreshAcco
 
 TEST_F(BellmoorWindow, TheReadMeWindowLeavesTheProgramItsIdentity) {
     dir_.write("bin/zust/Bellmoor.zurm", ansi("Bellmoor ReadMe\r\n. 見出し\r\n本文\r\n"));
-    TApForm1& form = start();
-    const lib::AppGlobals before = lib::ap00Cmn;
-    editor::TEd09Form1 readme;
-    form.setReadmeWindow(&readme);
-    EXPECT_EQ(lib::ap00Cmn.nameProg, "Bellmoor");
-    EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
-    EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
-    EXPECT_EQ(lib::ap00Cmn.edMode, 4);
+    // Made by the main block after the window, or (as it starts now) when first wanted.
+    for (const bool onFirstUse : {false, true}) {
+        SCOPED_TRACE(onFirstUse ? "made when first wanted" : "made after the window");
+        TApForm1& form = start();
+        const lib::AppGlobals before = lib::ap00Cmn;
+        std::unique_ptr<editor::TEd09Form1> readme;
+        int made = 0;
+        const auto make = [&] {
+            ++made;
+            readme = std::make_unique<editor::TEd09Form1>();
+            return readme.get();
+        };
+        if (onFirstUse) {
+            form.setReadmeMaker(make);
+            EXPECT_EQ(made, 0);
+            ASSERT_NE(form.readmeWindow(), nullptr);  // as the main block asks once the window painted
+        } else {
+            form.setReadmeWindow(make());
+        }
+        EXPECT_EQ(lib::ap00Cmn.nameProg, "Bellmoor");
+        EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
+        EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
+        EXPECT_EQ(lib::ap00Cmn.edMode, 4);
 
-    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
-    EXPECT_TRUE(readme.isVisible());
-    EXPECT_EQ(lib::ap00Cmn.pathZust, dir_.file("bin/zust/Bellmoor.zurm"));
-    readme.hide();
+        form.SystemMenu->dispatch(platform::syscmd::kReadMe);
+        form.SystemMenu->dispatch(platform::syscmd::kReadMe);
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(form.readmeWindow(), readme.get());
+        EXPECT_TRUE(readme->isVisible());
+        EXPECT_EQ(lib::ap00Cmn.pathZust, dir_.file("bin/zust/Bellmoor.zurm"));
+        readme->hide();
+    }
 }
 
 TEST_F(BellmoorWindow, ArchiveLinksAreFetchedUnpackedAndHandedToTheViewer) {

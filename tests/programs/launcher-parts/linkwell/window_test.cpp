@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "controls/button/pl_button.h"
+#include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/numbers.h"
 #include "lib/cmn/zu_parts.h"
@@ -18,6 +19,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
+#include "platform/editctl/editor.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/geometry.h"
@@ -235,6 +237,32 @@ TEST_F(LinkwellWindow, TheBarShowsEveryControlWholeAndTheWindowMakesRoomForIt) {
             EXPECT_EQ(sorvane::testing::BarFaults(*form.UPanel20), std::vector<std::string>{});
         }
     }
+}
+
+TEST_F(LinkwellWindow, ReadMeWindowMadeOnFirstUseLeavesLinkwellsGlobals) {
+    dir_.write("bin/zust/Linkwell.zurm", "Linkwell ReadMe\r\n");
+    const std::string page = dir_.write("one.htm", "<html><body>only</body></html>");
+    TApForm1& form = start({page, "-Time0"});
+    const lib::AppGlobals before = lib::ap00Cmn;
+    std::unique_ptr<editor::TEd09Form1> readme;
+    int made = 0;
+    form.setReadmeMaker([&] {
+        ++made;
+        readme = std::make_unique<editor::TEd09Form1>();
+        return readme.get();
+    });
+    EXPECT_EQ(made, 0);
+
+    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
+    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(readme, nullptr);
+    EXPECT_TRUE(readme->isVisible());
+    EXPECT_EQ(readme->Editor9->lineText(0), "Linkwell ReadMe");
+    EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
+    EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
+    EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
+    readme->hide();
 }
 
 TEST_F(LinkwellWindow, TheSplitterMakesTheListNarrowerAndTheWidthStays) {
