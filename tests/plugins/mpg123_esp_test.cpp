@@ -303,8 +303,10 @@ TEST_F(GatedPlayTest, PauseAndResumeAreIdempotent) {
 
 TEST_F(GatedPlayTest, DeInitStopsAndJoinsAPlayingInstance) {
     startGated();
+    // The gate opens well after the de-init has asked the thread to stop (the module offers no
+    // sign of that request to wait for); only a de-init that never stops could play on.
     std::thread opener([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         gate_.open = true;
     });
     module_.ESDeInitModule(handle_);  // returns once the decode thread has left
