@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "controls/sysmenu/shell_system_menu.h"
 #include "editor/commands/proc_commands.h"
@@ -95,9 +94,7 @@ TEd09Form1::TEd09Form1(QWidget* parent) : platform::Form(parent) {
     openStartDocument(true);
 }
 
-TEd09Form1::~TEd09Form1() {
-    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
-}
+TEd09Form1::~TEd09Form1() = default;
 
 void TEd09Form1::buildControls() {
     const QColor buttonFace = platform::toQColor(platform::clBtnFace);
@@ -282,10 +279,7 @@ void TEd09Form1::buildCommands() {
 
 void TEd09Form1::cmnFormInit() {
     lib::SetProgramFolders(ap00Cmn);
-    auto* about = new controls::TZutAboutBox(this);
-    about->hide();
-    about->setEnabled(true);
-    ap00Cmn.aboutBox = about;
+    lib::SetAboutOwner(*this);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 }

@@ -1,5 +1,6 @@
 #include "lib/cmn/about.h"
 
+#include <QWidget>
 #include <utility>
 
 #include "controls/about/suite_copyright.h"
@@ -19,8 +20,28 @@ void FillAboutBox(controls::TZutAboutBox& box, const AboutTexts& texts) {
     box.AdvertText = texts.seriesLine;
 }
 
+void SetAboutOwner(QWidget& owner, AppGlobals& globals) {
+    globals.aboutOwner = &owner;
+    QObject::connect(&owner, &QObject::destroyed, [&globals, gone = &owner] {
+        if (globals.aboutOwner == gone) globals.aboutOwner = nullptr;
+    });
+}
+
+controls::TZutAboutBox* AboutBoxOf(const AppGlobals& globals) {
+    QWidget* const owner = globals.aboutOwner;
+    if (owner == nullptr) return nullptr;
+    // Found again through the owner, so a copy of the globals (kept around an embedded editor
+    // window) finds the same box.
+    auto* box = owner->findChild<controls::TZutAboutBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (box == nullptr) {
+        box = new controls::TZutAboutBox(owner);
+        box->hide();
+    }
+    return box;
+}
+
 void ShowAboutBox(const AboutTexts& texts, const AppGlobals& globals) {
-    controls::TZutAboutBox* box = globals.aboutBox;
+    controls::TZutAboutBox* box = AboutBoxOf(globals);
     if (box == nullptr) return;
     FillAboutBox(*box, texts);
     box->ShowModal();

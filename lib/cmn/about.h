@@ -8,6 +8,8 @@
 
 #include "lib/cmn/ap00_cmn.h"
 
+class QWidget;
+
 namespace sorvane::controls {
 class TZutAboutBox;
 }
@@ -39,8 +41,16 @@ AboutTexts AboutTextsOf(const AppGlobals& globals, std::string_view version, std
 // Copies the texts and the suite's copyright into the box (shown from the next activation on).
 void FillAboutBox(controls::TZutAboutBox& box, const AboutTexts& texts);
 
-// cmnDispVersion: fills the program's about box (globals.aboutBox) and shows it modally; nothing
-// when the program has none.
+// Makes `owner` the owner of the program's about box (globals.aboutOwner) until it is destroyed.
+// Nothing is built yet: the box costs its owner's first paint nothing.
+void SetAboutOwner(QWidget& owner, AppGlobals& globals = ap00Cmn);
+
+// The program's about box: made hidden under globals.aboutOwner the first time it is asked for and
+// the same box from then on; nullptr when the program has none.
+controls::TZutAboutBox* AboutBoxOf(const AppGlobals& globals = ap00Cmn);
+
+// cmnDispVersion: fills the program's about box (AboutBoxOf) and shows it modally; nothing when the
+// program has none.
 void ShowAboutBox(const AboutTexts& texts, const AppGlobals& globals = ap00Cmn);
 void ShowAboutBox(std::string_view version, std::string seriesLine, const AppGlobals& globals = ap00Cmn);
 

@@ -6,9 +6,7 @@
 
 #include <string>
 
-namespace sorvane::controls {
-class TZutAboutBox;
-}
+class QWidget;
 
 namespace sorvane::lib {
 
@@ -38,8 +36,8 @@ struct AppGlobals final {
     bool flgEdit = false;   // edit mode of the editor window
 
     // --- shared objects ---
-    TZuParts* objParts = nullptr;                // the trace object: created once, never freed
-    controls::TZutAboutBox* aboutBox = nullptr;  // the hidden about box, owned by the main form
+    TZuParts* objParts = nullptr;   // the trace object: created once, never freed
+    QWidget* aboutOwner = nullptr;  // the main form whose about box is made on first use (AboutBoxOf)
 
     // --- sizes and editor window state ---
     int scType = 0;       // screen size class 1..9 (SizeClass)

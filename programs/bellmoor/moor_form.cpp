@@ -7,7 +7,6 @@
 #include <cstring>
 #include <utility>
 
-#include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "editor/ed09_readme.h"
 #include "lib/cmn/about.h"
@@ -85,9 +84,7 @@ editor::TEd09Form1* TApForm1::readmeWindow() {
     return readmeWindow_;
 }
 
-TApForm1::~TApForm1() {
-    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
-}
+TApForm1::~TApForm1() = default;
 
 void TApForm1::buildControls() {
     auto* layout = new platform::AlignLayout(this);
@@ -165,9 +162,7 @@ void TApForm1::cmnSetInitial() {
     lib::SetProgramFolders(ap00Cmn);
     frameWidth = frameGeometry().width() - width();
     frameHeight = frameGeometry().height() - height();
-    auto* about = new controls::TZutAboutBox(this);
-    about->hide();
-    ap00Cmn.aboutBox = about;
+    lib::SetAboutOwner(*this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     using namespace platform::syscmd;

@@ -3,7 +3,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "controls/about/zut_about.h"
 #include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/startup.h"
@@ -81,9 +80,7 @@ TApForm1::TApForm1(QWidget* parent) : platform::Form(parent, Qt::Dialog) {
     FormCreate();
 }
 
-TApForm1::~TApForm1() {
-    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
-}
+TApForm1::~TApForm1() = default;
 
 void TApForm1::FormCreate() {
     ap00Cmn.scType = 0;
@@ -107,9 +104,7 @@ void TApForm1::cmnSetInitial() {
     lib::SetProgramFolders(ap00Cmn);
     frameWidth = frameGeometry().width() - width();
     frameHeight = frameGeometry().height() - height();
-    auto* about = new controls::TZutAboutBox(this);
-    about->hide();
-    ap00Cmn.aboutBox = about;
+    lib::SetAboutOwner(*this);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     using namespace platform::syscmd;
     SystemMenu->addItem(kMenuBar, platform::menuBarCommandText(false));

@@ -1,6 +1,5 @@
 #include "programs/calforge/ap03_cmn.h"
 
-#include "controls/about/zut_about.h"
 #include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
@@ -49,10 +48,7 @@ void cmnSetInitial(TAp03Form1& form) {
     form.frameWidth = form.frameGeometry().width() - form.width();
     form.frameHeight = form.frameGeometry().height() - form.height();
 
-    auto* about = new controls::TZutAboutBox(&form);
-    about->hide();
-    about->setEnabled(true);
-    ap00Cmn.aboutBox = about;
+    lib::SetAboutOwner(form);
 
     platform::WindowMenu& menu = *form.SystemMenu;
     menu.addItem(platform::syscmd::kHelp, platform::systemCommandText(platform::syscmd::kHelp));

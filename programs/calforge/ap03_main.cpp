@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "lib/calendar/zu_lib_date.h"
 #include "lib/cmn/aliases.h"
@@ -74,9 +73,7 @@ TAp03Form1::TAp03Form1(QWidget* parent) : platform::Form(parent) {
     FormCreate();
 }
 
-TAp03Form1::~TAp03Form1() {
-    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
-}
+TAp03Form1::~TAp03Form1() = default;
 
 void TAp03Form1::buildControls() {
     auto* layout = new platform::AlignLayout(this);

@@ -16,7 +16,6 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "editor/ed09_layout.h"
 #include "editor/ed09_main.h"
@@ -127,15 +126,32 @@ void TzuMsgDlg::showMessage(const std::string& line) {
 
 // --- the calendar window -----------------------------------------------------------------------
 
+TzuMsgDlg& TApForm1::msgDlg() {
+    if (zuMsgDlg == nullptr) zuMsgDlg = new TzuMsgDlg(this);
+    return *zuMsgDlg;
+}
+
+namespace {
+
+// The timers' messages go to the message dialog, which is made only when one comes.
+class DialogOnFirstMessage final : public MessageSink {
+public:
+    explicit DialogOnFirstMessage(TApForm1& form) : form_(form) {}
+    void showMessage(const std::string& line) override { form_.msgDlg().showMessage(line); }
+
+private:
+    TApForm1& form_;
+};
+
+}  // namespace
+
 TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
     setName("ApForm1");
     buildControls();
     // cmnSetInitial
     lib::SetProgramFolders(ap00Cmn);
     platform::setCurrentFolder(ap00Cmn.dirProg);
-    auto* about = new controls::TZutAboutBox(this);
-    about->hide();
-    ap00Cmn.aboutBox = about;
+    lib::SetAboutOwner(*this);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     SystemMenu = new platform::WindowMenu(this);
     SystemMenu->setRemoved({platform::StandardCommand::Maximize});
@@ -218,8 +234,6 @@ void TApForm1::buildControls() {
     PopupMenu1->addAction(qs(ansi("ヘルプ表示")), this, [this] { cmnDispHelp(); });
     PopupMenu1->addAction(qs(ansi("ReadMe表示(&R)")), this, [this] { ap00Readme(); });
     PopupMenu1->addAction(qs(ansi("バージョン表示(&V)")), this, [this] { cmnDispVersion(); });
-
-    zuMsgDlg = new TzuMsgDlg(this);
 
     connect(btnTool, &controls::TplButton::clicked, this,
             [this] { PopupMenu1->popup(btnTool->mapToGlobal(QPoint(-200, btnTool->height() + 2))); });
@@ -484,7 +498,8 @@ void TApForm1::Timer1Timer() {
     const platform::DateTime now = platform::clock().now();
     if (platform::DateOf(now) == dayChange.storedDate) {
         timeDisp();
-        ExecuteDueTimers(timers, now, *zuMsgDlg, lib::ap00Link, ap00Cmn);
+        DialogOnFirstMessage messages(*this);
+        ExecuteDueTimers(timers, now, messages, lib::ap00Link, ap00Cmn);
         if (const auto it = tools.find(kCmdTimer);
             it != tools.end() && commands.tblFunc[kCmdTimer].state == kShown)
             it->second->refresh();
@@ -884,7 +899,7 @@ void TApForm1::closeEvent(QCloseEvent* event) {
     Timer1.setEnabled(false);
     for (auto& [id, tool] : tools)
         tool->widget()->hide();
-    zuMsgDlg->hide();
+    if (zuMsgDlg != nullptr) zuMsgDlg->hide();
     if (edForm != nullptr) edForm->hide();
     if (platform::Application* app = platform::Application::instance())
         app->requestStop(0);

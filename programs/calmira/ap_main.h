@@ -88,7 +88,7 @@ public:
     std::array<controls::TplButton*, kButtons + 1> ubtn{};  // 1..69
     platform::Timer Timer1;
     platform::OneShotTimer funcTimer;
-    TzuMsgDlg* zuMsgDlg = nullptr;
+    TzuMsgDlg* zuMsgDlg = nullptr;  // made with the first message (msgDlg)
 
     // --- state ---
     CalmiraSettings settings;
@@ -118,6 +118,8 @@ public:
     void tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom = std::nullopt,
                           bool refillMemo = true);
     void messageSet();
+    // The message dialog, made hidden the first time it is asked for.
+    TzuMsgDlg& msgDlg();
     void systemTitleSet();
     void ubtnClick(int k);
     void ubtnFileOpen(int k);

@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "controls/sysmenu/shell_system_menu.h"
 #include "editor/ed09_main.h"
@@ -337,10 +336,7 @@ void TApStartForm1::cmnSetInitial() {
     (void)platform::setCurrentFolder(ap00Cmn.dirProg);
     dirCurrent = ap00Cmn.dirProg;
 
-    auto* about = new controls::TZutAboutBox(this);
-    about->hide();
-    about->setEnabled(true);
-    ap00Cmn.aboutBox = about;
+    lib::SetAboutOwner(*this);
     platform::setBorderButtons(this, false, false);
 }
 

@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "controls/about/zut_about.h"
 #include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
@@ -90,10 +89,7 @@ void cmnSetInitial(TApNameForm1& form) {
     form.frameWidth = form.frameGeometry().width() - form.width();
     form.frameHeight = form.frameGeometry().height() - form.height();
 
-    auto* about = new controls::TZutAboutBox(&form);
-    about->hide();
-    about->setEnabled(true);
-    ap00Cmn.aboutBox = about;
+    lib::SetAboutOwner(form);
 
     using namespace platform::syscmd;
     platform::WindowMenu& menu = *form.SystemMenu;

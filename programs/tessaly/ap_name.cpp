@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
 #include "controls/shell/dir_tree_view.h"
 #include "editor/commands/search_commands.h"
@@ -174,7 +173,6 @@ void TApNameForm1::detachTree() {
 
 TApNameForm1::~TApNameForm1() {
     detachTree();
-    if (ap00Cmn.aboutBox && ap00Cmn.aboutBox->parent() == this) ap00Cmn.aboutBox = nullptr;
 }
 
 // --- building ---------------------------------------------------------------------------------

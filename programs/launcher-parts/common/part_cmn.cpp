@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <cmath>
 
-#include "controls/about/zut_about.h"
 #include "editor/ed09_main.h"
 #include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
@@ -40,17 +39,6 @@ editor::TEd09Form1* PartReadme::get() {
         window_ = std::exchange(make_, nullptr)();
     }
     return window_;
-}
-
-controls::TZutAboutBox* CreateAboutBox(QWidget& owner) {
-    auto* about = new controls::TZutAboutBox(&owner);
-    about->hide();
-    about->setEnabled(true);
-    ap00Cmn.aboutBox = about;
-    QObject::connect(about, &QObject::destroyed, [about] {
-        if (ap00Cmn.aboutBox == about) ap00Cmn.aboutBox = nullptr;
-    });
-    return about;
 }
 
 void PartIniFirst(QWidget& form, std::string_view fixedName) {

@@ -15,20 +15,11 @@
 
 class QWidget;
 
-namespace sorvane::controls {
-class TZutAboutBox;
-}
-
 namespace sorvane::editor {
 class TEd09Form1;
 }
 
 namespace sorvane::launcherparts {
-
-// The about box of the main window `owner`, hidden and enabled, kept in ap00Cmn.aboutBox. When it
-// goes with its owner (also when the owner's start-up stops inside its constructor), the global is
-// cleared, so nothing is left pointing at it.
-controls::TZutAboutBox* CreateAboutBox(QWidget& owner);
 
 // cmnIniFirst: the program name (`fixedName`, or the executable's name when empty), the ini file
 // ("-Ini" as written, else below the program folder; a missing one stops the program in order with

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "lib/cmn/aliases.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/numbers.h"
 #include "lib/cmn/startup.h"
@@ -42,7 +43,7 @@ void cmnSetInitial(TApForm1& form) {
     const QMargins frame = platform::frameMargins(&form);
     form.borderWidth = frame.left() + frame.right();
     form.borderHeight = frame.top() + frame.bottom();
-    launcherparts::CreateAboutBox(form);
+    lib::SetAboutOwner(form);
 }
 
 void cmnIniFirst(TApForm1& form) {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/numbers.h"
 #include "lib/cmn/startup.h"
@@ -37,7 +38,7 @@ void cmnSetInitial(TApForm1& form) {
     const QMargins frame = platform::frameMargins(&form);
     form.borderWidth = frame.left() + frame.right();
     form.borderHeight = frame.top() + frame.bottom();
-    launcherparts::CreateAboutBox(form);
+    lib::SetAboutOwner(form);
     cmnSysMenuInit(form);
 }
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "lib/cmn/aliases.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/numbers.h"
 #include "lib/cmn/startup.h"
@@ -38,7 +39,7 @@ void cmnSetInitial(TApForm1& form) {
     const QMargins frame = platform::frameMargins(&form);
     form.frameWidth = frame.left() + frame.right();
     form.frameHeight = frame.top() + frame.bottom();
-    launcherparts::CreateAboutBox(form);
+    lib::SetAboutOwner(form);
 }
 
 void cmnIniFirst(TApForm1& form) {

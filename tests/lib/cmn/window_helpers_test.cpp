@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "controls/about/zut_about.h"
@@ -35,15 +36,25 @@ TEST(SeriesLine, EachWordingInTwoLines) {
               ansi("このプログラムは Sorvaneのシリーズの一つ\r\nとして作られています "));
 }
 
-TEST(AboutBox, ShowsTheProgramsTextsWithTheSuitesCopyright) {
-    QWidget owner;
+TEST(AboutBox, MadeOnFirstUseAndShownWithTheProgramsTexts) {
     AppGlobals globals;
+    auto owner = std::make_unique<QWidget>();
     globals.titleProg = ansi("ナギPlay");
     globals.textProg = ansi("説明\r\n");
-    ShowAboutBox("3.1", "series", globals);  // no box yet: nothing happens
+    ShowAboutBox("3.1", "series", globals);  // no owner: nothing happens
+    EXPECT_EQ(AboutBoxOf(globals), nullptr);
 
-    auto* box = new controls::TZutAboutBox(&owner);
-    globals.aboutBox = box;
+    SetAboutOwner(*owner, globals);
+    EXPECT_TRUE(owner->findChildren<controls::TZutAboutBox*>().isEmpty());  // nothing built yet
+    controls::TZutAboutBox* box = AboutBoxOf(globals);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parent(), owner.get());
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(AboutBoxOf(globals), box);
+    const AppGlobals kept = globals;  // as kept around an embedded editor window
+    EXPECT_EQ(AboutBoxOf(kept), box);
+    EXPECT_EQ(owner->findChildren<controls::TZutAboutBox*>().size(), 1);
+
     bool shown = false;
     QTimer::singleShot(0, box, [&] {
         shown = box->isVisible();
@@ -66,6 +77,11 @@ TEST(AboutBox, ShowsTheProgramsTextsWithTheSuitesCopyright) {
     EXPECT_EQ(box->VersionText, "3.0");
     EXPECT_EQ(box->CommentsText, ansi("説明\r\n"));
     EXPECT_EQ(box->AdvertText, "x");
+
+    // The owner gone, the globals no longer point at it.
+    owner.reset();
+    EXPECT_EQ(globals.aboutOwner, nullptr);
+    EXPECT_EQ(AboutBoxOf(globals), nullptr);
 }
 
 TEST(MakeButton, NameCaptionAndTheWindowsLook) {
@@ -101,7 +117,7 @@ void editorSetUp(AppGlobals& g, TZuParts* madeTrace) {
     g.pathIni = "/e.ini";
     g.pathAlias = "/e.ini";
     g.pathProgram = "/e.ini";
-    g.aboutBox = reinterpret_cast<controls::TZutAboutBox*>(&g);
+    g.aboutOwner = reinterpret_cast<QWidget*>(&g);
     g.scType = 9;
     g.charSize = 20;
     g.edMode = 4;
@@ -134,7 +150,7 @@ void expectHostGlobals(const AppGlobals& g) {
     EXPECT_EQ(g.pathIni, host.pathIni);
     EXPECT_EQ(g.pathAlias, host.pathAlias);
     EXPECT_EQ(g.pathProgram, host.pathProgram);
-    EXPECT_EQ(g.aboutBox, host.aboutBox);
+    EXPECT_EQ(g.aboutOwner, host.aboutOwner);
     EXPECT_EQ(g.scType, host.scType);
     EXPECT_EQ(g.charSize, host.charSize);
     EXPECT_EQ(g.edMode, 0);

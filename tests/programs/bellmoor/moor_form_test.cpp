@@ -231,7 +231,7 @@ TEST_F(BellmoorWindow, TheReadMeWindowLeavesTheProgramItsIdentity) {
         }
         EXPECT_EQ(lib::ap00Cmn.nameProg, "Bellmoor");
         EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
-        EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
+        EXPECT_EQ(lib::ap00Cmn.aboutOwner, before.aboutOwner);
         EXPECT_EQ(lib::ap00Cmn.edMode, 4);
 
         form.SystemMenu->dispatch(platform::syscmd::kReadMe);

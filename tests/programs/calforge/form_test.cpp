@@ -13,6 +13,7 @@
 
 #include "controls/about/zut_about.h"
 #include "controls/button/pl_button.h"
+#include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -307,7 +308,7 @@ TEST_F(CalforgeWindow, WindowMenuAndMenuBar) {
     // 100 shows the about box with Calforge's texts.
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        controls::TZutAboutBox* about = lib::ap00Cmn.aboutBox;
+        controls::TZutAboutBox* about = lib::AboutBoxOf();
         shown = about->isVisible();
         EXPECT_EQ(about->ProductNameText, "Calforge");
         EXPECT_EQ(about->VersionText, "3.0");

@@ -71,18 +71,18 @@ TEST_F(CalmiraWindow, TheClockFiresTimerEntriesThroughTheInjectedClock) {
     TApForm1& form = start();
     clock_.set(platform::EncodeDateTime(2026, 1, 6, 9, 58, 30));
     form.Timer1Timer();
-    EXPECT_TRUE(form.zuMsgDlg->isHidden());
+    EXPECT_EQ(form.zuMsgDlg, nullptr);  // made with the first message
     clock_.set(platform::EncodeDateTime(2026, 1, 6, 9, 59, 1));
     form.Timer1Timer();
-    EXPECT_FALSE(form.zuMsgDlg->isHidden());
-    EXPECT_EQ(platform::fromQString(form.zuMsgDlg->memText->toPlainText()), "10:00 hello");
+    EXPECT_FALSE(form.msgDlg().isHidden());
+    EXPECT_EQ(platform::fromQString(form.msgDlg().memText->toPlainText()), "10:00 hello");
     EXPECT_TRUE(starter_.starts.empty());
     clock_.set(platform::EncodeDateTime(2026, 1, 6, 10, 4, 30));
     form.Timer1Timer();
     ASSERT_EQ(starter_.starts.size(), 1u);
     EXPECT_EQ(starter_.starts[0].argv, (std::vector<std::string>{"tool", "--now"}));
     EXPECT_EQ(platform::fromQString(form.pnlTime->text()), ansi("2026年123日 10:04:30 (1月6日 火)"));
-    form.zuMsgDlg->close();
+    form.msgDlg().close();
 }
 
 TEST_F(CalmiraWindow, ADayChangeTurnsThePageAndReloadsTheTables) {
@@ -148,12 +148,12 @@ TEST_F(CalmiraWindow, EntriesDueAtTheDayChangeFireAfterTheReload) {
         form.Timer1Timer();
         clock_.set(platform::EncodeDateTime(2026, 1, 7, 0, 0, 1));
         form.Timer1Timer();  // the page turns and Wednesday's table is loaded
-        EXPECT_TRUE(form.zuMsgDlg->isHidden()) << c.line;
+        EXPECT_EQ(form.zuMsgDlg, nullptr) << c.line;
         clock_.set(platform::EncodeDateTime(2026, 1, 7, 0, 0, 2));
         form.Timer1Timer();
-        EXPECT_FALSE(form.zuMsgDlg->isHidden()) << c.line;
-        EXPECT_EQ(platform::fromQString(form.zuMsgDlg->memText->toPlainText()), c.shown);
-        form.zuMsgDlg->close();
+        EXPECT_FALSE(form.msgDlg().isHidden()) << c.line;
+        EXPECT_EQ(platform::fromQString(form.msgDlg().memText->toPlainText()), c.shown);
+        form.msgDlg().close();
     }
 }
 
@@ -285,8 +285,8 @@ TEST_F(CalmiraWindow, AStartThatFailsIsReported) {
 
 TEST_F(CalmiraWindow, TheMessageDialogHasItsInfoColourAndFont) {
     TApForm1& form = start();
-    EXPECT_EQ(form.zuMsgDlg->palette().color(QPalette::Window), platform::toQColor(platform::clInfoBk));
-    EXPECT_EQ(form.zuMsgDlg->font().pixelSize(), 17);
+    EXPECT_EQ(form.msgDlg().palette().color(QPalette::Window), platform::toQColor(platform::clInfoBk));
+    EXPECT_EQ(form.msgDlg().font().pixelSize(), 17);
 }
 
 TEST_F(CalmiraWindow, DiaryFilesOpenWithTheDiaryProgramAsOneArgument) {

@@ -59,9 +59,9 @@ TEST_F(CalmiraTools, EveryWindowShowsItsCaptionsWholeOnSmallAndLargeScreens) {
             EXPECT_EQ(sorvane::testing::unreadableControls(*window), std::vector<std::string>{})
                 << screen.height() << " " << window->objectName().toStdString();
         }
-        form.zuMsgDlg->showMessage("12:00 " + ansi("お昼の時間です"));
-        EXPECT_EQ(sorvane::testing::unreadableControls(*form.zuMsgDlg), std::vector<std::string>{});
-        form.zuMsgDlg->close();
+        form.msgDlg().showMessage("12:00 " + ansi("お昼の時間です"));
+        EXPECT_EQ(sorvane::testing::unreadableControls(form.msgDlg()), std::vector<std::string>{});
+        form.msgDlg().close();
     }
 }
 

@@ -203,11 +203,11 @@ TEST_F(FoliantWindow, StartUpsWithNothingToShowEndCleanlyBesideTheReadMeWindow) 
         {
             editor::TEd09Form1 readme;
             EXPECT_THROW(TApForm1 form(&readme), platform::SilentAbort);
-            // The main window's about box went with it: nothing points at it any more when
-            // the ReadMe window is taken down.
-            EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr);
+            // The main window, owner of the about box, went: nothing points at it any more
+            // when the ReadMe window is taken down.
+            EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr);
         }
-        EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr);
+        EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr);
     }
     EXPECT_TRUE(dialogs_.messages().empty());
 }
@@ -413,7 +413,7 @@ TEST_F(FoliantWindow, ReadMeWindowMadeOnFirstUseLeavesFoliantsGlobals) {
     EXPECT_EQ(readme->Editor9->lineText(0), "Foliant ReadMe");
     EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
     EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
-    EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
+    EXPECT_EQ(lib::ap00Cmn.aboutOwner, before.aboutOwner);
     readme->hide();
 }
 

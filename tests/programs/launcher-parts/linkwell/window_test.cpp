@@ -261,7 +261,7 @@ TEST_F(LinkwellWindow, ReadMeWindowMadeOnFirstUseLeavesLinkwellsGlobals) {
     EXPECT_EQ(readme->Editor9->lineText(0), "Linkwell ReadMe");
     EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
     EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
-    EXPECT_EQ(lib::ap00Cmn.aboutBox, before.aboutBox);
+    EXPECT_EQ(lib::ap00Cmn.aboutOwner, before.aboutOwner);
     readme->hide();
 }
 
@@ -291,8 +291,8 @@ TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
                                    "-LUrl" + dir_.file("missing"), "-Dir" + dir_.file("nothing")}) {
         EXPECT_THROW(start({arg}), platform::SilentAbort) << arg;
         EXPECT_TRUE(dialogs_.messages().empty()) << arg;
-        // The about box went with the window: nothing may point at it any more.
-        EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr) << arg;
+        // The window, owner of the about box, went: nothing may point at it any more.
+        EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr) << arg;
     }
     // A bad "-Ini" says so.
     EXPECT_THROW(start({"-Inimissing.ini", dir_.file("notes.txt")}), platform::SilentAbort);

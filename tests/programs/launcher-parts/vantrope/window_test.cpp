@@ -563,7 +563,7 @@ TEST_F(VantropeWindow, StartUpsThatStopInOrder) {
     for (const Lines& args : std::vector<Lines>{{"-Time5", dir_.path() + "pages"}, {empty}, {text}, {"-X"}}) {
         SCOPED_TRACE(args.front());
         EXPECT_THROW(start(args), platform::SilentAbort);
-        EXPECT_EQ(lib::ap00Cmn.aboutBox, nullptr);
+        EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr);
     }
     EXPECT_TRUE(messages().empty());
     EXPECT_THROW(start({"-Ininone.ini", a_}), platform::SilentAbort);
