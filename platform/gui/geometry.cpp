@@ -30,8 +30,30 @@ QMargins frameMargins(const QWidget* window) {
             frame.bottom() - client.bottom()};
 }
 
+namespace {
+
+const FullScreen* fullScreenOn(const QWidget* window) {
+    const auto* full = window->findChild<const FullScreen*>(QString(), Qt::FindDirectChildrenOnly);
+    return full && full->isOn() ? full : nullptr;
+}
+
+bool maximisedOrFull(const QWidget* window) {
+    return (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+}
+
+}  // namespace
+
 QRect outerBounds(const QWidget* window) {
+    if (const FullScreen* full = fullScreenOn(window)) return full->savedOuterBounds();
+    // The frame of the normal state is not known here; the present one stands in for it.
+    if (maximisedOrFull(window)) return window->normalGeometry().marginsAdded(frameMargins(window));
     return window->frameGeometry();
+}
+
+QRect normalClientGeometry(const QWidget* window) {
+    if (const FullScreen* full = fullScreenOn(window)) return full->savedGeometry();
+    if (maximisedOrFull(window)) return window->normalGeometry();
+    return window->geometry();
 }
 
 QRect clientForOuter(const QRect& outer, const QMargins& frame) noexcept {
@@ -180,6 +202,7 @@ FullScreen::~FullScreen() = default;
 void FullScreen::save() {
     savedMaximized_ = window_->isMaximized();
     savedGeometry_ = savedMaximized_ ? window_->normalGeometry() : window_->geometry();
+    savedFrame_ = frameMargins(window_);
     savedFlags_ = window_->windowFlags();
 }
 

@@ -26,8 +26,12 @@ int pointSizeForPixels(int pixelHeight, int dotsPerInch) noexcept;
 QMargins frameMargins(const QWidget* window);
 
 // Outer bounds (left, top, width, height with the frame, as saved in FormLeft/FormTop); negative
-// coordinates are kept.
+// coordinates are kept. A window that is full screen (by FullScreen or its window state) or
+// maximised gives the bounds of its normal state, the place it goes back to: a save made then
+// keeps that place, not the screen's.
 QRect outerBounds(const QWidget* window);
+// Client area of the window's normal state, by the same rule.
+QRect normalClientGeometry(const QWidget* window);
 void setOuterBounds(QWidget* window, const QRect& bounds);
 // Client area of `outer` for a frame of `frame` (pure).
 QRect clientForOuter(const QRect& outer, const QMargins& frame) noexcept;
@@ -87,8 +91,9 @@ public:
     void leave();
     bool isOn() const noexcept { return mode_ != Mode::Off; }
     Mode mode() const noexcept { return mode_; }
-    // The normal geometry and flags kept while full screen.
+    // The normal geometry (client area) and flags kept while full screen, and the frame it had.
     QRect savedGeometry() const noexcept { return savedGeometry_; }
+    QRect savedOuterBounds() const noexcept { return savedGeometry_.marginsAdded(savedFrame_); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +105,7 @@ private:
     QWidget* window_ = nullptr;
     Mode mode_ = Mode::Off;
     QRect savedGeometry_;
+    QMargins savedFrame_;
     Qt::WindowFlags savedFlags_;
     bool savedMaximized_ = false;
 };

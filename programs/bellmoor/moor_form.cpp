@@ -30,6 +30,7 @@
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/statusline.h"
 #include "platform/gui/window_menu.h"
@@ -228,10 +229,12 @@ void TApForm1::cmnIniGet() {
 void TApForm1::cmnIniSave() {
     platform::IniFile ini(ap00Cmn.pathIni);
     const std::string& section = ap00Cmn.nameProg;
-    ini.writeInteger(section, "FormTop", y());
-    ini.writeInteger(section, "FormLeft", x());
-    ini.writeInteger(section, "FormHeight", height());
-    ini.writeInteger(section, "FormWidth", width());
+    const QRect outer = platform::outerBounds(this);
+    const QRect client = platform::normalClientGeometry(this);
+    ini.writeInteger(section, "FormTop", outer.top());
+    ini.writeInteger(section, "FormLeft", outer.left());
+    ini.writeInteger(section, "FormHeight", client.height());
+    ini.writeInteger(section, "FormWidth", client.width());
 }
 
 void TApForm1::cmnMenuOnOff() {

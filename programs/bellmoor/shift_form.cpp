@@ -16,6 +16,7 @@
 #include "platform/core/pascal.h"
 #include "platform/fs/environment.h"
 #include "platform/fs/files.h"
+#include "platform/gui/geometry.h"
 #include "platform/gui/window_menu.h"
 #include "platform/settings/ini_file.h"
 #include "programs/bellmoor/folders.h"
@@ -143,10 +144,12 @@ void TApForm1::cmnIniFirst() {
 
 void TApForm1::cmnIniSave() {
     platform::IniFile ini(ap00Cmn.pathIni);
-    ini.writeInteger(kSection, "FormTop", y());
-    ini.writeInteger(kSection, "FormLeft", x());
-    ini.writeInteger(kSection, "FormHeight", height());
-    ini.writeInteger(kSection, "FormWidth", width());
+    const QRect outer = platform::outerBounds(this);
+    const QRect client = platform::normalClientGeometry(this);
+    ini.writeInteger(kSection, "FormTop", outer.top());
+    ini.writeInteger(kSection, "FormLeft", outer.left());
+    ini.writeInteger(kSection, "FormHeight", client.height());
+    ini.writeInteger(kSection, "FormWidth", client.width());
 }
 
 void TApForm1::cmnDispVersion() {

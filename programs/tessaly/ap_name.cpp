@@ -823,18 +823,17 @@ bool TApNameForm1::WMSysCommand(int command) {
 
 SavedState TApNameForm1::savedState() const {
     SavedState s;
-    s.formTop = y();
-    s.formLeft = x();
+    const QRect outer = platform::outerBounds(this);
+    s.formTop = outer.top();
+    s.formLeft = outer.left();
     if (hosted()) {
         // The hosted window is placed by its outer bounds; they are read back as the window has them.
-        const QRect outer = platform::outerBounds(this);
-        s.formTop = outer.top();
-        s.formLeft = outer.left();
         s.formHeight = outer.height();
         s.formWidth = outer.width();
     } else {
-        s.formHeight = height() + frameHeight;
-        s.formWidth = width() + frameWidth;
+        const QRect client = platform::normalClientGeometry(this);
+        s.formHeight = client.height() + frameHeight;
+        s.formWidth = client.width() + frameWidth;
     }
     s.dirWidth = SplitterDir->width();
     s.pathWidth = memoPath->width();

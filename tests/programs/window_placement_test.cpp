@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "programs/calmira/ap_tools.h"
 #include "programs/launcher-parts/foliant/fol_main.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
+#include "programs/launcher-parts/vantrope/van_dsp.h"
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "programs/quaymark/ap_start.h"
 #include "programs/tessaly/ap_name.h"
@@ -36,8 +38,8 @@ public:
     WindowPlacement() { platform::setCurrentFolder(dir_.path()); }
     ~WindowPlacement() override { window_.reset(); }
 
-    // Starts `Form` as program `name` with `args`, shows it, lets `open` open what else it shows
-    // and saves the settings with "INI保存".
+    // Starts `Form` as program `name` with `args`, shows it, lets `open` open what else it shows,
+    // lets the window system's changes arrive and saves the settings with "INI保存".
     template <class Form>
     void run(const std::string& name, const std::vector<std::string>& args,
              const std::function<void(Form&)>& open = {}) {
@@ -46,6 +48,7 @@ public:
         auto form = std::make_unique<Form>();
         form->show();
         if (open) open(*form);
+        QCoreApplication::processEvents();
         form->WMSysCommand(platform::syscmd::kSaveIni);
         window_ = std::move(form);
     }
@@ -72,7 +75,7 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
     calmira::RegisterCalmiraTools();
     using Lines = std::vector<std::string>;
     const struct {
-        const char* name;
+        const char* name;  // the program, then how its window stands at the save
         std::string ini;
         Lines kept;  // in the first save as in the ini
         std::function<void(WindowPlacement&)> start;
@@ -81,6 +84,16 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
          "[Linkwell]\r\nFormTop=50\r\nFormLeft=60\r\nFormHeight=500\r\nFormWidth=900\r\n",
          {"FormTop=50", "FormLeft=60", "FormHeight=500", "FormWidth=900"},
          [&](WindowPlacement& t) { t.run<linkwell::TApForm1>("Linkwell", {page}); }},
+        // A window full screen or maximised at the save keeps the place it goes back to.
+        {"Linkwell full screen",
+         "[Linkwell]\r\nFormTop=50\r\nFormLeft=60\r\nFormHeight=500\r\nFormWidth=900\r\n",
+         {"FormTop=50", "FormLeft=60", "FormHeight=500", "FormWidth=900"},
+         [&](WindowPlacement& t) {
+             t.run<linkwell::TApForm1>("Linkwell", {page}, [](linkwell::TApForm1& form) {
+                 form.apFullScreen(true);
+                 EXPECT_TRUE(form.isFullScreen());
+             });
+         }},
         // The main window and the display window of a show of pictures.
         {"Vantrope",
          "[Vantrope]\r\nsleepMp3=0\r\nFormTop=40\r\nFormLeft=30\r\nFormHeight=300\r\nFormWidth=880\r\n"
@@ -90,11 +103,35 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
          [&](WindowPlacement& t) {
              t.run<vantrope::TApForm1>("Vantrope", {pictures, "-Time60"});
          }},
+        {"Vantrope full screen",
+         "[Vantrope]\r\nsleepMp3=0\r\nFormTop=40\r\nFormLeft=30\r\nFormHeight=300\r\nFormWidth=880\r\n"
+         "FormDspTop=120\r\nformDspLeft=200\r\nformDspHeight=420\r\nformDspWidth=560\r\n",
+         {"FormTop=40", "FormLeft=30", "FormHeight=300", "FormWidth=880", "FormDspTop=120", "formDspLeft=200",
+          "formDspHeight=420", "formDspWidth=560"},
+         [&](WindowPlacement& t) {
+             t.run<vantrope::TApForm1>("Vantrope", {pictures, "-Time60"}, [](vantrope::TApForm1& form) {
+                 form.apFullScreen(true);
+                 EXPECT_TRUE(form.FormDsp->flgFull);
+                 form.showMaximized();
+             });
+         }},
         // Only the place is kept: the size follows the list.
         {"Foliant",
          "[Foliant]\r\nFormTop=70\r\nFormLeft=80\r\n",
          {"FormTop=70", "FormLeft=80"},
          [&](WindowPlacement& t) { t.run<foliant::TApForm1>("Foliant", {pages}); }},
+        {"Foliant full screen",
+         "[Foliant]\r\nFormTop=70\r\nFormLeft=80\r\n",
+         {"FormTop=70", "FormLeft=80"},
+         [&](WindowPlacement& t) {
+             t.run<foliant::TApForm1>("Foliant", {pages}, [](foliant::TApForm1& form) {
+                 // The show starts full screen; the button takes it back there after a leave.
+                 EXPECT_TRUE(form.flgFull);
+                 form.apFullScreen(false);
+                 form.BtnFullClick();
+                 EXPECT_TRUE(form.flgFull);
+             });
+         }},
         {"Quaymark",
          "[Quaymark]\r\nGrp01Title=Tools\r\nGrp01Command=cmdParam\r\nGrp01Head=TOOLS\r\n"
          "FormTop=20\r\nFormLeft=40\r\nFormHeight=520\r\nFormWidth=760\r\n",
@@ -126,6 +163,13 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
          "[Quirel]\r\nFormTop=10\r\nFormLeft=20\r\nFormHeight=500\r\nFormWidth=800\r\n",
          {"FormTop=10", "FormLeft=20", "FormHeight=500", "FormWidth=800"},
          [&](WindowPlacement& t) { t.run<editor::TEd09Form1>("Quirel", {text}); }},
+        {"Quirel maximised",
+         "[Quirel]\r\nFormTop=10\r\nFormLeft=20\r\nFormHeight=500\r\nFormWidth=800\r\n",
+         {"FormTop=10", "FormLeft=20", "FormHeight=500", "FormWidth=800"},
+         [&](WindowPlacement& t) {
+             t.run<editor::TEd09Form1>("Quirel", {text},
+                                       [](editor::TEd09Form1& form) { form.showMaximized(); });
+         }},
         {"Bellmoor",
          "[Bellmoor]\r\nDirZip=" + dir_.file("dl") + "\r\nUrlZip=\r\nBkView=viewer\r\n" +
              "FormTop=20\r\nFormLeft=30\r\nFormHeight=450\r\nFormWidth=700\r\n",
@@ -134,7 +178,8 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string ini = write(std::string("ini/") + c.name + ".ini", c.ini);
+        const std::string name = c.name;
+        const std::string ini = write("ini/" + name.substr(0, name.find(' ')) + ".ini", c.ini);
         std::vector<std::string> saved;
         for (int start = 0; start < 3; ++start) {
             try {

@@ -98,7 +98,7 @@ void cmnIniSave(TApForm1& form) {
         ini.writeInteger(section, "FormHeight", bounds.height());
         ini.writeInteger(section, "FormWidth", bounds.width());
     }
-    if (form.state.flgPagList && form.FormDsp && !form.FormDsp->flgFull) {
+    if (form.state.flgPagList && form.FormDsp) {
         const QRect dsp = platform::outerBounds(form.FormDsp.get());
         ini.writeInteger(section, "FormDspTop", dsp.top());
         ini.writeInteger(section, "formDspLeft", dsp.left());
