@@ -22,6 +22,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/gui/first_paint.h"
 #include "platform/gui/lists.h"
 #include "platform/shell/file_operation.h"
 #include "platform/shell/icon_store.h"
@@ -53,7 +54,7 @@ TDirTreeNode::~TDirTreeNode() = default;
 
 // --- TDirTreeView --------------------------------------------------------------------------------
 
-TDirTreeView::TDirTreeView(QWidget* parent) : QTreeWidget(parent) {
+TDirTreeView::TDirTreeView(QWidget* parent, TRootListing rootListing) : QTreeWidget(parent) {
     setColumnCount(1);
     header()->hide();
     platform::showNodesWhole(this);
@@ -66,6 +67,16 @@ TDirTreeView::TDirTreeView(QWidget* parent) : QTreeWidget(parent) {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     lister_ = new platform::FolderLister(this);
+    if (rootListing == TRootListing::AfterPaint) {
+        lister_->setWaiting(false);
+        iconsLater_ = true;
+        platform::afterFirstPaint(*window(), [this] {
+            if (lister_ != nullptr) lister_->setWaiting(true);
+            iconsLater_ = false;
+            for (QTreeWidgetItemIterator it(this); *it; ++it)
+                applyIcon(*it);
+        });
+    }
     // X11 repeats no drag notice while the pointer rests: a node held under a drag for a second
     // opens as well.
     dragExpandTimer_ = new QTimer(this);
@@ -136,7 +147,7 @@ void TDirTreeView::deleteNode(Node* node) {
 
 void TDirTreeView::applyIcon(Node* node) {
     TShellFolderItem* item = ItemOf(node);
-    if (item == nullptr) return;
+    if (item == nullptr || iconsLater_) return;
     const bool selected = node == currentItem();
     const int index = selected ? item->GetOpenIconIndex() : item->GetIconIndex();
     QIcon icon = platform::IconStore::instance().icon(index);
@@ -179,7 +190,11 @@ void TDirTreeView::CreateRoot() {
     addTopLevelItem(root);
     setUpdatesEnabled(true);
     root->setExpanded(true);
-    if (root->childCount() > 0) root->child(0)->setExpanded(true);
+    if (root->childCount() > 0) {
+        root->child(0)->setExpanded(true);
+    } else {
+        openFirstChildLater_ = IsBusy(root);
+    }
     setCurrentItem(root);
 }
 
@@ -261,6 +276,10 @@ void TDirTreeView::mergeChildren(Node* node, const platform::FolderLister::Resul
 }
 
 void TDirTreeView::afterListing(Node* node) {
+    if (openFirstChildLater_ && node == Root()) {
+        openFirstChildLater_ = false;
+        if (node->childCount() > 0) node->child(0)->setExpanded(true);
+    }
     if (node->isExpanded() && node->childCount() == 0) {
         // Read and found empty: the node closes and loses its expand button.
         expanding_ = true;

@@ -51,13 +51,21 @@ class TDirComboBox;
 // Data role of a node whose children are being read.
 inline constexpr int kNodeBusyRole = Qt::UserRole + 4;
 
+// When the tree reads its root.
+enum class TRootListing {
+    Waited,      // in the constructor, when the folders answer within the lister's grace period
+    AfterPaint,  // nothing waited for until the tree's window (its parent's at construction) has
+                 // painted: the root shows busy until its folders answer, and the icons are
+                 // looked up once the window has painted
+};
+
 class SORVANE_CONTROLS_EXPORT TDirTreeView : public QTreeWidget {
     Q_OBJECT
 public:
     using Node = QTreeWidgetItem;
     enum PointerState { psIdle = 0, psLeftPressed = 1, psRightPressed = 2, psDragging = 3 };
 
-    explicit TDirTreeView(QWidget* parent = nullptr);
+    explicit TDirTreeView(QWidget* parent = nullptr, TRootListing rootListing = TRootListing::Waited);
     ~TDirTreeView() override;
 
     // --- properties ------------------------------------------------------------------------------
@@ -217,6 +225,8 @@ private:
     int deleting_ = 0;
     int reverting_ = 0;
     bool expanding_ = false;
+    bool iconsLater_ = false;           // no icon is looked up before the first paint
+    bool openFirstChildLater_ = false;  // the root's first child opens when the root answers
     bool destroying_ = false;
     platform::FolderLister* lister_ = nullptr;
     std::optional<PItemIDList> pendingSelection_;  // a selection waiting for a level to be read

@@ -115,7 +115,7 @@ bool FolderLister::list(ShellNamespace& space, const Request& request, Done done
 
     {
         std::unique_lock lock(job->mutex);
-        job->finishedSignal.wait_for(lock, std::chrono::milliseconds(g_graceMs.load()),
+        job->finishedSignal.wait_for(lock, std::chrono::milliseconds(waits_ ? g_graceMs.load() : 0),
                                      [&] { return job->finished; });
         if (!job->finished) return false;
     }

@@ -38,6 +38,10 @@ public:
     // way is joined without waiting. `done` never runs once the lister is gone.
     bool list(ShellNamespace& space, const Request& request, Done done);
 
+    // Whether list() waits the grace period for an answer (the default). A window that paints first
+    // turns it off for its start-up: every answer then comes later, on this object's thread.
+    void setWaiting(bool waits) noexcept { waits_ = waits; }
+
     // Listings asked for and not answered yet.
     int pending() const noexcept { return static_cast<int>(jobs_.size()); }
     bool isPending(const ItemPath& folder) const;
@@ -54,6 +58,7 @@ private:
 
     std::map<std::string, std::shared_ptr<Job>> jobs_;
     std::shared_ptr<Token> token_;
+    bool waits_ = true;
 };
 
 }  // namespace sorvane::platform

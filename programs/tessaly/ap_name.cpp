@@ -197,7 +197,7 @@ void TApNameForm1::buildControls() {
     PanelMain->addAligned(Splitter1, platform::Align::Client);
     SplitterDir = new platform::Splitter(Qt::Vertical, Splitter1);
     SplitterDir->setObjectName(QStringLiteral("SplitterDir"));
-    DirTree2 = new controls::TDirTreeView(SplitterDir);
+    DirTree2 = new controls::TDirTreeView(SplitterDir, controls::TRootListing::AfterPaint);
     DirTree2->setObjectName(QStringLiteral("DirTree2"));
     FileListBox1 = new platform::ListBox(SplitterDir);
     fileLister_ = new platform::FolderLister(this);

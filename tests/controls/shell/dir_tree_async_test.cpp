@@ -60,6 +60,41 @@ TEST_F(DirTreeAsyncTest, AFolderThatDoesNotAnswerShowsBusyUntilItDoes) {
     testing::waitFor([&] { return tree.GetSelectedPath() == "/home/user"; });
 }
 
+TEST(DirTreeAfterPaint, TheRootIsReadWithoutWaitingAndTheIconsComeWithTheFirstPaint) {
+    testing::ScopedGracePeriod grace{10000};  // a waited listing would be answered within the call
+    testing::FakeShell shell;
+    platform::ScopedShellNamespace scoped{shell.space};
+    const ItemPath desktop;
+    shell.space.holdListings(desktop);
+    TDirTreeView tree(nullptr, TRootListing::AfterPaint);
+    Node* root = tree.Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(tree.IsBusy(root));
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(root->childCount(), 0);
+    EXPECT_TRUE(root->icon(0).isNull());
+    // A selection asked for meanwhile follows the answers.
+    tree.SetSelectedPath("/home/user");
+    shell.space.releaseListings(desktop);
+    testing::waitFor([&] { return !tree.IsBusy(root); });
+    EXPECT_EQ(child(root, "Computer"), root->child(0));
+    EXPECT_TRUE(root->child(0)->isExpanded());  // the root's first child opens as with a waited root
+    testing::waitFor([&] { return tree.GetSelectedPath() == "/home/user"; });
+    EXPECT_TRUE(root->icon(0).isNull());  // not painted yet
+
+    tree.resize(400, 600);
+    tree.show();
+    testing::waitFor([&] { return !root->icon(0).isNull(); });
+    EXPECT_FALSE(tree.Selected()->icon(0).isNull());
+    // From now on a quick folder is waited for again.
+    Node* volume = child(root->child(0), "Root (/)");
+    ASSERT_NE(volume, nullptr);
+    Node* usr = child(volume, "usr");
+    ASSERT_NE(usr, nullptr);
+    usr->setExpanded(true);
+    EXPECT_FALSE(tree.IsBusy(usr));
+}
+
 TEST_F(DirTreeAsyncTest, AChoiceOfTheUsersOwnCancelsASelectionThatWaits) {
     testing::ScopedGracePeriod immediate(0);
     shell.space.holdListings(shell.home);

@@ -82,7 +82,14 @@ protected:
     TApNameForm1& startOnWork(const std::vector<std::string>& files) {
         for (const std::string& f : files)
             dir_.write("work/" + f, f);
-        return start({"-Dir" + work()});
+        TApNameForm1& form = start({"-Dir" + work()});
+        // The folder tree reads its levels without holding up the window, and waits for quick
+        // folders again (as a command on its folders expects) once the window has painted, when
+        // it also takes its icons: the start folder is selected once the levels have answered.
+        form.show();
+        while (form.DirTree2->GetSelectedPath() != work() || form.DirTree2->Root()->icon(0).isNull())
+            QTest::qWait(10);
+        return form;
     }
 
     std::string work() const { return work_.substr(0, work_.size() - 1); }
