@@ -11,8 +11,15 @@ namespace sorvane::platform {
 void showNodesWhole(QTreeView* tree) {
     // The column takes the width of its widest node (of the first thousand rows Qt measures)
     // instead of the view's: beyond the view the horizontal scroll bar reaches it.
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The hidden header is not measured: neither its label (at every change of the current node)
+    // nor the widest glyph of its font (its least section width), which costs a font's worth of
+    // glyph lookups before the first paint.
+    QHeaderView* header = tree->header();
+    header->setMinimumSectionSize(0);
+    if (QAbstractItemModel* model = tree->model())
+        model->setHeaderData(0, Qt::Horizontal, QSize(0, 0), Qt::SizeHintRole);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tree->setTextElideMode(Qt::ElideNone);
 }

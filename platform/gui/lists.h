@@ -8,8 +8,8 @@ class QTreeView;
 
 namespace sorvane::platform {
 
-// The nodes of a one-column tree shown whole: a long or deep text makes the tree scroll sideways,
-// never cut short.
+// The nodes of a one-column tree without a header shown whole: a long or deep text makes the tree
+// scroll sideways, never cut short.
 void showNodesWhole(QTreeView* tree);
 
 // A list box with a fixed item height and a horizontal extent (the width the horizontal scroll
