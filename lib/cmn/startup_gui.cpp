@@ -13,4 +13,8 @@ StartupOutcome RunIniFirst(QWidget* mainWindow, const StartupProfile& profile, A
     return outcome;
 }
 
+int ScreenSizeClass() {
+    return SizeClass(platform::screens().primaryHeight());
+}
+
 }  // namespace sorvane::lib

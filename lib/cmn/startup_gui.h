@@ -13,4 +13,8 @@ namespace sorvane::lib {
 // (throws platform::SilentAbort; does not return).
 StartupOutcome RunIniFirst(QWidget* mainWindow, const StartupProfile& profile, AppGlobals& globals = ap00Cmn);
 
+// The size class RunIniFirst gives scType (the primary screen's), for a window that makes its
+// controls with the size class's font before its ini file is read.
+int ScreenSizeClass();
+
 }  // namespace sorvane::lib

@@ -13,6 +13,7 @@
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/make_button.h"
 #include "lib/cmn/numbers.h"
+#include "lib/cmn/startup_gui.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -63,6 +64,9 @@ TAp03Form1::TAp03Form1(QWidget* parent) : platform::Form(parent) {
     QFont font(qs(ansi("ＭＳ Ｐゴシック")));
     font.setPixelSize(13);
     setFont(font);
+    // The controls are made with the font of the screen's size class (the one cmnIniFirst finds),
+    // so that no font is looked up and measured twice before the first paint.
+    setSizeClassFont(lib::ScreenSizeClass());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, platform::toQColor(platform::clInfoBk));
     setPalette(palette);
@@ -243,13 +247,18 @@ void TAp03Form1::FormCreate() {
     placeControls();
 }
 
-void TAp03Form1::placeControls() {
-    const Ap03Layout layout = layoutFor(ap00Cmn.scType, platform::screens().logicalPpiY());
+Ap03Layout TAp03Form1::setSizeClassFont(int scType) {
+    const Ap03Layout layout = layoutFor(scType, platform::screens().logicalPpiY());
     if (layout.formFontSize > 0) {
         QFont f = font();
         f.setPointSize(layout.formFontSize);
         setFont(f);
     }
+    return layout;
+}
+
+void TAp03Form1::placeControls() {
+    const Ap03Layout layout = setSizeClassFont(ap00Cmn.scType);
     track("P10:charSize[" + platform::IntToStr(ap00Cmn.charSize) + "],charSize0[" +
           platform::IntToStr(layout.fontSize) + "]");
 

@@ -7,6 +7,7 @@
 
 #include "platform/app/dialogs.h"
 #include "platform/gui/form.h"
+#include "programs/calforge/ap03_rules.h"
 
 class QLabel;
 class QLineEdit;
@@ -105,6 +106,9 @@ private:
     void buildActions();
     void FormCreate();
     void placeControls();
+    // The window's font for a size class (the layout's form font; the design font where it has
+    // none); returns the layout.
+    Ap03Layout setSizeClassFont(int scType);
 
     platform::MenuBarToggle* menuToggle_ = nullptr;
     std::string zustConfirmed_;  // the output the save dialog returned (it asked about replacing)

@@ -99,6 +99,9 @@ public:
 TApStartForm1::TApStartForm1(QWidget* parent) : platform::Form(parent) {
     setName("ApStartForm1");
     setFont(platform::pixelFont(qs(ansi("ＭＳ Ｐゴシック")), 13));
+    // The controls are made with the font of the screen's size class (the one cmnIniFirst finds),
+    // so that no font is looked up and measured twice before the first paint.
+    setSizeClassFont(lib::ScreenSizeClass());
     resize(kDesignWidth, 535);
     buildControls();
     buildMenuBar();
@@ -467,10 +470,7 @@ void TApStartForm1::layoutControls() {
     const bool play = !startMode;
 
     // 1. Fonts.
-    const int f = platform::pointSizeForPixels(h, platform::screens().logicalPpiY());
-    QFont windowFont = font();
-    windowFont.setPointSize(std::max(f - 1, 1));
-    setFont(windowFont);
+    const int f = setSizeClassFont(scType);
     if (ap00Cmn.charSize < 6) ap00Cmn.charSize = f;
     {
         const QSignalBlocker block(edtSize);
@@ -545,6 +545,14 @@ void TApStartForm1::layoutControls() {
     SGrid1->SetColWidths(1, c1);
     SGrid1->SetColWidths(2, c2);
     FormResize();
+}
+
+int TApStartForm1::setSizeClassFont(int scType) {
+    const int f = platform::pointSizeForPixels(lib::CharHeightOf(scType), platform::screens().logicalPpiY());
+    QFont windowFont = font();
+    windowFont.setPointSize(std::max(f - 1, 1));
+    setFont(windowFont);
+    return f;
 }
 
 void TApStartForm1::setFontSize(int size) {

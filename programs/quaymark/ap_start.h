@@ -176,6 +176,9 @@ private:
     void buildMenuBar();
     void buildGrid();
     void layoutControls();
+    // The window's font for a size class (a point less than the class's character height); returns
+    // the character height in points.
+    int setSizeClassFont(int scType);
     void showRows();
     void runLine(const std::string& line, const std::string& rowCommand);
     RunListReading reading() const noexcept { return RunListReading{startMode, treeTextMode}; }
