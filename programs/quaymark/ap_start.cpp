@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -71,6 +72,7 @@ constexpr platform::TColor kCurrentRowColor = 0xAFE1F3;
 constexpr int kDesignWidth = 603;
 constexpr int kStartHeight = 550;
 constexpr int kDefaultHeight = 460;
+constexpr int kGridRowHeight = 20;
 
 platform::ActionSpec actionSpec(const QString& caption, const QKeySequence& shortcut = {}) {
     platform::ActionSpec spec;
@@ -270,7 +272,7 @@ void TApStartForm1::buildGrid() {
     g.SetFixedCols(0);
     g.SetCol(0);  // rows are selected whole: the current cell is the title, so the grid shows it
     g.SetFixedRows(1);
-    g.SetDefaultRowHeight(20);
+    g.SetDefaultRowHeight(kGridRowHeight);
     g.SetOptions(g.Options() | platform::goRowSelect);
     g.SetColor(platform::clInfoBk);
     g.SetFixedColor(kGridFixedColor);
@@ -564,6 +566,8 @@ void TApStartForm1::setFontSize(int size) {
     platform::Font gridFont = SGrid1->Font();
     gridFont.Face.setPointSize(size);
     SGrid1->SetFont(gridFont);
+    // Rows keep their designed height until the characters need more: a large size is read whole.
+    SGrid1->SetDefaultRowHeight(std::max(kGridRowHeight, QFontMetrics(gridFont.Face).height() + 2));
 }
 
 // --- run lists ---------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSpinBox>
@@ -282,6 +283,17 @@ TEST_F(QuaymarkWindow, WindowMenuSaveAndMenuBar) {
     EXPECT_EQ(again.edtSize->value(), 15);
     again.show();
     EXPECT_EQ(again.PanelToc->width(), 180);
+}
+
+TEST_F(QuaymarkWindow, RowsGrowWithTheCharacterSizeOnlyWhereTheTextNeedsIt) {
+    TApStartForm1& form = start({dir_.file("lists")});
+    EXPECT_EQ(form.SGrid1->RowHeights(1), 20);  // the designed height at the screen's own size
+    for (int size : {9, 20, 28}) {
+        form.edtSize->setValue(size);
+        const int textHeight = QFontMetrics(form.SGrid1->Font().Face).height();
+        EXPECT_GE(form.SGrid1->RowHeights(1), textHeight) << size;
+        EXPECT_EQ(form.SGrid1->RowHeights(1), std::max(20, textHeight + 2)) << size;
+    }
 }
 
 TEST_F(QuaymarkWindow, DropsStartTheirFileAsOneArgumentFromTheProgramFolder) {
