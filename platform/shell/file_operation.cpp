@@ -14,6 +14,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/fs/environment.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 
 namespace sorvane::platform {
@@ -142,35 +143,8 @@ bool isInside(const std::string& folder, const std::string& source) {
 // --- texts ------------------------------------------------------------------------------------------
 
 std::string failureReason(int error) {
-    switch (error) {
-        case kIntoItself:
-            return ansi("フォルダをそれ自身の中へ移動またはコピーすることはできません。");
-        case EEXIST:
-        case ENOTEMPTY:
-            return ansi("同じ名前のファイルまたはフォルダが既にあります。");
-        case EISDIR:
-        case ENOTDIR:
-            return ansi("同じ名前のファイルとフォルダは置き換えられません。");
-        case ENOENT:
-            return ansi("見つかりません。");
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return ansi("アクセスが拒否されました。");
-        case ENOSPC:
-        case EDQUOT:
-            return ansi("ディスクの空き領域が不足しています。");
-        case EINVAL:
-            return ansi("この種類の項目は扱えません。");
-        case ENAMETOOLONG:
-            return ansi("名前が長すぎます。");
-        case ELOOP:
-            return ansi("フォルダがそれ自身を含んでいます。");
-        case EIO:
-            return ansi("読み書きに失敗しました (途中で変わった可能性があります)。");
-        default:
-            return ansi("処理できませんでした (エラー ") + std::to_string(error) + ")";
-    }
+    if (error == kIntoItself) return ansi("フォルダをそれ自身の中へ移動またはコピーすることはできません。");
+    return errorReason(error);
 }
 
 std::string failuresMessage(const FileOpResult& result) {

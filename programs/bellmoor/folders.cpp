@@ -8,6 +8,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 
@@ -38,7 +39,7 @@ FolderChoice configuredFolder(std::string_view setting) {
     if (platform::createDir(made)) {
         choice.path = made;
     } else {
-        choice.reason = made + ": " + std::strerror(errno);
+        choice.reason = made + ": " + platform::errorReason(errno);
     }
     return choice;
 }

@@ -7,6 +7,7 @@
 #include "lib/cmn/switches.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/rename.h"
@@ -84,7 +85,7 @@ ArchiveOutcome saveAndUnpack(const std::string& url, const std::string& body, co
         platform::saveDownload(platform::ExtractFilePath(place.archivePath), place.name, body,
                                platform::ExistingDownload::Replace);
     } catch (const platform::IoError& e) {
-        outcome.failure = saveFailedMessage(place.archivePath, std::strerror(e.errnoValue()));
+        outcome.failure = saveFailedMessage(place.archivePath, platform::errorReason(e.errnoValue()));
         return outcome;
     }
     return unpackArchive(place);

@@ -26,6 +26,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
@@ -524,8 +525,8 @@ void TApForm1::treeTextFetched() {
             path = platform::createExclusiveFile(zustFolder_, name, body);
         } catch (const platform::IoError& e) {
             if (e.errnoValue() != EEXIST || attempt >= 999) {
-                reportFailure(
-                    treeTextFailedMessage(url, zustFolder_ + name + ": " + std::strerror(e.errnoValue())));
+                reportFailure(treeTextFailedMessage(
+                    url, zustFolder_ + name + ": " + platform::errorReason(e.errnoValue())));
                 return;
             }
         }

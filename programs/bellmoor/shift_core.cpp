@@ -9,6 +9,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 
@@ -110,7 +111,7 @@ ShiftResult moveTexts(const std::string& dirZip, const std::string& dirRoot) {
         if (!nameGet(path, title, author)) continue;
         const std::string authorDir = root + author;
         if (!platform::directoryExists(authorDir) && !platform::createDir(authorDir)) {
-            result.failed.push_back({path, authorDir, std::strerror(errno)});
+            result.failed.push_back({path, authorDir, platform::errorReason(errno)});
             continue;
         }
         std::string target;
@@ -119,11 +120,12 @@ ShiftResult moveTexts(const std::string& dirZip, const std::string& dirRoot) {
                 if (fileMove(path, bookPath(authorDir, title, n))) target = bookPath(authorDir, title, n);
             }
         } catch (const platform::IoError& e) {
-            result.failed.push_back({path, bookPath(authorDir, title, 1), std::strerror(e.errnoValue())});
+            result.failed.push_back(
+                {path, bookPath(authorDir, title, 1), platform::errorReason(e.errnoValue())});
             continue;
         }
         if (target.empty()) {
-            result.failed.push_back({path, bookPath(authorDir, title, 1), std::strerror(EEXIST)});
+            result.failed.push_back({path, bookPath(authorDir, title, 1), platform::errorReason(EEXIST)});
             continue;
         }
         if (target != bookPath(authorDir, title, 1)) result.renamed.push_back({path, target, {}});

@@ -102,7 +102,9 @@ TEST(BellshiftMove, ATextThatCannotBeMovedIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(result.moved, 1);
     ASSERT_EQ(result.failed.size(), 1u);
     EXPECT_EQ(result.failed[0].from, cp(tmp.file("dl/a/maihime.txt")));
-    EXPECT_FALSE(result.failed[0].reason.empty());
+    // In the user's words: a file stands where the author's folder belongs.
+    EXPECT_EQ(result.failed[0].reason,
+              sorvane::platform::ansi("同じ名前のファイルまたはフォルダが既にあります。"));
     EXPECT_TRUE(exists(tmp, "dl/a/maihime.txt"));
     EXPECT_TRUE(exists(tmp, "root/夏目漱石/三四郎.zubk"));
 }
