@@ -39,6 +39,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/readme_maker.h"
 #include "tests/support/scoped_env.h"
 
 namespace sorvane::bellmoor {
@@ -215,19 +216,13 @@ TEST_F(BellmoorWindow, TheReadMeWindowLeavesTheProgramItsIdentity) {
         SCOPED_TRACE(onFirstUse ? "made when first wanted" : "made after the window");
         TApForm1& form = start();
         const lib::AppGlobals before = lib::ap00Cmn;
-        std::unique_ptr<editor::TEd09Form1> readme;
-        int made = 0;
-        const auto make = [&] {
-            ++made;
-            readme = std::make_unique<editor::TEd09Form1>();
-            return readme.get();
-        };
+        sorvane::testing::CountingReadmeMaker readme;
         if (onFirstUse) {
-            form.setReadmeMaker(make);
-            EXPECT_EQ(made, 0);
+            form.setReadmeMaker(readme.maker());
+            EXPECT_EQ(readme.made, 0);
             ASSERT_NE(form.readmeWindow(), nullptr);  // as the main block asks once the window painted
         } else {
-            form.setReadmeWindow(make());
+            form.setReadmeWindow(readme.maker()());
         }
         EXPECT_EQ(lib::ap00Cmn.nameProg, "Bellmoor");
         EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
@@ -236,11 +231,11 @@ TEST_F(BellmoorWindow, TheReadMeWindowLeavesTheProgramItsIdentity) {
 
         form.SystemMenu->dispatch(platform::syscmd::kReadMe);
         form.SystemMenu->dispatch(platform::syscmd::kReadMe);
-        EXPECT_EQ(made, 1);
-        EXPECT_EQ(form.readmeWindow(), readme.get());
-        EXPECT_TRUE(readme->isVisible());
+        EXPECT_EQ(readme.made, 1);
+        EXPECT_EQ(form.readmeWindow(), readme.window.get());
+        EXPECT_TRUE(readme.window->isVisible());
         EXPECT_EQ(lib::ap00Cmn.pathZust, dir_.file("bin/zust/Bellmoor.zurm"));
-        readme->hide();
+        readme.window->hide();
     }
 }
 

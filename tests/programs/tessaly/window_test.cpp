@@ -50,6 +50,7 @@
 #include "programs/tessaly/rename_core.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/readme_maker.h"
 #include "tests/support/scoped_grace_period.h"
 
 namespace sorvane::tessaly {
@@ -511,31 +512,26 @@ TEST_F(TessalyWindow, ReadMeOpensInTheEditorWindowUnderTessalysOwnNames) {
 TEST_F(TessalyWindow, ReadMeWindowMadeOnFirstUseKeepsTessalysOwnNames) {
     dir_.write("bin/zust/Tessaly.zurm", "Tessaly ReadMe\r\n. first\r\n");
     TApNameForm1& form = start({}, "Renamer");
-    std::unique_ptr<editor::TEd09Form1> readme;
-    int made = 0;
-    form.setReadmeMaker([&] {
-        ++made;
-        readme = std::make_unique<editor::TEd09Form1>();
-        return readme.get();
-    });
-    EXPECT_EQ(made, 0);
+    sorvane::testing::CountingReadmeMaker readme;
+    form.setReadmeMaker(readme.maker());
+    EXPECT_EQ(readme.made, 0);
 
     editor::TEd09Form1* readmeWindow = form.readmeWindow();  // as the main block asks once the window painted
     ASSERT_NE(readmeWindow, nullptr);
-    EXPECT_EQ(readmeWindow, readme.get());
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(readmeWindow, readme.window.get());
+    EXPECT_EQ(readme.made, 1);
     EXPECT_EQ(lib::ap00Cmn.nameProg, "Tessaly");
     EXPECT_EQ(lib::ap00Cmn.pathIni, bin_ + "ini/Tessaly.ini");
     EXPECT_EQ(lib::ap00Cmn.edMode, 0);
-    EXPECT_FALSE(readme->isVisible());
+    EXPECT_FALSE(readme.window->isVisible());
 
     form.SystemMenu->dispatch(101);
     form.SystemMenu->dispatch(101);
-    EXPECT_EQ(made, 1);
-    EXPECT_TRUE(readme->isVisible());
-    EXPECT_EQ(readme->Editor9->lineText(0), "Tessaly ReadMe");
+    EXPECT_EQ(readme.made, 1);
+    EXPECT_TRUE(readme.window->isVisible());
+    EXPECT_EQ(readme.window->Editor9->lineText(0), "Tessaly ReadMe");
     EXPECT_EQ(platform::Application::instance()->title(), "Tessaly");
-    readme->hide();
+    readme.window->hide();
 }
 
 TEST_F(TessalyWindow, SearchButtonReplacesInTheNamesWithQuestions) {

@@ -39,6 +39,7 @@
 #include "tests/platform/media/test_pictures.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/readme_maker.h"
 
 namespace sorvane::foliant {
 namespace {
@@ -395,26 +396,21 @@ TEST_F(FoliantWindow, ReadMeWindowMadeOnFirstUseLeavesFoliantsGlobals) {
     dir_.write("bin/zust/Foliant.zurm", "Foliant ReadMe\r\n");
     TApForm1& form = start({"-LPag" + list({a_}), "-Time9"});
     const lib::AppGlobals before = lib::ap00Cmn;
-    std::unique_ptr<editor::TEd09Form1> readme;
-    int made = 0;
-    form.setReadmeMaker([&] {
-        ++made;
-        readme = std::make_unique<editor::TEd09Form1>();
-        return readme.get();
-    });
-    EXPECT_EQ(made, 0);
+    sorvane::testing::CountingReadmeMaker readme;
+    form.setReadmeMaker(readme.maker());
+    EXPECT_EQ(readme.made, 0);
 
     form.SystemMenu->dispatch(101);
     form.SystemMenu->dispatch(101);
-    EXPECT_EQ(made, 1);
-    ASSERT_NE(readme, nullptr);
-    EXPECT_EQ(form.readmeWindow(), readme.get());
-    EXPECT_TRUE(readme->isVisible());
-    EXPECT_EQ(readme->Editor9->lineText(0), "Foliant ReadMe");
+    EXPECT_EQ(readme.made, 1);
+    ASSERT_NE(readme.window, nullptr);
+    EXPECT_EQ(form.readmeWindow(), readme.window.get());
+    EXPECT_TRUE(readme.window->isVisible());
+    EXPECT_EQ(readme.window->Editor9->lineText(0), "Foliant ReadMe");
     EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
     EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
     EXPECT_EQ(lib::ap00Cmn.aboutOwner, before.aboutOwner);
-    readme->hide();
+    readme.window->hide();
 }
 
 TEST_F(FoliantWindow, WindowMenuAndIniSave) {

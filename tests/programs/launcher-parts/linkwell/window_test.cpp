@@ -35,6 +35,7 @@
 #include "programs/launcher-parts/linkwell/lw_main.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/readme_maker.h"
 
 namespace sorvane::linkwell {
 namespace {
@@ -244,25 +245,20 @@ TEST_F(LinkwellWindow, ReadMeWindowMadeOnFirstUseLeavesLinkwellsGlobals) {
     const std::string page = dir_.write("one.htm", "<html><body>only</body></html>");
     TApForm1& form = start({page, "-Time0"});
     const lib::AppGlobals before = lib::ap00Cmn;
-    std::unique_ptr<editor::TEd09Form1> readme;
-    int made = 0;
-    form.setReadmeMaker([&] {
-        ++made;
-        readme = std::make_unique<editor::TEd09Form1>();
-        return readme.get();
-    });
-    EXPECT_EQ(made, 0);
+    sorvane::testing::CountingReadmeMaker readme;
+    form.setReadmeMaker(readme.maker());
+    EXPECT_EQ(readme.made, 0);
 
     form.SystemMenu->dispatch(platform::syscmd::kReadMe);
     form.SystemMenu->dispatch(platform::syscmd::kReadMe);
-    EXPECT_EQ(made, 1);
-    ASSERT_NE(readme, nullptr);
-    EXPECT_TRUE(readme->isVisible());
-    EXPECT_EQ(readme->Editor9->lineText(0), "Linkwell ReadMe");
+    EXPECT_EQ(readme.made, 1);
+    ASSERT_NE(readme.window, nullptr);
+    EXPECT_TRUE(readme.window->isVisible());
+    EXPECT_EQ(readme.window->Editor9->lineText(0), "Linkwell ReadMe");
     EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
     EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
     EXPECT_EQ(lib::ap00Cmn.aboutOwner, before.aboutOwner);
-    readme->hide();
+    readme.window->hide();
 }
 
 TEST_F(LinkwellWindow, TheSplitterMakesTheListNarrowerAndTheWidthStays) {
