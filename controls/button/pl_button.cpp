@@ -199,6 +199,10 @@ void TplButton::SetCaptionLineSpace(int pixels) {
     repaint();
 }
 
+CaptionLinesTops TplButton::CaptionLines(const CaptionLinesInput& lines) {
+    return captionLinesTops(lines);
+}
+
 void TplButton::SetCaptionTop(int top) {
     if (top == captionTop_) return;
     captionTop_ = top;
@@ -489,7 +493,7 @@ void TplButton::drawCaptions(QPainter& painter, int shift) {
     in.vertCenter = captionVertCenter_;
     in.firstEmpty = captionA_->Caption().empty();
     in.secondEmpty = captionB_->Caption().empty();
-    const CaptionLinesTops tops = captionLinesTops(in);
+    const CaptionLinesTops tops = CaptionLines(in);
     captionTop_ = tops.storedCaptionTop;
     drawCaptionLine(painter, *captionA_, tops.first, shift);
     drawCaptionLine(painter, *captionB_, tops.second, shift);

@@ -135,6 +135,8 @@ public:
     void SetModalResult(platform::ModalResult result) { modalResult_ = result; }
     int CaptionLineSpace() const noexcept { return captionLineSpace_; }
     void SetCaptionLineSpace(int pixels);
+    // Where the paint puts the caption lines for `lines`: for sizing a button to its captions.
+    static CaptionLinesTops CaptionLines(const CaptionLinesInput& lines);
     int CaptionTop() const noexcept { return captionTop_; }
     void SetCaptionTop(int top);  // turns CaptionVertCenter off
     bool CaptionVertCenter() const noexcept { return captionVertCenter_; }

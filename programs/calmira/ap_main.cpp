@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,35 @@ AheadDate traceDateAhead(platform::DateTime now) {
     track("Timer1Timer():P11:kYY[" + TwoDigits(year2) + "],kK[" + IntToStr(season) + "],kS[" +
           IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
     return {year, season, weekday};
+}
+
+// The smallest day cell, from the designed size up, in which a cell's two lines (a three-digit
+// code over a date such as "12/1") stand whole inside its frame in `font`, drawn bold as the first
+// of a month and a clicked day are, `lineSpace` pixels apart.
+int DayCellFor(int designed, QFont font, int lineSpace) {
+    constexpr int kFrame = 2;  // the edge and a pixel of air on each side
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789"))
+        digit = std::max(digit, metrics.horizontalAdvance(c));
+    const int widest = 3 * digit + metrics.horizontalAdvance(QLatin1Char('/'));  // "12/1" over "843"
+    const QRect ink = metrics.tightBoundingRect(QStringLiteral("0123456789/"));  // from the baseline
+    controls::CaptionLinesInput lines;
+    lines.heightA = metrics.height();
+    lines.heightB = metrics.height();
+    lines.lineSpace = lineSpace;
+    lines.firstEmpty = false;
+    lines.secondEmpty = false;
+    int cell = std::max(designed, widest + 2 * kFrame + 1);
+    for (; cell < designed + 1000; ++cell) {
+        lines.height = cell;
+        const controls::CaptionLinesTops tops = controls::TplButton::CaptionLines(lines);
+        if (tops.first + metrics.ascent() + ink.top() >= kFrame &&
+            tops.second + metrics.ascent() + ink.bottom() < cell - kFrame)
+            break;
+    }
+    return cell;
 }
 
 }  // namespace
@@ -344,16 +374,16 @@ void TApForm1::FormCreateProc() {
     KGFlagSet(settings.startsInMonthCalendar() ? PageMode::G : PageMode::K);
     setCalendarFontSize(settings.charSize);
 
-    // Position and size: the calendar panel is 7 cells + 33 wide (the week buttons and "今" stand
-    // right of the seventh column).
+    // Position and size, then back onto the screen where a large character size made the window
+    // taller than the room below its place.
     const QRect screen = platform::screens().geometry();
-    const int width = 7 * sizes.cell + 33;
-    const int height = Panel2->height() + 3 * sizes.panelH + PanelUbtn->height() + 8;
-    resize(width, height);
+    const QSize size = fittingSize();
+    resize(size);
     placeControls();
-    const int top = settings.form.top < 0 ? (screen.height() - height) / 2 + 10 : settings.form.top;
-    const int left = settings.form.left < 0 ? (screen.width() - width) / 2 : settings.form.left;
+    const int top = settings.form.top < 0 ? (screen.height() - size.height()) / 2 + 10 : settings.form.top;
+    const int left = settings.form.left < 0 ? (screen.width() - size.width()) / 2 : settings.form.left;
     move(left, top);
+    platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
 
     const platform::DateTime now = platform::clock().now();
     dayChange = StartDayChange(now, settings.dayChangeHour());
@@ -368,6 +398,12 @@ void TApForm1::FormCreateProc() {
     Timer1.setInterval(1000);
     Timer1.setOnTimer([this] { Timer1Timer(); });
     Timer1.setEnabled(true);
+}
+
+QSize TApForm1::fittingSize() const {
+    // The calendar panel is 7 cells + 33 wide: the week buttons and "今" stand right of the seventh
+    // column.
+    return {7 * sizes.cell + 33, Panel2->height() + 3 * sizes.panelH + PanelUbtn->height() + 8};
 }
 
 void TApForm1::placeControls() {
@@ -462,13 +498,20 @@ void TApForm1::applyPage() {
         controls::TplButton* b = ubtn[static_cast<std::size_t>(k)];
         b->CaptionA()->SetCaption(p.caption);
         b->CaptionB()->SetCaption(p.caption2);
-        b->setGeometry(p.left, p.top, p.width, p.height);
         b->SetGradEndColor(p.endColor);
         b->SetFontColor(platform::clWindowText);
         QFont f = b->font();
         f.setBold(p.bold);
         b->setFont(f);
         b->setVisible(p.visible);
+    }
+    applyGeometry();
+}
+
+void TApForm1::applyGeometry() {
+    for (int k = 1; k <= kButtons; ++k) {
+        const PageButton& p = page.buttons[static_cast<std::size_t>(k)];
+        ubtn[static_cast<std::size_t>(k)]->setGeometry(p.left, p.top, p.width, p.height);
     }
     placeControls();
 }
@@ -820,6 +863,17 @@ void TApForm1::setCalendarFontSize(int size) {
         QFont bf = ubtn[static_cast<std::size_t>(k)]->font();
         bf.setPointSize(size);
         ubtn[static_cast<std::size_t>(k)]->setFont(bf);
+    }
+    // The day cells keep their designed size until the characters need more.
+    const controls::TplButton* day = ubtn[kFirstDayButton];
+    const int cell = DayCellFor(ComputeLayout(scHeight).cell, day->font(), day->CaptionLineSpace());
+    if (sizes.cell > 0 && cell != sizes.cell) {
+        sizes.cell = cell;
+        LayOutPage(page, cell);
+        applyGeometry();
+        resize(fittingSize());
+        placeControls();
+        if (isVisible()) platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
     }
     track("cmnSetFontSize():aSize[" + IntToStr(size) + "]");
     for (auto& [id, tool] : tools) {

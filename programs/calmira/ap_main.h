@@ -178,6 +178,8 @@ private:
     void buildControls();
     void placeControls();
     void applyPage();
+    void applyGeometry();  // the page's button places, then the controls around them
+    QSize fittingSize() const;
 
     std::vector<BadTimerFile> timerFaults_;  // skipped lines not reported yet
     bool timerFaultsQueued_ = false;

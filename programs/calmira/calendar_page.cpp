@@ -42,7 +42,7 @@ std::int32_t CellColor(bool today, bool holiday, int column) {
     return holiday ? kColorHoliday : DayColor(column + 1);
 }
 
-void FixedButtons(CalendarPage& page, int cell) {
+void FixedButtons(CalendarPage& page) {
     for (int k = 1; k <= kButtons; ++k) {
         PageButton& b = page.buttons[static_cast<std::size_t>(k)];
         b.visible = true;
@@ -51,10 +51,6 @@ void FixedButtons(CalendarPage& page, int cell) {
     for (int k = 1; k <= 7; ++k) {
         PageButton& b = page.buttons[static_cast<std::size_t>(k)];
         b.caption = lib::WeekdayName(k);
-        b.left = cell * (k - 1);
-        b.top = 0;
-        b.height = 25;
-        b.width = cell;
         if (k >= 2 && k <= 6) {
             b.endColor = kColorWorkdayHead;
         }
@@ -62,26 +58,14 @@ void FixedButtons(CalendarPage& page, int cell) {
     for (int k : {8, 9, 18, 19, 20}) {
         PageButton& b = page.buttons[static_cast<std::size_t>(k)];
         b.caption = IntToStr(k);
-        b.left = 7 * cell;
         b.visible = false;
     }
     for (int k = 10; k <= 17; ++k) {
         PageButton& b = page.buttons[static_cast<std::size_t>(k)];
         b.caption = IntToStr(k - 10);
-        b.left = 7 * cell + 10;
-        b.width = 16;
-        b.height = 16;
-        b.top = k == 10 ? 5 : cell * (k - 11) + 40;
         b.round = true;
         b.endColor = kColorWeekButton;
     }
-}
-
-void DayGeometry(PageButton& b, int n, int cell) {
-    b.width = cell;
-    b.height = cell;
-    b.left = (n % 7) * cell;
-    b.top = (n / 7) * cell + 27;
 }
 
 void DayDate(PageButton& b, DateTime date) {
@@ -97,6 +81,31 @@ void DayDate(PageButton& b, DateTime date) {
 
 }  // namespace
 
+void LayOutPage(CalendarPage& page, int cell) noexcept {
+    const auto at = [&page](int k) -> PageButton& { return page.buttons[static_cast<std::size_t>(k)]; };
+    for (int k = 1; k <= 7; ++k) {
+        at(k).left = cell * (k - 1);
+        at(k).top = 0;
+        at(k).width = cell;
+        at(k).height = 25;
+    }
+    for (int k : {8, 9, 18, 19, 20})
+        at(k).left = 7 * cell;
+    for (int k = 10; k <= 17; ++k) {
+        at(k).left = 7 * cell + 10;
+        at(k).top = k == 10 ? 5 : cell * (k - 11) + 40;
+        at(k).width = 16;
+        at(k).height = 16;
+    }
+    for (int n = 0; n < 49; ++n) {
+        PageButton& b = at(kFirstDayButton + n);
+        b.left = (n % 7) * cell;
+        b.top = (n / 7) * cell + 27;
+        b.width = cell;
+        b.height = cell;
+    }
+}
+
 CalendarPage BuildGPage(int year, int month, int cell, DateTime today) {
     CalendarPage page;
     page.mode = PageMode::G;
@@ -107,10 +116,10 @@ CalendarPage BuildGPage(int year, int month, int cell, DateTime today) {
     const DateTime jan1 = platform::EncodeDate(year, 1, 1);
     const DateTime first = platform::EncodeDate(year, month, 1);
     const DateTime start = platform::IncDay(first, 1 - platform::DayOfWeek(first));
-    FixedButtons(page, cell);
+    FixedButtons(page);
+    LayOutPage(page, cell);
     for (int n = 0; n < 49; ++n) {
         PageButton& b = page.buttons[static_cast<std::size_t>(kFirstDayButton + n)];
-        DayGeometry(b, n, cell);
         const DateTime date = platform::IncDay(start, n);
         b.caption.clear();
         DayDate(b, date);
@@ -147,12 +156,12 @@ CalendarPage BuildKPage(int year, int season, int cell, DateTime today) {
     }
     page.weeks = lib::kSeasonWeeks[row53][clamped - 1];
     const DateTime seasonStart = platform::IncDay(yearStart, 7 * weeksBefore);
-    FixedButtons(page, cell);
+    FixedButtons(page);
+    LayOutPage(page, cell);
     for (int n = 0; n < 49; ++n) {
         const int r = n / 7;
         const int c = n % 7;
         PageButton& b = page.buttons[static_cast<std::size_t>(kFirstDayButton + n)];
-        DayGeometry(b, n, cell);
         b.caption = IntToStr(season) + IntToStr(r + 1) + IntToStr(c + 1);
         DayDate(b, platform::IncDay(seasonStart, 7 * r + c));
         const std::int32_t dayOfYear = lib::SeasonDayIndex(year, season, r + 1, c + 1) - offset;

@@ -61,6 +61,10 @@ std::int32_t DayColor(int weekday) noexcept;
 CalendarPage BuildKPage(int year, int season, int cell, platform::DateTime today);
 CalendarPage BuildGPage(int year, int month, int cell, platform::DateTime today);
 
+// Places the page's buttons for day cells `cell` pixels square: weekday heads above the columns,
+// the week buttons right of the seventh column, the day cells row by row below the heads.
+void LayOutPage(CalendarPage& page, int cell) noexcept;
+
 // One step of the season (K) or month (G) arrows: from season 8 (month 12) up to 1 of the next
 // year and from 1 down to 8 (12) of the year before.
 struct PagePlace {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "controls/button/button_geometry.h"
 #include "controls/button/pl_button.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
@@ -27,6 +29,8 @@
 #include "platform/editctl/file_drops.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/panel.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
@@ -34,6 +38,7 @@
 #include "programs/calmira/ap_main.h"
 #include "tests/programs/calmira/calmira_window.h"
 #include "tests/support/build_tree.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::calmira {
@@ -246,6 +251,85 @@ TEST_F(CalmiraWindow, TheWeekButtonsAndNowLieInsideTheWindow) {
         const QPoint middle(b->width() / 2, b->height() * 3 / 4);
         EXPECT_EQ(shot.pixelColor(inWindow.topLeft() + middle), own.pixelColor(middle))
             << b->objectName().toStdString();
+    }
+}
+
+// Where the pixels of a button's caption line land, in the button's own coordinates, drawn in `font`
+// as the button draws it (lines centred one above the other, each centred across the button).
+QRect captionInk(const controls::TplButton& b, const QFont& font, bool second) {
+    const QFontMetrics metrics(font);
+    controls::CaptionLinesInput lines;
+    lines.height = b.height();
+    lines.heightA = metrics.height();
+    lines.heightB = metrics.height();
+    lines.lineSpace = b.CaptionLineSpace();
+    lines.firstEmpty = b.CaptionA()->Caption().empty();
+    lines.secondEmpty = b.CaptionB()->Caption().empty();
+    const controls::CaptionLinesTops tops = controls::TplButton::CaptionLines(lines);
+    const QString text = platform::qs(second ? b.CaptionB()->Caption() : b.CaptionA()->Caption());
+    const int width = metrics.horizontalAdvance(text);
+    const controls::CaptionLinePlacement place =
+        controls::placeCaptionLine(controls::TplBtnAlignment::taCenter, b.width(), 0, 0, 1, width);
+    return metrics.tightBoundingRect(text).translated(controls::lineLeft(place, width),
+                                                      (second ? tops.second : tops.first) + metrics.ascent());
+}
+
+TEST_F(CalmiraWindow, DayCellsHoldTheirTextsWholeAtEveryCharacterSize) {
+    TApForm1& form = start();  // the 1024 x 768 screen: 13-pixel characters, cells designed 32 square
+    form.show();
+    const QRect screen = platform::screens().availableGeometry();
+    const auto type = [](NumberBox* box, int value) {  // as typed into the box
+        box->setValue(value);
+        box->textEdited();
+    };
+    for (const int size : {6, 9, 12, 18, 24}) {
+        type(form.boxSize, size);
+        // Season 2 (seven weeks, "843"-like codes over "m/1" dates) and November with "12/1".
+        for (const PageMode mode : {PageMode::K, PageMode::G}) {
+            form.KGFlagSet(mode);
+            type(form.boxKi, mode == PageMode::K ? 2 : 11);
+            // The month page's seventh row lies below the calendar: six rows hold every month.
+            const int last = mode == PageMode::K ? kButtons : kButtons - 7;
+            for (int k = kFirstDayButton; k <= last; ++k) {
+                const controls::TplButton& b = *form.ubtn[static_cast<std::size_t>(k)];
+                if (!b.isVisibleTo(&form)) continue;
+                const QRect inside = b.rect().adjusted(1, 1, -1, -1);  // within the frame
+                QFont bold = b.font();
+                bold.setBold(true);  // a clicked day is drawn bold
+                for (const QFont& font : {b.font(), bold}) {
+                    for (const bool second : {false, true}) {
+                        if ((second ? b.CaptionB() : b.CaptionA())->Caption().empty()) continue;
+                        EXPECT_TRUE(inside.contains(captionInk(b, font, second)))
+                            << "size " << size << " button " << k << " line " << (second ? 2 : 1) << " \""
+                            << (second ? b.CaptionB() : b.CaptionA())->Caption() << "\" bold " << font.bold()
+                            << " in " << b.width() << "x" << b.height();
+                    }
+                }
+                // Cells stand side by side inside the calendar, never over a neighbour.
+                EXPECT_TRUE(form.PanelUbtn->rect().contains(b.geometry())) << size << " " << k;
+                if (k > kFirstDayButton && (k - kFirstDayButton) % 7 != 0) {
+                    EXPECT_EQ(form.ubtn[static_cast<std::size_t>(k - 1)]->geometry().right() + 1, b.x());
+                }
+            }
+            if (mode == PageMode::K) {
+                EXPECT_EQ(sorvane::testing::unreadableControls(*form.PanelUbtn), std::vector<std::string>{})
+                    << size;
+            }
+            // The week buttons and "今" stay inside the window, the window on the screen.
+            std::vector<controls::TplButton*> outside{form.btnNow};
+            for (int k = 10; k <= 17; ++k) {
+                if (form.ubtn[static_cast<std::size_t>(k)]->isVisibleTo(&form))
+                    outside.push_back(form.ubtn[static_cast<std::size_t>(k)]);
+            }
+            for (const controls::TplButton* b : outside)
+                EXPECT_TRUE(form.rect().contains(QRect(b->mapTo(&form, QPoint(0, 0)), b->size())))
+                    << size << " " << b->objectName().toStdString();
+            EXPECT_TRUE(screen.contains(platform::outerBounds(&form))) << size;
+        }
+        // Where the designed cell holds the texts it is kept.
+        if (size == 6) {
+            EXPECT_EQ(form.ubtn[21]->width(), 32) << size;
+        }
     }
 }
 
