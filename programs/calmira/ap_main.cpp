@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
@@ -394,6 +395,7 @@ void TApForm1::FormCreateProc() {
     funcTimer.start(200, [this] {
         if (edtSize->text().isEmpty()) boxSize->setValue(font().pointSize());
         if (const std::optional<int> size = boxSize->value()) setCalendarFontSize(*size);
+        fitWindow();
     });
     Timer1.setInterval(1000);
     Timer1.setOnTimer([this] { Timer1Timer(); });
@@ -403,7 +405,29 @@ void TApForm1::FormCreateProc() {
 QSize TApForm1::fittingSize() const {
     // The calendar panel is 7 cells + 33 wide: the week buttons and "今" stand right of the seventh
     // column.
-    return {7 * sizes.cell + 33, Panel2->height() + 3 * sizes.panelH + PanelUbtn->height() + 8};
+    const int width = 7 * sizes.cell + 33;
+    const int calendarBottom = Panel2->height() + PanelUbtn->height();
+    const int height = calendarBottom + 3 * sizes.panelH + 8;
+    // Large characters on a small screen: the memo below the calendar gives up rows (it scrolls),
+    // down to one panel height, before the window passes the free area of its screen.
+    const QMargins frame = platform::frameMargins(this);
+    const int room = platform::screens().screenAt(geometry().center()).availableGeometry.height() -
+                     frame.top() - frame.bottom();
+    return {width, std::clamp(room, calendarBottom + sizes.panelH + 8, height)};
+}
+
+void TApForm1::fitWindow() {
+    resize(fittingSize());
+    placeControls();
+    if (isVisible()) platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
+}
+
+void TApForm1::showEvent(QShowEvent* event) {
+    platform::Form::showEvent(event);
+    // The frame is known from the first show on: the window is fitted again with it (the one-shot
+    // start-up timer does so once more for window managers that frame a window late).
+    if (!shownOnce_ && sizes.cell > 0) fitWindow();
+    shownOnce_ = true;
 }
 
 void TApForm1::placeControls() {
@@ -433,7 +457,7 @@ void TApForm1::placeControls() {
     const int calendarH = (mode == PageMode::K ? 7 : 6) * cell + 25 + 2;
     PanelUbtn->setGeometry(0, Panel2->height(), w, calendarH);
     const int memoTop = Panel2->height() + calendarH;
-    const int memoH = std::max(3 * panelH, height() - memoTop);
+    const int memoH = std::max(panelH, height() - memoTop);
     Panel13->setGeometry(0, memoTop, w, memoH);
     Memo1->setGeometry(0, 0, w / 2, memoH);
     Image1->setGeometry(w / 2, 0, w - w / 2, memoH);
@@ -871,9 +895,7 @@ void TApForm1::setCalendarFontSize(int size) {
         sizes.cell = cell;
         LayOutPage(page, cell);
         applyGeometry();
-        resize(fittingSize());
-        placeControls();
-        if (isVisible()) platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
+        fitWindow();
     }
     track("cmnSetFontSize():aSize[" + IntToStr(size) + "]");
     for (auto& [id, tool] : tools) {

@@ -171,6 +171,7 @@ public:
 protected:
     // Closing the calendar ends the program, its tool windows with it.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -180,9 +181,11 @@ private:
     void applyPage();
     void applyGeometry();  // the page's button places, then the controls around them
     QSize fittingSize() const;
+    void fitWindow();  // the fitting size, kept on the screen once shown
 
     std::vector<BadTimerFile> timerFaults_;  // skipped lines not reported yet
     bool timerFaultsQueued_ = false;
+    bool shownOnce_ = false;
 };
 
 }  // namespace sorvane::calmira

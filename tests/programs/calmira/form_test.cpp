@@ -333,6 +333,28 @@ TEST_F(CalmiraWindow, DayCellsHoldTheirTextsWholeAtEveryCharacterSize) {
     }
 }
 
+TEST_F(CalmiraWindow, LargeCharactersOnASmallScreenShortenTheMemoNotTheCalendar) {
+    // 1024 x 768 with a task bar of 40 pixels.
+    useScreens({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728), 96}});
+    writeIni("CharSize=24\r\n");
+    TApForm1& form = start();
+    form.show();
+    const QRect free(0, 0, 1024, 728);
+    const QRect outer = platform::outerBounds(&form);
+    EXPECT_TRUE(free.contains(outer))
+        << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    const QRect calendar(form.PanelUbtn->mapTo(&form, QPoint(0, 0)), form.PanelUbtn->size());
+    EXPECT_TRUE(form.rect().contains(calendar));
+    const QRect memo(form.Memo1->mapTo(&form, QPoint(0, 0)), form.Memo1->size());
+    EXPECT_EQ(memo.bottom(), form.rect().bottom());  // what is left below the calendar
+    EXPECT_GE(memo.height(), form.sizes.panelH);
+    // Back at a small size the memo has its full three rows again.
+    NumberBox& box = *form.boxSize;
+    box.setValue(9);
+    box.textEdited();
+    EXPECT_EQ(form.Memo1->height(), 3 * form.sizes.panelH + 8);
+}
+
 TEST_F(CalmiraWindow, TraceLinesOfTheStartUpAndThePage) {
     start({"-Xkept"});
     for (const std::string& head : std::vector<std::string>{
