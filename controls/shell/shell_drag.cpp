@@ -17,6 +17,7 @@
 #include "platform/shell/file_operation.h"
 #include "platform/shell/shell_clipboard.h"
 #include "platform/shell/shell_drop.h"
+#include "platform/shell/transfer_runner.h"
 
 namespace sorvane::controls {
 
@@ -144,8 +145,9 @@ int TShellDropTarget::Drop(const TShellDragObject& drag, Qt::KeyboardModifiers k
         const platform::TransferKind kind = effect == platform::kDropCopy   ? platform::TransferKind::Copy
                                             : effect == platform::kDropMove ? platform::TransferKind::Move
                                                                             : platform::TransferKind::Link;
-        result =
-            platform::FileOperation(platform::askWithMessageBox()).transfer(kind, drag.Sources(), *folder_);
+        // Off the window thread, with a progress window when it takes a while.
+        result = platform::TransferRunner(owner).run(kind, drag.Sources(), *folder_,
+                                                     platform::askWithMessageBox());
     }
     if (!result.failures.empty()) platform::error(platform::failuresMessage(result));
     return result.made.empty() ? platform::kDropNone : effect;

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace sorvane::platform {
+class CopyWatch;
+}
+
 namespace sorvane::platform::fsdetail {
 
 // Owns one file descriptor and closes it once.
@@ -95,6 +99,6 @@ int renameWithoutFlag(const std::string& from, const std::string& to);
 // What moveFile does when rename() meets another file system: copies `from` (UTF-8) fully to the
 // free name `to`, then removes the source. 0 or an errno. Reachable here so tests can drive it on
 // one file system.
-int moveByCopy(const std::string& from, const std::string& to);
+int moveByCopy(const std::string& from, const std::string& to, CopyWatch* watch = nullptr);
 
 }  // namespace sorvane::platform::fsdetail

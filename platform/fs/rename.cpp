@@ -94,7 +94,8 @@ int removeSourceTree(const std::string& path) {
     return ::rmdir(path.c_str()) == 0 ? 0 : errno;
 }
 
-int copyRegular(const std::string& from, const std::string& to, const struct stat& st, bool& created) {
+int copyRegular(const std::string& from, const std::string& to, const struct stat& st, bool& created,
+                CopyWatch* watch) {
     FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!in.valid()) return errno;
     FileDescriptor out(
@@ -113,6 +114,7 @@ int copyRegular(const std::string& from, const std::string& to, const struct sta
         if (!fsdetail::writeAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(n))))
             return errno;
         copied += n;
+        if (watch) watch->copied(n);
     }
     struct stat written {};
     if (::fstat(out.get(), &written) != 0) return errno;
@@ -127,11 +129,15 @@ int copyRegular(const std::string& from, const std::string& to, const struct sta
 // Copies `from` to the free name `to`; `created` tells whether `to` itself was made, so that a
 // failed copy removes only what it made.
 int copyTree(const std::string& from, const std::string& to, std::vector<std::pair<dev_t, ino_t>>& chain,
-             bool& created) {
+             bool& created, CopyWatch* watch) {
     created = false;
     struct stat st {};
     if (::lstat(from.c_str(), &st) != 0) return errno;
-    if (S_ISREG(st.st_mode)) return copyRegular(from, to, st, created);
+    if (S_ISREG(st.st_mode)) {
+        const int err = copyRegular(from, to, st, created, watch);
+        if (err == 0 && watch) watch->entryDone();
+        return err;
+    }
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(from.c_str(), target.data(), target.size());
@@ -140,6 +146,7 @@ int copyTree(const std::string& from, const std::string& to, std::vector<std::pa
         target[static_cast<std::size_t>(n)] = '\0';
         if (::symlink(target.data(), to.c_str()) != 0) return errno;
         created = true;
+        if (watch) watch->entryDone();
         return 0;
     }
     if (!S_ISDIR(st.st_mode)) return EINVAL;  // FIFO, device, socket
@@ -157,8 +164,9 @@ int copyTree(const std::string& from, const std::string& to, std::vector<std::pa
     ::closedir(dir);
     chain.push_back(id);
     for (const std::string& name : names) {
+        if (watch && watch->stopRequested()) return ECANCELED;
         bool made = false;
-        if (const int err = copyTree(from + "/" + name, to + "/" + name, chain, made)) return err;
+        if (const int err = copyTree(from + "/" + name, to + "/" + name, chain, made, watch)) return err;
     }
     chain.pop_back();
     return ::chmod(to.c_str(), st.st_mode & 07777) == 0 ? 0 : errno;
@@ -168,20 +176,21 @@ int copyTree(const std::string& from, const std::string& to, std::vector<std::pa
 
 namespace fsdetail {
 
-int copyWhole(const std::string& from, const std::string& to) {
+int copyWhole(const std::string& from, const std::string& to, CopyWatch* watch) {
     struct stat target {};
     if (::lstat(to.c_str(), &target) == 0) return EEXIST;
     std::vector<std::pair<dev_t, ino_t>> chain;
     bool created = false;
-    if (const int err = copyTree(from, to, chain, created)) {
-        if (created) removeTree(to);
+    if (const int err = copyTree(from, to, chain, created, watch)) {
+        // A stopped copy keeps the entries it finished; each of them is whole.
+        if (created && err != ECANCELED) removeTree(to);
         return err;
     }
     return 0;
 }
 
-int moveByCopy(const std::string& from, const std::string& to) {
-    if (const int err = copyWhole(from, to)) return err;
+int moveByCopy(const std::string& from, const std::string& to, CopyWatch* watch) {
+    if (const int err = copyWhole(from, to, watch)) return err;
     return removeSourceTree(from);
 }
 
@@ -221,7 +230,7 @@ bool renameNoReplace(std::string_view from, std::string_view to, int* error) noe
     }
 }
 
-bool moveFile(std::string_view from, std::string_view to, int* error) noexcept {
+bool moveFile(std::string_view from, std::string_view to, int* error, CopyWatch* watch) noexcept {
     try {
         if (from.empty() || to.empty()) return fail(error, ENOENT);
         if (fsdetail::samePath(from, to)) return renameNoReplace(from, to, error);
@@ -231,17 +240,17 @@ bool moveFile(std::string_view from, std::string_view to, int* error) noexcept {
         if (err == 0) return true;
         if (err != EXDEV) return fail(error, err);
 
-        if (const int copyErr = fsdetail::moveByCopy(src, dst)) return fail(error, copyErr);
+        if (const int copyErr = fsdetail::moveByCopy(src, dst, watch)) return fail(error, copyErr);
         return true;
     } catch (...) {
         return fail(error, ENOMEM);
     }
 }
 
-bool copyEntry(std::string_view from, std::string_view to, int* error) noexcept {
+bool copyEntry(std::string_view from, std::string_view to, int* error, CopyWatch* watch) noexcept {
     try {
         if (from.empty() || to.empty()) return fail(error, ENOENT);
-        if (const int err = fsdetail::copyWhole(toUtf8(from), toUtf8(to))) return fail(error, err);
+        if (const int err = fsdetail::copyWhole(toUtf8(from), toUtf8(to), watch)) return fail(error, err);
         return true;
     } catch (...) {
         return fail(error, ENOMEM);

@@ -1,5 +1,6 @@
 #include "platform/shell/file_operation.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 
 #include <QDateTime>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -16,10 +18,15 @@
 #include "platform/fs/environment.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
+#include "platform/fs/rename.h"
 
 namespace sorvane::platform {
 
 namespace {
+
+// Folders deeper than this are not looked into when a transfer is measured (only the progress
+// shown is affected).
+constexpr int kMaxMeasureDepth = 256;
 
 std::string join(const std::string& folder, std::string_view name) {
     return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
@@ -133,7 +140,38 @@ int trashOne(const std::string& path, const std::string& files, const std::strin
     return EEXIST;
 }
 
+void measureInto(const std::string& utf8Path, int depth, TransferAmount& amount) {
+    struct stat st {};
+    if (::lstat(utf8Path.c_str(), &st) != 0) return;
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
+        ++amount.files;
+        if (S_ISREG(st.st_mode)) amount.bytes += st.st_size;
+        return;
+    }
+    if (!S_ISDIR(st.st_mode) || depth >= kMaxMeasureDepth) return;
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(utf8Path.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name(entry->d_name);
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        ::closedir(dir);
+    }
+    for (const std::string& name : names)
+        measureInto(utf8Path + "/" + name, depth + 1, amount);
+}
+
 }  // namespace
+
+TransferAmount measureEntry(const std::string& path) {
+    TransferAmount amount;
+    try {
+        measureInto(toUtf8(withoutTrailingSlash(path)), 0, amount);
+    } catch (...) {
+        // A name that is not code page 932 is measured as nothing; the copy reports it.
+    }
+    return amount;
+}
 
 bool isInside(const std::string& folder, const std::string& source) {
     const auto own = fileInfo(withoutTrailingSlash(source), FollowLinks::No);
@@ -213,7 +251,56 @@ FileOperation::Asker askWithMessageBox() {
 
 // --- FileOperation ------------------------------------------------------------------------------
 
+// Counts what the copies of a transfer have done and hands it to the observer.
+class FileOperation::Watch final : public CopyWatch {
+public:
+    explicit Watch(TransferObserver& observer) : observer_(observer) {}
+    void copied(std::int64_t bytes) override {
+        done_.bytes += bytes;
+        observer_.progress(done_);
+    }
+    void entryDone() override {
+        ++done_.files;
+        observer_.progress(done_);
+    }
+    bool stopRequested() override { return observer_.stopRequested(); }
+    // Brings the count up to `mark` (what is done once a source is through, whatever became of it).
+    void reach(const TransferAmount& mark) {
+        done_.files = std::max(done_.files, mark.files);
+        done_.bytes = std::max(done_.bytes, mark.bytes);
+        observer_.progress(done_);
+    }
+    TransferObserver& observer() noexcept { return observer_; }
+
+private:
+    TransferObserver& observer_;
+    TransferAmount done_;
+};
+
 FileOperation::FileOperation(Asker asker) : asker_(std::move(asker)) {}
+
+FileOperation::~FileOperation() = default;
+
+void FileOperation::setObserver(TransferObserver* observer) {
+    watch_ = observer ? std::make_unique<Watch>(*observer) : nullptr;
+}
+
+bool FileOperation::stopRequested() const {
+    return watch_ && watch_->stopRequested();
+}
+
+void FileOperation::recordCopy(bool done, int error, const std::string& source, const std::string& target,
+                               FileOpResult& result) {
+    if (done) {
+        result.made.push_back(target);
+    } else if (error == ECANCELED) {
+        // Stopped inside a folder: what it holds so far is whole and stays.
+        result.cancelled = true;
+        if (exists(target)) result.made.push_back(target);
+    } else {
+        result.failures.push_back({source, error});
+    }
+}
 
 ReplaceAnswer FileOperation::ask(const std::string& target, bool folder) {
     if (yesToAll_) return ReplaceAnswer::Yes;
@@ -235,9 +322,27 @@ FileOpResult FileOperation::transfer(TransferKind kind, const std::vector<std::s
         result.failures.push_back({folder, folderInfo ? ENOTDIR : ENOENT});
         return result;
     }
-    for (const std::string& source : sources) {
-        if (result.cancelled) break;
-        transferOne(kind, withoutTrailingSlash(source), folder, result);
+    std::vector<TransferAmount> marks;  // what is done once each source is through
+    if (watch_) {
+        TransferAmount total;
+        for (const std::string& source : sources) {
+            const TransferAmount amount =
+                kind == TransferKind::Link ? TransferAmount{1, 0} : measureEntry(source);
+            total.files += amount.files;
+            total.bytes += amount.bytes;
+            marks.push_back(total);
+        }
+        watch_->observer().started(total);
+    }
+    for (std::size_t i = 0; i < sources.size() && !result.cancelled; ++i) {
+        if (stopRequested()) {
+            result.cancelled = true;
+            break;
+        }
+        const std::string source = withoutTrailingSlash(sources[i]);
+        if (watch_) watch_->observer().entry(source);
+        transferOne(kind, source, folder, result);
+        if (watch_ && !result.cancelled) watch_->reach(marks[i]);
     }
     return result;
 }
@@ -272,13 +377,9 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
         const std::string target = join(
             folder, kind == TransferKind::Copy ? freeCopyName(folder, name) : freeLinkName(folder, name));
         int error = 0;
-        const bool done =
-            kind == TransferKind::Copy ? copyEntry(source, target, &error) : makeLink(source, target, error);
-        if (done) {
-            result.made.push_back(target);
-        } else {
-            result.failures.push_back({source, error});
-        }
+        const bool done = kind == TransferKind::Copy ? copyEntry(source, target, &error, watch_.get())
+                                                     : makeLink(source, target, error);
+        recordCopy(done, error, source, target, result);
         return;
     }
 
@@ -309,10 +410,11 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
             const std::size_t failuresBefore = result.failures.size();
             const std::size_t skippedBefore = result.skipped.size();
             for (const DirEntry& entry : entries) {
+                if (!result.cancelled && stopRequested()) result.cancelled = true;
                 if (result.cancelled) return;
                 transferOne(kind, join(source, entry.name), target, result);
             }
-            if (kind == TransferKind::Move && result.failures.size() == failuresBefore &&
+            if (kind == TransferKind::Move && !result.cancelled && result.failures.size() == failuresBefore &&
                 result.skipped.size() == skippedBefore && !removeEmptyDir(source)) {
                 result.failures.push_back({source, errno});
             }
@@ -330,20 +432,16 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
     bool done = false;
     switch (kind) {
         case TransferKind::Copy:
-            done = copyEntry(source, target, &error);
+            done = copyEntry(source, target, &error, watch_.get());
             break;
         case TransferKind::Move:
-            done = moveFile(source, target, &error);
+            done = moveFile(source, target, &error, watch_.get());
             break;
         case TransferKind::Link:
             done = makeLink(source, target, error);
             break;
     }
-    if (done) {
-        result.made.push_back(target);
-    } else {
-        result.failures.push_back({source, error});
-    }
+    recordCopy(done, error, source, target, result);
 }
 
 void FileOperation::replaceWith(TransferKind kind, const std::string& source, const std::string& target,
@@ -367,10 +465,17 @@ void FileOperation::replaceWith(TransferKind kind, const std::string& source, co
     if (kind == TransferKind::Link) {
         made = makeLink(source, temporary, error);
     } else {
-        made = copyEntry(source, temporary, &error);
+        made = copyEntry(source, temporary, &error, watch_.get());
     }
     if (!made) {
-        result.failures.push_back({source, error});
+        // Only a file is put in place this way, and a file is never stopped half-way; the
+        // temporary goes in any case, so nothing is left beside the old entry.
+        if (exists(temporary)) deleteFile(temporary);
+        if (error == ECANCELED) {
+            result.cancelled = true;
+        } else {
+            result.failures.push_back({source, error});
+        }
         return;
     }
     if (::rename(toUtf8(temporary).c_str(), utf8Target.c_str()) != 0) {

@@ -7,7 +7,9 @@
 //
 // Paths are full paths in code page 932.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +46,29 @@ std::string failuresMessage(const FileOpResult& result);
 // The message for a rename refused with `error`.
 std::string renameFailureText(int error);
 
+// How much a transfer has to do or has done: files and links (folders are not counted) and the
+// bytes of the files.
+struct TransferAmount {
+    std::int64_t files = 0;
+    std::int64_t bytes = 0;
+    bool operator==(const TransferAmount&) const = default;
+};
+
+// Follows a transfer from the thread it runs on, and may stop it. A stop takes effect once the
+// file under way is complete: what is done stays whole, what is not begun is left untouched (a
+// replacement is only put in place once complete), and the result is marked cancelled.
+class TransferObserver {
+public:
+    virtual ~TransferObserver() = default;
+    // Once, before anything is done: the whole amount.
+    virtual void started(const TransferAmount& total) = 0;
+    // Each of the sources as it is begun.
+    virtual void entry(const std::string& source) = 0;
+    // The amount done so far (it only grows).
+    virtual void progress(const TransferAmount& done) = 0;
+    virtual bool stopRequested() = 0;
+};
+
 class FileOperation final {
 public:
     // Asked for each entry in the way (its path, whether it is a folder). A folder answered Yes
@@ -52,6 +77,12 @@ public:
 
     // Without an asker every entry in the way is left alone (No).
     explicit FileOperation(Asker asker = {});
+    ~FileOperation();
+    FileOperation(const FileOperation&) = delete;
+    FileOperation& operator=(const FileOperation&) = delete;
+
+    // Follows the next transfers (null: none); the observer must outlive them.
+    void setObserver(TransferObserver* observer);
 
     // Copies, moves or links each of `sources` into `targetFolder` under its own name. Into the
     // folder it already lies in, a copy is named "name - コピー", a link "name へのリンク" (each
@@ -78,11 +109,20 @@ private:
     void replaceWith(TransferKind kind, const std::string& source, const std::string& target,
                      FileOpResult& result);
     ReplaceAnswer ask(const std::string& target, bool folder);
+    bool stopRequested() const;
+    // The outcome of a copy or move of one entry made through the watch.
+    void recordCopy(bool done, int error, const std::string& source, const std::string& target,
+                    FileOpResult& result);
 
+    class Watch;
     Asker asker_;
+    std::unique_ptr<Watch> watch_;
     bool yesToAll_ = false;
     bool noToAll_ = false;
 };
+
+// What copying `path` writes: its files and links (a link is not followed) and their bytes.
+TransferAmount measureEntry(const std::string& path);
 
 // True when `folder` (links resolved) is the folder `source` (a link is not followed) or lies
 // inside it: `source` cannot be copied or moved there.

@@ -117,6 +117,71 @@ TEST_F(FileOperationTest, AFolderInTheWayIsMergedEntryByEntry) {
     EXPECT_EQ(clash.failures[0], (FileOpFailure{p("dst/a.txt"), EISDIR}));
 }
 
+// Records what a transfer reports and asks it to stop once `stopAfterFiles` files are done.
+struct RecordingObserver final : TransferObserver {
+    explicit RecordingObserver(std::int64_t stopAfter) : stopAfterFiles(stopAfter) {}
+    void started(const TransferAmount& amount) override { total = amount; }
+    void entry(const std::string& source) override { entries.push_back(source); }
+    void progress(const TransferAmount& amount) override {
+        grewOnly = grewOnly && amount.files >= done.files && amount.bytes >= done.bytes;
+        done = amount;
+    }
+    bool stopRequested() override { return done.files >= stopAfterFiles; }
+
+    std::int64_t stopAfterFiles;
+    TransferAmount total;
+    TransferAmount done;
+    std::vector<std::string> entries;
+    bool grewOnly = true;
+};
+
+TEST_F(FileOperationTest, ProgressIsCountedAndAStopInsideAFolderKeepsWhatIsDoneWhole) {
+    for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt"})
+        dir.write(std::string("src/many/") + name, std::string(1000, name[0]));
+    ASSERT_EQ(::symlink("1.txt", dir.file("src/many/link").c_str()), 0);
+
+    // Through to the end: the whole amount is reported first and reached at the end.
+    RecordingObserver all(1000);
+    FileOperation op;
+    op.setObserver(&all);
+    EXPECT_TRUE(op.transfer(TransferKind::Copy, {p("src/a.txt"), p("src/many")}, p("dst")).ok());
+    EXPECT_EQ(all.total, (TransferAmount{6, 4005}));
+    EXPECT_EQ(all.done, all.total);
+    EXPECT_TRUE(all.grewOnly);
+    EXPECT_EQ(all.entries, (std::vector<std::string>{p("src/a.txt"), p("src/many")}));
+
+    // Stopped after two files of the folder: those two are whole, nothing else is begun, and a
+    // move leaves its source where it was.
+    for (const TransferKind kind : {TransferKind::Copy, TransferKind::Move}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const std::string into = kind == TransferKind::Copy ? "stopped-copy" : "stopped-move";
+        dir.mkdir(into);
+        RecordingObserver two(2);
+        FileOperation stopping;
+        stopping.setObserver(&two);
+        const FileOpResult result =
+            kind == TransferKind::Copy
+                ? stopping.transfer(kind, {p("src/many"), p("src/a.txt")}, p(into))
+                // A move inside one file system renames: the stop comes between sources.
+                : stopping.transfer(kind, {p("dst/a.txt"), p("dst/many"), p("src/a.txt")}, p(into));
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_TRUE(result.failures.empty());
+        if (kind == TransferKind::Copy) {
+            const auto copied = listFolder(p(into + "/many"));
+            ASSERT_EQ(copied.size(), 2u);
+            for (const DirEntry& entry : copied)
+                EXPECT_EQ(read(into + "/many/" + entry.name), read("src/many/" + entry.name));
+            EXPECT_FALSE(fileExists(p(into + "/a.txt")));
+            EXPECT_EQ(result.made, std::vector<std::string>{p(into + "/many")});
+        } else {
+            EXPECT_EQ(read(into + "/a.txt"), "alpha");
+            EXPECT_EQ(listFolder(p(into + "/many")).size(), 5u);
+            EXPECT_EQ(read("src/a.txt"), "alpha");  // the source not begun stays
+        }
+        EXPECT_EQ(listFolder(p("src/many")).size(), 5u);
+    }
+}
+
 TEST_F(FileOperationTest, AFolderIsNeverPutIntoItself) {
     dir.mkdir("src/sub/deep");
     for (const TransferKind kind : {TransferKind::Copy, TransferKind::Move}) {
