@@ -1,6 +1,5 @@
 #include "platform/shell/file_operation.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -18,6 +17,7 @@
 #include "platform/fs/environment.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
+#include "platform/fs/listing.h"
 #include "platform/fs/rename.h"
 
 namespace sorvane::platform {
@@ -140,36 +140,31 @@ int trashOne(const std::string& path, const std::string& files, const std::strin
     return EEXIST;
 }
 
-void measureInto(const std::string& utf8Path, int depth, TransferAmount& amount) {
-    struct stat st {};
-    if (::lstat(utf8Path.c_str(), &st) != 0) return;
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
-        ++amount.files;
-        if (S_ISREG(st.st_mode)) amount.bytes += st.st_size;
-        return;
-    }
-    if (!S_ISDIR(st.st_mode) || depth >= kMaxMeasureDepth) return;
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(utf8Path.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name(entry->d_name);
-            if (name != "." && name != "..") names.emplace_back(name);
-        }
-        ::closedir(dir);
-    }
-    for (const std::string& name : names)
-        measureInto(utf8Path + "/" + name, depth + 1, amount);
-}
-
 }  // namespace
 
 TransferAmount measureEntry(const std::string& path) {
     TransferAmount amount;
-    try {
-        measureInto(toUtf8(withoutTrailingSlash(path)), 0, amount);
-    } catch (...) {
-        // A name that is not code page 932 is measured as nothing; the copy reports it.
+    const auto count = [&amount](const FileInfo& info) {
+        if (info.type != EntryType::File && info.type != EntryType::Symlink) return;
+        ++amount.files;
+        if (info.type == EntryType::File) amount.bytes += info.size;
+    };
+    const std::string clean = withoutTrailingSlash(path);
+    const auto own = fileInfo(clean, FollowLinks::No);
+    if (!own) return amount;
+    if (own->type != EntryType::Directory) {
+        count(*own);
+        return amount;
     }
+    WalkOptions options;
+    options.maxDepth = kMaxMeasureDepth;
+    walkTree(
+        clean,
+        [&count](const WalkEntry& entry) {
+            count(entry.info);
+            return WalkAction::Continue;
+        },
+        options);
     return amount;
 }
 
