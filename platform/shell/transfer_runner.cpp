@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,7 +44,7 @@ struct Progress {
 class ProgressWindow final : public QDialog {
 public:
     ProgressWindow(QWidget* owner, TransferKind kind, const std::string& folder, std::function<void()> onStop)
-        : QDialog(owner), kind_(kind), onStop_(std::move(onStop)) {
+        : kind_(kind), onStop_(std::move(onStop)), owner_(owner) {
         setObjectName(QStringLiteral("transferProgress"));
         setWindowTitle(qs(ansi(kind == TransferKind::Copy   ? "コピー中"
                                : kind == TransferKind::Move ? "移動中"
@@ -82,6 +83,9 @@ public:
             const std::lock_guard lock(progress.mutex);
             showAmounts(progress.total, progress.done, progress.current);
         }
+        // Without a parent: the owner may go while the work runs; the window is only put over it.
+        adjustSize();
+        if (owner_) move(owner_->window()->frameGeometry().center() - rect().center());
         QDialog::show();
     }
 
@@ -122,6 +126,7 @@ protected:
 private:
     TransferKind kind_;
     std::function<void()> onStop_;
+    QPointer<QWidget> owner_;
     bool stopping_ = false;
     QLabel* what_;
     QLabel* count_;
@@ -190,6 +195,7 @@ QDialog* TransferRunner::progressWindow() const {
 FileOpResult TransferRunner::run(TransferKind kind, const std::vector<std::string>& sources,
                                  const std::string& targetFolder, FileOperation::Asker asker) {
     constexpr int kShowWindow = 1;
+    const std::string folder = targetFolder;  // for the window, whatever becomes of the caller's
     Run state;
     QEventLoop loop;
     QObject context;  // made after the loop, so calls still queued to it go before the loop does
@@ -211,7 +217,7 @@ FileOpResult TransferRunner::run(TransferKind kind, const std::vector<std::strin
             return;
         }
         state.window =
-            std::make_unique<ProgressWindow>(owner_, kind, targetFolder, [&state] { state.stop = true; });
+            std::make_unique<ProgressWindow>(owner_, kind, folder, [&state] { state.stop = true; });
         state.window->showWith(state.amounts);
         loop.exit(kShowWindow);  // to take input again, for the window's 中止
     };
@@ -240,7 +246,9 @@ FileOpResult TransferRunner::run(TransferKind kind, const std::vector<std::strin
 
     FileOpResult result;
     std::exception_ptr workerFailure;
-    std::thread worker([&] {
+    // The worker keeps its own copies: what the caller handed over (a drag's data) may go while
+    // the window thread runs its events.
+    std::thread worker([&, sources, targetFolder] {
         try {
             FileOperation operation(std::move(onWindowThread));
             operation.setObserver(&state);

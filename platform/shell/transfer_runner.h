@@ -23,7 +23,7 @@ public:
     // timer clock of the window thread (platform/timing), which tests replace.
     static constexpr long long kGracePeriodMs = 500;
 
-    // The progress window is placed over `owner` (may be null).
+    // The progress window is placed over `owner` (may be null; it may go while a transfer runs).
     explicit TransferRunner(QWidget* owner = nullptr);
     ~TransferRunner();
     TransferRunner(const TransferRunner&) = delete;
