@@ -11,18 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/process/command_line.h"
 #include "platform/process/program_lookup.h"
 
 namespace sp = sorvane::platform;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One line of a file (a line break ends it there).
@@ -31,16 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> words = sp::splitCommandLine(line);
     for (const std::string& word : words) {
-        check(sp::splitCommandLine(sp::quoteArgument(word)) == std::vector<std::string>{word});
-        check(sp::splitCommandLine(sp::quoteArgument(word, true)) == std::vector<std::string>{word});
+        FUZZ_CHECK(sp::splitCommandLine(sp::quoteArgument(word)) == std::vector<std::string>{word});
+        FUZZ_CHECK(sp::splitCommandLine(sp::quoteArgument(word, true)) == std::vector<std::string>{word});
     }
 
     // No program folder and no PATH: only paths are looked up.
     const std::vector<std::string> read = sp::splitProgramLine(line, "", "");
     if (read != words) {
-        check(!read.empty() && read.front().size() <= 4096);
+        FUZZ_CHECK(!read.empty() && read.front().size() <= 4096);
         const std::size_t begin = line.find_first_not_of(" \t");
-        check(begin != std::string::npos && line.compare(begin, read.front().size(), read.front()) == 0);
+        FUZZ_CHECK(begin != std::string::npos && line.compare(begin, read.front().size(), read.front()) == 0);
     }
     return 0;
 }

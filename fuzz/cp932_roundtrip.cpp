@@ -11,27 +11,20 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/core/cp932.h"
 
 namespace sp = sorvane::platform;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     const std::string name = sp::fromUtf8(bytes);
-    check(sp::toUtf8(name) == bytes);
+    FUZZ_CHECK(sp::toUtf8(name) == bytes);
     bool lossy = false;
     const std::string viaWidget = sp::fromQString(sp::toQString(name), &lossy);
-    check(viaWidget == name);
-    check(sp::toUtf8(viaWidget) == bytes);
+    FUZZ_CHECK(viaWidget == name);
+    FUZZ_CHECK(sp::toUtf8(viaWidget) == bytes);
 
     // A stray lead byte may join the bytes written for the next character when those differ
     // from the original ones (a user-defined character saved as a pair), so stability is only
@@ -41,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool hasStray = std::any_of(shown.begin(), shown.end(),
                                       [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
     if (!hasStray) {
-        check(sp::toQString(saved) == shown);
-        check(sp::fromQString(sp::toQString(saved)) == saved);
+        FUZZ_CHECK(sp::toQString(saved) == shown);
+        FUZZ_CHECK(sp::fromQString(sp::toQString(saved)) == saved);
     }
     // Document text: each user-defined character is itself, and one trip makes the text stable.
     const QString text = sp::toQStringText(bytes);
@@ -50,21 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
     if (!textHasStray) {
         const std::string written = sp::fromQStringBestFit(text);
-        check(sp::fromQStringBestFit(sp::toQStringText(written)) == written);
+        FUZZ_CHECK(sp::fromQStringBestFit(sp::toQStringText(written)) == written);
     }
     sp::toConsole(bytes);
 
     const std::size_t cut = size / 2;
     const std::string prefix = sp::cutBytes(bytes, cut);
-    check(prefix.size() <= cut && bytes.compare(0, prefix.size(), prefix) == 0);
-    check(prefix.size() + 1 >= cut || size <= cut);
-    check(prefix.size() == bytes.size() || !sp::isTrailByteAt(bytes, prefix.size()));
+    FUZZ_CHECK(prefix.size() <= cut && bytes.compare(0, prefix.size(), prefix) == 0);
+    FUZZ_CHECK(prefix.size() + 1 >= cut || size <= cut);
+    FUZZ_CHECK(prefix.size() == bytes.size() || !sp::isTrailByteAt(bytes, prefix.size()));
     if (size > 2) {
         const std::string_view part(bytes.data() + size - 2, 1);
         const std::size_t found = sp::findChars(bytes, part);
-        check(found == std::string_view::npos || !sp::isTrailByteAt(bytes, found));
-        check(found == std::string_view::npos || sp::findBytes(bytes, part) <= found);
+        FUZZ_CHECK(found == std::string_view::npos || !sp::isTrailByteAt(bytes, found));
+        FUZZ_CHECK(found == std::string_view::npos || sp::findBytes(bytes, part) <= found);
     }
-    check(sp::charCount(bytes) <= size);
+    FUZZ_CHECK(sp::charCount(bytes) <= size);
     return 0;
 }

@@ -11,31 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/process/command_line.h"
 #include "programs/calmira/tools/start_list.h"
 #include "programs/calmira/tools/start_menu.h"
 
 namespace sc = sorvane::calmira;
 
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const sc::DesktopEntry entry = sc::ParseDesktopEntry(text);
     if (!entry.listed) return 0;
-    check(!entry.title.empty() && entry.title.front() != '.' && entry.title.front() != '#');
+    FUZZ_CHECK(!entry.title.empty() && entry.title.front() != '.' && entry.title.front() != '#');
 
     const std::string row = sc::StartMenuRow(entry);
-    check(row.find('\r') == std::string::npos && row.find('\n') == std::string::npos);
+    FUZZ_CHECK(row.find('\r') == std::string::npos && row.find('\n') == std::string::npos);
     std::vector<sorvane::quaymark::RunRow> rows;
     sc::AppendStartListText(row, rows);
-    check(rows.size() == 1);
+    FUZZ_CHECK(rows.size() == 1);
     // A title without a field separator or a control character comes back as it is; any other
     // holds neither once written.
     const auto plain = [](const std::string& t) {
@@ -45,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
     };
     if (plain(entry.title)) {
-        check(rows[0].title == entry.title);
+        FUZZ_CHECK(rows[0].title == entry.title);
     } else {
-        check(plain(rows[0].title));
+        FUZZ_CHECK(plain(rows[0].title));
     }
-    check(sorvane::platform::splitCommandLine(rows[0].command) == entry.words);
+    FUZZ_CHECK(sorvane::platform::splitCommandLine(rows[0].command) == entry.words);
     return 0;
 }

@@ -14,22 +14,19 @@
 
 #include "editor/commands/html_export.h"
 #include "editor/commands/text_commands.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/core/stringlist.h"
 
 namespace se = sorvane::editor;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
 // No '<', '>' or '"' outside the entities the escaper writes (the "<BR>" of a CR aside).
 void checkEscaped(const std::string& html) {
     for (std::size_t i = 0; i < html.size(); ++i) {
         const char c = html[i];
-        if (c == '<') check(html.compare(i, 6, "<BR>\r\n") == 0);
-        if (c == '"') check(false);
+        if (c == '<') FUZZ_CHECK(html.compare(i, 6, "<BR>\r\n") == 0);
+        if (c == '"') FUZZ_CHECK(false);
     }
 }
 
@@ -50,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         se::runLineCommand(id, once);
         se::VectorDocument twice(once.lines());
         se::runLineCommand(id, twice);
-        check(once.lines() == twice.lines());
+        FUZZ_CHECK(once.lines() == twice.lines());
     }
     if (id == se::proc_id::kIniAdd) {
         se::VectorDocument round(lines);
         se::procIniLevel(round, true);
         se::procIniLevel(round, false);
         for (const std::string& line : round.lines())
-            check(line.rfind(";.", 0) != 0);
+            FUZZ_CHECK(line.rfind(";.", 0) != 0);
     }
 
     for (const std::string& line : lines) {
@@ -68,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> head = {"<h>[$TITLE$]"};
     const std::vector<std::string> foot = {"</f>"};
     const std::vector<std::string> page = se::htmlPage(lines, head, foot, true);
-    check(page.size() >= head.size() + foot.size() + lines.size());
-    check(page.back() == "</f>");
+    FUZZ_CHECK(page.size() >= head.size() + foot.size() + lines.size());
+    FUZZ_CHECK(page.back() == "</f>");
     return 0;
 }

@@ -11,16 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/core/stringlist.h"
 #include "programs/launcher-parts/foliant/fol_rules.h"
 
 namespace sf = sorvane::foliant;
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 void runSlides(int count, std::string_view ops) {
     sf::SlideShow show;
@@ -44,8 +41,8 @@ void runSlides(int count, std::string_view ops) {
                 show.flgClose = !show.flgClose;
                 break;
         }
-        check(show.idxPage >= 0 && show.idxPage < count);
-        check(show.idxResume >= 0 && show.idxResume < count);
+        FUZZ_CHECK(show.idxPage >= 0 && show.idxPage < count);
+        FUZZ_CHECK(show.idxResume >= 0 && show.idxResume < count);
     }
 }
 
@@ -61,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> lines = sorvane::platform::splitLines(rest);
     const sorvane::editor::TocTable table = sf::folTocBuild(lines, depth, pointDepth);
-    check(table.count() <= sorvane::editor::kTocMaxEntries);
-    check(table.parents.size() == table.entries.size());
+    FUZZ_CHECK(table.count() <= sorvane::editor::kTocMaxEntries);
+    FUZZ_CHECK(table.parents.size() == table.entries.size());
     int previousLine = -1;
     for (int i = 0; i < table.count(); ++i) {
         const auto& entry = table.entries[static_cast<std::size_t>(i)];
-        check(entry.entryNo == i + 1);
-        check(entry.lineIndex > previousLine);
+        FUZZ_CHECK(entry.entryNo == i + 1);
+        FUZZ_CHECK(entry.lineIndex > previousLine);
         previousLine = entry.lineIndex;
-        check(table.parents[static_cast<std::size_t>(i)] >= 0 &&
-              table.parents[static_cast<std::size_t>(i)] <= i);
+        FUZZ_CHECK(table.parents[static_cast<std::size_t>(i)] >= 0 &&
+                   table.parents[static_cast<std::size_t>(i)] <= i);
     }
     return 0;
 }

@@ -8,18 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/settings/ini_text.h"
 
 using sorvane::platform::IniText;
 using sorvane::platform::sameIniName;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -61,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::invalid_argument&) {
         return 0;  // a name taken from the file that a write cannot hold
     }
-    check(written.value(section, key) == value);
+    FUZZ_CHECK(written.value(section, key) == value);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const bool same = sameIniName(keys[i].first, section) && sameIniName(keys[i].second, key);
-        if (!same) check(written.value(keys[i].first, keys[i].second) == before[i]);
+        if (!same) FUZZ_CHECK(written.value(keys[i].first, keys[i].second) == before[i]);
     }
     // Reading the written text afresh agrees.
-    check(IniText(written.bytes()).value(section, key) == value);
+    FUZZ_CHECK(IniText(written.bytes()).value(section, key) == value);
 
     written.removeKey(section, key);
-    check(!written.hasKey(section, key));
+    FUZZ_CHECK(!written.hasKey(section, key));
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/fs/paths.h"
 #include "programs/launcher-parts/common/play_lists.h"
 
@@ -27,10 +28,6 @@ namespace lp = sorvane::launcherparts;
 namespace sp = sorvane::platform;
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 constexpr std::string_view kTop = "/s";  // the current folder: relative lines start here
 constexpr int kMostLinks = 16;           // links followed in one path, as the system's own bound
@@ -94,7 +91,7 @@ public:
         if (!at) throw std::runtime_error("no such file");
         const Node& node = nodes_.at(*at);
         // A pipe would block a real read: the reader must never ask for one.
-        check(node.kind != Kind::Pipe);
+        FUZZ_CHECK(node.kind != Kind::Pipe);
         if (node.kind != Kind::File || !node.readable) throw std::runtime_error("cannot be read");
         if (static_cast<std::int64_t>(node.bytes.size()) > maxBytes) throw std::runtime_error("too large");
         return node.bytes;
@@ -216,16 +213,17 @@ void readBy(const lp::ListRules& rules, bool mayRun, const lp::ReaderFiles& file
         else
             reader.readList("/s/a.zlnk", 10);
         const lp::ReadResult& r = reader.result();
-        check(r.opened <= bounds.maxOpened);
-        check(r.pages.size() + r.mp3.size() + r.media.size() <= bounds.maxEntries);
+        FUZZ_CHECK(r.opened <= bounds.maxOpened);
+        FUZZ_CHECK(r.pages.size() + r.mp3.size() + r.media.size() <= bounds.maxEntries);
         for (const std::string& page : r.pages)
-            check((rules.urlPages && lp::IsWebAddress(page)) || rules.kindOf(page) == lp::EntryKind::Page);
+            FUZZ_CHECK((rules.urlPages && lp::IsWebAddress(page)) ||
+                       rules.kindOf(page) == lp::EntryKind::Page);
         for (const std::string& mp3 : r.mp3)
-            check(rules.kindOf(mp3) == lp::EntryKind::Mp3);
+            FUZZ_CHECK(rules.kindOf(mp3) == lp::EntryKind::Mp3);
         for (const std::string& media : r.media)
-            check(rules.kindOf(media) == lp::EntryKind::Media);
+            FUZZ_CHECK(rules.kindOf(media) == lp::EntryKind::Media);
     }
-    check(mayRun || commands == 0);
+    FUZZ_CHECK(mayRun || commands == 0);
 }
 
 }  // namespace
@@ -240,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     for (const auto* rules : {&lp::FoliantRules(), &lp::LinkwellRules()}) {
-        check(lp::ListLines(input, *rules).size() <= size);
+        FUZZ_CHECK(lp::ListLines(input, *rules).size() <= size);
         readBy(*rules, false, files);
     }
     readBy(lp::VantropeRules(), true, files);

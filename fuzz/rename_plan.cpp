@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/rename.h"
 
@@ -27,10 +28,6 @@ using sorvane::platform::ExtractFilePath;
 using sorvane::platform::UpperCase;
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 class FakeDisk final : public ts::RenameProbe {
 public:
@@ -88,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FakeDisk probe(disk, caseBlind);
     const ts::RenamePlan plan = ts::planRename(paths, names, extMode, probe);
     if (plan.status == ts::PlanStatus::Refused) {
-        check(plan.refusedLine >= 1 && plan.refusedLine <= paths.size());
-        check(!plan.refusal.empty() && !ts::planMessage(plan).empty());
+        FUZZ_CHECK(plan.refusedLine >= 1 && plan.refusedLine <= paths.size());
+        FUZZ_CHECK(!plan.refusal.empty() && !ts::planMessage(plan).empty());
         return 0;
     }
-    check(plan.status == ts::PlanStatus::Ready);
-    check(plan.steps.size() <= paths.size());
+    FUZZ_CHECK(plan.status == ts::PlanStatus::Ready);
+    FUZZ_CHECK(plan.steps.size() <= paths.size());
     std::set<std::size_t> lines;
     std::set<std::string> targets;
     std::set<std::string> sources;
@@ -106,22 +103,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, std::size_t> position;
     for (std::size_t i = 0; i < plan.steps.size(); ++i) {
         const ts::RenameStep& s = plan.steps[i];
-        check(s.line >= 1 && s.line <= paths.size() && lines.insert(s.line).second);
-        check(sorvane::platform::validNewName(s.newName));
-        check(s.newName[0] != '.' || ExtractFileName(s.from)[0] == '.');
-        check(s.to == ExtractFilePath(s.from) + s.newName);
-        check(s.newName != ExtractFileName(s.from));
-        check(targets.insert(s.to).second);
-        check(sources.count(s.to) == 0);
+        FUZZ_CHECK(s.line >= 1 && s.line <= paths.size() && lines.insert(s.line).second);
+        FUZZ_CHECK(sorvane::platform::validNewName(s.newName));
+        FUZZ_CHECK(s.newName[0] != '.' || ExtractFileName(s.from)[0] == '.');
+        FUZZ_CHECK(s.to == ExtractFilePath(s.from) + s.newName);
+        FUZZ_CHECK(s.newName != ExtractFileName(s.from));
+        FUZZ_CHECK(targets.insert(s.to).second);
+        FUZZ_CHECK(sources.count(s.to) == 0);
         position[s.from] = i;
     }
     for (const auto& [from, i] : position) {
         for (const auto& [other, j] : position) {
-            if (other.compare(0, from.size() + 1, from + "/") == 0) check(j < i);
+            if (other.compare(0, from.size() + 1, from + "/") == 0) FUZZ_CHECK(j < i);
         }
     }
     ts::RenameOutcome all;
     all.done = plan.steps;
-    check(ts::pathsAfterRename(paths, all).size() == paths.size());
+    FUZZ_CHECK(ts::pathsAfterRename(paths, all).size() == paths.size());
     return 0;
 }

@@ -11,18 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "programs/quaymark/heading_tree.h"
 #include "programs/quaymark/runlist.h"
 
 namespace sq = sorvane::quaymark;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -33,32 +26,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<sq::RunRow> rows;
     sq::AppendRunListText(text, reading, rows);
     for (const sq::RunRow& row : rows) {
-        if (reading.startMode) check(row.command2 == " ");
-        check(row.title.find('\r') == std::string::npos && row.title.find('\n') == std::string::npos);
+        if (reading.startMode) FUZZ_CHECK(row.command2 == " ");
+        FUZZ_CHECK(row.title.find('\r') == std::string::npos && row.title.find('\n') == std::string::npos);
         // Comment lines are three fields or more: a row left with "#" first came from two fields.
         if (!reading.treeText && !row.title.empty() && row.title.front() != '.') {
             const bool hashFirst =
                 row.title.front() == '#' || (!row.command.empty() && row.command.front() == '#');
-            check(!hashFirst || row.comment == " ");
+            FUZZ_CHECK(!hashFirst || row.comment == " ");
         }
     }
 
     sq::IndexMake(rows);
     const std::vector<sq::RunRow> once = rows;
     sq::IndexMake(rows);
-    check(rows == once);
+    FUZZ_CHECK(rows == once);
 
     const sq::TocPlan plan = sq::TocMake(rows, depth, reading.startMode);
-    check(plan.nodes.size() <= static_cast<std::size_t>(sq::kTocEntries));
-    check(plan.topLevel.size() <= static_cast<std::size_t>(sq::kTopLevelNodes));
+    FUZZ_CHECK(plan.nodes.size() <= static_cast<std::size_t>(sq::kTocEntries));
+    FUZZ_CHECK(plan.topLevel.size() <= static_cast<std::size_t>(sq::kTopLevelNodes));
     int lastRow = 0;
     for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
         const sq::TocNode& node = plan.nodes[i];
-        check(node.entry == static_cast<int>(i) + 1);
-        check(node.row > lastRow && node.row <= static_cast<int>(rows.size()));
+        FUZZ_CHECK(node.entry == static_cast<int>(i) + 1);
+        FUZZ_CHECK(node.row > lastRow && node.row <= static_cast<int>(rows.size()));
         lastRow = node.row;
-        if (node.place != sq::NodePlace::Top) check(node.anchor >= 0 && node.anchor < static_cast<int>(i));
-        check(sq::FirstStartableRow(rows, node.row) >= node.row);
+        if (node.place != sq::NodePlace::Top)
+            FUZZ_CHECK(node.anchor >= 0 && node.anchor < static_cast<int>(i));
+        FUZZ_CHECK(sq::FirstStartableRow(rows, node.row) >= node.row);
     }
     return 0;
 }

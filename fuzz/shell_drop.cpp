@@ -13,19 +13,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/shell/mount_table.h"
 #include "platform/shell/shell_clipboard.h"
 
 namespace sp = sorvane::platform;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -35,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto array = sp::decodeIdListArray(input);
             if (!array) return 0;
             const auto again = sp::decodeIdListArray(sp::encodeIdListArray(*array));
-            check(again.has_value() && *again == *array);
+            FUZZ_CHECK(again.has_value() && *again == *array);
             break;
         }
         case 1: {
             const auto mounts = sp::parseMountInfo(input, nullptr);
             for (std::size_t k = 0; k < mounts.size(); ++k) {
-                check(!mounts[k].mountPoint.empty() && mounts[k].mountPoint[0] == '/');
-                check(!sp::isPseudoFileSystem(mounts[k].fsType));
-                if (k > 0) check(mounts[k - 1].mountPoint < mounts[k].mountPoint);
+                FUZZ_CHECK(!mounts[k].mountPoint.empty() && mounts[k].mountPoint[0] == '/');
+                FUZZ_CHECK(!sp::isPseudoFileSystem(mounts[k].fsType));
+                if (k > 0) FUZZ_CHECK(mounts[k - 1].mountPoint < mounts[k].mountPoint);
             }
             break;
         }
@@ -52,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             mime.setData(QStringLiteral("text/uri-list"),
                          QByteArray(input.data(), static_cast<qsizetype>(input.size())));
             for (const std::string& path : sp::droppedFiles(&mime))
-                check(!path.empty() && path[0] == '/');
+                FUZZ_CHECK(!path.empty() && path[0] == '/');
             break;
         }
     }

@@ -11,18 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/core/stringlist.h"
 #include "programs/calforge/skeleton.h"
 
 namespace sc = sorvane::calforge;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
@@ -36,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sc::ExpansionResult result = sc::expandSkeleton(
         lines,
         [&] {
-            check(!asked);
+            FUZZ_CHECK(!asked);
             asked = true;
             return sc::YearSeason{year, season};
         },
         out);
-    check(asked == result.blockClosed);
+    FUZZ_CHECK(asked == result.blockClosed);
 
     std::size_t begin = lines.size(), end = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -54,22 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             end = i;
             break;
         }
-    check(result.blockOpened == (begin < lines.size()));
+    FUZZ_CHECK(result.blockOpened == (begin < lines.size()));
     if (result.blockClosed) {
-        check(begin < end && end < lines.size());
-        check(result.copies == 42 || result.copies == 49);
+        FUZZ_CHECK(begin < end && end < lines.size());
+        FUZZ_CHECK(result.copies == 42 || result.copies == 49);
         const std::size_t blockLines = end - begin - 1;
-        check(out.size() ==
-              begin + blockLines * static_cast<std::size_t>(result.copies) + (lines.size() - end - 1));
+        FUZZ_CHECK(out.size() ==
+                   begin + blockLines * static_cast<std::size_t>(result.copies) + (lines.size() - end - 1));
     } else {
-        check(result.copies == 0);
-        check(out.size() == std::min(begin, lines.size()));
+        FUZZ_CHECK(result.copies == 0);
+        FUZZ_CHECK(out.size() == std::min(begin, lines.size()));
     }
 
     const sc::SeasonDay day{season, 7, 7, 12, 31};
     for (const std::string& line : lines) {
         const std::string filled = sc::placeholderReplace(line, day);
-        check(filled.size() <= line.size());
+        FUZZ_CHECK(filled.size() <= line.size());
     }
     return 0;
 }

@@ -11,17 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "programs/calmira/timer_table.h"
 
 namespace cm = sorvane::calmira;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
@@ -40,26 +33,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int before = table.timerMax;
         const std::vector<cm::BadTimerLine> bad =
             cm::ParseTimerSection(text, timer ? "TIMER" : "COUNTDOWN", context, table);
-        check(table.timerMax >= before && table.timerMax <= cm::kTimerEntries);
+        FUZZ_CHECK(table.timerMax >= before && table.timerMax <= cm::kTimerEntries);
         int previous = 0;
         for (const cm::BadTimerLine& b : bad) {
-            check(b.line > previous && b.text.size() >= 6);
+            FUZZ_CHECK(b.line > previous && b.text.size() >= 6);
             previous = b.line;
         }
-        check(!cm::BadTimerLinesMessage({{"f", bad}}).empty());
+        FUZZ_CHECK(!cm::BadTimerLinesMessage({{"f", bad}}).empty());
     }
     const int lowest = hour < context.dayChangeHour ? 24 : context.dayChangeHour;
     for (int i = 1; i <= table.timerMax; ++i) {
         const cm::TYP_TIMER& e = table.tblTimer[static_cast<std::size_t>(i)];
-        check(e.index == i);
-        check(e.minute <= 59);
-        check(e.kind == cm::kKindMessage || e.kind == cm::kKindProgram);
-        check(e.timer == timer);
+        FUZZ_CHECK(e.index == i);
+        FUZZ_CHECK(e.minute <= 59);
+        FUZZ_CHECK(e.kind == cm::kKindMessage || e.kind == cm::kKindProgram);
+        FUZZ_CHECK(e.timer == timer);
         if (timer) {
-            check(e.hour >= lowest && e.hour < context.dayEndHour);
+            FUZZ_CHECK(e.hour >= lowest && e.hour < context.dayEndHour);
         } else {
-            check(e.hour < 12);
-            check(!e.pending && e.time == sorvane::platform::DateTime{});
+            FUZZ_CHECK(e.hour < 12);
+            FUZZ_CHECK(!e.pending && e.time == sorvane::platform::DateTime{});
         }
     }
     return 0;

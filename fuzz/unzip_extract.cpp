@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/core/cp932.h"
 #include "platform/net/unzip.h"
 
@@ -23,17 +24,13 @@ namespace {
 
 constexpr std::uint64_t kMaxBytes = 1024 * 1024;
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
 // A private scratch folder for this process, made once and removed at exit (never destroyed
 // before that, so the exit handler can still name it).
 const std::string& scratch() {
     static const std::string* const folder = [] {
         const char* tmp = std::getenv("TMPDIR");
         auto* pattern = new std::string(std::string(tmp && *tmp ? tmp : "/tmp") + "/unzip-fuzz-XXXXXX");
-        check(::mkdtemp(pattern->data()) != nullptr);
+        FUZZ_CHECK(::mkdtemp(pattern->data()) != nullptr);
         std::atexit([] { fs::remove_all(scratch()); });
         return pattern;
     }();
@@ -57,19 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t total = 0;
     const std::string prefix = sp::fromUtf8(target) + "/";
     for (const std::string& path : result.written) {
-        check(path.compare(0, prefix.size(), prefix) == 0 && path.size() > prefix.size());
+        FUZZ_CHECK(path.compare(0, prefix.size(), prefix) == 0 && path.size() > prefix.size());
         struct stat st {};
-        check(::lstat(sp::toUtf8(path).c_str(), &st) == 0);
-        check(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+        FUZZ_CHECK(::lstat(sp::toUtf8(path).c_str(), &st) == 0);
+        FUZZ_CHECK(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
         if (S_ISREG(st.st_mode)) total += static_cast<std::uint64_t>(st.st_size);
     }
-    check(total <= kMaxBytes);
+    FUZZ_CHECK(total <= kMaxBytes);
 
     std::size_t beside = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
         if (entry.path().filename() != "out") ++beside;
     }
-    check(beside == 0);
+    FUZZ_CHECK(beside == 0);
     fs::remove_all(target);
     return 0;
 }
