@@ -335,31 +335,21 @@ bool search(const Options& options, utilities::Console& console, int threads) {
     std::string start = options.folder;
     if (!start.empty() && start.back() == '/') start.pop_back();
     auto root = std::make_unique<Lines>();
-    std::vector<std::unique_ptr<Walker>> walkers;
-    std::vector<std::jthread> helpers;
-    // Each helper has its own place: they may be started from any walking thread.
-    helpers.resize(static_cast<std::size_t>(limits.threads));
-    TaskQueue queue(limits.threads, [&](int k) {
-        helpers[static_cast<std::size_t>(k)] =
-            std::jthread([&queue, &walker = *walkers[static_cast<std::size_t>(k)]] {
-                queue.arrive();
-                walker.run();
-            });
+    utilities::WalkCrew<Task, Walker> crew(limits.threads, [&](TaskQueue& queue) {
+        return std::make_unique<Walker>(options, queue, limits.pathDescriptors);
     });
-    for (int i = 0; i < limits.threads; ++i)
-        walkers.push_back(std::make_unique<Walker>(options, queue, limits.pathDescriptors));
 
     const int fd = utilities::openFolder(AT_FDCWD, start.empty() ? "/" : start.c_str(), /*followLink=*/true);
     if (fd < 0) {
         utilities::reportUnreadable(console, "Cindor.exe", start.empty() ? "/" : start, errno);
         return false;
     }
-    queue.begin(Task{fd, start, 1, {}, root.get()});
+    crew.queue().begin(Task{fd, start, 1, {}, root.get()});
     // The start folder's subtree here, then the lines of the subtrees it handed over (walked by the
     // helpers meanwhile), each in its place as soon as they are there.
-    walkers[0]->runFirst(console);
-    queue.retire();
-    bool complete = !walkers[0]->failed();
+    crew.first().runFirst(console);
+    crew.queue().retire();
+    bool complete = !crew.first().failed();
     std::vector<std::unique_ptr<Lines>> open;
     open.push_back(std::move(root));
     while (!open.empty()) {
@@ -383,7 +373,6 @@ bool search(const Options& options, utilities::Console& console, int threads) {
             console.out.write(segment.text);
         }
     }
-    helpers.clear();  // joins them before the queue and the walkers go
     return complete;
 }
 

@@ -9,8 +9,11 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace sorvane::utilities {
 
@@ -92,6 +95,41 @@ private:
     std::atomic<int> waiting_{0};
     std::atomic<int> idle_{0};
     int retired_ = 0;  // under the mutex
+};
+
+// The threads of one walk: the caller's, which walks first(), and the helpers the queue starts as
+// work is handed over, each walking with its own Walker (its own buffer, its own results). Walker
+// needs run(), which takes subtrees until the walk is over.
+template <typename Task, typename Walker>
+class WalkCrew final {
+public:
+    // `makeWalker(queue)` makes each thread's walker.
+    template <typename MakeWalker>
+    WalkCrew(int threads, MakeWalker makeWalker)
+        : helpers_(static_cast<std::size_t>(threads)), queue_(threads, [this](int k) {
+              // Each helper has its own place: they may be started from any walking thread.
+              helpers_[static_cast<std::size_t>(k)] = std::jthread([this, k] {
+                  queue_.arrive();
+                  walkers_[static_cast<std::size_t>(k)]->run();
+              });
+          }) {
+        for (int i = 0; i < threads; ++i)
+            walkers_.push_back(makeWalker(queue_));
+    }
+    ~WalkCrew() { join(); }
+    WalkCrew(const WalkCrew&) = delete;
+    WalkCrew& operator=(const WalkCrew&) = delete;
+
+    TaskQueue<Task>& queue() noexcept { return queue_; }
+    Walker& first() noexcept { return *walkers_.front(); }
+    const std::vector<std::unique_ptr<Walker>>& walkers() const noexcept { return walkers_; }
+    // Waits for the helpers, which stop once the walk is over; the walkers and what they hold stay.
+    void join() { helpers_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<Walker>> walkers_;
+    std::vector<std::jthread> helpers_;
+    TaskQueue<Task> queue_;
 };
 
 }  // namespace sorvane::utilities

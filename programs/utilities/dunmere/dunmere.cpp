@@ -325,33 +325,17 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
     const utilities::WalkLimits limits = utilities::walkLimits(threads);
     Node root;
     // The threads' nodes and names live until the lines are written.
-    std::vector<std::unique_ptr<Walker>> walkers;
-    {
-        std::vector<std::jthread> helpers;
-        // Each helper has its own place: they may be started from any walking thread.
-        helpers.resize(static_cast<std::size_t>(limits.threads));
-        TaskQueue queue(limits.threads, [&](int k) {
-            helpers[static_cast<std::size_t>(k)] =
-                std::jthread([&queue, &walker = *walkers[static_cast<std::size_t>(k)]] {
-                    queue.arrive();
-                    walker.run();
-                });
-        });
-        for (int i = 0; i < limits.threads; ++i) {
-            walkers.push_back(
-                std::make_unique<Walker>(queue, options.mode != Mode::Names, limits.pathDescriptors));
-        }
-        const int fd =
-            utilities::openFolder(AT_FDCWD, start.empty() ? "/" : start.c_str(), /*followLink=*/true);
-        if (fd < 0) {
-            root.error = errno;
-        } else {
-            queue.begin(Task{&root, fd, {}});
-        }
-        walkers[0]->run();
-        // The helpers stop once the walk is over (helpers is left, and joined, before queue).
-        helpers.clear();
+    utilities::WalkCrew<Task, Walker> crew(limits.threads, [&](TaskQueue& queue) {
+        return std::make_unique<Walker>(queue, options.mode != Mode::Names, limits.pathDescriptors);
+    });
+    const int fd = utilities::openFolder(AT_FDCWD, start.empty() ? "/" : start.c_str(), /*followLink=*/true);
+    if (fd < 0) {
+        root.error = errno;
+    } else {
+        crew.queue().begin(Task{&root, fd, {}});
     }
+    crew.first().run();
+    crew.join();
     const bool complete = Lines(options, console).write(root, start);
     freeSpaceLine(options, console.out);
     const bool written = console.out.flush();
