@@ -24,17 +24,28 @@ Node* child(const Node* node, const char* text) {
     return nullptr;
 }
 
-TEST(DirTreeViewOnDisk, FollowsFoldersMadeAndRemovedWithinTheQuietPeriod) {
+// Real folders below a temporary one, seen through a namespace whose desktop and trash lie there.
+class DirTreeViewOnDisk : public ::testing::Test {
+protected:
+    static platform::SystemNamespace::Places placesIn(sorvane::testing::TempDir& dir,
+                                                      const std::string& root) {
+        dir.mkdir("desk");
+        platform::SystemNamespace::Places places = platform::SystemNamespace::defaultPlaces();
+        places.desktopFolder = root + "/desk";
+        places.trashFolder = root + "/trash";
+        return places;
+    }
+
     sorvane::testing::TempDir dir;
     const std::string root = dir.path().substr(0, dir.path().size() - 1);
+    platform::SystemNamespace space{placesIn(dir, root)};
+    platform::ScopedShellNamespace scoped{space};
+    // Real folders answer at once, however loaded the machine.
+    sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
+};
+
+TEST_F(DirTreeViewOnDisk, FollowsFoldersMadeAndRemovedWithinTheQuietPeriod) {
     dir.mkdir("work/inner");
-    dir.mkdir("desk");
-    platform::SystemNamespace::Places places = platform::SystemNamespace::defaultPlaces();
-    places.desktopFolder = root + "/desk";
-    places.trashFolder = root + "/trash";
-    platform::SystemNamespace space(places);
-    platform::ScopedShellNamespace scoped(space);
-    testing::ScopedGracePeriod grace(10000);  // real folders answer at once, however loaded the machine
 
     TDirTreeView tree;
     ASSERT_NE(tree.Watcher(), nullptr);
@@ -61,18 +72,9 @@ TEST(DirTreeViewOnDisk, FollowsFoldersMadeAndRemovedWithinTheQuietPeriod) {
     EXPECT_EQ(std::find(after.begin(), after.end(), root + "/work/"), after.end());
 }
 
-TEST(DirTreeViewOnDisk, ALongNameIsShownWholeAndTheTreeScrollsSideways) {
-    sorvane::testing::TempDir dir;
-    const std::string root = dir.path().substr(0, dir.path().size() - 1);
+TEST_F(DirTreeViewOnDisk, ALongNameIsShownWholeAndTheTreeScrollsSideways) {
     const std::string name = "とても長い名前のフォルダ（二〇二六年の日記と写真）";
     dir.mkdir(name);
-    dir.mkdir("desk");
-    platform::SystemNamespace::Places places = platform::SystemNamespace::defaultPlaces();
-    places.desktopFolder = root + "/desk";
-    places.trashFolder = root + "/trash";
-    platform::SystemNamespace space(places);
-    platform::ScopedShellNamespace scoped(space);
-    testing::ScopedGracePeriod grace(10000);  // real folders answer at once, however loaded the machine
 
     TDirTreeView tree;
     tree.resize(160, 300);
