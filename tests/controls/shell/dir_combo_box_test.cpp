@@ -34,7 +34,7 @@ protected:
         return -1;
     }
 
-    testing::ScopedGracePeriod grace{10000};
+    sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
     testing::FakeShell shell;
     platform::ScopedShellNamespace scoped{shell.space};
     ItemPath deep;

@@ -71,7 +71,7 @@ protected:
         return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
     }
 
-    testing::ScopedGracePeriod grace{10000};
+    sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
     testing::FakeShell shell;
     platform::ScopedShellNamespace scoped{shell.space};
     platform::ScriptedDialogs dialogs;

@@ -34,7 +34,7 @@ protected:
     }
     Node* volume() { return child(child(tree.Root(), "Computer"), "Root (/)"); }
 
-    testing::ScopedGracePeriod grace{10000};
+    sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
     testing::FakeShell shell;
     platform::ScopedShellNamespace scoped{shell.space};
     TDirTreeView tree;
@@ -61,7 +61,8 @@ TEST_F(DirTreeAsyncTest, AFolderThatDoesNotAnswerShowsBusyUntilItDoes) {
 }
 
 TEST(DirTreeAfterPaint, TheRootIsReadWithoutWaitingAndTheIconsComeWithTheFirstPaint) {
-    testing::ScopedGracePeriod grace{10000};  // a waited listing would be answered within the call
+    sorvane::testing::ScopedGracePeriod grace{
+        sorvane::testing::kLongGracePeriodMs};  // a waited listing would be answered within the call
     testing::FakeShell shell;
     platform::ScopedShellNamespace scoped{shell.space};
     const ItemPath desktop;

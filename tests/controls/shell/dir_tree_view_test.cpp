@@ -64,7 +64,8 @@ protected:
     platform::ScopedShellNamespace scoped{shell.space};
     platform::ScriptedDialogs dialogs;
     platform::ScopedDialogService scopedDialogs{dialogs};
-    testing::ScopedGracePeriod grace{10000};  // the listings answer at once, however loaded the machine
+    sorvane::testing::ScopedGracePeriod grace{
+        sorvane::testing::kLongGracePeriodMs};  // the listings answer at once, however loaded the machine
     TDirTreeView tree;
     std::vector<std::string> changes;
     std::vector<std::string> deleted;

@@ -43,7 +43,7 @@ TEST(ShellControlsScreenshot, AFolderOfJapaneseNamesInTheComboTreeAndList) {
     places.mountInfoPath = dir.write("mountinfo", "22 1 8:1 / / rw - ext4 /dev/sorvane-root rw\n");
     platform::SystemNamespace space(places);
     platform::ScopedShellNamespace scoped(space);
-    testing::ScopedGracePeriod grace(10000);
+    sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
 
     QWidget window;
     window.setWindowTitle(platform::qs(ansi("フォルダ")));

@@ -67,7 +67,7 @@ protected:
     std::string root;
     std::unique_ptr<platform::SystemNamespace> space;
     std::unique_ptr<platform::ScopedShellNamespace> scoped;
-    testing::ScopedGracePeriod grace{10000};
+    sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
     std::unique_ptr<TDirTreeView> tree;
 };
 

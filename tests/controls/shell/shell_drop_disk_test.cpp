@@ -89,7 +89,7 @@ protected:
 
     sorvane::testing::TempDir dir;
     std::string root;
-    testing::ScopedGracePeriod grace{10000};
+    sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
     platform::ScriptedDialogs dialogs;
     platform::ScopedDialogService scopedDialogs{dialogs};
     std::unique_ptr<platform::SystemNamespace> space;
