@@ -100,8 +100,7 @@ protected:
 private:
     void takeFrameOff(bool last) {
         const QMargins frame = frameMargins(window_);
-        const bool placed = !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-        if (frame != counted_ && !frame.isNull() && placed) {
+        if (frame != counted_ && !frame.isNull() && !maximisedOrFull(window_)) {
             const QSize grown(frame.left() + frame.right() - counted_.left() - counted_.right(),
                               frame.top() + frame.bottom() - counted_.top() - counted_.bottom());
             counted_ = frame;
