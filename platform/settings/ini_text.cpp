@@ -1,5 +1,6 @@
 #include "platform/settings/ini_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -246,40 +247,34 @@ void IniText::set(std::string_view section, std::string_view key, std::string_vi
 }
 
 bool IniText::removeKey(std::string_view section, std::string_view key) {
-    std::string kept;
-    bool removed = false;
-    for (const Line& line : lines_) {
-        if (line.kind == Kind::Key && sameIniName(line.name, key) &&
-            sameIniName(lines_[static_cast<std::size_t>(line.section)].name, section)) {
-            removed = true;
-            continue;
-        }
-        kept.append(bytes_, line.begin, line.next - line.begin);
+    std::vector<bool> drop(lines_.size(), false);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        drop[i] = line.kind == Kind::Key && sameIniName(line.name, key) &&
+                  sameIniName(lines_[static_cast<std::size_t>(line.section)].name, section);
     }
-    if (removed) {
-        bytes_ = std::move(kept);
-        parse();
-    }
-    return removed;
+    return dropLines(drop);
 }
 
 bool IniText::removeSection(std::string_view section) {
-    std::string kept;
-    bool removed = false;
+    std::vector<bool> drop(lines_.size(), false);
     bool inside = false;
-    for (const Line& line : lines_) {
-        if (line.kind == Kind::Section) inside = sameIniName(line.name, section);
-        if (inside) {
-            removed = true;
-            continue;
-        }
-        kept.append(bytes_, line.begin, line.next - line.begin);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Kind::Section) inside = sameIniName(lines_[i].name, section);
+        drop[i] = inside;
     }
-    if (removed) {
-        bytes_ = std::move(kept);
-        parse();
-    }
-    return removed;
+    return dropLines(drop);
+}
+
+bool IniText::dropLines(const std::vector<bool>& drop) {
+    if (std::find(drop.begin(), drop.end(), true) == drop.end()) return false;
+    // Whatever stands before the first line (a byte-order mark) stays in front.
+    std::string kept = bytes_.substr(0, lines_.front().begin);
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (!drop[i]) kept.append(bytes_, lines_[i].begin, lines_[i].next - lines_[i].begin);
+    bytes_ = std::move(kept);
+    parse();
+    return true;
 }
 
 }  // namespace sorvane::platform

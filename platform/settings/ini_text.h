@@ -83,6 +83,8 @@ private:
     };
 
     void parse();
+    // Removes the lines marked in `drop` (one flag per line). False when none is marked.
+    bool dropLines(const std::vector<bool>& drop);
     std::vector<std::size_t> sectionLines(std::string_view section) const;
     const Line* findKey(std::string_view section, std::string_view key) const;
 

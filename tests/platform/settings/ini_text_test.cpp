@@ -163,6 +163,17 @@ TEST(IniText, RemovesEveryLineOfAKeyAndEverySectionOfAName) {
     EXPECT_TRUE(sections.removeSection("A"));
     EXPECT_EQ(sections.bytes(), "; c\r\n[B]\r\ny=2\nz\n[C]\r\nq=4");
     EXPECT_FALSE(sections.removeSection("A"));
+
+    // A byte-order mark stays in front: dropping it would turn a second mark into the first
+    // and the line behind it into a section header.
+    const std::string marked = "\xEF\xBB\xBF\xEF\xBB\xBF[X]\r\n[A]\r\nk=1\r\n";
+    IniText keyGone(marked);
+    EXPECT_TRUE(keyGone.removeKey("A", "k"));
+    EXPECT_EQ(keyGone.bytes(), "\xEF\xBB\xBF\xEF\xBB\xBF[X]\r\n[A]\r\n");
+    EXPECT_FALSE(keyGone.hasSection("X"));
+    IniText sectionGone(marked);
+    EXPECT_TRUE(sectionGone.removeSection("A"));
+    EXPECT_EQ(sectionGone.bytes(), "\xEF\xBB\xBF\xEF\xBB\xBF[X]\r\n");
 }
 
 TEST(IniText, ReadsIntegersAsTheClassLibraryDid) {
