@@ -62,18 +62,6 @@ int ListingBuffer::readFolder(int fd) {
     }
 }
 
-void ListingBuffer::append(const char* data, std::size_t size) {
-    reserve(size);
-    if (size > 0) std::memcpy(data_.get() + top_, data, size);
-    top_ += size;
-}
-
-std::unique_ptr<char[]> ListingBuffer::copyFrom(std::size_t offset) const {
-    std::unique_ptr<char[]> copy(new char[top_ - offset]);
-    if (top_ > offset) std::memcpy(copy.get(), data_.get() + offset, top_ - offset);
-    return copy;
-}
-
 // --- entries ----------------------------------------------------------------------------------
 
 bool EntryCursor::next(const ListingBuffer& buffer, int folderFd, Entry& entry) {
@@ -192,10 +180,6 @@ int FolderPath::push(int fd, std::size_t nameAt, std::size_t nameLength) {
 int FolderPath::enter(const char* name, std::size_t length) {
     const int fd = openFolder(this->fd(), name, /*followLink=*/false);
     if (fd < 0) return errno;
-    return enterOpened(fd, name, length);
-}
-
-int FolderPath::enterOpened(int fd, const char* name, std::size_t length) {
     const std::size_t at = names_.size();
     names_.append(name, length);
     const int error = push(fd, at, length);

@@ -65,10 +65,6 @@ public:
     // Appends the whole listing of the open folder `fd`. Returns 0, or the errno of a failed read
     // (what was read before it is kept).
     int readFolder(int fd);
-    // Appends a listing read elsewhere.
-    void append(const char* data, std::size_t size);
-    // The bytes from `offset` on, copied out.
-    std::unique_ptr<char[]> copyFrom(std::size_t offset) const;
 
 private:
     void reserve(std::size_t free);
@@ -84,7 +80,6 @@ public:
     EntryCursor(std::size_t begin, std::size_t end) noexcept : pos_(begin), end_(end) {}
     // The next entry; `folderFd` answers for an entry whose type the listing does not give.
     bool next(const ListingBuffer& buffer, int folderFd, Entry& entry);
-    bool atEnd() const noexcept { return pos_ >= end_; }
     // Where the next entry's record starts (the end when there is none).
     std::size_t position() const noexcept { return pos_; }
     void skipRest() noexcept { pos_ = end_; }
@@ -137,8 +132,6 @@ public:
     // The folder `name` below the deepest one. Returns 0, or errno (ELOOP for a folder that is on
     // the path already); then the path is as before.
     int enter(const char* name, std::size_t length);
-    // The same for a descriptor of that folder opened already (the path takes it over).
-    int enterOpened(int fd, const char* name, std::size_t length);
     // Leaves the deepest folder. Returns 0, or errno when the folder above could not be opened again
     // (ESTALE when another folder stands at its place now); the path is one shorter either way, and
     // fd() is -1 until the walk leaves that folder as well.

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <thread>
 
 #include "lib/cmn/numbers.h"
 #include "lib/cmn/switches.h"
