@@ -165,26 +165,26 @@ private:
         }
     }
 
-    // Reads the open folder `fd` into `node`: its files' bytes and its subfolders.
+    // Reads the open folder `fd` into `node`: its files' bytes and its subfolders, in one pass over
+    // the listing (an entry whose type the listing lacks is asked about once).
     void read(Node& node, int fd) {
         const std::size_t begin = buffer_.top();
         node.error = buffer_.readFolder(fd);
-        std::size_t folders = 0;
+        subfolders_.clear();
         Entry entry;
-        for (EntryCursor entries(begin, buffer_.top()); entries.next(buffer_, fd, entry);)
-            folders += entry.kind == EntryKind::Folder ? 1 : 0;
-        node.children = folders > 0 ? arena_.nodes(folders) : nullptr;
-        node.childCount = static_cast<std::uint32_t>(folders);
-        std::size_t k = 0;
         for (EntryCursor entries(begin, buffer_.top()); entries.next(buffer_, fd, entry);) {
             if (entry.kind == EntryKind::Folder) {
-                Node& child = node.children[k++];
-                child.name = arena_.copy(entry.name, entry.length);
-                child.nameLength = static_cast<std::uint32_t>(entry.length);
+                subfolders_.push_back(entry);
             } else if (sizes_) {
                 if (const auto st = utilities::statEntry(fd, entry.name))
                     node.bytes += static_cast<std::uint64_t>(st->size);
             }
+        }
+        node.children = subfolders_.empty() ? nullptr : arena_.nodes(subfolders_.size());
+        node.childCount = static_cast<std::uint32_t>(subfolders_.size());
+        for (std::size_t k = 0; k < subfolders_.size(); ++k) {
+            node.children[k].name = arena_.copy(subfolders_[k].name, subfolders_[k].length);
+            node.children[k].nameLength = static_cast<std::uint32_t>(subfolders_[k].length);
         }
         buffer_.release(begin);
     }
@@ -193,6 +193,7 @@ private:
     const bool sizes_;
     const int budget_;
     ListingBuffer buffer_;
+    std::vector<Entry> subfolders_;  // of the folder being read (names in buffer_), kept for its room
     Arena arena_;
     std::size_t exhausted_ = 0;  // the frames before this one have nothing more to give
 };
