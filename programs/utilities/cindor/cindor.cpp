@@ -286,7 +286,7 @@ private:
         flush();
         utilities::StringOut message;
         utilities::reportUnreadable(utilities::Console{message, message, options_.codeset}, "Cindor.exe",
-                                    path_.empty() ? "/" : path_, error);
+                                    utilities::systemPath(path_), error);
         if (console_) {
             console_->err.write(message.text());
         } else {
@@ -331,16 +331,15 @@ private:
 // over; the lines in their order. Returns false when a folder could not be read.
 bool search(const Options& options, utilities::Console& console, int threads) {
     const utilities::WalkLimits limits = utilities::walkLimits(threads);
-    std::string start = options.folder;
-    if (!start.empty() && start.back() == '/') start.pop_back();
+    const std::string start = utilities::walkStart(options.folder);
     auto root = std::make_unique<Lines>();
     utilities::WalkCrew<Task, Walker> crew(limits.threads, [&](TaskQueue& queue) {
         return std::make_unique<Walker>(options, queue, limits.pathDescriptors);
     });
 
-    const int fd = utilities::openFolder(AT_FDCWD, start.empty() ? "/" : start.c_str(), /*followLink=*/true);
+    const int fd = utilities::openFolder(AT_FDCWD, utilities::systemPath(start), /*followLink=*/true);
     if (fd < 0) {
-        utilities::reportUnreadable(console, "Cindor.exe", start.empty() ? "/" : start, errno);
+        utilities::reportUnreadable(console, "Cindor.exe", utilities::systemPath(start), errno);
         return false;
     }
     crew.queue().begin(Task{fd, start, 1, {}, root.get()});

@@ -106,6 +106,11 @@ bool EntryCursor::next(const ListingBuffer& buffer, int folderFd, Entry& entry) 
     return false;
 }
 
+std::string walkStart(std::string folder) {
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 std::optional<EntryStat> statEntry(int fd, const char* name) {
     struct stat st {};
     if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
@@ -137,7 +142,7 @@ FolderPath::~FolderPath() {
 }
 
 int FolderPath::start(const std::string& path, bool followLink) {
-    const int fd = openFolder(AT_FDCWD, path.empty() ? "/" : path.c_str(), followLink);
+    const int fd = openFolder(AT_FDCWD, systemPath(path), followLink);
     if (fd < 0) return errno;
     return start(fd);
 }

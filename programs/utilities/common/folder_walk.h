@@ -89,6 +89,14 @@ private:
     std::size_t end_;
 };
 
+// The paths of a walk spell the root folder "", so a folder below any folder is that folder's path,
+// "/" and its name. The start folder: the full path `folder` without its trailing "/".
+std::string walkStart(std::string folder);
+// A walk's path as the system and the user read it ("/" for the root).
+inline const char* systemPath(const std::string& path) noexcept {
+    return path.empty() ? "/" : path.c_str();
+}
+
 // lstat of `name` in the open folder `fd`; nothing when it cannot be asked.
 std::optional<EntryStat> statEntry(int fd, const char* name);
 
@@ -124,8 +132,8 @@ public:
 
     static constexpr int kDefaultBudget = 64;
 
-    // The first folder: a path (relative paths against the current folder), or a descriptor opened
-    // already, which the path takes over. Returns 0 or errno.
+    // The first folder: a path as a walk spells it (relative paths against the current folder), or
+    // a descriptor opened already, which the path takes over. Returns 0 or errno.
     int start(const std::string& path, bool followLink);
     int start(int fd, Ancestry above = {});
 

@@ -215,7 +215,7 @@ public:
         std::vector<Frame> frames;
         const auto visit = [&](Node& node) {
             if (node.error != 0) {
-                utilities::reportUnreadable(console_, "Dunmere.exe", path.empty() ? "/" : path, node.error);
+                utilities::reportUnreadable(console_, "Dunmere.exe", utilities::systemPath(path), node.error);
                 complete = false;
             }
             frames.push_back(Frame{&node, 0, path.size()});
@@ -256,7 +256,7 @@ private:
             case Mode::Names:
                 break;
         }
-        out.line(folder.empty() ? std::string_view("/") : std::string_view(folder));
+        out.line(utilities::systemPath(folder));
     }
 
     const Options& options_;
@@ -319,15 +319,14 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
         return 1;
     }
 
-    std::string start = options.folder;
-    if (!start.empty() && start.back() == '/') start.pop_back();
+    const std::string start = utilities::walkStart(options.folder);
     const utilities::WalkLimits limits = utilities::walkLimits(threads);
     Node root;
     // The threads' nodes and names live until the lines are written.
     utilities::WalkCrew<Task, Walker> crew(limits.threads, [&](TaskQueue& queue) {
         return std::make_unique<Walker>(queue, options.mode != Mode::Names, limits.pathDescriptors);
     });
-    const int fd = utilities::openFolder(AT_FDCWD, start.empty() ? "/" : start.c_str(), /*followLink=*/true);
+    const int fd = utilities::openFolder(AT_FDCWD, utilities::systemPath(start), /*followLink=*/true);
     if (fd < 0) {
         root.error = errno;
     } else {

@@ -59,6 +59,23 @@ TEST(FolderWalk, ListsEveryNameAsTheSystemGivesItWithItsKind) {
     EXPECT_EQ(path.depth(), 1u);
 }
 
+// The root is spelled "" inside a walk, so its folders' paths start with a single "/".
+TEST(FolderWalk, TheStartFolderLosesItsTrailingSlashAndTheRootIsShownAsSlash) {
+    const struct {
+        const char* folder;
+        const char* start;
+        const char* shown;
+    } cases[] = {{"/", "", "/"}, {"/a/b/", "/a/b", "/a/b"}, {"/a/b", "/a/b", "/a/b"}};
+    for (const auto& c : cases) {
+        const std::string start = walkStart(c.folder);
+        EXPECT_EQ(start, c.start) << c.folder;
+        EXPECT_STREQ(systemPath(start), c.shown) << c.folder;
+    }
+    FolderPath root;
+    ASSERT_EQ(root.start(walkStart("/"), /*followLink=*/true), 0);
+    EXPECT_EQ(inodeOf(root.fd()), inodeOf(std::string("/")));
+}
+
 TEST(FolderWalk, StatDescribesALinkItselfAndGivesSizeAndTime) {
     TempDir dir;
     const std::string file = makeFile(dir, "big", 5000);
