@@ -68,6 +68,16 @@ def cpu_list(text):
     return cpus
 
 
+def built_tree(path, tree_name):
+    """Builds the tree `tree_name` into the empty folder `path`: (folders, files, bytes)."""
+    started = time.perf_counter()
+    folders, per_folder = TREES[tree_name]
+    folders, files, size = build_tree(path, folders, per_folder, tree_name == "chain")
+    print("%s: %d folders, %d files, %d bytes (built in %.1f s into %s)"
+          % (tree_name, folders, files, size, time.perf_counter() - started, path))
+    return folders, files, size
+
+
 def kept_tree(keep, tree_name):
     """The tree `tree_name` under `keep`, built the first time: (path, folders, files, bytes)."""
     path = os.path.join(keep, tree_name)
@@ -79,11 +89,7 @@ def kept_tree(keep, tree_name):
         return path, folders, files, size
     shutil.rmtree(path, ignore_errors=True)  # a build that was cut short
     os.makedirs(path)
-    started = time.perf_counter()
-    folders, per_folder = TREES[tree_name]
-    folders, files, size = build_tree(path, folders, per_folder, tree_name == "chain")
-    print("%s: %d folders, %d files, %d bytes (built in %.1f s into %s)"
-          % (tree_name, folders, files, size, time.perf_counter() - started, path))
+    folders, files, size = built_tree(path, tree_name)
     with open(facts, "w") as f:
         json.dump([folders, files, size], f)
     return path, folders, files, size
@@ -151,11 +157,7 @@ def main():
                 work = tempfile.mkdtemp(prefix="sorvane-bench-", dir=args.work)
                 tree = os.path.join(work, "tree")
                 os.mkdir(tree)
-                started = time.perf_counter()
-                folders, per_folder = TREES[tree_name]
-                folders, files, size = build_tree(tree, folders, per_folder, tree_name == "chain")
-                print("%s: %d folders, %d files, %d bytes (built in %.1f s)"
-                      % (tree_name, folders, files, size, time.perf_counter() - started))
+                folders, files, size = built_tree(tree, tree_name)
 
             # Deep enough for the chain: the default depth of Cindor is 256.
             cindor_cmd = [cindor, SEARCH, "-L1000", tree]
