@@ -159,18 +159,18 @@ bool FolderPath::onPath(dev_t dev, ino_t ino) const noexcept {
     return std::find(above_.begin(), above_.end(), std::make_pair(dev, ino)) != above_.end();
 }
 
+// 0 when the folder `fd` may join the path (`st` tells what it is), else the reason (ELOOP for a
+// folder on the path already) and `fd` is closed.
+int FolderPath::admit(int fd, struct stat& st) const {
+    const int error = ::fstat(fd, &st) != 0 ? errno : onPath(st.st_dev, st.st_ino) ? ELOOP : 0;
+    if (error != 0) ::close(fd);
+    return error;
+}
+
 // Takes over `fd` as the new deepest level, or closes it and returns the reason it cannot be.
 int FolderPath::push(int fd, std::size_t nameAt, std::size_t nameLength) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error;
-    }
-    if (onPath(st.st_dev, st.st_ino)) {
-        ::close(fd);
-        return ELOOP;
-    }
+    if (const int error = admit(fd, st)) return error;
     levels_.push_back(Level{fd, st.st_dev, st.st_ino, nameAt, nameLength});
     // Within the budget: the first folder and the deepest ones keep their descriptors.
     const std::size_t open = 1 + (levels_.size() - firstOpen_);
@@ -196,11 +196,11 @@ int FolderPath::openBelow(std::size_t level, const char* name) const {
     const int fd = openFolder(levels_[level].fd, name, /*followLink=*/false);
     if (fd < 0) return -1;
     struct stat st {};
-    const int error = ::fstat(fd, &st) != 0 ? errno : onPath(st.st_dev, st.st_ino) ? ELOOP : 0;
-    if (error == 0) return fd;
-    ::close(fd);
-    errno = error;
-    return -1;
+    if (const int error = admit(fd, st)) {
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 FolderPath::Ancestry FolderPath::ancestry(std::size_t level) const {

@@ -12,6 +12,7 @@
 // Each thread of a walk reads its listings into one buffer (ListingBuffer) that it keeps and reuses:
 // the listings of the folders on its path lie one after the other in it.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -166,6 +167,7 @@ private:
         std::size_t nameLength = 0;
     };
     int push(int fd, std::size_t nameAt, std::size_t nameLength);
+    int admit(int fd, struct stat& st) const;
     bool onPath(dev_t dev, ino_t ino) const noexcept;
     int reopen(std::size_t level, int below);
 
