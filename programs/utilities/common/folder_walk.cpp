@@ -185,10 +185,8 @@ int FolderPath::push(int fd, std::size_t nameAt, std::size_t nameLength) {
 int FolderPath::enter(const char* name, std::size_t length) {
     const int fd = openFolder(this->fd(), name, /*followLink=*/false);
     if (fd < 0) return errno;
-    const std::size_t at = names_.size();
-    names_.append(name, length);
-    const int error = push(fd, at, length);
-    if (error != 0) names_.resize(at);
+    const int error = push(fd, names_.size(), length);
+    if (error == 0) names_.append(name, length);
     return error;
 }
 
