@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "lib/cmn/numbers.h"
 #include "programs/utilities/common/folder_walk.h"
@@ -254,10 +252,7 @@ TEST(Cindor, AFolderThatCannotBeReadIsReportedAndTheRestIsListed) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(sortedLines(r.out),
               (std::vector<std::string>{root(dir) + "/open/rep-1", root(dir) + "/rep-2"}));
-    EXPECT_EQ(r.err, "Cindor.exe [" + root(dir) + "/locked]" +
-                         "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80\xE3\x82\x92"    // フォルダを
-                         "\xE8\xAA\xAD\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93: "  // 読めません:
-                         + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(r.err, lockedReport("Cindor.exe", root(dir) + "/locked") + "\n");
 }
 
 TEST(Cindor, AFolderLockedForItsUserIsReported) {

@@ -6,8 +6,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <regex>
 
 #include "lib/cmn/numbers.h"
@@ -265,15 +263,9 @@ TEST(Dunmere, AFolderThatCannotBeReadIsReportedAndTheRestCounted) {
         EXPECT_EQ(lines.back(), bytesLine(3129, tree.top()));
         std::vector<std::string> reported = linesOf(r.err);
         std::sort(reported.begin(), reported.end());  // in the listing's order, which the system decides
-        EXPECT_EQ(reported, (std::vector<std::string>{
-                                "Dunmere.exe [" + tree.top() + "/locked]" +
-                                    "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80\xE3\x82\x92"
-                                    "\xE8\xAA\xAD\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93: " +
-                                    std::strerror(EACCES),
-                                "Dunmere.exe [" + tree.top() + "/one/locked]" +
-                                    "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80\xE3\x82\x92"
-                                    "\xE8\xAA\xAD\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93: " +
-                                    std::strerror(EACCES)}))
+        EXPECT_EQ(reported,
+                  (std::vector<std::string>{lockedReport("Dunmere.exe", tree.top() + "/locked"),
+                                            lockedReport("Dunmere.exe", tree.top() + "/one/locked")}))
             << r.err;
     }
 }

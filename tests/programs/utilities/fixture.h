@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <stdexcept>
@@ -128,6 +129,15 @@ inline int openFailingLocked(int parentFd, const char* name, bool followLink) {
         return -1;
     }
     return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+}
+
+// The line on standard error (without its line end) for the folder `path` that `tool` could not
+// read because openFailingLocked refused it.
+inline std::string lockedReport(const std::string& tool, const std::string& path) {
+    return tool + " [" + path + "]" +
+           "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80\xE3\x82\x92"    // フォルダを
+           "\xE8\xAA\xAD\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93: "  // 読めません:
+           + std::strerror(EACCES);
 }
 
 struct RunResult {
