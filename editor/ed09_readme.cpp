@@ -2,6 +2,7 @@
 
 #include "editor/ed09_main.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/readme_guard.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/fs/files.h"
 
@@ -40,6 +41,14 @@ void ap00Readme(TEd09Form1& form, ReadmeOpener opener) {
             break;
     }
     form.show();
+}
+
+TEd09Form1* HostReadme::get() {
+    if (window_ == nullptr && make_) {
+        const lib::GlobalsGuard keep;
+        window_ = std::exchange(make_, nullptr)();
+    }
+    return window_;
 }
 
 }  // namespace sorvane::editor

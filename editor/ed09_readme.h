@@ -3,7 +3,9 @@
 // editor window. The hosts differ in whether the file is tested first and whether edMode is set
 // to 4; Calmira builds the window only once per closing.
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace sorvane::editor {
 
@@ -23,5 +25,23 @@ std::string readmePath();
 // Sets pathZust and opens the window by the host's rule. A missing file in the hosts that do not
 // test it raises the load's IoError from the set-up routine (the window stays hidden).
 void ap00Readme(TEd09Form1& form, ReadmeOpener opener);
+
+// The ReadMe window of a host's main window: given at start, or made when it is first wanted (the
+// main block leaves it until the main window has painted). The window's start-up fills the
+// globals for itself; the host's own are kept around its making.
+class HostReadme {
+public:
+    explicit HostReadme(TEd09Form1* given = nullptr) : window_(given) {}
+
+    void setMaker(std::function<TEd09Form1*()> make) { make_ = std::move(make); }
+    // The window if it is there, without making it.
+    TEd09Form1* current() const noexcept { return window_; }
+    // The window, made first when it is not yet; null without one.
+    TEd09Form1* get();
+
+private:
+    TEd09Form1* window_;
+    std::function<TEd09Form1*()> make_;
+};
 
 }  // namespace sorvane::editor

@@ -73,17 +73,16 @@ TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
 }
 
 void TApForm1::setReadmeWindow(editor::TEd09Form1* window) {
-    readmeWindow_ = window;
+    readme_ = editor::HostReadme(window);
     identity_.Restore();
 }
 
 void TApForm1::setReadmeMaker(std::function<editor::TEd09Form1*()> make) {
-    makeReadme_ = std::move(make);
+    readme_.setMaker(std::move(make));
 }
 
 editor::TEd09Form1* TApForm1::readmeWindow() {
-    if (readmeWindow_ == nullptr && makeReadme_) setReadmeWindow(std::exchange(makeReadme_, nullptr)());
-    return readmeWindow_;
+    return readme_.get();
 }
 
 TApForm1::~TApForm1() = default;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/ed09_readme.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/readme_guard.h"
 #include "platform/gui/form.h"
@@ -52,7 +53,7 @@ public:
     // its own ini file and about box: Bellmoor's own come back here.
     void setReadmeWindow(editor::TEd09Form1* window);
     // Makes that window when it is first wanted (the main block leaves it until this window has
-    // painted); it is then given over as by setReadmeWindow.
+    // painted); this window's globals are kept around its making.
     void setReadmeMaker(std::function<editor::TEd09Form1*()> make);
     // The ReadMe window, made first when it is not yet; none in a window without it.
     editor::TEd09Form1* readmeWindow();
@@ -137,8 +138,7 @@ private:
     platform::HttpFetch* zipFetch_ = nullptr;
     platform::HttpFetch* zustFetch_ = nullptr;
     platform::MenuBarToggle* menuToggle_ = nullptr;
-    editor::TEd09Form1* readmeWindow_ = nullptr;
-    std::function<editor::TEd09Form1*()> makeReadme_;
+    editor::HostReadme readme_;
     std::string zipUrl_;
     ArchivePlace zipPlace_;
     std::string zustName_;

@@ -151,17 +151,16 @@ TApNameForm1::TApNameForm1(NameFormHost host, QWidget* parent)
 }
 
 void TApNameForm1::setReadmeWindow(editor::TEd09Form1* window) {
-    readmeWindow_ = window;
+    readme_ = editor::HostReadme(window);
     identity_.Restore();
 }
 
 void TApNameForm1::setReadmeMaker(std::function<editor::TEd09Form1*()> make) {
-    makeReadme_ = std::move(make);
+    readme_.setMaker(std::move(make));
 }
 
 editor::TEd09Form1* TApNameForm1::readmeWindow() {
-    if (readmeWindow_ == nullptr && makeReadme_) setReadmeWindow(std::exchange(makeReadme_, nullptr)());
-    return readmeWindow_;
+    return readme_.get();
 }
 
 void TApNameForm1::detachTree() {

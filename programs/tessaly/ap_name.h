@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ed09_readme.h"
 #include "lib/cmn/readme_guard.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/gui/form.h"
@@ -77,7 +78,7 @@ public:
     // executable and picks its own ini file and about box: Tessaly's own come back here.
     void setReadmeWindow(editor::TEd09Form1* window);
     // Makes that window when it is first wanted (the main block leaves it until this window has
-    // painted); it is then given over as by setReadmeWindow.
+    // painted); this window's globals are kept around its making.
     void setReadmeMaker(std::function<editor::TEd09Form1*()> make);
     // The ReadMe window, made first when it is not yet; none in a window without it.
     editor::TEd09Form1* readmeWindow();
@@ -214,8 +215,7 @@ private:
     NameLayout layout_;
     platform::MenuBarToggle* menuToggle_ = nullptr;
     std::unique_ptr<editor::EdSearchCommands> search_;
-    editor::TEd09Form1* readmeWindow_ = nullptr;
-    std::function<editor::TEd09Form1*()> makeReadme_;
+    editor::HostReadme readme_;
     lib::KeptGlobals identity_;  // the globals as this window's start-up left them
 };
 

@@ -33,14 +33,6 @@ namespace sorvane::launcherparts {
 using lib::ap00Cmn;
 using platform::ansi;
 
-editor::TEd09Form1* PartReadme::get() {
-    if (window_ == nullptr && make_) {
-        const lib::GlobalsGuard keep;
-        window_ = std::exchange(make_, nullptr)();
-    }
-    return window_;
-}
-
 void PartIniFirst(QWidget& form, std::string_view fixedName) {
     // "-Ini" names the file as written, else below the program folder.
     std::vector<std::string> args = platform::programArguments();

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "editor/ed09_readme.h"
@@ -51,24 +50,6 @@ void DispVersion();
 // cmnFormClose: the orderly stop without a message; `traced` writes the routine's entry and the
 // trace object's end first.
 [[noreturn]] void FormClose(QWidget* form, bool traced);
-
-// The ReadMe window of a part's main window: given at start, or made when it is first wanted (the
-// main block leaves it until the main window has painted). The window's start-up fills the
-// globals for itself; the part's own are kept around its making.
-class PartReadme {
-public:
-    explicit PartReadme(editor::TEd09Form1* given = nullptr) : window_(given) {}
-
-    void setMaker(std::function<editor::TEd09Form1*()> make) { make_ = std::move(make); }
-    // The window if it is there, without making it.
-    editor::TEd09Form1* current() const noexcept { return window_; }
-    // The window, made first when it is not yet; null without one.
-    editor::TEd09Form1* get();
-
-private:
-    editor::TEd09Form1* window_;
-    std::function<editor::TEd09Form1*()> make_;
-};
 
 // What the window commands do in one program.
 struct PartCommands {

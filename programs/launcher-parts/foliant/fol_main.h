@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ed09_readme.h"
 #include "platform/gui/form.h"
 #include "platform/timing/timer.h"
 #include "programs/launcher-parts/common/part_cmn.h"
@@ -177,7 +178,7 @@ private:
     void syncTimer1(long long interval);
     void message(const std::string& text);
 
-    launcherparts::PartReadme readme_;
+    editor::HostReadme readme_;
     platform::FullScreen* fullScreen_ = nullptr;
     launcherparts::FullScreenEscape* escape_ = nullptr;  // Esc leaves full screen
     platform::MenuBarToggle* menuToggle_ = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ed09_readme.h"
 #include "platform/gui/form.h"
 #include "platform/timing/timer.h"
 #include "programs/launcher-parts/common/part_cmn.h"
@@ -137,7 +138,7 @@ private:
     void layoutToolBar();
     void message(const std::string& text);
 
-    launcherparts::PartReadme readme_;
+    editor::HostReadme readme_;
     platform::FullScreen* fullScreen_ = nullptr;
     platform::MenuBarToggle* menuToggle_ = nullptr;
     launcherparts::FullScreenEscape* escape_ = nullptr;
