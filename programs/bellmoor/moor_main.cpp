@@ -1,11 +1,10 @@
 // Bellmoor: reads the library's ZIP texts with a viewer program, one click on the archive link.
 #include <memory>
 
-#include "editor/ed09_main.h"
+#include "editor/ed09_readme_main.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/app/startup.h"
 #include "platform/fs/program.h"
-#include "platform/gui/first_paint.h"
 #include "programs/bellmoor/moor_form.h"
 
 int main(int argc, char** argv) {
@@ -16,14 +15,9 @@ int main(int argc, char** argv) {
     auto app = sorvane::platform::initApplication(argc, argv, options);
     return sorvane::platform::runMain([&] {
         sorvane::bellmoor::TApForm1 form;
-        // The editor window for the ReadMe document, hidden until then: made once the window has
-        // painted, or when the ReadMe is first asked for if that comes earlier.
+        // The editor window for the ReadMe document, once made (see makeReadmeAfterFirstPaint).
         std::unique_ptr<sorvane::editor::TEd09Form1> readme;
-        form.setReadmeMaker([&readme] {
-            readme = std::make_unique<sorvane::editor::TEd09Form1>();
-            return readme.get();
-        });
-        sorvane::platform::afterFirstPaint(form, [&form] { form.readmeWindow(); });
+        sorvane::editor::makeReadmeAfterFirstPaint(form, readme);
         form.show();
         return sorvane::platform::Application::exec();
     });

@@ -1,11 +1,10 @@
 // Tessaly: renames collected files and folders to names edited as text.
 #include <memory>
 
-#include "editor/ed09_main.h"
+#include "editor/ed09_readme_main.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/app/startup.h"
 #include "platform/fs/program.h"
-#include "platform/gui/first_paint.h"
 #include "programs/tessaly/ap_name.h"
 
 int main(int argc, char** argv) {
@@ -15,15 +14,9 @@ int main(int argc, char** argv) {
     auto app = sorvane::platform::initApplication(argc, argv, options);
     return sorvane::platform::runMain([&] {
         sorvane::tessaly::TApNameForm1 form;
-        // The embedded editor window for the ReadMe document (its dialogs are made when used),
-        // hidden until then: made once the window has painted, or when the ReadMe is first asked
-        // for if that comes earlier.
+        // The editor window for the ReadMe document, once made (see makeReadmeAfterFirstPaint).
         std::unique_ptr<sorvane::editor::TEd09Form1> readme;
-        form.setReadmeMaker([&readme] {
-            readme = std::make_unique<sorvane::editor::TEd09Form1>();
-            return readme.get();
-        });
-        sorvane::platform::afterFirstPaint(form, [&form] { form.readmeWindow(); });
+        sorvane::editor::makeReadmeAfterFirstPaint(form, readme);
         form.show();
         return sorvane::platform::Application::exec();
     });

@@ -1,11 +1,10 @@
 // Linkwell: shows the web pages of a link list or a folder one after the other.
 #include <memory>
 
-#include "editor/ed09_main.h"
+#include "editor/ed09_readme_main.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/app/startup.h"
 #include "platform/fs/program.h"
-#include "platform/gui/first_paint.h"
 #include "programs/launcher-parts/linkwell/lw_cmn.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
 
@@ -16,15 +15,10 @@ int main(int argc, char** argv) {
     options.webView = true;
     auto app = sorvane::platform::initApplication(argc, argv, options);
     return sorvane::platform::runMain([&] {
-        // The embedded editor window for the ReadMe document, hidden until then: made once the
-        // main window has painted, or when the ReadMe is first asked for if that comes earlier.
+        // The editor window for the ReadMe document, once made (see makeReadmeAfterFirstPaint).
         std::unique_ptr<sorvane::editor::TEd09Form1> readme;
         sorvane::linkwell::TApForm1 form;
-        form.setReadmeMaker([&readme] {
-            readme = std::make_unique<sorvane::editor::TEd09Form1>();
-            return readme.get();
-        });
-        sorvane::platform::afterFirstPaint(form, [&form] { form.readmeWindow(); });
+        sorvane::editor::makeReadmeAfterFirstPaint(form, readme);
         form.show();
         return sorvane::platform::Application::exec();
     });
