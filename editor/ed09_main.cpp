@@ -26,6 +26,7 @@
 #include "lib/cmn/make_button.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
+#include "lib/cmn/startup_gui.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "lib/link/combo_titles.h"
@@ -316,7 +317,7 @@ void TEd09Form1::ed09_cmnIniFirst() {
 
     lib::TraceScope scope(ap00Cmn.objParts, "ed09_cmnIniFirst()");
     track("P10:ed09_GetCurrentDir[" + platform::currentFolder() + "],dirProgD[" + ap00Cmn.dirProgD + "]");
-    ap00Cmn.scType = lib::SizeClass(platform::screens().primaryHeight());
+    ap00Cmn.scType = lib::ScreenSizeClass();
 }
 
 void TEd09Form1::cmnIniGet() {

@@ -7,6 +7,7 @@
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
+#include "lib/cmn/startup_gui.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/orderly_stop.h"
@@ -133,7 +134,7 @@ void cmnIniFirst(TApNameForm1& form) {
 
     lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
     cmnIniGet(form);
-    if (ap00Cmn.scType == 0) ap00Cmn.scType = lib::SizeClass(platform::screens().primaryHeight());
+    if (ap00Cmn.scType == 0) ap00Cmn.scType = lib::ScreenSizeClass();
 }
 
 void cmnIniGet(TApNameForm1& form) {
