@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -62,6 +63,15 @@ PartFrame BuildPartFrame(QWidget& window, const char* prefix, std::function<void
     menu.panel20 = panel(menu.panel2, "Panel20", platform::clInfoBk);
     menu.panel2->addAligned(menu.panel20, platform::Align::Client);
     return menu;
+}
+
+int RightOf(const QWidget& left, int gap) {
+    return left.geometry().right() + 1 + gap;
+}
+
+void PlaceBarLabel(QLabel& label, int left, int boxHeight) {
+    label.adjustSize();
+    label.move(left, std::max(0, 4 + (boxHeight - label.height()) / 2));
 }
 
 PanelSplitter::PanelSplitter(QWidget* parent, QWidget* neighbour, int minimum)

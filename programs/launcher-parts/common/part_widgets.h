@@ -11,6 +11,7 @@
 #include "platform/app/colors.h"
 
 class QAction;
+class QLabel;
 class QMenuBar;
 class QMouseEvent;
 
@@ -48,6 +49,15 @@ struct PartFrame {
 // Builds the frame; the panels are named with `prefix` ("UPanel1" for the prefix "U"); `onMenu`
 // runs for the action acMenu (Ctrl+M).
 PartFrame BuildPartFrame(QWidget& window, const char* prefix, std::function<void()> onMenu);
+
+// --- the tool bar's row: each control at its place, or just after the one before where that one
+// needs the room in the characters in use ---
+
+// The left edge `gap` pixels right of `left`.
+int RightOf(const QWidget& left, int gap);
+// A label of the bar sized to its text at `left`, level with the boxes of the row (their top at 4,
+// `boxHeight` high).
+void PlaceBarLabel(QLabel& label, int left, int boxHeight = 18);
 
 // The splitter between a window's aligned panels: a thin bar beside `neighbour` (a panel aligned
 // to the same side of the same parent) that the user drags to make that panel wider or narrower.

@@ -384,27 +384,23 @@ void TApForm1::listLayout() {
         this, QRect(settings.formLeft, settings.FormTop, width() + borderWidth, height() + borderHeight));
     // Each control at its place in the bar, or just after the one before where that one needs the
     // room: a label never hides under the box beside it.
-    const auto after = [](const QWidget* left, int gap) { return left->geometry().right() + 1 + gap; };
-    const auto label = [](QLabel* text, int left) {
-        text->adjustSize();
-        text->move(left, std::max(0, 4 + (18 - text->height()) / 2));
-    };
+    using launcherparts::RightOf;
     BtnStart->setGeometry(3, 3, w, bh);
     BtnFull->setGeometry(w + 6, 3, w, bh);
     btnWrap->setGeometry(w + 6, 3, w, bh);
     imgExpand->move((w + 3) * 2 + 3, 3);
     imgCollapse->move(imgExpand->x() + 30, 3);
     CmbSize->setGeometry((w + 3) * 2 + 3, 3, std::max(70, CmbSize->sizeHint().width()), bh);
-    cmbType->setGeometry(std::max((w + 3) * 2 + 76, after(CmbSize, 3)), 3,
+    cmbType->setGeometry(std::max((w + 3) * 2 + 76, RightOf(*CmbSize, 3)), 3,
                          std::max(70, cmbType->sizeHint().width()), bh);
-    label(lblElapse, std::max((w + 3) * 2 + 149, after(cmbType, 3)));
-    edtElapse->setGeometry(std::max((w + 3) * 2 + 222 - 33, after(lblElapse, 2)), 4, 25, 18);
-    label(lblSize, std::max((w + 3) * 2 + 222, after(edtElapse, 6)));
-    edtSize->setGeometry(std::max((w + 3) * 6 + 3 - 33, after(lblSize, 2)), 4, 25, 18);
-    BtnEnd->setGeometry(std::max((w + 3) * 6 + 3, after(edtSize, 4)), 3, w, bh);
+    launcherparts::PlaceBarLabel(*lblElapse, std::max((w + 3) * 2 + 149, RightOf(*cmbType, 3)));
+    edtElapse->setGeometry(std::max((w + 3) * 2 + 222 - 33, RightOf(*lblElapse, 2)), 4, 25, 18);
+    launcherparts::PlaceBarLabel(*lblSize, std::max((w + 3) * 2 + 222, RightOf(*edtElapse, 6)));
+    edtSize->setGeometry(std::max((w + 3) * 6 + 3 - 33, RightOf(*lblSize, 2)), 4, 25, 18);
+    BtnEnd->setGeometry(std::max((w + 3) * 6 + 3, RightOf(*edtSize, 4)), 3, w, bh);
     BtnProg->setGeometry(BtnEnd->x() + w + 3, 3, w, bh);
     BtnList->setGeometry(BtnProg->x() + w + 3, 3, w, bh);
-    const int nameLeft = std::max((w + 3) * 9 + 3, after(BtnList, 3));
+    const int nameLeft = std::max((w + 3) * 9 + 3, RightOf(*BtnList, 3));
     edtName->setGeometry(nameLeft, 4, std::max(width() - nameLeft - 9, kNameWidth), 18);
     // The window is never narrower than its bar, and stands on the screen.
     setMinimumWidth(nameLeft + kNameWidth + 9);

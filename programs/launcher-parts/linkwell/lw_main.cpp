@@ -276,33 +276,28 @@ void TApForm1::layoutToolBar() {
         b->setGeometry(slot(k), 4, w, bh);
         b->show();
     };
-    // A label takes the size of its text and stands level with its box.
-    const auto label = [](QLabel* text, int left) {
-        text->adjustSize();
-        text->move(left, std::max(0, 4 + (18 - text->height()) / 2));
-    };
     button(UbtnStart, 0);
     button(UbtnFull, 1);
     if (single) {
         UbtnStart->CaptionA()->SetCaption(ansi("停止"));
         UcmbType->hide();
-        label(UlblElapse, slot(2));
+        launcherparts::PlaceBarLabel(*UlblElapse, slot(2));
         UedtElapse->setGeometry((w + 5) * 3 - 35, 4, 30, 18);
         button(UbtnEnd, 3);
         button(UbtnProg, 4);
         button(UbtnList, 5);
         UbtnList->CaptionA()->SetCaption(ansi("戻る"));
-        label(UlblName, (w + 5) * 6 + 7);
+        launcherparts::PlaceBarLabel(*UlblName, (w + 5) * 6 + 7);
         UedtAdr->move((w + 5) * 6 + 35, 4);
     } else {
         UcmbType->setGeometry(slot(2), 4, 70, bh);
         UcmbType->show();
-        label(UlblElapse, slot(3));
+        launcherparts::PlaceBarLabel(*UlblElapse, slot(3));
         UedtElapse->setGeometry((w + 5) * 4 - 35, 4, 30, 18);
         button(UbtnEnd, 4);
         button(UbtnList, 5);
         button(UbtnProg, 6);
-        label(UlblName, (w + 5) * 7 + 7);
+        launcherparts::PlaceBarLabel(*UlblName, (w + 5) * 7 + 7);
         UedtAdr->move((w + 5) * 7 + 35, 4);
     }
     // The window is never narrower than its bar.

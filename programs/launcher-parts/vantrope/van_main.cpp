@@ -472,34 +472,30 @@ void TApForm1::listLayout() {
     state.flgStop = false;
     // Each control at its place in the bar, or just after the one before when the characters of
     // the size class make that one wider: nothing is cut or overlaps.
-    const auto after = [](const QWidget* left, int gap) { return left->geometry().right() + 1 + gap; };
+    using launcherparts::RightOf;
     const auto fitWidth = [](const QWidget* control, int width) {
         return std::max(width, control->sizeHint().width());
     };
     // A label stands level with its box (at 8 for the design's small characters).
-    const auto labelTop = [this](QLabel* label) {
-        label->adjustSize();
-        return std::max(0, 4 + (boxHeight - label->height()) / 2);
-    };
-    lblSize->move(5, labelTop(lblSize));
+    launcherparts::PlaceBarLabel(*lblSize, 5, boxHeight);
     lblSize->show();
-    edtSize->setGeometry(std::max(scHeight + 23, after(lblSize, 2)), 4, fitWidth(edtSize, 46), boxHeight);
+    edtSize->setGeometry(std::max(scHeight + 23, RightOf(*lblSize, 2)), 4, fitWidth(edtSize, 46), boxHeight);
     edtSize->show();
-    placeSpeedButtons(after(edtSize, 5));
-    CmbSize->setGeometry(std::max(2 * w + 15, after(btnAway, 5)), 4, fitWidth(CmbSize, 70), h);
+    placeSpeedButtons(RightOf(*edtSize, 5));
+    CmbSize->setGeometry(std::max(2 * w + 15, RightOf(*btnAway, 5)), 4, fitWidth(CmbSize, 70), h);
     CmbSize->show();
-    lblElapse->move(std::max(3 * w + 20, after(CmbSize, 5)), labelTop(lblElapse));
+    launcherparts::PlaceBarLabel(*lblElapse, std::max(3 * w + 20, RightOf(*CmbSize, 5)), boxHeight);
     lblElapse->show();
-    edtElapse->setGeometry(std::max((w + 5) * 4 + 5 - 48, after(lblElapse, 2)), 4, fitWidth(edtElapse, 44),
+    edtElapse->setGeometry(std::max((w + 5) * 4 + 5 - 48, RightOf(*lblElapse, 2)), 4, fitWidth(edtElapse, 44),
                            boxHeight);
     edtElapse->show();
-    int left = std::max((w + 5) * 4 + 5, after(edtElapse, 4));
+    int left = std::max((w + 5) * 4 + 5, RightOf(*edtElapse, 4));
     for (controls::TplButton* button : {BtnFull, BtnStop, BtnEnd, BtnProg}) {
         button->setGeometry(left, 4, w, h);
         button->show();
         left += w + 5;
     }
-    const int nameLeft = std::max(8 * w + 45, after(BtnProg, 5));
+    const int nameLeft = std::max(8 * w + 45, RightOf(*BtnProg, 5));
     edtName->setGeometry(nameLeft, 4, std::max(Panel1->width() - nameLeft - 5, kNameWidth), boxHeight);
     edtName->show();
     // The window is never narrower than its bar.
