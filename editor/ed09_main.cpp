@@ -23,6 +23,7 @@
 #include "editor/play.h"
 #include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
+#include "lib/cmn/form_place.h"
 #include "lib/cmn/make_button.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
@@ -44,7 +45,6 @@
 #include "platform/fs/program.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/buttons.h"
-#include "platform/gui/geometry.h"
 #include "platform/gui/painting.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/splitter.h"
@@ -762,12 +762,7 @@ void TEd09Form1::cmnIniSave() {
     const std::string& section = ap00Cmn.nameProg;
     ap00Cmn.charSize = edtSize->value();
     ini.writeInteger(section, "CharSize", ap00Cmn.charSize);
-    const QRect bounds = platform::outerBounds(this);
-    const QRect client = platform::normalClientGeometry(this);
-    ini.writeInteger(section, "FormTop", bounds.top());
-    ini.writeInteger(section, "FormLeft", bounds.left());
-    ini.writeInteger(section, "FormHeight", client.height());
-    ini.writeInteger(section, "FormWidth", client.width());
+    lib::WriteFormPlace(ini, section, *this);
     ini.writeInteger(section, "TocWidth", flgHorizontal ? Splitter31->firstPaneSize() : tocWidth);
     ini.writeString(section, "TocPoint", platform::fromQString(edtPoint->text()));
     if (ap00Cmn.edMode != kModeOrrindel) ini.writeString(section, "ModEdit", ap00Cmn.flgEdit ? "ON" : "OFF");

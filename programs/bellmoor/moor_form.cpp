@@ -12,6 +12,7 @@
 #include "lib/cmn/about.h"
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/form_place.h"
 #include "lib/cmn/mak_dir.h"
 #include "lib/cmn/make_button.h"
 #include "lib/cmn/numbers.h"
@@ -31,7 +32,6 @@
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
 #include "platform/gui/actions.h"
-#include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/statusline.h"
 #include "platform/gui/window_menu.h"
@@ -228,13 +228,7 @@ void TApForm1::cmnIniGet() {
 
 void TApForm1::cmnIniSave() {
     platform::IniFile ini(ap00Cmn.pathIni);
-    const std::string& section = ap00Cmn.nameProg;
-    const QRect outer = platform::outerBounds(this);
-    const QRect client = platform::normalClientGeometry(this);
-    ini.writeInteger(section, "FormTop", outer.top());
-    ini.writeInteger(section, "FormLeft", outer.left());
-    ini.writeInteger(section, "FormHeight", client.height());
-    ini.writeInteger(section, "FormWidth", client.width());
+    lib::WriteFormPlace(ini, ap00Cmn.nameProg, *this);
 }
 
 void TApForm1::cmnMenuOnOff() {

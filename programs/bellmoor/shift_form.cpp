@@ -5,6 +5,7 @@
 
 #include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
+#include "lib/cmn/form_place.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/startup_gui.h"
 #include "lib/cmn/switches.h"
@@ -16,7 +17,6 @@
 #include "platform/core/pascal.h"
 #include "platform/fs/environment.h"
 #include "platform/fs/files.h"
-#include "platform/gui/geometry.h"
 #include "platform/gui/window_menu.h"
 #include "platform/settings/ini_file.h"
 #include "programs/bellmoor/folders.h"
@@ -144,12 +144,7 @@ void TApForm1::cmnIniFirst() {
 
 void TApForm1::cmnIniSave() {
     platform::IniFile ini(ap00Cmn.pathIni);
-    const QRect outer = platform::outerBounds(this);
-    const QRect client = platform::normalClientGeometry(this);
-    ini.writeInteger(kSection, "FormTop", outer.top());
-    ini.writeInteger(kSection, "FormLeft", outer.left());
-    ini.writeInteger(kSection, "FormHeight", client.height());
-    ini.writeInteger(kSection, "FormWidth", client.width());
+    lib::WriteFormPlace(ini, kSection, *this);
 }
 
 void TApForm1::cmnDispVersion() {
