@@ -74,20 +74,32 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
     dir_.mkdir("dl");
     calmira::RegisterCalmiraTools();
     using Lines = std::vector<std::string>;
+    // The ini of a program whose window is saved both as it stands and full screen (or maximised),
+    // and what its first save keeps of it.
+    struct Saved {
+        std::string ini;
+        Lines kept;
+    };
+    const Saved linkwell{"[Linkwell]\r\nFormTop=50\r\nFormLeft=60\r\nFormHeight=500\r\nFormWidth=900\r\n",
+                         {"FormTop=50", "FormLeft=60", "FormHeight=500", "FormWidth=900"}};
+    const Saved vantrope{
+        "[Vantrope]\r\nsleepMp3=0\r\nFormTop=40\r\nFormLeft=30\r\nFormHeight=300\r\nFormWidth=880\r\n"
+        "FormDspTop=120\r\nformDspLeft=200\r\nformDspHeight=420\r\nformDspWidth=560\r\n",
+        {"FormTop=40", "FormLeft=30", "FormHeight=300", "FormWidth=880", "FormDspTop=120", "formDspLeft=200",
+         "formDspHeight=420", "formDspWidth=560"}};
+    const Saved foliant{"[Foliant]\r\nFormTop=70\r\nFormLeft=80\r\n", {"FormTop=70", "FormLeft=80"}};
+    const Saved quirel{"[Quirel]\r\nFormTop=10\r\nFormLeft=20\r\nFormHeight=500\r\nFormWidth=800\r\n",
+                       {"FormTop=10", "FormLeft=20", "FormHeight=500", "FormWidth=800"}};
     const struct {
         const char* name;  // the program, then how its window stands at the save
         std::string ini;
         Lines kept;  // in the first save as in the ini
         std::function<void(WindowPlacement&)> start;
     } cases[] = {
-        {"Linkwell",
-         "[Linkwell]\r\nFormTop=50\r\nFormLeft=60\r\nFormHeight=500\r\nFormWidth=900\r\n",
-         {"FormTop=50", "FormLeft=60", "FormHeight=500", "FormWidth=900"},
+        {"Linkwell", linkwell.ini, linkwell.kept,
          [&](WindowPlacement& t) { t.run<linkwell::TApForm1>("Linkwell", {page}); }},
         // A window full screen or maximised at the save keeps the place it goes back to.
-        {"Linkwell full screen",
-         "[Linkwell]\r\nFormTop=50\r\nFormLeft=60\r\nFormHeight=500\r\nFormWidth=900\r\n",
-         {"FormTop=50", "FormLeft=60", "FormHeight=500", "FormWidth=900"},
+        {"Linkwell full screen", linkwell.ini, linkwell.kept,
          [&](WindowPlacement& t) {
              t.run<linkwell::TApForm1>("Linkwell", {page}, [](linkwell::TApForm1& form) {
                  form.apFullScreen(true);
@@ -95,19 +107,11 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
              });
          }},
         // The main window and the display window of a show of pictures.
-        {"Vantrope",
-         "[Vantrope]\r\nsleepMp3=0\r\nFormTop=40\r\nFormLeft=30\r\nFormHeight=300\r\nFormWidth=880\r\n"
-         "FormDspTop=120\r\nformDspLeft=200\r\nformDspHeight=420\r\nformDspWidth=560\r\n",
-         {"FormTop=40", "FormLeft=30", "FormHeight=300", "FormWidth=880", "FormDspTop=120", "formDspLeft=200",
-          "formDspHeight=420", "formDspWidth=560"},
+        {"Vantrope", vantrope.ini, vantrope.kept,
          [&](WindowPlacement& t) {
              t.run<vantrope::TApForm1>("Vantrope", {pictures, "-Time60"});
          }},
-        {"Vantrope full screen",
-         "[Vantrope]\r\nsleepMp3=0\r\nFormTop=40\r\nFormLeft=30\r\nFormHeight=300\r\nFormWidth=880\r\n"
-         "FormDspTop=120\r\nformDspLeft=200\r\nformDspHeight=420\r\nformDspWidth=560\r\n",
-         {"FormTop=40", "FormLeft=30", "FormHeight=300", "FormWidth=880", "FormDspTop=120", "formDspLeft=200",
-          "formDspHeight=420", "formDspWidth=560"},
+        {"Vantrope full screen", vantrope.ini, vantrope.kept,
          [&](WindowPlacement& t) {
              t.run<vantrope::TApForm1>("Vantrope", {pictures, "-Time60"}, [](vantrope::TApForm1& form) {
                  form.apFullScreen(true);
@@ -116,13 +120,9 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
              });
          }},
         // Only the place is kept: the size follows the list.
-        {"Foliant",
-         "[Foliant]\r\nFormTop=70\r\nFormLeft=80\r\n",
-         {"FormTop=70", "FormLeft=80"},
+        {"Foliant", foliant.ini, foliant.kept,
          [&](WindowPlacement& t) { t.run<foliant::TApForm1>("Foliant", {pages}); }},
-        {"Foliant full screen",
-         "[Foliant]\r\nFormTop=70\r\nFormLeft=80\r\n",
-         {"FormTop=70", "FormLeft=80"},
+        {"Foliant full screen", foliant.ini, foliant.kept,
          [&](WindowPlacement& t) {
              t.run<foliant::TApForm1>("Foliant", {pages}, [](foliant::TApForm1& form) {
                  // The show starts full screen; the button takes it back there after a leave.
@@ -159,13 +159,9 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
          {"FormTop=60", "formLeft=70", "formHeight=480", "formWidth=720"},
          [&](WindowPlacement& t) { t.run<tessaly::TApNameForm1>("Tessaly", {}); }},
         // The editor keeps the size inside its frame.
-        {"Quirel",
-         "[Quirel]\r\nFormTop=10\r\nFormLeft=20\r\nFormHeight=500\r\nFormWidth=800\r\n",
-         {"FormTop=10", "FormLeft=20", "FormHeight=500", "FormWidth=800"},
+        {"Quirel", quirel.ini, quirel.kept,
          [&](WindowPlacement& t) { t.run<editor::TEd09Form1>("Quirel", {text}); }},
-        {"Quirel maximised",
-         "[Quirel]\r\nFormTop=10\r\nFormLeft=20\r\nFormHeight=500\r\nFormWidth=800\r\n",
-         {"FormTop=10", "FormLeft=20", "FormHeight=500", "FormWidth=800"},
+        {"Quirel maximised", quirel.ini, quirel.kept,
          [&](WindowPlacement& t) {
              t.run<editor::TEd09Form1>("Quirel", {text},
                                        [](editor::TEd09Form1& form) { form.showMaximized(); });
