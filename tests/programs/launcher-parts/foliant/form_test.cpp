@@ -400,8 +400,8 @@ TEST_F(FoliantWindow, ReadMeWindowMadeOnFirstUseLeavesFoliantsGlobals) {
     form.setReadmeMaker(readme.maker());
     EXPECT_EQ(readme.made, 0);
 
-    form.SystemMenu->dispatch(101);
-    form.SystemMenu->dispatch(101);
+    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
+    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
     EXPECT_EQ(readme.made, 1);
     ASSERT_NE(readme.window, nullptr);
     EXPECT_EQ(form.readmeWindow(), readme.window.get());
