@@ -34,8 +34,6 @@ public:
     explicit HostReadme(TEd09Form1* given = nullptr) : window_(given) {}
 
     void setMaker(std::function<TEd09Form1*()> make) { make_ = std::move(make); }
-    // The window if it is there, without making it.
-    TEd09Form1* current() const noexcept { return window_; }
     // The window, made first when it is not yet; null without one.
     TEd09Form1* get();
 

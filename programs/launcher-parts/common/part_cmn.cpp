@@ -122,9 +122,7 @@ bool PartSysCommand(int command, const PartCommands& commands) {
             DispVersion();
             return true;
         case cmd::kReadMe:
-            if (editor::TEd09Form1* readme = commands.readme       ? commands.readme
-                                             : commands.makeReadme ? commands.makeReadme()
-                                                                   : nullptr) {
+            if (editor::TEd09Form1* readme = commands.readme ? commands.readme() : nullptr) {
                 const lib::KeepApplicationTitle keepTitle;
                 if (!commands.readmeWorkFolder.empty()) readme->dirTmp = commands.readmeWorkFolder;
                 editor::ap00Readme(*readme, commands.opener);

@@ -53,9 +53,8 @@ void DispVersion();
 
 // What the window commands do in one program.
 struct PartCommands {
-    editor::TEd09Form1* readme = nullptr;
-    // Makes the ReadMe window on its first use when `readme` is null.
-    std::function<editor::TEd09Form1*()> makeReadme;
+    // The ReadMe window, made on its first use; null when the program has none.
+    std::function<editor::TEd09Form1*()> readme;
     editor::ReadmeOpener opener = editor::ReadmeOpener::TestFileSetMode4;
     std::string readmeWorkFolder;  // the editor window's work folder; empty leaves it
     std::function<void()> saveIni;

@@ -773,8 +773,7 @@ editor::TEd09Form1* TApForm1::readmeWindow() {
 
 bool TApForm1::WMSysCommand(int command) {
     launcherparts::PartCommands commands;
-    commands.readme = readme_.current();
-    commands.makeReadme = [this] { return readme_.get(); };
+    commands.readme = [this] { return readme_.get(); };
     commands.opener = editor::ReadmeOpener::TestFileSetMode4;
     commands.readmeWorkFolder = settings.DirTmp;
     commands.saveIni = [this] { cmnIniSave(*this); };

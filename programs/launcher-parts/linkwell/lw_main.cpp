@@ -497,8 +497,7 @@ bool TApForm1::WMSysCommand(int command) {
     // A window command means the user is here: a one-pass run no longer closes at its end.
     if (command != platform::syscmd::kRelayout) slides.flgClose = false;
     launcherparts::PartCommands commands;
-    commands.readme = readme_.current();
-    commands.makeReadme = [this] { return readme_.get(); };
+    commands.readme = [this] { return readme_.get(); };
     commands.opener = editor::ReadmeOpener::TestFileKeepMode;
     commands.saveIni = [this] { cmnIniSave(*this); };
     commands.toggleMenu = [this] { cmnMenuOnOff(*this); };

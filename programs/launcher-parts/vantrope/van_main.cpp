@@ -990,13 +990,14 @@ void TApForm1::cmnMenuOnOff() {
 bool TApForm1::WMSysCommand(int command) {
     if (mode != Mode::Viewer) return false;
     launcherparts::PartCommands commands;
-    commands.makeReadme = [this] {
-        // The editor window's own start-up fills the globals for itself; Vantrope keeps its own.
-        const lib::GlobalsGuard keep;
-        readme_ = std::make_unique<editor::TEd09Form1>();
+    commands.readme = [this] {
+        if (!readme_) {
+            // The editor window's own start-up fills the globals for itself; Vantrope keeps its own.
+            const lib::GlobalsGuard keep;
+            readme_ = std::make_unique<editor::TEd09Form1>();
+        }
         return readme_.get();
     };
-    commands.readme = readme_.get();
     commands.opener = editor::ReadmeOpener::TestFileSetMode4;
     commands.saveIni = [this] { cmnIniSave(*this); };
     return launcherparts::PartSysCommand(command, commands);

@@ -553,6 +553,9 @@ TEST_F(VantropeWindow, ProgramButtonAndTheWindowMenu) {
     menu.dispatch(101);
     ASSERT_NE(form.readme(), nullptr);
     EXPECT_TRUE(form.readme()->isVisible());
+    const editor::TEd09Form1* const first = form.readme();
+    menu.dispatch(101);
+    EXPECT_EQ(form.readme(), first);  // asked again, the same window
     EXPECT_EQ(lib::ap00Cmn.nameProg, "Vantrope");
     EXPECT_EQ(lib::ap00Cmn.pathZust, bin_ + "zust/Vantrope.zurm");
 }
