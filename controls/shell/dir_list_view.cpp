@@ -102,7 +102,7 @@ const PItemIDList& TShellFileItem::GetParentIDList() {
 std::string FileSizeText(const TShellFileItem& item) {
     if ((item.KnownAttributes & sf::FileSystem) == 0 || (item.KnownAttributes & sf::Folder) != 0) return {};
     const std::int64_t size = item.FindData.Valid ? item.FindData.Size : 0;
-    return platform::FormatThousands((size + 1023) / 1024) + "KB";
+    return platform::FormatKilobytes(size);
 }
 
 std::string FileTimeText(const TShellFileItem& item) {

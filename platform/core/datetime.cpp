@@ -333,6 +333,10 @@ std::string FormatThousands(std::int64_t value) {
     return out;
 }
 
+std::string FormatKilobytes(std::int64_t bytes) {
+    return FormatThousands((bytes + 1023) / 1024) + "KB";
+}
+
 // --- the clock --------------------------------------------------------------------------------
 
 DateTime SystemClock::now() const {

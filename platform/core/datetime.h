@@ -110,6 +110,9 @@ std::string DateTimeToStr(DateTime dt);  // "c"
 // Decimal digits grouped by "," ("-1,234,567").
 std::string FormatThousands(std::int64_t value);
 
+// A size in whole kilobytes, rounded up and grouped as above ("1,234KB"; 1 byte gives "1KB").
+std::string FormatKilobytes(std::int64_t bytes);
+
 // --- the clock ----------------------------------------------------------------------------
 
 // The programs ask the time through clock(); tests put a fixed clock in place with ScopedClock.

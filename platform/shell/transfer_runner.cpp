@@ -29,10 +29,6 @@ std::string lastPart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string kilobytes(std::int64_t bytes) {
-    return FormatThousands((bytes + 1023) / 1024) + "KB";
-}
-
 // What the worker has got to; written by the worker, read by the window thread.
 struct Progress {
     std::mutex mutex;
@@ -100,7 +96,7 @@ public:
         const std::int64_t bytes = std::min(done.bytes, total.bytes);
         count_->setText(
             qs(FormatThousands(files) + " / " + FormatThousands(total.files) + ansi(" 個のファイル")));
-        bytes_->setText(qs(kilobytes(bytes) + " / " + kilobytes(total.bytes)));
+        bytes_->setText(qs(FormatKilobytes(bytes) + " / " + FormatKilobytes(total.bytes)));
         const double part = total.bytes > 0   ? static_cast<double>(bytes) / static_cast<double>(total.bytes)
                             : total.files > 0 ? static_cast<double>(files) / static_cast<double>(total.files)
                                               : 0.0;

@@ -159,6 +159,12 @@ TEST(DateTime, ThousandsSeparator) {
                           {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"}};
     for (const auto& c : cases)
         EXPECT_EQ(sp::FormatThousands(c.value), c.expected);
+
+    // Sizes in kilobytes: any part of a kilobyte counts as a whole one.
+    const Case sizes[] = {
+        {0, "0KB"}, {1, "1KB"}, {1024, "1KB"}, {1025, "2KB"}, {5'368'709'120, "5,242,880KB"}};
+    for (const auto& c : sizes)
+        EXPECT_EQ(sp::FormatKilobytes(c.value), c.expected) << c.value;
 }
 
 TEST(DateTime, FileTimesInLocalTime) {
