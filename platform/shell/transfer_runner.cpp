@@ -18,16 +18,12 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
+#include "platform/core/pascal.h"
 #include "platform/timing/timer.h"
 
 namespace sorvane::platform {
 
 namespace {
-
-std::string lastPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // What the worker has got to; written by the worker, read by the window thread.
 struct Progress {
@@ -90,7 +86,7 @@ public:
             const char* doing = kind_ == TransferKind::Copy   ? "' をコピーしています..."
                                 : kind_ == TransferKind::Move ? "' を移動しています..."
                                                               : "' へのリンクを作成しています...";
-            what_->setText(qs("'" + lastPart(current) + ansi(doing)));
+            what_->setText(qs("'" + ExtractFileName(current) + ansi(doing)));
         }
         const std::int64_t files = std::min(done.files, total.files);
         const std::int64_t bytes = std::min(done.bytes, total.bytes);
