@@ -60,10 +60,6 @@ constexpr bool isEscape(std::uint32_t c) noexcept {
            (c >= kInvalidEscape + 0x80u && c <= kInvalidEscape + 0xFFu);
 }
 
-bool isAscii(std::string_view s) noexcept {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // --- iconv, one pair of converters per thread -------------------------------------------------
 
 class Iconv final {
@@ -447,6 +443,10 @@ std::size_t charSize(std::string_view text, std::size_t i) noexcept {
 }
 
 }  // namespace
+
+bool isAscii(std::string_view text) noexcept {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 bool isTrailByteAt(std::string_view text, std::size_t index) noexcept {
     if (index >= text.size()) return false;

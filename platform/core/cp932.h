@@ -39,6 +39,9 @@ constexpr bool isHalfWidthKatakana(unsigned char b) noexcept {
     return b >= 0xA1 && b <= 0xDF;
 }
 
+// True when no byte is 0x80 or above: the text is the same in code page 932, UTF-8 and Latin-1.
+bool isAscii(std::string_view text) noexcept;
+
 // True when byte `index` (0-based) of `text` is the second byte of a double-byte character,
 // scanning from the start of the text.
 bool isTrailByteAt(std::string_view text, std::size_t index) noexcept;

@@ -1,15 +1,9 @@
 // Code page 932 <-> QString: the UTF-16 conversions of cp932.cpp, with an ASCII fast path.
-#include <algorithm>
-
 #include "platform/core/cp932.h"
 
 namespace sorvane::platform {
 
 namespace {
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 QString qstringOf(const std::u16string& text) {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
