@@ -2,36 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
+#include "tests/platform/shell/notice_witness.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::controls {
 namespace {
 
-constexpr unsigned kEveryChange = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                                  FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
-                                  FILE_NOTIFY_CHANGE_LAST_WRITE;
-
-// The quiet periods count on a manual clock; the notices come from the system through the event
-// loop. The system queues a notice before the call that made the change returns, so once a
-// witness that watches everything has read it, every watcher has read its own in the same pass.
+// The quiet periods count on a manual clock; the witness reads the system's notices.
 class ShellNotifyTest : public ::testing::Test {
 protected:
-    void watchWithWitness(const std::vector<std::string>& folders) { witness_.setFolders(folders); }
-    void readNotices() {
-        while (!witness_.isPending())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::processEvents();
-        witness_.cancel();
-    }
-
     platform::ManualTimerClock clock;
     platform::ScopedTimerClock scope{clock};
     sorvane::testing::TempDir dir;
-
-private:
-    platform::DirWatcher witness_{kEveryChange, 1, [] {}};
+    sorvane::testing::NoticeWitness witness;
 };
 
 using ShDirWatcher = ShellNotifyTest;
@@ -39,14 +22,14 @@ using ShFilesWatcher = ShellNotifyTest;
 
 TEST_F(ShDirWatcher, ABurstInSeveralFoldersGivesOneCallback) {
     const std::vector<std::string> folders{dir.mkdir("a"), dir.mkdir("b")};
-    watchWithWitness(folders);
+    witness.watch(folders);
     int calls = 0;
     TShDirWatcher watcher(&folders, FILE_NOTIFY_CHANGE_DIR_NAME, nullptr, [&](TShDirWatcher*) { ++calls; });
     watcher.SetQuietPeriods(150, 50);
     EXPECT_EQ(watcher.Directories().size(), 2u);
     for (const char* folder : {"a/1", "b/2", "a/3"}) {
         dir.mkdir(folder);
-        readNotices();
+        witness.readNotices();
         clock.advance(100);
     }
     EXPECT_EQ(calls, 0);
@@ -95,7 +78,7 @@ TEST_F(ShDirWatcher, DeviceNoticesAreAllDeliveredAfterTheQuietPeriod) {
 
 TEST_F(ShDirWatcher, NothingIsReportedAfterStop) {
     const std::vector<std::string> folders{dir.mkdir("a")};
-    watchWithWitness(folders);
+    witness.watch(folders);
     int dirCalls = 0;
     int deviceCalls = 0;
     TShDirWatcher watcher(
@@ -105,7 +88,7 @@ TEST_F(ShDirWatcher, NothingIsReportedAfterStop) {
     watcher.SetQuietPeriods(50, 50);
     dir.mkdir("a/x");
     watcher.DeviceChanged(std::make_unique<TDeviceChangeData>());
-    readNotices();
+    witness.readNotices();
     clock.advance(20);
     watcher.Stop();
     EXPECT_TRUE(watcher.Stopped());
@@ -114,7 +97,7 @@ TEST_F(ShDirWatcher, NothingIsReportedAfterStop) {
     const std::vector<std::string> again{dir.path()};
     watcher.SetDirectories(&again);
     EXPECT_TRUE(watcher.Directories().empty());
-    readNotices();
+    witness.readNotices();
     clock.advance(1000);
     EXPECT_EQ(dirCalls, 0);
     EXPECT_EQ(deviceCalls, 0);
@@ -122,14 +105,14 @@ TEST_F(ShDirWatcher, NothingIsReportedAfterStop) {
 
 TEST_F(ShFilesWatcher, WatchesOnlyOncePathIsGivenAndReportsThePath) {
     const std::string folder = dir.mkdir("f");
-    watchWithWitness({folder});
+    witness.watch({folder});
     std::vector<std::string> paths;
     TShFilesWatcher watcher("", FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME,
                             [&](TShFilesWatcher*, const std::string& path) { paths.push_back(path); });
     watcher.SetQuietPeriod(80);
     EXPECT_FALSE(watcher.Watching());
     dir.write("f/early.txt", "x");
-    readNotices();
+    witness.readNotices();
     clock.advance(1000);
     EXPECT_TRUE(paths.empty());
 
@@ -139,7 +122,7 @@ TEST_F(ShFilesWatcher, WatchesOnlyOncePathIsGivenAndReportsThePath) {
     watcher.SetPath(folder);  // the same path again changes nothing
     dir.write("f/a.txt", "x");
     dir.write("f/b.txt", "x");
-    readNotices();
+    witness.readNotices();
     clock.advance(79);
     EXPECT_TRUE(paths.empty());
     clock.advance(1000);
@@ -148,7 +131,7 @@ TEST_F(ShFilesWatcher, WatchesOnlyOncePathIsGivenAndReportsThePath) {
     // Attributes, sizes and times are another watcher's business.
     paths.clear();
     dir.write("f/a.txt", "longer");
-    readNotices();
+    witness.readNotices();
     clock.advance(1000);
     EXPECT_TRUE(paths.empty());
     watcher.SetPath("");
@@ -158,19 +141,19 @@ TEST_F(ShFilesWatcher, WatchesOnlyOncePathIsGivenAndReportsThePath) {
 TEST_F(ShFilesWatcher, SizeAndWriteFilterSeesContentChanges) {
     const std::string folder = dir.mkdir("f");
     dir.write("f/a.txt", "x");
-    watchWithWitness({folder});
+    witness.watch({folder});
     int calls = 0;
     TShFilesWatcher watcher(
         folder, FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE,
         [&](TShFilesWatcher*, const std::string&) { ++calls; });
     watcher.SetQuietPeriod(80);
     dir.write("f/a.txt", "grown");
-    readNotices();
+    witness.readNotices();
     clock.advance(80);
     EXPECT_EQ(calls, 1);
     watcher.Stop();
     dir.write("f/a.txt", "again");
-    readNotices();
+    witness.readNotices();
     clock.advance(1000);
     EXPECT_EQ(calls, 1);
 }
