@@ -280,8 +280,9 @@ void FileOperation::setObserver(TransferObserver* observer) {
     watch_ = observer ? std::make_unique<Watch>(*observer) : nullptr;
 }
 
-bool FileOperation::stopRequested() const {
-    return watch_ && watch_->stopRequested();
+bool FileOperation::ended(FileOpResult& result) const {
+    if (!result.cancelled && watch_ && watch_->stopRequested()) result.cancelled = true;
+    return result.cancelled;
 }
 
 void FileOperation::recordCopy(bool done, int error, const std::string& source, const std::string& target,
@@ -329,11 +330,8 @@ FileOpResult FileOperation::transfer(TransferKind kind, const std::vector<std::s
         }
         watch_->observer().started(total);
     }
-    for (std::size_t i = 0; i < sources.size() && !result.cancelled; ++i) {
-        if (stopRequested()) {
-            result.cancelled = true;
-            break;
-        }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (ended(result)) break;
         const std::string source = withoutTrailingSlash(sources[i]);
         if (watch_) watch_->observer().entry(source);
         transferOne(kind, source, folder, result);
@@ -405,8 +403,7 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
             const std::size_t failuresBefore = result.failures.size();
             const std::size_t skippedBefore = result.skipped.size();
             for (const DirEntry& entry : entries) {
-                if (!result.cancelled && stopRequested()) result.cancelled = true;
-                if (result.cancelled) return;
+                if (ended(result)) return;
                 transferOne(kind, join(source, entry.name), target, result);
             }
             if (kind == TransferKind::Move && !result.cancelled && result.failures.size() == failuresBefore &&

@@ -109,7 +109,8 @@ private:
     void replaceWith(TransferKind kind, const std::string& source, const std::string& target,
                      FileOpResult& result);
     ReplaceAnswer ask(const std::string& target, bool folder);
-    bool stopRequested() const;
+    // Whether the transfer goes no further: cancelled, or asked to stop (which cancels it).
+    bool ended(FileOpResult& result) const;
     // The outcome of a copy or move of one entry made through the watch.
     void recordCopy(bool done, int error, const std::string& source, const std::string& target,
                     FileOpResult& result);
