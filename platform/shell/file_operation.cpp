@@ -192,7 +192,7 @@ std::string renameFailureText(int error) {
     switch (error) {
         case EEXIST:
         case ENOTEMPTY:
-            return ansi("同じ名前のファイルまたはフォルダが既にあります。");
+            return errorReason(error);  // as for any other clash of names
         case EINVAL:
             return ansi("ファイル名に使えない文字が含まれています。");
         default:
