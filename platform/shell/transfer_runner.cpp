@@ -187,7 +187,10 @@ QDialog* TransferRunner::progressWindow() const {
 FileOpResult TransferRunner::run(TransferKind kind, const std::vector<std::string>& sources,
                                  const std::string& targetFolder, FileOperation::Asker asker) {
     constexpr int kShowWindow = 1;
-    const std::string folder = targetFolder;  // for the window, whatever becomes of the caller's
+    // What the caller handed over (a drag's data) may go while the window thread runs its events:
+    // the run keeps its own copies, for the worker and the window.
+    const std::vector<std::string> ownSources = sources;
+    const std::string folder = targetFolder;
     Run state;
     QEventLoop loop;
     QObject context;  // made after the loop, so calls still queued to it go before the loop does
@@ -238,13 +241,11 @@ FileOpResult TransferRunner::run(TransferKind kind, const std::vector<std::strin
 
     FileOpResult result;
     std::exception_ptr workerFailure;
-    // The worker keeps its own copies: what the caller handed over (a drag's data) may go while
-    // the window thread runs its events.
-    std::thread worker([&, sources, targetFolder] {
+    std::thread worker([&] {
         try {
             FileOperation operation(std::move(onWindowThread));
             operation.setObserver(&state);
-            result = operation.transfer(kind, sources, targetFolder);
+            result = operation.transfer(kind, ownSources, folder);
         } catch (...) {
             workerFailure = std::current_exception();
         }
