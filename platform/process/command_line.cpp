@@ -4,6 +4,13 @@
 
 namespace sorvane::platform {
 
+std::size_t commandCharBytes(std::string_view text, std::size_t i) noexcept {
+    return isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                   isTrailByte(static_cast<unsigned char>(text[i + 1]))
+               ? 2
+               : 1;
+}
+
 std::vector<std::string> splitCommandLine(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
@@ -23,7 +30,7 @@ std::vector<std::string> splitCommandLine(std::string_view text) {
             continue;
         }
         inWord = true;
-        if (isLeadByte(c) && i + 1 < n && isTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+        if (commandCharBytes(text, i) == 2) {
             word.append(text.substr(i, 2));
             i += 2;
         } else if (c == '\\') {
@@ -66,7 +73,7 @@ std::string quoteArgument(std::string_view word, bool onlyWhenNeeded) {
     std::size_t backslashes = 0;
     for (std::size_t i = 0; i < word.size(); ++i) {
         const auto byte = static_cast<unsigned char>(word[i]);
-        if (isLeadByte(byte) && i + 1 < word.size() && isTrailByte(static_cast<unsigned char>(word[i + 1]))) {
+        if (commandCharBytes(word, i) == 2) {
             // The second byte of a double-byte character is never a backslash or a quote.
             quoted.append(word.substr(i, 2));
             backslashes = 0;

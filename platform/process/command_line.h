@@ -1,6 +1,7 @@
 #pragma once
 // Splitting a command line into words by the Windows rules.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ namespace sorvane::platform {
 //   0x5C and stays as it is); a lead byte before a byte that is no trail byte (a blank, a quote,
 //   the end) stands alone.
 std::vector<std::string> splitCommandLine(std::string_view text);
+
+// The bytes of the character at `i` of `text` as splitCommandLine takes one: 2 for a lead byte
+// with a trail byte after it, 1 otherwise.
+std::size_t commandCharBytes(std::string_view text, std::size_t i) noexcept;
 
 // One word written so that splitCommandLine gives it back whole: in double quotes, a quote
 // escaped with a backslash and the backslashes before a quote (and before the closing quote)

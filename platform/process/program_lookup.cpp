@@ -138,13 +138,6 @@ std::vector<std::string> splitProgramLine(std::string_view commandLine, std::str
     if (words.empty() || !findProgramIn(words.front(), programFolder, pathValue).empty()) return words;
 
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    // A double-byte character as the splitter takes one: a lead byte with a trail byte after it.
-    const auto charAt = [&](std::size_t i) -> std::size_t {
-        return isLeadByte(static_cast<unsigned char>(commandLine[i])) && i + 1 < commandLine.size() &&
-                       isTrailByte(static_cast<unsigned char>(commandLine[i + 1]))
-                   ? 2
-                   : 1;
-    };
     std::size_t begin = 0;
     while (begin < commandLine.size() && isBlank(commandLine[begin]))
         ++begin;
@@ -152,12 +145,8 @@ std::vector<std::string> splitProgramLine(std::string_view commandLine, std::str
     while (i < commandLine.size()) {
         const auto c = static_cast<unsigned char>(commandLine[i]);
         if (c == '"') break;  // a quoted program word is taken as written
-        if (charAt(i) == 2) {
-            i += 2;
-            continue;
-        }
         if (!isBlank(commandLine[i])) {
-            ++i;
+            i += commandCharBytes(commandLine, i);
             continue;
         }
         std::size_t rest = i;
@@ -168,7 +157,7 @@ std::vector<std::string> splitProgramLine(std::string_view commandLine, std::str
         // together with the next word, as the scan reaches that word's end.
         std::size_t end = rest;
         while (end < commandLine.size() && !isBlank(commandLine[end]) && commandLine[end] != '"') {
-            end += charAt(end);
+            end += commandCharBytes(commandLine, end);
         }
         if (end < commandLine.size() && commandLine[end] == '"') break;
         // No path is longer than the system takes: a line of prose is not tried to its end.
