@@ -19,8 +19,6 @@
 namespace st = sorvane::tessaly;
 namespace sp = sorvane::platform;
 
-namespace {}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int index = data[0] % 5;  // 4 is no entry of the list
