@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "lib/cmn/aliases.h"
@@ -37,10 +38,9 @@ const std::string& aliasFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::size_t cut = input.find('\0');
-    const std::string ini = input.substr(0, cut);
-    const std::string text = cut == std::string::npos ? std::string() : input.substr(cut + 1);
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    const std::string_view ini = fuzz_support::takePart(rest);
+    const std::string text(rest);
     fuzz_support::writeScratch(aliasFile(), ini);
     sl::AppGlobals globals;
     globals.dirProg = "/opt/prog";

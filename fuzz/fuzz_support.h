@@ -1,9 +1,11 @@
 #pragma once
-// What the fuzz targets share: the check of an invariant, a private folder for the files a target
-// reads its input from, and the start of Qt offscreen for the targets that need widgets.
+// What the fuzz targets share: the check of an invariant, the parts of an input that zero bytes
+// separate, a private folder for the files a target reads its input from, and the start of Qt
+// offscreen for the targets that need widgets.
 
 #include <stdlib.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,16 @@
     } while (false)
 
 namespace fuzz_support {
+
+// The next part of an input whose parts are separated by zero bytes: the bytes of `rest` up to its
+// first zero byte (all of them when it has none, nothing when it is empty); `rest` keeps what
+// follows that byte.
+inline std::string_view takePart(std::string_view& rest) {
+    const std::size_t end = rest.find('\0');
+    const std::string_view part = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return part;
+}
 
 // A folder of the target's own under /tmp, made once (code page 932, with a trailing "/").
 inline const std::string& scratchFolder(const char* target) {

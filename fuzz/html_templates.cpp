@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/commands/html_export.h"
@@ -20,13 +21,6 @@ namespace se = sorvane::editor;
 namespace sp = sorvane::platform;
 
 namespace {
-
-std::string part(const std::string& input, std::size_t& from) {
-    const std::size_t end = input.find('\0', from);
-    std::string out = input.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    from = end == std::string::npos ? input.size() : end + 1;
-    return out;
-}
 
 bool isExportTag(const std::string& text, std::size_t at) {
     static const char* const kTags[] = {"<p>", "</p>", "<br>", "<BR>", "<h", "</h"};
@@ -41,11 +35,10 @@ bool isExportTag(const std::string& text, std::size_t at) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const bool twoSpace = (data[0] & 1) != 0;
-    const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::size_t from = 0;
-    const std::vector<std::string> head = sp::splitLines(part(input, from));
-    const std::vector<std::string> foot = sp::splitLines(part(input, from));
-    const std::vector<std::string> lines = sp::splitLines(input.substr(from));
+    std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::vector<std::string> head = sp::splitLines(fuzz_support::takePart(rest));
+    const std::vector<std::string> foot = sp::splitLines(fuzz_support::takePart(rest));
+    const std::vector<std::string> lines = sp::splitLines(rest);
 
     const std::vector<std::string> page = se::htmlPage(lines, head, foot, twoSpace);
     FUZZ_CHECK(page.size() >= head.size() + foot.size() + lines.size());

@@ -231,12 +231,9 @@ void readBy(const lp::ListRules& rules, bool mayRun, const lp::ReaderFiles& file
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemoryFiles& files = tree();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::size_t start = 0;
-    for (const char* name : kLists) {
-        const std::size_t end = std::min(input.find('\0', start), input.size());
-        files.setBytes(name, start <= input.size() ? input.substr(start, end - start) : std::string_view());
-        start = end + 1;
-    }
+    std::string_view rest = input;
+    for (const char* name : kLists)
+        files.setBytes(name, fuzz_support::takePart(rest));
     for (const auto* rules : {&lp::FoliantRules(), &lp::LinkwellRules()}) {
         FUZZ_CHECK(lp::ListLines(input, *rules).size() <= size);
         readBy(*rules, false, files);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -35,10 +36,9 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::size_t cut = input.find('\0');
-    const std::string ini = input.substr(0, cut);
-    const std::string lines = cut == std::string::npos ? std::string() : input.substr(cut + 1);
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    const std::string_view ini = fuzz_support::takePart(rest);
+    const std::string_view lines = rest;
     const std::string& folder = fuzz_support::scratchFolder("program");
     const std::string iniPath = folder + "zuProgram.ini";
     fuzz_support::writeScratch(iniPath, ini);

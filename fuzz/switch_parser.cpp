@@ -6,10 +6,12 @@
 //  - a number switch gives a number from the value or the default (never ends the program), and
 //    the range form stays in its range; a bad value is reported once however often it is read.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -30,15 +32,11 @@ bool beginsWith(const std::string& arg, const std::string& prefix) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> args;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    std::size_t from = 0;
-    while (from <= input.size()) {
-        const std::size_t end = input.find('\0', from);
-        args.push_back(input.substr(from, end == std::string::npos ? std::string::npos : end - from));
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
+    // n zero bytes separate n + 1 arguments.
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> args(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\0')) + 1);
+    for (std::string& arg : args)
+        arg = fuzz_support::takePart(rest);
     const std::string switchText = args.front().substr(0, 8);
     if (switchText.empty()) return 0;
     const std::string longer = switchText + "X";

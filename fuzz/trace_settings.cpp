@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "lib/cmn/zu_parts.h"
@@ -45,10 +46,9 @@ void checkLines(const std::string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::size_t cut = input.find('\0');
-    const std::string iniText = input.substr(0, cut);
-    const std::string calls = cut == std::string::npos ? std::string() : input.substr(cut + 1);
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    const std::string_view iniText = fuzz_support::takePart(rest);
+    const std::string calls(rest);
 
     const std::string iniPath = folder() + "Prog.ini";
     fuzz_support::writeScratch(iniPath, iniText);
