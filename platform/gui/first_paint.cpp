@@ -21,9 +21,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Paint && !queued_) {
-            queued_ = true;
-            window_.removeEventFilter(this);
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            window_.removeEventFilter(this);  // no later paint comes here
             QTimer::singleShot(0, this, [this] {
                 const std::function<void()> work = std::move(work_);
                 deleteLater();
@@ -36,7 +35,6 @@ protected:
 private:
     QWidget& window_;
     std::function<void()> work_;
-    bool queued_ = false;
 };
 
 }  // namespace
