@@ -23,16 +23,15 @@ void Splitter::setFirstPaneSize(int size) {
     for (int i = 1; i < count(); ++i)
         setStretchFactor(i, 1);
     QList<int> s = sizes();
-    int sum = 0;
+    int room = 0;
     for (int v : s)
-        sum += v;
-    if (sum <= 0) {
+        room += v;
+    if (room <= 0) {
         // Not laid out yet (its width is still the default one): applied at the first resize,
         // when the panes have their room.
         pending_ = size;
         return;
     }
-    const int room = sum;
     const int first = std::clamp(size, 0, room);
     s[0] = first;
     int rest = room - first;
