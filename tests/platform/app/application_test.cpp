@@ -81,10 +81,9 @@ protected:
     void TearDown() override { app_.reset(); }
 
     // Processes events until `done` holds (an event that never comes meets the test's time-out).
-    static bool processUntil(const std::function<bool()>& done) {
+    static void processUntil(const std::function<bool()>& done) {
         while (!done())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return true;
     }
 
     sp::Application& app() { return *app_; }
@@ -165,7 +164,7 @@ TEST_F(ApplicationTest, ErrorsOfTimersAndQueuedCallsAreShown) {
     QMetaObject::invokeMethod(
         &context, [] { throw std::runtime_error("queued failed"); }, Qt::QueuedConnection);
     QTimer::singleShot(10, &context, [&] { laterTimerRan = true; });
-    ASSERT_TRUE(processUntil([&] { return laterTimerRan; }));
+    processUntil([&] { return laterTimerRan; });
     ASSERT_EQ(boxes.messages().size(), 2u);
     std::vector<std::string> texts{boxes.messages()[0].text, boxes.messages()[1].text};
     std::sort(texts.begin(), texts.end());
@@ -205,7 +204,7 @@ TEST_F(ApplicationTest, OneBoxAtATimeWhileATimerKeepsFailing) {
     boxes.whileOpen = nullptr;
     const int ticksWhileOpen = ticks;
     failing.start();
-    ASSERT_TRUE(processUntil([&] { return boxes.messages().size() >= 2; }));
+    processUntil([&] { return boxes.messages().size() >= 2; });
     failing.stop();
     EXPECT_EQ(boxes.messages()[1].text, "tick " + std::to_string(ticksWhileOpen + 1) + ".");
 }
@@ -222,7 +221,7 @@ TEST_F(ApplicationTest, PaintingErrorsAreShownOutsideThePaintAndDoNotStack) {
         paintsWhileOpen += widget.paints - before;
     };
     widget.show();
-    ASSERT_TRUE(processUntil([&] { return !boxes.messages().empty(); }));
+    processUntil([&] { return !boxes.messages().empty(); });
 
     EXPECT_FALSE(shownWhilePainting) << "a box must not run its loop inside a paint event";
     EXPECT_GE(paintsWhileOpen, 1);
@@ -233,7 +232,7 @@ TEST_F(ApplicationTest, PaintingErrorsAreShownOutsideThePaintAndDoNotStack) {
     // The box is not left busy: the next failing paint shows again.
     boxes.whileOpen = nullptr;
     widget.update();
-    EXPECT_TRUE(processUntil([&] { return boxes.messages().size() == 2; }));
+    processUntil([&] { return boxes.messages().size() == 2; });
 }
 
 TEST_F(ApplicationTest, HintAndTitle) {
@@ -247,7 +246,7 @@ TEST_F(ApplicationTest, HintAndTitle) {
     QMenu menu;
     menu.addAction(QStringLiteral("x"));
     menu.popup(QPoint(10, 10));
-    ASSERT_TRUE(processUntil([&] { return menu.isVisible(); }));
+    processUntil([&] { return menu.isVisible(); });
     menu.hide();
     EXPECT_EQ(app().hint(), " ");
 
