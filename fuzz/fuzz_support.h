@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/cp932.h"
@@ -36,13 +38,22 @@ inline std::string_view takePart(std::string_view& rest) {
     return part;
 }
 
-// A folder of the target's own under /tmp, made once (code page 932, with a trailing "/").
+// A folder of the target's own in $TMPDIR (or /tmp), made once and removed when the run ends
+// (kept after a crash); in code page 932, with a trailing "/".
 inline const std::string& scratchFolder(const char* target) {
-    static const std::string folder = [target] {
-        std::string pattern = std::string("/tmp/sorvane-fuzz-") + target + "-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return sorvane::platform::fromUtf8(pattern) + "/";
+    // Its name in the file system, never destroyed: the exit handler still reads it.
+    static const std::string* const made = [target] {
+        const char* tmp = std::getenv("TMPDIR");
+        auto* pattern =
+            new std::string(std::string(tmp && *tmp ? tmp : "/tmp") + "/sorvane-fuzz-" + target + "-XXXXXX");
+        if (::mkdtemp(pattern->data()) == nullptr) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*made, ignored);
+        });
+        return pattern;
     }();
+    static const std::string folder = sorvane::platform::fromUtf8(*made) + "/";
     return folder;
 }
 

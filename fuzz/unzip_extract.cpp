@@ -4,11 +4,9 @@
 //  - the files written hold no more than the byte cap together.
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,24 +22,11 @@ namespace {
 
 constexpr std::uint64_t kMaxBytes = 1024 * 1024;
 
-// A private scratch folder for this process, made once and removed at exit (never destroyed
-// before that, so the exit handler can still name it).
-const std::string& scratch() {
-    static const std::string* const folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        auto* pattern = new std::string(std::string(tmp && *tmp ? tmp : "/tmp") + "/unzip-fuzz-XXXXXX");
-        FUZZ_CHECK(::mkdtemp(pattern->data()) != nullptr);
-        std::atexit([] { fs::remove_all(scratch()); });
-        return pattern;
-    }();
-    return *folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string root = scratch();
-    const std::string target = root + "/out";
+    static const std::string root = sp::toUtf8(fuzz_support::scratchFolder("unzip"));  // ends in "/"
+    const std::string target = root + "out";
 
     sp::UnzipOptions options;
     options.exclude = {"*.exe", "*.url"};
