@@ -153,6 +153,10 @@ QRect keepOnScreen(const QRect& outer) {
     return {placeOnScreen(outer.topLeft(), outer.size(), area, 0), outer.size()};
 }
 
+void moveOntoScreen(QWidget* window) {
+    setOuterBounds(window, keepOnScreen(outerBounds(window)));
+}
+
 void setFixedClientSize(QWidget* window, const QSize& size) {
     window->setFixedSize(size);
 }

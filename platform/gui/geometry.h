@@ -52,6 +52,8 @@ void centreOnScreen(QWidget* window, const QRect& area = QRect());
 // screen when it covers none): it keeps its size, and one larger than that area starts at the
 // area's left or top edge. Bounds already on that screen come back unchanged.
 QRect keepOnScreen(const QRect& outer);
+// Moves the window by that rule (its outer bounds kept on the screen it covers most).
+void moveOntoScreen(QWidget* window);
 
 // Fixed client size: no resizing by the user.
 void setFixedClientSize(QWidget* window, const QSize& size);

@@ -384,7 +384,7 @@ void TApForm1::FormCreateProc() {
     const int top = settings.form.top < 0 ? (screen.height() - size.height()) / 2 + 10 : settings.form.top;
     const int left = settings.form.left < 0 ? (screen.width() - size.width()) / 2 : settings.form.left;
     move(left, top);
-    platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
+    platform::moveOntoScreen(this);
 
     const platform::DateTime now = platform::clock().now();
     dayChange = StartDayChange(now, settings.dayChangeHour());
@@ -419,7 +419,7 @@ QSize TApForm1::fittingSize() const {
 void TApForm1::fitWindow() {
     resize(fittingSize());
     placeControls();
-    if (isVisible()) platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
+    if (isVisible()) platform::moveOntoScreen(this);
 }
 
 void TApForm1::showEvent(QShowEvent* event) {

@@ -404,7 +404,7 @@ void TApForm1::listLayout() {
     edtName->setGeometry(nameLeft, 4, std::max(width() - nameLeft - 9, kNameWidth), 18);
     // The window is never narrower than its bar, and stands on the screen.
     setMinimumWidth(nameLeft + kNameWidth + 9);
-    platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
+    platform::moveOntoScreen(this);
     // The depth edits are not offered: their design values apply.
     edtLevel->setGeometry(3, toolBar + 4, 25, 18);
     edtPoint->setGeometry(40, toolBar + 4, 25, 18);

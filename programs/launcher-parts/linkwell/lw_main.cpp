@@ -237,7 +237,7 @@ void TApForm1::FormCreate() {
         this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
     layoutToolBar();
     // As large as the bar needs, on the screen.
-    platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
+    platform::moveOntoScreen(this);
     apResize();
     if (auto* app = platform::Application::instance()) app->setTitle(ap00Cmn.nameProg);
     update();

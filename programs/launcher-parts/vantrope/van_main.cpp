@@ -351,7 +351,7 @@ void TApForm1::FormCreateProc() {
     platform::restoreOuterBounds(
         this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
     // As large as the bar needs, on the screen.
-    platform::setOuterBounds(this, platform::keepOnScreen(platform::outerBounds(this)));
+    platform::moveOntoScreen(this);
 
     if (modFunc == kModItem) {
         if (itemKind == kKindText) cmnFormClose(this);  // a text file is no page of this program
