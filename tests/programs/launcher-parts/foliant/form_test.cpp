@@ -38,8 +38,8 @@
 #include "programs/launcher-parts/foliant/fol_main.h"
 #include "tests/platform/media/test_pictures.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
+#include "tests/programs/launcher-parts/support/readme_check.h"
 #include "tests/support/program_window.h"
-#include "tests/support/readme_maker.h"
 
 namespace sorvane::foliant {
 namespace {
@@ -395,22 +395,7 @@ TEST_F(FoliantWindow, IniBelowTheProgramFolderAndNoArgumentShowsTheParamFolder) 
 TEST_F(FoliantWindow, ReadMeWindowMadeOnFirstUseLeavesFoliantsGlobals) {
     dir_.write("bin/zust/Foliant.zurm", "Foliant ReadMe\r\n");
     TApForm1& form = start({"-LPag" + list({a_}), "-Time9"});
-    const lib::AppGlobals before = lib::ap00Cmn;
-    sorvane::testing::CountingReadmeMaker readme;
-    form.setReadmeMaker(readme.maker());
-    EXPECT_EQ(readme.made, 0);
-
-    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
-    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
-    EXPECT_EQ(readme.made, 1);
-    ASSERT_NE(readme.window, nullptr);
-    EXPECT_EQ(form.readmeWindow(), readme.window.get());
-    EXPECT_TRUE(readme.window->isVisible());
-    EXPECT_EQ(readme.window->Editor9->lineText(0), "Foliant ReadMe");
-    EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
-    EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
-    EXPECT_EQ(lib::ap00Cmn.aboutOwner, before.aboutOwner);
-    readme.window->hide();
+    sorvane::testing::ExpectReadmeMadeOnceKeepingGlobals(form, "Foliant ReadMe");
 }
 
 TEST_F(FoliantWindow, WindowMenuAndIniSave) {

@@ -34,8 +34,8 @@
 #include "programs/launcher-parts/common/part_widgets.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
+#include "tests/programs/launcher-parts/support/readme_check.h"
 #include "tests/support/program_window.h"
-#include "tests/support/readme_maker.h"
 
 namespace sorvane::linkwell {
 namespace {
@@ -244,21 +244,7 @@ TEST_F(LinkwellWindow, ReadMeWindowMadeOnFirstUseLeavesLinkwellsGlobals) {
     dir_.write("bin/zust/Linkwell.zurm", "Linkwell ReadMe\r\n");
     const std::string page = dir_.write("one.htm", "<html><body>only</body></html>");
     TApForm1& form = start({page, "-Time0"});
-    const lib::AppGlobals before = lib::ap00Cmn;
-    sorvane::testing::CountingReadmeMaker readme;
-    form.setReadmeMaker(readme.maker());
-    EXPECT_EQ(readme.made, 0);
-
-    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
-    form.SystemMenu->dispatch(platform::syscmd::kReadMe);
-    EXPECT_EQ(readme.made, 1);
-    ASSERT_NE(readme.window, nullptr);
-    EXPECT_TRUE(readme.window->isVisible());
-    EXPECT_EQ(readme.window->Editor9->lineText(0), "Linkwell ReadMe");
-    EXPECT_EQ(lib::ap00Cmn.nameProg, before.nameProg);
-    EXPECT_EQ(lib::ap00Cmn.pathIni, before.pathIni);
-    EXPECT_EQ(lib::ap00Cmn.aboutOwner, before.aboutOwner);
-    readme.window->hide();
+    sorvane::testing::ExpectReadmeMadeOnceKeepingGlobals(form, "Linkwell ReadMe");
 }
 
 TEST_F(LinkwellWindow, TheSplitterMakesTheListNarrowerAndTheWidthStays) {
