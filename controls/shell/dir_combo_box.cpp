@@ -230,6 +230,10 @@ TDirComboBox::~TDirComboBox() {
     ++showing_;
 }
 
+void TDirComboBox::SetTreeLink(TDirTreeView* tree) {
+    tree_ = tree;
+}
+
 TDirTreeView* TDirComboBox::TreeLink() const {
     return tree_;
 }

@@ -91,7 +91,7 @@ public:
     void SetShVirtuaItems(TShVirtuaItems value) { virtuaItems_ = value; }
     void SetIncludeHidden(bool value) { includeHidden_ = value; }
     TDirTreeView* TreeLink() const;
-    void SetTreeLink(TDirTreeView* tree) { tree_ = tree; }
+    void SetTreeLink(TDirTreeView* tree);
 
     // --- events ----------------------------------------------------------------------------------
     std::function<void(TDirComboBox* Sender)> OnChange;

@@ -291,6 +291,13 @@ public:
     // Forgets the answers of the item handlers (a new paint pass begins).
     void beginPass() { rows_.clear(); }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = OneLineName(option->text);
+    }
+
+public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const int row = index.row();
@@ -491,6 +498,10 @@ TDirListView::~TDirListView() {
 QAbstractItemView* TDirListView::View() const {
     return viewStyle_ == vsReport ? static_cast<QAbstractItemView*>(reportView_)
                                   : static_cast<QAbstractItemView*>(iconView_);
+}
+
+void TDirListView::SetTreeLink(TDirTreeView* tree) {
+    tree_ = tree;
 }
 
 TDirTreeView* TDirListView::TreeLink() const {
@@ -995,9 +1006,14 @@ bool TDirListView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
             return handleMouse(watched, event);
-        case QEvent::ContextMenu:
-            contextMenu(static_cast<QContextMenuEvent*>(event));
+        case QEvent::ContextMenu: {
+            // X11 asks for the menu as the right button goes down, which would leave no way to
+            // drag with it: the mouse's menu comes with the release instead (handleMouse).
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            if (menu->reason() != QContextMenuEvent::Mouse)
+                contextMenu(menu->pos(), menu->globalPos(), false);
             return true;
+        }
         case QEvent::DragEnter:
             dragEnter(static_cast<QDragEnterEvent*>(event));
             return true;
@@ -1025,6 +1041,7 @@ bool TDirListView::handleMouse(QObject*, QEvent* event) {
         if (onItem && mouse->button() == Qt::RightButton) pointerState_ = psRightPressed;
         pressPoint_ = pos;
         pressButton_ = mouse->button();
+        pressMoved_ = false;
         return false;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -1032,12 +1049,19 @@ bool TDirListView::handleMouse(QObject*, QEvent* event) {
             pointerState_ = psIdle;
             applyPendingChanges();
         }
+        if (mouse->button() == Qt::RightButton && pressButton_ == Qt::RightButton && !pressMoved_) {
+            pressButton_ = Qt::NoButton;
+            contextMenu(pos, mouse->globalPosition().toPoint(), true);
+            return true;
+        }
         return false;
     }
-    // A move with the pressing button still held, further than 5 pixels: an own drag.
+    // A move with the pressing button still held, further than 5 pixels: an own drag (with the
+    // right button too; its drop asks with a menu).
     if ((pointerState_ == psLeftPressed || pointerState_ == psRightPressed) &&
         (mouse->buttons() & pressButton_) &&
         (std::abs(pos.x() - pressPoint_.x()) > 5 || std::abs(pos.y() - pressPoint_.y()) > 5)) {
+        pressMoved_ = true;
         beginDrag(pos);
         return true;
     }
@@ -1171,11 +1195,10 @@ void TDirListView::drop(QDropEvent* event) {
     if (tree_) tree_->RefreshTree();
 }
 
-void TDirListView::contextMenu(QContextMenuEvent* event) {
+void TDirListView::contextMenu(QPoint pos, QPoint screen, bool byMouse) {
     bool handled = false;
-    if (OnContextPopup) OnContextPopup(this, event->pos(), handled);
-    if (!handled && pointerState_ == psRightPressed && event->reason() == QContextMenuEvent::Mouse &&
-        shellPopup_) {
+    if (OnContextPopup) OnContextPopup(this, pos, handled);
+    if (!handled && pointerState_ == psRightPressed && byMouse && shellPopup_) {
         PauseWatching();
         TShellIDList& selection = fileList_->GetSelectionIDList();
         std::optional<platform::ShellFolder> folder;
@@ -1185,7 +1208,7 @@ void TDirListView::contextMenu(QContextMenuEvent* event) {
             for (const int row : SelectedRows())
                 rows.push_back(fileList_->Items(row));
             shellPopup_->PopupComponent = this;
-            const int answer = shellPopup_->PopupShell(selection, event->globalPos());
+            const int answer = shellPopup_->PopupShell(selection, screen);
             if (answer == platform::verb::CreateLink) {
                 if (!FolderPath().empty()) Reload();
             } else if (answer == platform::verb::Delete) {

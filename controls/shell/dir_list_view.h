@@ -169,7 +169,7 @@ public:
     void SetMultiSelect(bool value);
     // The folder tree that follows this list (set by the tree's ItoListView).
     TDirTreeView* TreeLink() const;
-    void SetTreeLink(TDirTreeView* tree) { tree_ = tree; }
+    void SetTreeLink(TDirTreeView* tree);
     // The canvas of the row being drawn (only meaningful inside the draw handlers).
     TListCanvas& Canvas() noexcept { return canvas_; }
 
@@ -278,7 +278,9 @@ private:
     void drop(class QDropEvent* event);
     TShellDropTarget* dropTargetAt(QPoint viewportPoint, int& row);
     void setDropRow(int row);
-    void contextMenu(class QContextMenuEvent* event);
+    // The context menu asked for at `pos` (viewport) and `screen`, by the right button's release
+    // or from the keyboard.
+    void contextMenu(QPoint pos, QPoint screen, bool byMouse);
     void clipboardChanged();
     void namesChanged(const std::string& path);
     void detailsChanged(const std::string& path);
@@ -303,6 +305,7 @@ private:
     int pointerState_ = psIdle;
     QPoint pressPoint_;
     Qt::MouseButton pressButton_ = Qt::NoButton;
+    bool pressMoved_ = false;  // the press went past the drag distance: its release opens no menu
     int watchPaused_ = 0;
     bool pendingReload_ = false;  // a change reported while a button was held
     int generation_ = 0;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +38,18 @@ constexpr int kNodeCutRole = Qt::UserRole + 3;
 
 namespace sf = platform::sfgao;
 
+// Nodes draw their names on one line.
+class TNodeDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = OneLineName(option->text);
+    }
+};
+
 // The attribute bits a listing asks for each node.
 constexpr std::uint32_t kNodeMask = sf::CapabilityMask | sf::DropTarget | sf::Folder | sf::FileSystem |
                                     sf::FileSysAncestor | sf::HasSubFolder | sf::Link | sf::Share |
@@ -56,6 +69,7 @@ TDirTreeNode::~TDirTreeNode() = default;
 
 TDirTreeView::TDirTreeView(QWidget* parent, TRootListing rootListing) : QTreeWidget(parent) {
     setColumnCount(1);
+    setItemDelegate(new TNodeDelegate(this));
     header()->hide();
     platform::showNodesWhole(this);
     setIndentation(19);
@@ -524,6 +538,7 @@ void TDirTreeView::mousePressEvent(QMouseEvent* event) {
     Node* node = itemAt(pos);
     pointerState_ = psIdle;
     pressButton_ = event->button();
+    pressMoved_ = false;
     if (event->button() == Qt::LeftButton) {
         if (node != nullptr && onLabel(node, pos)) {
             setDropHighlight(node);
@@ -563,6 +578,11 @@ void TDirTreeView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) pointerState_ = psIdle;
+    if (event->button() == Qt::RightButton && pressButton_ == Qt::RightButton && !pressMoved_) {
+        pressButton_ = Qt::NoButton;
+        contextMenu(event->position().toPoint(), event->globalPosition().toPoint(), true);
+        return;
+    }
     QTreeWidget::mouseReleaseEvent(event);
     applyPendingChanges();
 }
@@ -573,17 +593,24 @@ void TDirTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    // X11 asks for the menu as the right button goes down, which would leave no way to drag with
+    // it: the mouse's menu comes with the release instead (mouseReleaseEvent).
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) contextMenu(event->pos(), event->globalPos(), false);
+}
+
+void TDirTreeView::contextMenu(QPoint pos, QPoint screen, bool byMouse) {
     bool handled = false;
-    if (OnContextPopup) OnContextPopup(this, event->pos(), handled);
+    if (OnContextPopup) OnContextPopup(this, pos, handled);
     Node* node = dropHighlight_;
-    if (!handled && pointerState_ == psRightPressed && shellPopup_ != nullptr && node != nullptr) {
+    if (!handled && byMouse && pointerState_ == psRightPressed && shellPopup_ != nullptr && node != nullptr) {
         TShellFolderItem* item = ItemOf(node);
         StopWatching();
         contextList_.Clear();
         contextList_.FolderIDList = item->GetParentIDList();
         if (item->IDList) contextList_.Add(*item->IDList);
         shellPopup_->PopupComponent = this;
-        const int answer = shellPopup_->PopupShell(contextList_, event->globalPos());
+        const int answer = shellPopup_->PopupShell(contextList_, screen);
         // The pointer state is cleared first, so the selection may leave a deleted node.
         pointerState_ = psIdle;
         setDropHighlight(nullptr);
@@ -610,7 +637,7 @@ void TDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
     }
     pointerState_ = psIdle;
     setDropHighlight(nullptr);
-    if (!handled && PopupMenu != nullptr) PopupMenu->popup(event->globalPos());
+    if (!handled && PopupMenu != nullptr) PopupMenu->popup(screen);
     applyPendingChanges();
 }
 
@@ -621,6 +648,7 @@ void TDirTreeView::mouseMoveEvent(QMouseEvent* event) {
     if ((pointerState_ == psLeftPressed || pointerState_ == psRightPressed) && dropHighlight_ != nullptr &&
         (event->buttons() & pressButton_) &&
         (std::abs(pos.x() - pressPoint_.x()) > 5 || std::abs(pos.y() - pressPoint_.y()) > 5)) {
+        pressMoved_ = true;
         beginDrag(pos);
         return;
     }
@@ -703,7 +731,8 @@ void TDirTreeView::dragMoveEvent(QDragMoveEvent* event) {
         setDropHighlight(nullptr);
     }
     AnswerDrag(event, effect);
-    DragScroll(*this, pos);
+    // Up and down only: scrolled sideways, every name would be cut at the left.
+    DragScroll(*this, pos, DragScrollSideways::No);
 }
 
 void TDirTreeView::finishDrag() {

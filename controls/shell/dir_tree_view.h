@@ -205,6 +205,9 @@ private:
     void nodeExpanded(QTreeWidgetItem* node);
     void nodeCollapsed(QTreeWidgetItem* node);
     bool onLabel(Node* node, QPoint pos) const;
+    // The context menu asked for at `pos` (viewport) and `screen`, by the right button's release
+    // or from the keyboard.
+    void contextMenu(QPoint pos, QPoint screen, bool byMouse);
     void applyPendingChanges();
     void updateWatchSet();
     void watcherEnded();
@@ -234,6 +237,7 @@ private:
     QPointer<TDirListView> listView_;
     QPointer<TDirComboBox> comboBox_;
     Qt::MouseButton pressButton_ = Qt::NoButton;
+    bool pressMoved_ = false;  // the press went past the drag distance: its release opens no menu
     // The incoming drag.
     std::unique_ptr<TShellDragObject> dragObject_;
     std::unique_ptr<TShellDropTarget> dropTarget_;

@@ -138,19 +138,15 @@ int TShellDropTarget::Drop(const TShellDragObject& drag, Qt::KeyboardModifiers k
     }
     if (effect == platform::kDropNone) return effect;
 
-    platform::FileOpResult result;
-    if (trash_) {
-        result = platform::FileOperation::trash(drag.Sources(), *folder_);
-    } else {
-        const platform::TransferKind kind = effect == platform::kDropCopy   ? platform::TransferKind::Copy
-                                            : effect == platform::kDropMove ? platform::TransferKind::Move
-                                                                            : platform::TransferKind::Link;
-        // Off the window thread, with a progress window when it takes a while.
-        result = platform::TransferRunner(owner).run(kind, drag.Sources(), *folder_,
-                                                     platform::askWithMessageBox());
-    }
-    if (!result.failures.empty()) platform::error(platform::failuresMessage(result));
-    return result.made.empty() ? platform::kDropNone : effect;
+    const platform::TransferKind kind = trash_                          ? platform::TransferKind::Trash
+                                        : effect == platform::kDropCopy ? platform::TransferKind::Copy
+                                        : effect == platform::kDropMove ? platform::TransferKind::Move
+                                                                        : platform::TransferKind::Link;
+    // Off the window thread, with a progress window when it takes a while.
+    const platform::FileOpResult result =
+        platform::TransferRunner(owner).run(kind, drag.Sources(), *folder_, platform::askWithMessageBox());
+    platform::showResult(result);
+    return result.made.empty() && result.partial.empty() ? platform::kDropNone : effect;
 }
 
 std::unique_ptr<TShellDragObject> EnterShellDrag(QDragEnterEvent* event, QPoint screen,
@@ -198,7 +194,7 @@ void ExecShellDrag(QWidget* source, QMimeData* data, std::uint32_t capabilities)
         platform::toDropAction((allowed & platform::kDropMove) ? platform::kDropMove : platform::kDropCopy));
 }
 
-void DragScroll(QAbstractScrollArea& area, QPoint viewportPoint) {
+void DragScroll(QAbstractScrollArea& area, QPoint viewportPoint, DragScrollSideways sideways) {
     const int bar = area.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QPoint step = DragScrollStep(viewportPoint, area.viewport()->size(), area.fontMetrics().height(),
                                        area.verticalScrollBar()->maximum() > 0 ? bar : 0,
@@ -206,7 +202,7 @@ void DragScroll(QAbstractScrollArea& area, QPoint viewportPoint) {
     if (step.y() != 0)
         area.verticalScrollBar()->triggerAction(step.y() < 0 ? QAbstractSlider::SliderSingleStepSub
                                                              : QAbstractSlider::SliderSingleStepAdd);
-    if (step.x() != 0)
+    if (step.x() != 0 && sideways == DragScrollSideways::Yes)
         area.horizontalScrollBar()->triggerAction(step.x() < 0 ? QAbstractSlider::SliderSingleStepSub
                                                                : QAbstractSlider::SliderSingleStepAdd);
 }

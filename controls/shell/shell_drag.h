@@ -106,7 +106,9 @@ void ExecShellDrag(QWidget* source, QMimeData* data, std::uint32_t capabilities)
 // -1, 0 or +1 columns and lines. `h` is the font height; the scroll bars' widths count only
 // when they are shown.
 QPoint DragScrollStep(QPoint point, QSize size, int h, int verticalBarWidth, int horizontalBarHeight);
-// Scrolls a control by that step for a drag at `viewportPoint`.
-void DragScroll(QAbstractScrollArea& area, QPoint viewportPoint);
+// Scrolls a control by that step for a drag at `viewportPoint`; sideways only when asked.
+enum class DragScrollSideways { No, Yes };
+void DragScroll(QAbstractScrollArea& area, QPoint viewportPoint,
+                DragScrollSideways sideways = DragScrollSideways::Yes);
 
 }  // namespace sorvane::controls

@@ -22,6 +22,25 @@ constexpr std::array<std::uint32_t, kAttributeSelectors> kMasks = {
 
 }  // namespace
 
+QString OneLineName(QString name) {
+    for (QChar& c : name) {
+        switch (c.unicode()) {
+            case u'\n':
+            case u'\r':
+            case u'\v':
+            case u'\f':
+            case 0x0085:  // next line
+            case 0x2028:  // line separator
+            case 0x2029:  // paragraph separator
+                c = u' ';
+                break;
+            default:
+                break;
+        }
+    }
+    return name;
+}
+
 std::uint32_t AttributeMask(int selector) noexcept {
     return selector >= 0 && selector < kAttributeSelectors ? kMasks[static_cast<std::size_t>(selector)] : 0;
 }

@@ -3,6 +3,7 @@
 // answers fetched once and cached; the item-ID list container of the context menu; the set of
 // virtual items the controls show; and the table of attribute masks the items are asked by.
 
+#include <QString>
 #include <Qt>
 #include <algorithm>
 #include <array>
@@ -57,6 +58,10 @@ inline constexpr TShVirtuaItems kDefaultVirtuaItems{TShItemIDType::itBitBucket, 
 // asked for and no other virtual item; below the computer virtual items only when asked for;
 // below the network nothing unless the network is asked for. Deeper every item is listed.
 bool VirtuaItemShown(TShVirtuaItems shown, int parentLevel, TShItemIDType parentType, TShItemIDType child);
+
+// A name as a row draws it: on one line, each line break in it (a file system allows them) shown as
+// a blank, so the name never runs into the row below.
+QString OneLineName(QString name);
 
 // The attribute selector: index 0-24 into the masks below.
 inline constexpr int kAttributeSelectors = 25;

@@ -8,10 +8,6 @@
 #include <string>
 #include <string_view>
 
-namespace sorvane::platform {
-class CopyWatch;
-}
-
 namespace sorvane::platform::fsdetail {
 
 // Owns one file descriptor and closes it once.
@@ -95,10 +91,5 @@ bool samePath(std::string_view a, std::string_view b);
 // link + unlink is exact for a file; a folder (or a file system without hard links) gets a
 // rename after checking that the target is free. 0 or an errno.
 int renameWithoutFlag(const std::string& from, const std::string& to);
-
-// What moveFile does when rename() meets another file system: copies `from` (UTF-8) fully to the
-// free name `to`, then removes the source. 0 or an errno. Reachable here so tests can drive it on
-// one file system.
-int moveByCopy(const std::string& from, const std::string& to, CopyWatch* watch = nullptr);
 
 }  // namespace sorvane::platform::fsdetail

@@ -7,9 +7,9 @@
 namespace sorvane::platform {
 
 // Watches a long copy from the thread it runs on: told of the bytes written and of each file or
-// link made complete, and asked before each entry of a folder whether to go on. A copy told to
-// stop fails with ECANCELED and keeps the entries it finished whole; the entry under way is
-// always finished first, so no file is left cut short.
+// link made complete, and asked before each entry of a folder whether to go on. A stopped copy
+// keeps the entries it finished, each whole; the entry under way is always finished first, so no
+// file is left cut short.
 class CopyWatch {
 public:
     virtual ~CopyWatch() = default;
@@ -28,19 +28,17 @@ bool validNewName(std::string_view name) noexcept;
 // exists).
 bool renameNoReplace(std::string_view from, std::string_view to, int* error = nullptr) noexcept;
 
-// Moves a file, a symbolic link (as a link) or a folder to `to`, never replacing anything.
-// Across file systems the source is copied fully (sizes checked, data flushed) before it is
-// deleted; a failed copy leaves the source untouched and removes the part copied. FIFOs and
-// device nodes are refused (EINVAL). Errors as renameNoReplace. `watch` (may be null) follows
-// such a copy; a stopped one leaves the source whole where it was.
+// Renames `from` over `to`, replacing the file or link there (only once the user agreed to it),
+// within one volume: across volumes EXDEV. On failure false with the errno in `*error`.
+bool renameReplacing(std::string_view from, std::string_view to, int* error = nullptr) noexcept;
+
+// Moves a file, a symbolic link (as a link) or a folder to `to`, never replacing anything. Across
+// file systems the source is copied first and then removed as far as it is unchanged (moveTree,
+// tree_copy.h). True only when everything moved; otherwise false with the errno of the first
+// thing that did not (EINVAL for a FIFO or device, ECANCELED after a stop, EIO for an entry that
+// changed while it was moved and was left where it was), and nothing is lost: what did not move
+// is still in the source. `watch` (may be null) follows such a copy.
 bool moveFile(std::string_view from, std::string_view to, int* error = nullptr,
               CopyWatch* watch = nullptr) noexcept;
-
-// Copies a file, a symbolic link (as a link) or a folder with its contents to `to`, never
-// replacing anything and never following a link; sizes are checked and data flushed. A failed
-// copy removes the part copied. FIFOs and device nodes are refused (EINVAL). Errors as
-// renameNoReplace. `watch` (may be null) follows the copy and may stop it (see CopyWatch).
-bool copyEntry(std::string_view from, std::string_view to, int* error = nullptr,
-               CopyWatch* watch = nullptr) noexcept;
 
 }  // namespace sorvane::platform

@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
-#include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -19,6 +18,8 @@
 #include "platform/fs/files.h"
 #include "platform/fs/listing.h"
 #include "platform/fs/rename.h"
+#include "platform/fs/tree_copy.h"
+#include "platform/shell/trash.h"
 
 namespace sorvane::platform {
 
@@ -27,6 +28,9 @@ namespace {
 // Folders deeper than this are not looked into when a transfer is measured (only the progress
 // shown is affected).
 constexpr int kMaxMeasureDepth = 256;
+
+// The most entries one list of a message names; the rest are counted.
+constexpr std::size_t kListedEntries = 20;
 
 std::string join(const std::string& folder, std::string_view name) {
     return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
@@ -90,17 +94,12 @@ std::string freeName(const std::string& folder, const std::string& stem, const s
 
 // A free hidden name in `folder` for an entry that replaces another once it is complete.
 std::string temporaryName(const std::string& folder, const std::string& name) {
-    static int counter = 0;
+    static std::atomic<int> counter{0};
     for (;;) {
         const std::string candidate = join(folder, ".~" + name + "." + std::to_string(::getpid()) + "-" +
                                                        std::to_string(++counter) + ".part");
         if (!exists(candidate)) return candidate;
     }
-}
-
-std::string percentEncodedPath(const std::string& cp932Path) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(toUtf8(cp932Path)), "/"))
-        .toStdString();
 }
 
 bool makeLink(const std::string& source, const std::string& link, int& error) {
@@ -109,35 +108,38 @@ bool makeLink(const std::string& source, const std::string& link, int& error) {
     return false;
 }
 
-bool makeFolder(const std::string& path) {
-    return directoryExists(path) || ::mkdir(toUtf8(path).c_str(), 0700) == 0 || errno == EEXIST;
+// What a copy or move of `source` came to, added to `result`; `done` is what counts as made (the
+// target, or for a trash the source).
+void recordTransfer(const TreeTransfer& transfer, const std::string& source, const std::string& done,
+                    FileOpResult& result) {
+    for (const TreeIssue& issue : transfer.leftOut)
+        result.failures.push_back({issue.path, issue.error});
+    result.kept.insert(result.kept.end(), transfer.kept.begin(), transfer.kept.end());
+    if (transfer.failure != 0) {
+        result.failures.push_back({source, transfer.failure});
+    } else if (transfer.stopped) {
+        result.cancelled = true;
+        if (transfer.made) {
+            result.partial.push_back(done);
+        } else {
+            result.unfinished.push_back(source);
+        }
+    } else if (transfer.made) {
+        result.made.push_back(done);
+    }
 }
 
-// Moves one entry into the trash: a name is reserved in info/ first (O_EXCL), as the trash rules
-// ask, so two writers never meet; then the entry goes to files/ under that name.
-int trashOne(const std::string& path, const std::string& files, const std::string& info) {
-    const std::string name = baseName(path);
-    for (int n = 1; n < 10000; ++n) {
-        const std::string stem = n == 1 ? name : name + "." + std::to_string(n);
-        const std::string infoPath = join(info, stem + ".trashinfo");
-        const int fd =
-            ::open(toUtf8(infoPath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        const std::string text =
-            "[Trash Info]\nPath=" + percentEncodedPath(path) + "\nDeletionDate=" +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString() + "\n";
-        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        const int writeError = written ? 0 : errno;
-        ::close(fd);
-        int error = writeError;
-        if (written && moveFile(path, join(files, stem), &error)) return 0;
-        ::unlink(toUtf8(infoPath).c_str());
-        return error != 0 ? error : EIO;
-    }
-    return EEXIST;
+// A list of a message: its title, then one line per entry (`line` gives it), at most
+// kListedEntries of them and the number of the others.
+template <class Entry, class Line>
+void appendList(std::string& text, const std::string& title, const std::vector<Entry>& entries, Line line) {
+    if (entries.empty()) return;
+    if (!text.empty()) text += "\n\n";
+    text += title;
+    for (std::size_t k = 0; k < entries.size() && k < kListedEntries; ++k)
+        text += "\n" + line(entries[k]);
+    if (entries.size() > kListedEntries)
+        text += "\n" + ansi("ほか ") + std::to_string(entries.size() - kListedEntries) + ansi(" 個");
 }
 
 }  // namespace
@@ -177,15 +179,38 @@ bool isInside(const std::string& folder, const std::string& source) {
 
 std::string failureReason(int error) {
     if (error == kIntoItself) return ansi("フォルダをそれ自身の中へ移動またはコピーすることはできません。");
+    if (error == kSpecialEntry)
+        return ansi("パイプ、ソケット、デバイスなどの特殊なファイルはコピーしません。");
     return errorReason(error);
 }
 
-std::string failuresMessage(const FileOpResult& result) {
-    if (result.failures.empty()) return {};
-    std::string text = ansi("次の項目を処理できませんでした。");
-    for (const FileOpFailure& f : result.failures)
-        text += "\n" + f.path + "\n    " + failureReason(f.error);
-    return text;
+std::string resultMessage(const FileOpResult& result) {
+    std::string text;
+    const auto path = [](const std::string& entry) { return "    " + entry; };
+    appendList(text, ansi("次の項目を処理できませんでした。"), result.failures,
+               [](const FileOpFailure& f) { return f.path + "\n        " + failureReason(f.error); });
+    appendList(text, ansi("次の項目は移動の途中で変わったか新しくできたため、元の場所に残しました。"),
+               result.kept, path);
+    if (!result.cancelled) return text;
+    if (!text.empty()) text += "\n\n";
+    text += ansi("中止しました。");
+    std::string lists;
+    appendList(lists, ansi("終わった項目:"), result.made, path);
+    appendList(lists, ansi("途中まで終わった項目 (中にできた項目はそれぞれ完全です):"), result.partial, path);
+    appendList(lists, ansi("終わっていない項目 (元のままです):"), result.unfinished, path);
+    return lists.empty() ? text : text + "\n\n" + lists;
+}
+
+void showResult(const FileOpResult& result) {
+    const std::string text = resultMessage(result);
+    if (text.empty()) return;
+    if (!result.failures.empty()) {
+        error(text);
+    } else if (!result.kept.empty()) {
+        warning(text);
+    } else {
+        information(text);
+    }
 }
 
 std::string renameFailureText(int error) {
@@ -285,19 +310,6 @@ bool FileOperation::ended(FileOpResult& result) const {
     return result.cancelled;
 }
 
-void FileOperation::recordCopy(bool done, int error, const std::string& source, const std::string& target,
-                               FileOpResult& result) {
-    if (done) {
-        result.made.push_back(target);
-    } else if (error == ECANCELED) {
-        // Stopped inside a folder: what it holds so far is whole and stays.
-        result.cancelled = true;
-        if (exists(target)) result.made.push_back(target);
-    } else {
-        result.failures.push_back({source, error});
-    }
-}
-
 ReplaceAnswer FileOperation::ask(const std::string& target, bool folder) {
     if (yesToAll_) return ReplaceAnswer::Yes;
     if (noToAll_ || !asker_) return ReplaceAnswer::No;
@@ -313,17 +325,26 @@ FileOpResult FileOperation::transfer(TransferKind kind, const std::vector<std::s
     yesToAll_ = false;
     noToAll_ = false;
     const std::string folder = withoutTrailingSlash(targetFolder);
-    const auto folderInfo = fileInfo(folder, FollowLinks::Yes);
-    if (!folderInfo || folderInfo->type != EntryType::Directory) {
-        result.failures.push_back({folder, folderInfo ? ENOTDIR : ENOENT});
-        return result;
+    std::vector<TrashCan> cans;  // where each source of a trash goes
+    if (kind == TransferKind::Trash) {
+        for (const std::string& source : sources)
+            cans.push_back(
+                trashCanFor(withoutTrailingSlash(source), folder).value_or(TrashCan{folder, {}, false}));
+    } else {
+        const auto folderInfo = fileInfo(folder, FollowLinks::Yes);
+        if (!folderInfo || folderInfo->type != EntryType::Directory) {
+            result.failures.push_back({folder, folderInfo ? ENOTDIR : ENOENT});
+            return result;
+        }
     }
     std::vector<TransferAmount> marks;  // what is done once each source is through
     if (watch_) {
         TransferAmount total;
-        for (const std::string& source : sources) {
-            const TransferAmount amount =
-                kind == TransferKind::Link ? TransferAmount{1, 0} : measureEntry(source);
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            // A rename or a link is one step; a copy is what it writes.
+            const bool oneStep =
+                kind == TransferKind::Link || (kind == TransferKind::Trash && !cans[i].byCopy);
+            const TransferAmount amount = oneStep ? TransferAmount{1, 0} : measureEntry(sources[i]);
             total.files += amount.files;
             total.bytes += amount.bytes;
             marks.push_back(total);
@@ -331,10 +352,18 @@ FileOpResult FileOperation::transfer(TransferKind kind, const std::vector<std::s
         watch_->observer().started(total);
     }
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (ended(result)) break;
+        if (ended(result)) {
+            for (std::size_t rest = i; rest < sources.size(); ++rest)
+                result.unfinished.push_back(withoutTrailingSlash(sources[rest]));
+            break;
+        }
         const std::string source = withoutTrailingSlash(sources[i]);
         if (watch_) watch_->observer().entry(source);
-        transferOne(kind, source, folder, result);
+        if (kind == TransferKind::Trash) {
+            trashOne(source, cans[i], result);
+        } else {
+            transferOne(kind, source, folder, result);
+        }
         if (watch_ && !result.cancelled) watch_->reach(marks[i]);
     }
     return result;
@@ -353,8 +382,8 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
         result.failures.push_back({source, EINVAL});
         return;
     }
-    if (own->type == EntryType::Other) {  // FIFOs, devices and sockets are never read
-        result.failures.push_back({source, EINVAL});
+    if (own->type == EntryType::Other && kind != TransferKind::Link) {  // FIFOs, devices, sockets
+        result.failures.push_back({source, kSpecialEntry});
         return;
     }
     if (kind != TransferKind::Link && own->type == EntryType::Directory && insideOf(*own, folder)) {
@@ -367,12 +396,18 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
     if (sourceFolder && targetFolder && sameEntry(*sourceFolder, *targetFolder)) {
         // Into the folder it already lies in.
         if (kind == TransferKind::Move) return;
-        const std::string target = join(
-            folder, kind == TransferKind::Copy ? freeCopyName(folder, name) : freeLinkName(folder, name));
+        if (kind == TransferKind::Copy) {
+            const std::string target = join(folder, freeCopyName(folder, name));
+            recordTransfer(copyTree(source, target, watch_.get()), source, target, result);
+            return;
+        }
         int error = 0;
-        const bool done = kind == TransferKind::Copy ? copyEntry(source, target, &error, watch_.get())
-                                                     : makeLink(source, target, error);
-        recordCopy(done, error, source, target, result);
+        const std::string target = join(folder, freeLinkName(folder, name));
+        if (makeLink(source, target, error)) {
+            result.made.push_back(target);
+        } else {
+            result.failures.push_back({source, error});
+        }
         return;
     }
 
@@ -386,30 +421,14 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
                 return;
             case ReplaceAnswer::Cancel:
                 result.cancelled = true;
+                result.unfinished.push_back(source);
                 return;
             case ReplaceAnswer::Yes:
             case ReplaceAnswer::YesToAll:
                 break;
         }
         if (kind != TransferKind::Link && own->type == EntryType::Directory && targetIsFolder) {
-            // Two folders of one name: the contents are merged, entry by entry.
-            std::vector<DirEntry> entries;
-            try {
-                entries = listFolderSorted(source);
-            } catch (...) {
-                result.failures.push_back({source, EACCES});
-                return;
-            }
-            const std::size_t failuresBefore = result.failures.size();
-            const std::size_t skippedBefore = result.skipped.size();
-            for (const DirEntry& entry : entries) {
-                if (ended(result)) return;
-                transferOne(kind, join(source, entry.name), target, result);
-            }
-            if (kind == TransferKind::Move && !result.cancelled && result.failures.size() == failuresBefore &&
-                result.skipped.size() == skippedBefore && !removeEmptyDir(source)) {
-                result.failures.push_back({source, errno});
-            }
+            mergeFolders(kind, source, target, result);
             return;
         }
         if (targetIsFolder || own->type == EntryType::Directory) {
@@ -420,90 +439,159 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
         return;
     }
 
-    int error = 0;
-    bool done = false;
     switch (kind) {
         case TransferKind::Copy:
-            done = copyEntry(source, target, &error, watch_.get());
-            break;
+            recordTransfer(copyTree(source, target, watch_.get()), source, target, result);
+            return;
         case TransferKind::Move:
-            done = moveFile(source, target, &error, watch_.get());
-            break;
-        case TransferKind::Link:
-            done = makeLink(source, target, error);
-            break;
+            recordTransfer(moveTree(source, target, watch_.get()), source, target, result);
+            return;
+        case TransferKind::Link: {
+            int error = 0;
+            if (makeLink(source, target, error)) {
+                result.made.push_back(target);
+            } else {
+                result.failures.push_back({source, error});
+            }
+            return;
+        }
+        case TransferKind::Trash:  // thrown away by trashOne
+            return;
     }
-    recordCopy(done, error, source, target, result);
+}
+
+// Two folders of one name: the contents are merged, entry by entry.
+void FileOperation::mergeFolders(TransferKind kind, const std::string& source, const std::string& target,
+                                 FileOpResult& result) {
+    std::vector<DirEntry> entries;
+    try {
+        entries = listFolderSorted(source);
+    } catch (...) {
+        result.failures.push_back({source, EACCES});
+        return;
+    }
+    const std::size_t failuresBefore = result.failures.size();
+    const std::size_t skippedBefore = result.skipped.size();
+    const std::size_t keptBefore = result.kept.size();
+    for (const DirEntry& entry : entries) {
+        if (ended(result)) break;
+        transferOne(kind, join(source, entry.name), target, result);
+    }
+    if (result.cancelled) {
+        result.partial.push_back(target);
+        return;
+    }
+    if (kind != TransferKind::Move || result.failures.size() != failuresBefore ||
+        result.skipped.size() != skippedBefore || result.kept.size() != keptBefore)
+        return;
+    if (removeEmptyDir(source)) return;
+    if (errno != ENOTEMPTY && errno != EEXIST) {
+        result.failures.push_back({source, errno});
+        return;
+    }
+    // What is in it now came after it was read.
+    try {
+        for (const DirEntry& entry : listFolderSorted(source))
+            result.kept.push_back(join(source, entry.name));
+    } catch (...) {
+        result.kept.push_back(source);
+    }
 }
 
 void FileOperation::replaceWith(TransferKind kind, const std::string& source, const std::string& target,
                                 FileOpResult& result) {
-    const std::string utf8Target = toUtf8(target);
+    int error = 0;
     if (kind == TransferKind::Move) {
         // On one file system the rename replaces the old entry in one step.
-        if (::rename(toUtf8(source).c_str(), utf8Target.c_str()) == 0) {
+        if (renameReplacing(source, target, &error)) {
             result.made.push_back(target);
             return;
         }
-        if (errno != EXDEV) {
-            result.failures.push_back({source, errno});
+        if (error != EXDEV) {
+            result.failures.push_back({source, error});
             return;
         }
     }
     // The new entry is made complete beside the old one, then put in its place.
     const std::string temporary = temporaryName(folderOf(target), baseName(target));
-    int error = 0;
-    bool made = false;
     if (kind == TransferKind::Link) {
-        made = makeLink(source, temporary, error);
-    } else {
-        made = copyEntry(source, temporary, &error, watch_.get());
-    }
-    if (!made) {
-        // Only a file is put in place this way, and a file is never stopped half-way; the
-        // temporary goes in any case, so nothing is left beside the old entry.
-        if (exists(temporary)) deleteFile(temporary);
-        if (error == ECANCELED) {
-            result.cancelled = true;
-        } else {
+        if (!makeLink(source, temporary, error)) {
             result.failures.push_back({source, error});
+            return;
         }
+        if (!renameReplacing(temporary, target, &error)) {
+            deleteFile(temporary);
+            result.failures.push_back({target, error});
+            return;
+        }
+        result.made.push_back(target);
         return;
     }
-    if (::rename(toUtf8(temporary).c_str(), utf8Target.c_str()) != 0) {
-        error = errno;
-        deleteFile(temporary);
+    TreeCopy copy(source, temporary, watch_.get(), kind == TransferKind::Move);
+    const TreeTransfer& copied = copy.run();
+    if (!copied.made || copied.stopped) {
+        // Only a file is put in place this way, and a file is never stopped half-way; what was
+        // made goes in any case, so nothing is left beside the old entry.
+        removeCopiedTree(temporary);
+        TreeTransfer undone = copied;
+        undone.made = false;
+        recordTransfer(undone, source, target, result);
+        return;
+    }
+    if (!renameReplacing(temporary, target, &error)) {
+        removeCopiedTree(temporary);
         result.failures.push_back({target, error});
         return;
     }
-    result.made.push_back(target);
-    if (kind == TransferKind::Move && !deleteFile(source)) result.failures.push_back({source, errno});
+    // A source that changed meanwhile stays too; the copy in place of the old entry is whole.
+    if (kind == TransferKind::Move) copy.removeSources(target, TreeCopy::KeptCopy::Leave);
+    recordTransfer(copy.result(), source, target, result);
 }
 
-FileOpResult FileOperation::trash(const std::vector<std::string>& paths, const std::string& trashFolder) {
-    FileOpResult result;
-    const std::string files = join(trashFolder, "files");
-    const std::string info = join(trashFolder, "info");
-    for (const std::string& folder : {trashFolder, files, info}) {
-        if (!makeFolder(folder)) {
-            for (const std::string& path : paths)
-                result.failures.push_back({path, errno});
-            return result;
-        }
+void FileOperation::trashOne(const std::string& source, const TrashCan& can, FileOpResult& result) {
+    if (source.empty() || source == "/" || source[0] != '/') {
+        result.failures.push_back({source, EINVAL});
+        return;
     }
-    for (const std::string& path : paths) {
-        const std::string clean = withoutTrailingSlash(path);
-        if (clean.empty() || clean == "/" || !exists(clean)) {
-            result.failures.push_back({path, clean == "/" ? EINVAL : ENOENT});
+    if (!fileInfo(source, FollowLinks::No)) {
+        result.failures.push_back({source, ENOENT});
+        return;
+    }
+    // Nothing leaves a folder the user may not change: told at once, before anything is copied.
+    if (::access(toUtf8(folderOf(source)).c_str(), W_OK | X_OK) != 0) {
+        result.failures.push_back({source, errno});
+        return;
+    }
+    if (const int error = prepareTrashCan(can)) {
+        result.failures.push_back({source, error});
+        return;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int error = 0;
+        const auto name = reserveTrashName(can, source, error);
+        if (!name) {
+            result.failures.push_back({source, error});
+            return;
+        }
+        const std::string into = join(join(can.folder, "files"), *name);
+        const TreeTransfer moved = moveTree(source, into, watch_.get());
+        if (moved.failure == EEXIST) {  // the name was taken meanwhile
+            releaseTrashName(can, *name);
             continue;
         }
-        if (const int error = trashOne(clean, files, info)) {
-            result.failures.push_back({path, error});
-        } else {
-            result.made.push_back(path);
+        if (moved.stopped) {
+            // A stopped throw-away takes its copy back: the entry stays whole where it was.
+            removeCopiedTree(into);
+            releaseTrashName(can, *name);
+            result.cancelled = true;
+            result.unfinished.push_back(source);
+            return;
         }
+        if (!moved.made) releaseTrashName(can, *name);
+        recordTransfer(moved, source, source, result);
+        return;
     }
-    return result;
+    result.failures.push_back({source, EEXIST});
 }
 
 std::optional<std::string> FileOperation::rename(const std::string& path, std::string_view newName,

@@ -1,9 +1,10 @@
 #pragma once
 // The file operations every folder control uses: copy, move and link into a folder, delete into
 // the desktop's trash, rename and new folder. Nothing is ever replaced without asking; a folder is
-// never copied or moved into itself; links are copied as links and never followed; across file
-// systems a move copies fully, with the sizes checked, before it deletes. Every failure is kept
-// with the path it concerns.
+// never copied or moved into itself; links are copied as links and never followed. Across file
+// systems a move copies, then removes from the source only what it copied and finds unchanged;
+// what cannot be copied (special files, unreadable entries) is named and the rest goes on (the
+// rules are tree_copy.h's). Every failure is kept with the path it concerns.
 //
 // Paths are full paths in code page 932.
 
@@ -15,34 +16,43 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/tree_copy.h"
+
 namespace sorvane::platform {
 
-enum class TransferKind { Copy, Move, Link };
+struct TrashCan;
+
+// Trash: into the desktop's trash (the target folder is the user's own trash).
+enum class TransferKind { Copy, Move, Link, Trash };
 
 // The answer to "replace what is already there?".
 enum class ReplaceAnswer { Yes, YesToAll, No, NoToAll, Cancel };
 
-// A failure code of our own beside the errno values: a folder into itself or one of its subfolders.
-inline constexpr int kIntoItself = -1;
-
 struct FileOpFailure {
     std::string path;  // the entry that could not be handled
-    int error = 0;     // errno, or kIntoItself
+    int error = 0;     // errno, kIntoItself or kSpecialEntry
     bool operator==(const FileOpFailure&) const = default;
 };
 
 struct FileOpResult {
-    std::vector<std::string> made;     // entries written (targets)
-    std::vector<std::string> skipped;  // sources left where they were because the user said no
+    std::vector<std::string> made;        // entries made whole (targets; for a trash, the sources)
+    std::vector<std::string> partial;     // targets a stop left as far as they got
+    std::vector<std::string> skipped;     // sources left where they were because the user said no
+    std::vector<std::string> kept;        // sources a move left where they were: changed or new
+    std::vector<std::string> unfinished;  // sources a stop left as they were
     std::vector<FileOpFailure> failures;
     bool cancelled = false;
-    bool ok() const noexcept { return failures.empty() && !cancelled; }
+    bool ok() const noexcept { return failures.empty() && kept.empty() && !cancelled; }
 };
 
 // Why an operation failed, in Japanese (one line, no path).
 std::string failureReason(int error);
-// Every failure of `result`, one line each with its path ("" when there is none).
-std::string failuresMessage(const FileOpResult& result);
+// What the user is told once a transfer is through (code page 932): every failure with its path
+// and reason, what a move left where it was, and after a stop what was finished and what was not.
+// Long lists are cut with the number left out. Empty when everything went through.
+std::string resultMessage(const FileOpResult& result);
+// Shows that message (an error box when something failed), when there is one.
+void showResult(const FileOpResult& result);
 // The message for a rename refused with `error`.
 std::string renameFailureText(int error);
 
@@ -86,13 +96,11 @@ public:
 
     // Copies, moves or links each of `sources` into `targetFolder` under its own name. Into the
     // folder it already lies in, a copy is named "name - コピー", a link "name へのリンク" (each
-    // with " (2)", " (3)" ... when taken), and a move does nothing.
+    // with " (2)", " (3)" ... when taken), and a move does nothing. A trash throws each source
+    // away (trash.h), `targetFolder` being the user's own trash: into its volume's trash with one
+    // rename, or where there is none, into the user's trash by copy, as a move across volumes.
     FileOpResult transfer(TransferKind kind, const std::vector<std::string>& sources,
                           const std::string& targetFolder);
-
-    // Moves each path into the trash folder `trashFolder` (its files/ and info/ parts, made when
-    // missing), never replacing anything there.
-    static FileOpResult trash(const std::vector<std::string>& paths, const std::string& trashFolder);
 
     // Renames `path` to `newName` in its folder without replacing anything; the new full path, or
     // nothing with the errno in `*error` (EINVAL for a name that cannot be a file name).
@@ -106,14 +114,14 @@ public:
 private:
     void transferOne(TransferKind kind, const std::string& source, const std::string& folder,
                      FileOpResult& result);
+    void mergeFolders(TransferKind kind, const std::string& source, const std::string& target,
+                      FileOpResult& result);
     void replaceWith(TransferKind kind, const std::string& source, const std::string& target,
                      FileOpResult& result);
+    void trashOne(const std::string& source, const TrashCan& can, FileOpResult& result);
     ReplaceAnswer ask(const std::string& target, bool folder);
     // Whether the transfer goes no further: cancelled, or asked to stop (which cancels it).
     bool ended(FileOpResult& result) const;
-    // The outcome of a copy or move of one entry made through the watch.
-    void recordCopy(bool done, int error, const std::string& source, const std::string& target,
-                    FileOpResult& result);
 
     class Watch;
     Asker asker_;

@@ -30,6 +30,16 @@ QString performedDropEffectFormat() {
     return registeredFormat("Performed DropEffect");
 }
 
+std::string percentEncodedBytes(std::string_view diskBytes) {
+    const QByteArray encoded =
+        QByteArray(diskBytes.data(), static_cast<qsizetype>(diskBytes.size())).toPercentEncoding("/");
+    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+}
+
+QByteArray encodedFileUrl(const std::string& cp932Path) {
+    return QByteArrayLiteral("file://") + QByteArray::fromStdString(percentEncodedBytes(toUtf8(cp932Path)));
+}
+
 QMimeData* shellItemsMimeData(const ItemPath& folder, const std::vector<ItemPath>& items,
                               const std::vector<std::string>& paths, bool cut) {
     auto* data = new QMimeData;
@@ -38,9 +48,10 @@ QMimeData* shellItemsMimeData(const ItemPath& folder, const std::vector<ItemPath
     QList<QUrl> urls;
     QByteArray gnome = cut ? QByteArrayLiteral("cut") : QByteArrayLiteral("copy");
     for (const std::string& path : paths) {
-        const QUrl url = QUrl::fromLocalFile(QString::fromUtf8(toUtf8(path)));
-        urls.push_back(url);
-        gnome += '\n' + url.toEncoded();
+        // Built from the bytes on the disk: a name that is no valid UTF-8 keeps its bytes.
+        const QByteArray url = encodedFileUrl(path);
+        urls.push_back(QUrl::fromEncoded(url, QUrl::StrictMode));
+        gnome += '\n' + url;
     }
     data->setUrls(urls);
     data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);

@@ -3,9 +3,11 @@
 // form of an item-ID list array (a 32-bit count, count + 1 offsets, the folder's list, then one
 // relative list per item), and the file URLs and cut markers other file managers read.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/shell/item_path.h"
@@ -31,6 +33,12 @@ struct IdListArray {
 std::string encodeIdListArray(const IdListArray& array);
 // Nothing when the bytes are cut short, an offset points outside them or a list is malformed.
 std::optional<IdListArray> decodeIdListArray(std::string_view bytes);
+
+// Bytes of a name or path as they are on the disk, percent-encoded as in URLs ("/" kept): what
+// file URLs and trash info files carry, so a name that is no valid UTF-8 arrives byte for byte.
+std::string percentEncodedBytes(std::string_view diskBytes);
+// The `file:` URL of a full path (code page 932), by the bytes of the path on the disk.
+QByteArray encodedFileUrl(const std::string& cp932Path);
 
 // The data of items of one folder: the item-ID list array, file URLs of `paths` (code page 932)
 // and, for a cut, the markers of the common file managers.

@@ -3,7 +3,7 @@
 #include <QMimeData>
 
 #include "platform/editctl/file_drops.h"
-#include "platform/fs/fileinfo.h"
+#include "platform/fs/volume.h"
 #include "platform/shell/shell_clipboard.h"
 #include "platform/shell/shell_namespace.h"
 
@@ -54,11 +54,11 @@ int chooseDropEffect(Qt::KeyboardModifiers keys, bool sameVolume, int allowed) {
 }
 
 bool onSameVolume(const std::vector<std::string>& sources, const std::string& targetFolder) {
-    const auto target = fileInfo(targetFolder, FollowLinks::Yes);
+    // The folder itself, not a link to it.
+    const auto target = volumeOf(targetFolder + "/.");
     if (!target) return false;
     for (const std::string& source : sources) {
-        const auto own = fileInfo(source, FollowLinks::No);
-        if (!own || own->device != target->device) return false;
+        if (volumeOf(source) != target) return false;
     }
     return true;
 }

@@ -97,6 +97,11 @@ void ShellNamespace::endListing() {
     if (--listings_ == 0) listingsDone_.notify_all();
 }
 
+int ShellNamespace::listingsRunning() const {
+    const std::lock_guard lock(listingMutex_);
+    return listings_;
+}
+
 void ShellNamespace::waitForListings() {
     std::unique_lock lock(listingMutex_);
     listingsDone_.wait(lock, [this] { return listings_ == 0; });

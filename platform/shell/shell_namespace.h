@@ -183,13 +183,14 @@ public:
     // Listings running on worker threads (the folder lister counts them in and out).
     void beginListing();
     void endListing();
+    int listingsRunning() const;
 
 protected:
     // For the destructors of derived namespaces: their state must stay until listings end.
     void waitForListings();
 
 private:
-    std::mutex listingMutex_;
+    mutable std::mutex listingMutex_;
     std::condition_variable listingsDone_;
     int listings_ = 0;
 };

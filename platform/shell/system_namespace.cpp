@@ -16,6 +16,7 @@
 #include "platform/process/starter.h"
 #include "platform/shell/file_operation.h"
 #include "platform/shell/shell_clipboard.h"
+#include "platform/shell/transfer_runner.h"
 
 namespace sorvane::platform {
 
@@ -440,7 +441,7 @@ bool SystemNamespace::invokeVerb(const ItemPath& folder, const std::vector<ItemP
             const auto folderPath = pathOf(folder);
             if (paths.empty() || !folderPath) return false;
             const FileOpResult result = FileOperation().transfer(TransferKind::Link, paths, *folderPath);
-            if (!result.failures.empty()) error(failuresMessage(result));
+            showResult(result);
             return result.ok();
         }
         case verb::Delete: {
@@ -454,17 +455,15 @@ bool SystemNamespace::invokeVerb(const ItemPath& folder, const std::vector<ItemP
             request.caption = ansi("削除の確認");
             request.buttons = {ModalResult::Yes, ModalResult::No};
             if (messageBox(request) != ModalResult::Yes) return false;
-            const FileOpResult result = FileOperation::trash(paths, places_.trashFolder);
-            if (!result.failures.empty()) error(failuresMessage(result));
+            // Off the window thread: an entry of another volume may go to the user's trash by copy.
+            const FileOpResult result =
+                TransferRunner().run(TransferKind::Trash, paths, places_.trashFolder, {});
+            showResult(result);
             return result.ok();
         }
         default:
             return false;
     }
-}
-
-bool SystemNamespace::moveToTrash(const std::string& cp932Path) {
-    return FileOperation::trash({cp932Path}, places_.trashFolder).ok();
 }
 
 }  // namespace sorvane::platform

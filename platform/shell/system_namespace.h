@@ -52,10 +52,6 @@ public:
     // them once per comparison) or the volumes changed.
     std::vector<MountEntry> mounts() const;
 
-    // Moves a file or folder into the trash (files/ and info/ with its original path and the time),
-    // never replacing anything there. False when it could not be moved.
-    bool moveToTrash(const std::string& cp932Path);
-
 private:
     const MountEntry* volumeOf(const std::vector<MountEntry>& mounts, const ItemPath& item) const;
     std::string iconKeyFor(const ItemPath& item, bool folder, bool open);

@@ -40,12 +40,14 @@ public:
         setObjectName(QStringLiteral("transferProgress"));
         setWindowTitle(qs(ansi(kind == TransferKind::Copy   ? "コピー中"
                                : kind == TransferKind::Move ? "移動中"
-                                                            : "リンクの作成中")));
+                               : kind == TransferKind::Link ? "リンクの作成中"
+                                                            : "ごみ箱へ移動中")));
         setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(this);
         what_ = new QLabel(this);
         what_->setObjectName(QStringLiteral("what"));
-        auto* where = new QLabel(qs(ansi("宛先: ") + folder), this);
+        auto* where =
+            new QLabel(qs(ansi("宛先: ") + (kind == TransferKind::Trash ? ansi("ごみ箱") : folder)), this);
         count_ = new QLabel(this);
         count_->setObjectName(QStringLiteral("count"));
         bytes_ = new QLabel(this);
@@ -85,7 +87,8 @@ public:
         if (!stopping_) {
             const char* doing = kind_ == TransferKind::Copy   ? "' をコピーしています..."
                                 : kind_ == TransferKind::Move ? "' を移動しています..."
-                                                              : "' へのリンクを作成しています...";
+                                : kind_ == TransferKind::Link ? "' へのリンクを作成しています..."
+                                                              : "' をごみ箱へ移動しています...";
             what_->setText(qs("'" + ExtractFileName(current) + ansi(doing)));
         }
         const std::int64_t files = std::min(done.files, total.files);

@@ -1,5 +1,5 @@
 #pragma once
-// Copies, moves and links of the folder controls, run off the window thread. The window thread
+// Copies, moves, links and throw-aways of the folder controls, run off the window thread. The window thread
 // waits in an event loop, so its windows still paint; when the work takes longer than a short
 // grace period a progress window shows what is being done, how many files and bytes are through,
 // and a 中止 button that stops once the file under way is complete. A question about an entry in

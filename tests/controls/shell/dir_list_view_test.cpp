@@ -20,6 +20,7 @@
 #include "platform/core/cp932.h"
 #include "platform/shell/shell_clipboard.h"
 #include "tests/controls/shell/fake_shell.h"
+#include "tests/controls/shell/pointer.h"
 #include "tests/controls/shell/wait.h"
 
 namespace sorvane::controls {
@@ -217,10 +218,10 @@ TEST_F(DirListViewTest, DeleteFromTheContextMenuTakesEverySelectedRowThatWent) {
     list.SelectRows({rowOf("a.txt"), rowOf("empty.txt"), rowOf("big.iso")});
     QWidget* viewport = list.View()->viewport();
     const QPoint at = list.View()->visualRect(list.Model()->index(rowOf("a.txt"), 0)).center();
-    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    testing::pressButton(viewport, Qt::RightButton, at);
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psRightPressed);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QCoreApplication::sendEvent(viewport, &event);
+    EXPECT_EQ(list.FileList().Count(), 5) << "nothing opens as the button goes down";
+    testing::releaseButton(viewport, Qt::RightButton, at);
     EXPECT_EQ(column(0), (std::vector<std::string>{"docs", ".cfg"}));
     EXPECT_TRUE(list.SelectedRows().empty());
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psIdle);
@@ -285,6 +286,58 @@ TEST_F(DirListViewTest, ADragStartsOnlyPastFivePixelsWithTheButtonHeld) {
     QCoreApplication::sendEvent(viewport, &far);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psIdle);
+}
+
+TEST_F(DirListViewTest, TheRightButtonDragsWhenItMovesAndOpensTheMenuOnlyOnAReleaseWhereItWent) {
+    TShellPopupMenu popup(&list);
+    int menus = 0;
+    popup.SetTracker([&](QMenu&, QPoint) -> QAction* {
+        ++menus;
+        return nullptr;
+    });
+    list.SetShellPopupMenu(&popup);
+    int drags = 0;
+    list.OnShBeginDrag = [&](TDirListView*, const TShellIDList& items, QPoint, int, int, bool& canDrag) {
+        ++drags;
+        EXPECT_EQ(items.Count(), 1);
+        EXPECT_TRUE(canDrag);
+    };
+    QWidget* viewport = list.View()->viewport();
+    const QPoint at = list.View()->visualRect(list.Model()->index(rowOf("a.txt"), 0)).center();
+    testing::pressButton(viewport, Qt::RightButton, at);
+    testing::movePointer(viewport, at + QPoint(0, 3));
+    EXPECT_EQ(drags, 0) << "within the drag distance";
+    testing::movePointer(viewport, at + QPoint(7, 3));
+    EXPECT_EQ(drags, 1);
+    testing::releaseButton(viewport, Qt::RightButton, at + QPoint(7, 3));
+    EXPECT_EQ(menus, 0) << "a drag's release opens no menu";
+
+    testing::pressButton(viewport, Qt::RightButton, at);
+    EXPECT_EQ(menus, 0);
+    testing::releaseButton(viewport, Qt::RightButton, at);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(list.PointerStateValue(), TDirListView::psIdle);
+}
+
+TEST_F(DirListViewTest, ANameWithALineBreakIsDrawnOnOneLine) {
+    addFile("zz\nsecond line", 1, 100, "Text");  // sorted last: nothing is drawn below it
+    list.SetViewStyle(TDirListView::vsSmallIcon);
+    list.Reload();
+    const int row = rowOf("zz\nsecond line");
+    ASSERT_EQ(row, list.FileList().Count() - 1);
+    QWidget* viewport = list.View()->viewport();
+    const QRect cell = list.View()->visualRect(list.Model()->index(row, 0));
+    const QImage image = viewport->grab().toImage();
+    const QRect below =
+        QRect(cell.left(), cell.bottom() + 1, cell.width(), cell.height()).intersected(image.rect());
+    ASSERT_FALSE(below.isEmpty());
+    const QRgb background = image.pixel(below.bottomRight());
+    int drawn = 0;
+    for (int y = below.top(); y <= below.bottom(); ++y)
+        for (int x = below.left(); x <= below.right(); ++x)
+            drawn += image.pixel(x, y) != background;
+    EXPECT_EQ(drawn, 0) << "pixels of the name below its own row";
 }
 
 TEST_F(DirListViewTest, TheClipboardIsWatchedForShellItems) {

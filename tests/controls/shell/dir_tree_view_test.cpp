@@ -11,6 +11,7 @@
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "tests/controls/shell/fake_shell.h"
+#include "tests/controls/shell/pointer.h"
 #include "tests/controls/shell/wait.h"
 
 namespace sorvane::controls {
@@ -265,10 +266,8 @@ protected:
     }
 
     void rightClick(Node* node) {
-        QTest::mousePress(tree.viewport(), Qt::RightButton, {}, labelPoint(node));
-        QContextMenuEvent event(QContextMenuEvent::Mouse, labelPoint(node),
-                                tree.viewport()->mapToGlobal(labelPoint(node)));
-        QCoreApplication::sendEvent(tree.viewport(), &event);
+        testing::pressButton(tree.viewport(), Qt::RightButton, labelPoint(node));
+        testing::releaseButton(tree.viewport(), Qt::RightButton, labelPoint(node));
     }
 
     TShellPopupMenu popup{&tree};
@@ -302,6 +301,28 @@ TEST_F(DirTreeContextMenuTest, RenameStartsEditingAndCutMarksTheNode) {
     rightClick(child(tree.Root(), "notes"));
     ASSERT_EQ(shell.space.invocations().size(), 1u);
     EXPECT_EQ(shell.space.invocations()[0].code, platform::verb::Cut);
+}
+
+TEST_F(DirTreeContextMenuTest, TheRightButtonOpensTheMenuOnItsReleaseAndDragsWhenItMoves) {
+    Node* notes = child(tree.Root(), "notes");
+    testing::pressButton(tree.viewport(), Qt::RightButton, labelPoint(notes));
+    EXPECT_EQ(tracked, 0) << "nothing opens as the button goes down";
+    EXPECT_EQ(tree.PointerStateValue(), TDirTreeView::psRightPressed);
+    testing::releaseButton(tree.viewport(), Qt::RightButton, labelPoint(notes));
+    EXPECT_EQ(tracked, 1);
+
+    int drags = 0;
+    tree.OnShBeginDrag = [&](TDirTreeView*, Node* node, QPoint, int, int, bool& canDrag) {
+        ++drags;
+        EXPECT_EQ(node, notes);
+        EXPECT_TRUE(canDrag);
+    };
+    testing::pressButton(tree.viewport(), Qt::RightButton, labelPoint(notes));
+    testing::movePointer(tree.viewport(), labelPoint(notes) + QPoint(8, 0));
+    EXPECT_EQ(drags, 1);
+    testing::releaseButton(tree.viewport(), Qt::RightButton, labelPoint(notes) + QPoint(8, 0));
+    EXPECT_EQ(tracked, 1) << "a drag's release opens no menu";
+    EXPECT_EQ(tree.PointerStateValue(), TDirTreeView::psIdle);
 }
 
 TEST_F(DirTreeContextMenuTest, NoShellMenuFromTheKeyboardOrOnTheRoot) {

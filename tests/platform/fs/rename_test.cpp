@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "platform/fs/posix_io.h"
+#include "platform/fs/volume.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {
@@ -132,7 +134,8 @@ TEST(Move, WithinOneFileSystemRenames) {
     EXPECT_FALSE(fileExists(root + "book.txt"));
 }
 
-class MoveByCopy : public ::testing::Test {
+// Moves between two volumes: "vol" stands in for a second file system.
+class MoveAcrossVolumes : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_.write("src/表.txt", "first");
@@ -141,40 +144,57 @@ protected:
         ASSERT_EQ(::symlink("../elsewhere", dir_.file("src/sub/link").c_str()), 0);
         const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, dir_.file("src/表.txt").c_str(), old, 0), 0);
+        dir_.mkdir("vol");
+        standIn_ = std::make_unique<ScopedSecondVolume>(dir_.file("vol"));
     }
+    std::string p(const std::string& relative) const { return fromUtf8(dir_.file(relative)); }
     TempDir dir_;
+    std::unique_ptr<ScopedSecondVolume> standIn_;
 };
 
-TEST_F(MoveByCopy, CopiesEverythingThenRemovesTheSource) {
-    ASSERT_EQ(fsdetail::moveByCopy(dir_.file("src"), dir_.file("dst")), 0);
-    EXPECT_FALSE(fileInfo(fromUtf8(dir_.file("src")), FollowLinks::No));
-    EXPECT_EQ(readFile(dir_.file("dst/表.txt")), "first");
-    EXPECT_EQ(readFile(dir_.file("dst/sub/deep.bin")), std::string(200000, '\x82'));
-    const auto info = fileInfo(fromUtf8(dir_.file("dst/表.txt")));
+TEST_F(MoveAcrossVolumes, CopiesEverythingThenRemovesTheSource) {
+    int err = 0;
+    EXPECT_FALSE(renameNoReplace(p("src"), p("vol/dst"), &err));
+    EXPECT_EQ(err, EXDEV) << "the stand-in is another volume to a rename";
+    ASSERT_TRUE(moveFile(p("src"), p("vol/dst"), &err)) << err;
+    EXPECT_FALSE(fileInfo(p("src"), FollowLinks::No));
+    EXPECT_EQ(readFile(dir_.file("vol/dst/表.txt")), "first");
+    EXPECT_EQ(readFile(dir_.file("vol/dst/sub/deep.bin")), std::string(200000, '\x82'));
+    const auto info = fileInfo(p("vol/dst/表.txt"));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->mode, 0640u);
     EXPECT_EQ(info->mtime, 1'000'000'000);
     char target[64] = {};
-    ASSERT_GT(::readlink(dir_.file("dst/sub/link").c_str(), target, sizeof target - 1), 0) << "still a link";
+    ASSERT_GT(::readlink(dir_.file("vol/dst/sub/link").c_str(), target, sizeof target - 1), 0)
+        << "still a link";
     EXPECT_STREQ(target, "../elsewhere");
 
     dir_.write("single.txt", "one");
-    ASSERT_EQ(fsdetail::moveByCopy(dir_.file("single.txt"), dir_.file("dst/single.txt")), 0);
-    EXPECT_EQ(readFile(dir_.file("dst/single.txt")), "one");
-    EXPECT_FALSE(fileExists(fromUtf8(dir_.file("single.txt"))));
+    ASSERT_TRUE(moveFile(p("single.txt"), p("vol/dst/single.txt")));
+    EXPECT_EQ(readFile(dir_.file("vol/dst/single.txt")), "one");
+    EXPECT_FALSE(fileExists(p("single.txt")));
 }
 
-TEST_F(MoveByCopy, FailureLeavesTheSourceWholeAndTheTargetAlone) {
-    dir_.write("dst/existing.txt", "keep");
-    EXPECT_EQ(fsdetail::moveByCopy(dir_.file("src"), dir_.file("dst")), EEXIST);
-    EXPECT_EQ(readFile(dir_.file("dst/existing.txt")), "keep");
-
-    ASSERT_EQ(::mkfifo(dir_.file("src/sub/zz-fifo").c_str(), 0600), 0);
-    EXPECT_EQ(fsdetail::moveByCopy(dir_.file("src"), dir_.file("other")), EINVAL);
-    EXPECT_FALSE(fileInfo(fromUtf8(dir_.file("other")), FollowLinks::No)) << "the part copied is removed";
+TEST_F(MoveAcrossVolumes, WhatCannotMoveStaysAndNothingIsReplaced) {
+    dir_.write("vol/dst/existing.txt", "keep");
+    int err = 0;
+    EXPECT_FALSE(moveFile(p("src"), p("vol/dst"), &err));
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_EQ(readFile(dir_.file("vol/dst/existing.txt")), "keep");
     EXPECT_EQ(readFile(dir_.file("src/表.txt")), "first");
-    EXPECT_EQ(readFile(dir_.file("src/sub/deep.bin")).size(), 200000u);
-    EXPECT_EQ(fsdetail::moveByCopy(dir_.file("missing"), dir_.file("x")), ENOENT);
+
+    // A FIFO is never copied: it stays, with its folder, and everything else moves.
+    ASSERT_EQ(::mkfifo(dir_.file("src/sub/zz-fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(moveFile(p("src"), p("vol/other"), &err));
+    EXPECT_EQ(err, EINVAL);
+    EXPECT_EQ(readFile(dir_.file("vol/other/表.txt")), "first");
+    EXPECT_EQ(readFile(dir_.file("vol/other/sub/deep.bin")).size(), 200000u);
+    EXPECT_FALSE(fileInfo(p("src/表.txt"), FollowLinks::No));
+    ASSERT_TRUE(fileInfo(p("src/sub/zz-fifo"), FollowLinks::No));
+    EXPECT_EQ(fileInfo(p("src/sub/zz-fifo"), FollowLinks::No)->type, EntryType::Other);
+    EXPECT_FALSE(fileInfo(p("vol/other/sub/zz-fifo"), FollowLinks::No));
+    EXPECT_FALSE(moveFile(p("missing"), p("vol/x"), &err));
+    EXPECT_EQ(err, ENOENT);
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include "platform/shell/file_operation.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
+#include "platform/fs/volume.h"
+#include "tests/platform/shell/private_mounts.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace sorvane::platform {
 namespace {
@@ -172,7 +177,10 @@ TEST_F(FileOperationTest, ProgressIsCountedAndAStopInsideAFolderKeepsWhatIsDoneW
             for (const DirEntry& entry : copied)
                 EXPECT_EQ(read(into + "/many/" + entry.name), read("src/many/" + entry.name));
             EXPECT_FALSE(fileExists(p(into + "/a.txt")));
-            EXPECT_EQ(result.made, std::vector<std::string>{p(into + "/many")});
+            // The folder begun is told as done in part; the source not begun as not done.
+            EXPECT_TRUE(result.made.empty());
+            EXPECT_EQ(result.partial, std::vector<std::string>{p(into + "/many")});
+            EXPECT_EQ(result.unfinished, std::vector<std::string>{p("src/a.txt")});
         } else {
             EXPECT_EQ(read(into + "/a.txt"), "alpha");
             EXPECT_EQ(listFolder(p(into + "/many")).size(), 5u);
@@ -197,7 +205,7 @@ TEST_F(FileOperationTest, AFolderIsNeverPutIntoItself) {
               kIntoItself);
     EXPECT_TRUE(directoryExists(p("src/sub/deep")));
     EXPECT_EQ(read("src/sub/inner.txt"), "inner");
-    EXPECT_NE(failuresMessage(FileOperation().transfer(TransferKind::Copy, {p("src/sub")}, p("src/sub")))
+    EXPECT_NE(resultMessage(FileOperation().transfer(TransferKind::Copy, {p("src/sub")}, p("src/sub")))
                   .find(p("src/sub")),
               std::string::npos);
 }
@@ -225,9 +233,9 @@ TEST_F(FileOperationTest, LinksAreCopiedAsLinksAndFailuresNameTheirPaths) {
     const FileOpResult result = FileOperation().transfer(
         TransferKind::Copy, {p("src/missing"), p("src/pipe"), p("src/a.txt")}, p("dst"));
     EXPECT_EQ(result.failures,
-              (std::vector<FileOpFailure>{{p("src/missing"), ENOENT}, {p("src/pipe"), EINVAL}}));
+              (std::vector<FileOpFailure>{{p("src/missing"), ENOENT}, {p("src/pipe"), kSpecialEntry}}));
     EXPECT_EQ(result.made, std::vector<std::string>{p("dst/a.txt")});
-    const std::string message = failuresMessage(result);
+    const std::string message = resultMessage(result);
     EXPECT_NE(message.find(p("src/missing")), std::string::npos);
     EXPECT_NE(message.find(p("src/pipe")), std::string::npos);
     // A target that is no folder fails as a whole.
@@ -236,7 +244,8 @@ TEST_F(FileOperationTest, LinksAreCopiedAsLinksAndFailuresNameTheirPaths) {
 }
 
 TEST_F(FileOperationTest, TrashRenameAndNewFolder) {
-    const FileOpResult trashed = FileOperation::trash({p("src/a.txt"), p("src/gone")}, p("trash"));
+    const FileOpResult trashed =
+        FileOperation().transfer(TransferKind::Trash, {p("src/a.txt"), p("src/gone")}, p("trash"));
     EXPECT_EQ(trashed.made, std::vector<std::string>{p("src/a.txt")});
     EXPECT_EQ(trashed.failures, (std::vector<FileOpFailure>{{p("src/gone"), ENOENT}}));
     EXPECT_EQ(read("trash/files/a.txt"), "alpha");
@@ -255,6 +264,183 @@ TEST_F(FileOperationTest, TrashRenameAndNewFolder) {
     EXPECT_EQ(FileOperation::newFolder(p("dst"), base, &error), p("dst") + "/" + base + " (2)");
     EXPECT_FALSE(FileOperation::newFolder(p("missing"), base, &error).has_value());
     EXPECT_EQ(error, ENOENT);
+}
+
+// Calls `hook` once each time another file is through: the test's hand in the copy loop.
+struct FileHook final : TransferObserver {
+    explicit FileHook(std::function<void(std::int64_t)> onFile) : hook(std::move(onFile)) {}
+    void started(const TransferAmount&) override {}
+    void entry(const std::string&) override {}
+    void progress(const TransferAmount& done) override {
+        if (done.files == files) return;
+        files = done.files;
+        hook(files);
+    }
+    bool stopRequested() override { return false; }
+
+    std::function<void(std::int64_t)> hook;
+    std::int64_t files = 0;
+};
+
+mode_t modeOf(const std::string& utf8Path) {
+    struct stat st {};
+    return ::lstat(utf8Path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> namesIn(const std::string& cp932Folder) {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : listFolderSorted(cp932Folder))
+        names.push_back(entry.name);
+    return names;
+}
+
+TEST_F(FileOperationTest, AMoveAcrossVolumesLeavesWhatChangedMeanwhileWhereItWas) {
+    for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"})
+        dir.write(std::string("src/many/") + name, std::string("data of ") + name);
+    dir.mkdir("other");
+    EXPECT_TRUE(testing::withPrivateMounts([&](testing::PrivateMounts& mounts) {
+        std::unique_ptr<ScopedSecondVolume> standIn;
+        if (!mounts.tmpfs(p("other"))) standIn = std::make_unique<ScopedSecondVolume>(p("other"));
+        // Once the second file is copied, the first one grows and a new file comes.
+        FileHook hook([&](std::int64_t files) {
+            if (files != 2) return;
+            const int fd = ::open(dir.file("src/many/1.txt").c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, "+more", 5), 5);
+            ::close(fd);
+            dir.write("src/many/new.txt", "new");
+        });
+        FileOperation op;
+        op.setObserver(&hook);
+        const FileOpResult result = op.transfer(TransferKind::Move, {p("src/many")}, p("other"));
+
+        EXPECT_TRUE(result.failures.empty());
+        EXPECT_EQ(result.made, std::vector<std::string>{p("other/many")});
+        EXPECT_EQ(result.kept, (std::vector<std::string>{p("src/many/1.txt"), p("src/many/new.txt")}));
+        // Both stay in the source, whole; the target holds everything else and nothing twice.
+        EXPECT_EQ(read("src/many/1.txt"), "data of 1.txt+more");
+        EXPECT_EQ(read("src/many/new.txt"), "new");
+        EXPECT_EQ(namesIn(p("src/many")), (std::vector<std::string>{"1.txt", "new.txt"}));
+        EXPECT_EQ(namesIn(p("other/many")), (std::vector<std::string>{"2.txt", "3.txt", "4.txt", "5.txt"}));
+        for (const char* name : {"2.txt", "3.txt", "4.txt", "5.txt"})
+            EXPECT_EQ(read(std::string("other/many/") + name), std::string("data of ") + name);
+        const std::string told = toUtf8(resultMessage(result));
+        EXPECT_NE(told.find(p("src/many/new.txt")), std::string::npos) << told;
+        EXPECT_NE(told.find("元の場所に残しました"), std::string::npos) << told;
+
+        // Unchanged, the same move takes everything and the folder with it.
+        dir.mkdir("other/again");
+        const FileOpResult moved =
+            FileOperation().transfer(TransferKind::Move, {p("src/many")}, p("other/again"));
+        EXPECT_TRUE(moved.ok());
+        EXPECT_FALSE(directoryExists(p("src/many")));
+        EXPECT_EQ(read("other/again/many/1.txt"), "data of 1.txt+more");
+    }));
+}
+
+TEST_F(FileOperationTest, SpecialAndUnreadableEntriesAreNamedAndTheRestIsCopiedOrMoved) {
+    dir.write("src/tree/a.txt", "a");
+    dir.write("src/tree/secret.txt", "s");
+    dir.write("src/tree/sub/b.txt", "b");
+    ASSERT_EQ(::mkfifo(dir.file("src/tree/pipe").c_str(), 0600), 0);
+    dir.mkdir("vol");
+    testing::handOver(dir.path());
+    ASSERT_EQ(::chmod(dir.file("src/tree/secret.txt").c_str(), 0), 0);
+    EXPECT_TRUE(testing::runUnprivileged([&] {
+        const std::vector<FileOpFailure> named{{p("src/tree/pipe"), kSpecialEntry},
+                                               {p("src/tree/secret.txt"), EACCES}};
+        const FileOpResult copied = FileOperation().transfer(TransferKind::Copy, {p("src/tree")}, p("dst"));
+        EXPECT_EQ(copied.failures, named);
+        EXPECT_EQ(copied.made, std::vector<std::string>{p("dst/tree")});
+        EXPECT_EQ(namesIn(p("dst/tree")), (std::vector<std::string>{"a.txt", "sub"}));
+        EXPECT_EQ(read("dst/tree/sub/b.txt"), "b");
+        const std::string told = toUtf8(resultMessage(copied));
+        for (const FileOpFailure& failure : named) {
+            EXPECT_NE(told.find(toUtf8(failure.path) + "\n        " + toUtf8(failureReason(failure.error))),
+                      std::string::npos)
+                << told;
+        }
+
+        // Moved across volumes: what could not be copied is all that stays.
+        ScopedSecondVolume standIn(p("vol"));
+        const FileOpResult moved = FileOperation().transfer(TransferKind::Move, {p("src/tree")}, p("vol"));
+        EXPECT_EQ(moved.failures, named);
+        EXPECT_TRUE(moved.kept.empty());
+        EXPECT_EQ(namesIn(p("src/tree")), (std::vector<std::string>{"pipe", "secret.txt"}));
+        EXPECT_EQ(namesIn(p("vol/tree")), (std::vector<std::string>{"a.txt", "sub"}));
+        EXPECT_EQ(read("vol/tree/sub/b.txt"), "b");
+    }));
+    ::chmod(dir.file("src/tree/secret.txt").c_str(), 0600);
+}
+
+TEST_F(FileOperationTest, ASparseFileKeepsItsHoles) {
+    constexpr off_t kSize = 64 << 20;
+    const std::string block(4096, 'x');
+    const std::string source = dir.file("src/sparse.bin");
+    const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kSize), 0);
+    ASSERT_EQ(::pwrite(fd, block.data(), block.size(), kSize / 2), static_cast<ssize_t>(block.size()));
+    ::close(fd);
+    struct stat before {};
+    ASSERT_EQ(::stat(source.c_str(), &before), 0);
+    if (before.st_blocks * 512 > 64 * 1024) GTEST_SKIP() << "the test folder's file system fills holes";
+
+    ASSERT_TRUE(FileOperation().transfer(TransferKind::Copy, {p("src/sparse.bin")}, p("dst")).ok());
+    struct stat after {};
+    ASSERT_EQ(::stat(dir.file("dst/sparse.bin").c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, kSize);
+    // Within one block of the source's allocation for its one data extent.
+    EXPECT_LE(after.st_blocks, before.st_blocks + 4096 / 512) << before.st_blocks << " blocks in the source";
+    std::string expected(kSize, '\0');
+    expected.replace(kSize / 2, block.size(), block);
+    EXPECT_TRUE(read("dst/sparse.bin") == expected);
+}
+
+TEST_F(FileOperationTest, AStoppedCopyLeavesItsFoldersWithTheirModesAndSaysWhatIsDone) {
+    for (const char* name : {"1.txt", "2.txt", "3.txt"})
+        dir.write(std::string("src/locked/inner/") + name, name);
+    dir.write("src/locked/z.txt", "z");
+    ASSERT_EQ(::chmod(dir.file("src/locked/inner").c_str(), 0500), 0);
+    ASSERT_EQ(::chmod(dir.file("src/locked").c_str(), 0750), 0);
+    RecordingObserver one(1);
+    FileOperation op;
+    op.setObserver(&one);
+    const FileOpResult result = op.transfer(TransferKind::Copy, {p("src/locked"), p("src/a.txt")}, p("dst"));
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.made.empty());
+    EXPECT_EQ(result.partial, std::vector<std::string>{p("dst/locked")});
+    EXPECT_EQ(result.unfinished, std::vector<std::string>{p("src/a.txt")});
+    EXPECT_EQ(modeOf(dir.file("dst/locked")), 0750u);
+    EXPECT_EQ(modeOf(dir.file("dst/locked/inner")), 0500u);
+    EXPECT_EQ(read("dst/locked/inner/1.txt"), "1.txt");
+    const std::string told = toUtf8(resultMessage(result));
+    EXPECT_NE(told.find("中止しました。"), std::string::npos) << told;
+    EXPECT_NE(told.find(p("dst/locked")), std::string::npos) << told;
+    EXPECT_NE(told.find(p("src/a.txt")), std::string::npos) << told;
+    for (const char* folder : {"src/locked/inner", "dst/locked/inner"})
+        ::chmod(dir.file(folder).c_str(), 0700);
+}
+
+TEST_F(FileOperationTest, AFolderMetInsideItsOwnCopyIsIntoItselfAlsoThroughABindMount) {
+    dir.write("src/sub/deep/x.txt", "x");
+    // The copy itself sees its target folder come up in the source.
+    const TreeTransfer direct = copyTree(p("src/sub"), p("src/sub/deep/copy"));
+    EXPECT_EQ(direct.failure, kIntoItself);
+    EXPECT_FALSE(fileInfo(p("src/sub/deep/copy"), FollowLinks::No).has_value());
+
+    dir.mkdir("view");
+    EXPECT_TRUE(testing::withPrivateMounts([&](testing::PrivateMounts& mounts) {
+        // "view" shows src/sub/deep: no path leads from it into src, only the folder's identity.
+        if (!mounts.bind(dir.file("src/sub/deep"), dir.file("view"))) return;
+        for (const TransferKind kind : {TransferKind::Copy, TransferKind::Move}) {
+            const FileOpResult result = FileOperation().transfer(kind, {p("src/sub")}, p("view"));
+            EXPECT_EQ(result.failures, (std::vector<FileOpFailure>{{p("src/sub"), kIntoItself}}));
+            EXPECT_EQ(namesIn(p("view")), std::vector<std::string>{"x.txt"});
+            EXPECT_EQ(read("src/sub/deep/x.txt"), "x");
+            EXPECT_EQ(read("src/sub/inner.txt"), "inner");
+        }
+    }));
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <QUrl>
 #include <memory>
 
+#include "platform/core/cp932.h"
+#include "platform/editctl/file_drops.h"
+#include "platform/fs/files.h"
 #include "platform/shell/fake_namespace.h"
 #include "platform/shell/shell_clipboard.h"
 #include "tests/support/temp_dir.h"
@@ -66,6 +69,22 @@ TEST(ShellDrop, OnlyLocalAbsolutePathsAreTaken) {
     text->setText(QStringLiteral("/tmp/x"));
     EXPECT_FALSE(offersShellItems(text.get()));
     EXPECT_TRUE(dropSourcePaths(text.get(), space).empty());
+}
+
+TEST(ShellDrop, DragDataCarriesANamesBytesAndReadsBackTheSame) {
+    testing::TempDir dir;
+    const std::string utf8 = dir.write("\x82\xA0\xFF\x81 #?.txt", "x");  // no valid UTF-8
+    const std::string cp932 = fromUtf8(utf8);
+    const std::unique_ptr<QMimeData> data(shellItemsMimeData(ItemPath(), {}, {cp932}, true));
+    // What other programs read: the bytes on the disk, percent-encoded.
+    const std::string url = "file://" + dir.path() + "%82%A0%FF%81%20%23%3F.txt";
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")).trimmed().toStdString(), url);
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")).toStdString(), "cut\n" + url);
+    // And back: the same name, which opens.
+    const std::vector<std::string> back = droppedFiles(data.get());
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(toUtf8(back[0]), utf8);
+    EXPECT_TRUE(fileExists(back[0]));
 }
 
 TEST(ShellDrop, SameVolumeComparesDevicesWithoutFollowingLinks) {

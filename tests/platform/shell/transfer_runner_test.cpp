@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "platform/fs/listing.h"
 #include "platform/timing/timer.h"
@@ -50,7 +51,7 @@ TEST_F(TransferRunnerTest, ATransferOnTheWorkerReportsAsTheServiceDoes) {
     EXPECT_EQ(threaded.failures, direct.failures);
     EXPECT_EQ(threaded.failures, (std::vector<FileOpFailure>{{p("src/missing"), ENOENT}}));
     EXPECT_FALSE(threaded.cancelled);
-    EXPECT_EQ(failuresMessage(threaded), failuresMessage(direct));
+    EXPECT_EQ(resultMessage(threaded), resultMessage(direct));
     EXPECT_EQ(read("dst/sub/inner.txt"), "inner");
     EXPECT_EQ(runner.progressWindow(), nullptr);
 
@@ -109,6 +110,11 @@ TEST_F(TransferRunnerTest, QuestionsComeOnTheWindowThreadAndStopLeavesTheRestUnt
     EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(read("src/d.txt"), "new d.txt");
     EXPECT_EQ(runner.progressWindow(), nullptr);
+    // The user is told that it stopped, and what was and was not done.
+    EXPECT_EQ(result.unfinished, (std::vector<std::string>{p("src/d.txt"), p("src/e.txt")}));
+    const std::string told = toUtf8(resultMessage(result));
+    EXPECT_NE(told.find("中止しました。"), std::string::npos) << told;
+    EXPECT_LT(told.find(p("dst/c.txt")), told.find(p("src/d.txt"))) << told;
 }
 
 }  // namespace
