@@ -93,18 +93,22 @@ bool FolderLister::list(ShellNamespace& space, const Request& request, Done done
     try {
         std::thread([job, &space, request, token = token_] {
             Result result = listNow(space, request);
-            space.endListing();  // the namespace is not touched after this
             {
                 const std::lock_guard lock(job->mutex);
                 job->result = std::move(result);
                 job->finished = true;
             }
             job->finishedSignal.notify_all();
-            const std::lock_guard lock(token->mutex);
-            if (FolderLister* owner = token->owner) {
-                QMetaObject::invokeMethod(
-                    owner, [owner, job] { owner->deliver(job); }, Qt::QueuedConnection);
+            {
+                const std::lock_guard lock(token->mutex);
+                if (FolderLister* owner = token->owner) {
+                    QMetaObject::invokeMethod(
+                        owner, [owner, job] { owner->deliver(job); }, Qt::QueuedConnection);
+                }
             }
+            // Counted out last, once the answer is handed over: the namespace is not touched
+            // after this, and whoever waits for the listings to end knows the answer is on its way.
+            space.endListing();
         }).detach();
     } catch (...) {
         // No thread to be had: the listing is answered as failed.

@@ -5,12 +5,14 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
 #include "controls/shell/dir_tree_view.h"
 #include "tests/controls/shell/fake_shell.h"
 #include "tests/controls/shell/wait.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::controls {
 namespace {
@@ -102,14 +104,22 @@ TEST_F(DirTreeAsyncTest, AChoiceOfTheUsersOwnCancelsASelectionThatWaits) {
     tree.SetSelectedPath("/home/user");
     tree.setCurrentItem(child(tree.Root(), "notes"));
     shell.space.releaseListings(shell.home);
-    QTest::qWait(50);
+    // The selection that waited would be taken up as the folder's answer comes in.
+    ASSERT_TRUE(sorvane::testing::waitUntil(
+        [&] {
+            Node* home = volume() != nullptr ? child(volume(), "home") : nullptr;
+            return home != nullptr && !tree.IsBusy(home) && home->childCount() > 0;
+        },
+        "the answer of the folder the selection waited for"));
     EXPECT_EQ(tree.Selected(), child(tree.Root(), "notes"));
 }
 
 class DirTreeDropTest : public DirTreeAsyncTest {
 protected:
     void send(QEvent::Type type, Node* node, const QMimeData& data, Qt::KeyboardModifiers keys = {}) {
-        const QPoint at = tree.visualItemRect(node).center();
+        sendAt(type, tree.visualItemRect(node).center(), data, keys);
+    }
+    void sendAt(QEvent::Type type, QPoint at, const QMimeData& data, Qt::KeyboardModifiers keys = {}) {
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
         if (type == QEvent::DragEnter) {
             QDragEnterEvent event(at, actions, &data, Qt::LeftButton, keys);
@@ -150,6 +160,35 @@ TEST_F(DirTreeDropTest, ADragHeldOverANodeOpensItAfterMoreThanThirtyNoticesThere
     QCoreApplication::sendEvent(tree.viewport(), &leave);
     EXPECT_EQ(tree.DropHighlighted(), nullptr);
     EXPECT_EQ(tree.PointerStateValue(), TDirTreeView::psIdle);
+}
+
+TEST_F(DirTreeDropTest, ADragScrollsTheTreeUpAndDownButNeverSideways) {
+    shell.space.addFolder(shell.usr, std::string(150, 'w'));  // far wider than the tree
+    for (int k = 0; k < 40; ++k)
+        shell.space.addFolder(shell.usr, "lib" + std::to_string(k));
+    tree.resize(180, 240);
+    volume()->setExpanded(true);
+    Node* usr = child(volume(), "usr");
+    ASSERT_NE(usr, nullptr);
+    usr->setExpanded(true);
+    QCoreApplication::processEvents();  // the layout, and with it the scroll ranges
+    QScrollBar* sideways = tree.horizontalScrollBar();
+    QScrollBar* upDown = tree.verticalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    ASSERT_GT(upDown->maximum(), 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/nowhere/file"))});
+    const QSize area = tree.viewport()->size();
+    sendAt(QEvent::DragEnter, QPoint(area.width() / 2, area.height() / 2), data);
+    for (int k = 0; k < 5; ++k)
+        sendAt(QEvent::DragMove, QPoint(area.width() - 2, area.height() / 2), data);  // at the right edge
+    EXPECT_EQ(sideways->value(), 0);
+    for (int k = 0; k < 5; ++k)
+        sendAt(QEvent::DragMove, QPoint(area.width() - 2, area.height() - 2), data);  // bottom right
+    EXPECT_GT(upDown->value(), 0);
+    EXPECT_EQ(sideways->value(), 0);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(tree.viewport(), &leave);
 }
 
 TEST_F(DirTreeDropTest, UnderADragAVirtualFolderStaysClosed) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
+#include <QCoreApplication>
 
 #include "platform/shell/fake_namespace.h"
 #include "tests/support/scoped_grace_period.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::platform {
 namespace {
+
+using sorvane::testing::waitUntil;
 
 std::vector<std::string> names(const FolderLister::Result& result) {
     std::vector<std::string> out;
@@ -34,13 +37,6 @@ protected:
         request.folder = folder;
         request.flags = shcontf::Folders | shcontf::NonFolders;
         request.mask = sfgao::Folder | sfgao::HasSubFolder;
-    }
-
-    // Runs the event loop until `done` holds; the answer comes from another thread (one that never
-    // comes meets the test's time-out).
-    static void settle(const std::function<bool()>& done) {
-        while (!done())
-            QTest::qWait(10);
     }
 
     sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
@@ -78,12 +74,15 @@ TEST_F(FolderListerTest, AFolderThatDoesNotAnswerIsAnsweredLaterAndAskingAgainJo
     EXPECT_FALSE(
         lister.list(space, request, [&](const FolderLister::Result& r) { answers.push_back(1 + !r); }));
     EXPECT_TRUE(lister.isPending(folder));
-    settle([&] { return space.heldListings() > 0; });
+    ASSERT_TRUE(waitUntil([&] { return space.heldListings() > 0; }, "the listing to reach its hold"));
     EXPECT_EQ(space.heldListings(), 1);  // joined: one listing, not two
-    QTest::qWait(30);
+    // Whatever the window thread was handed so far has come: still no answer while the folder
+    // has not answered.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(answers.empty());
     space.releaseListings(folder);
-    settle([&] { return answers.size() == 2; });
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }, "both answers"));
     EXPECT_EQ(answers, (std::vector<int>{1, 1}));
     EXPECT_EQ(lister.pending(), 0);
 }
@@ -95,10 +94,13 @@ TEST_F(FolderListerTest, NoAnswerReachesAListerThatIsGone) {
     {
         FolderLister lister;
         lister.list(space, request, [&](const FolderLister::Result&) { called = true; });
-        settle([&] { return space.heldListings() > 0; });
+        ASSERT_TRUE(waitUntil([&] { return space.heldListings() > 0; }, "the listing to reach its hold"));
     }
     space.releaseListings(folder);
-    QTest::qWait(50);
+    // The listing ends once its answer is handed over (or not); then whatever was handed comes.
+    ASSERT_TRUE(waitUntil([&] { return space.listingsRunning() == 0; }, "the released listing to end"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }
 
