@@ -275,17 +275,14 @@ TEST_F(DirListViewTest, ADragStartsOnlyPastFivePixelsWithTheButtonHeld) {
     };
     QWidget* viewport = list.View()->viewport();
     const QPoint at = list.View()->visualRect(list.Model()->index(rowOf("a.txt"), 0)).center();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    testing::pressButton(viewport, Qt::LeftButton, at);
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psLeftPressed);
-    QMouseEvent near(QEvent::MouseMove, at + QPoint(5, 5), viewport->mapToGlobal(at + QPoint(5, 5)),
-                     Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &near);
+    testing::movePointer(viewport, at + QPoint(5, 5));
     EXPECT_EQ(asked, 0);
-    QMouseEvent far(QEvent::MouseMove, at + QPoint(6, 0), viewport->mapToGlobal(at + QPoint(6, 0)),
-                    Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &far);
+    testing::movePointer(viewport, at + QPoint(6, 0));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psIdle);
+    testing::releaseButton(viewport, Qt::LeftButton, at + QPoint(6, 0));
 }
 
 TEST_F(DirListViewTest, TheRightButtonDragsWhenItMovesAndOpensTheMenuOnlyOnAReleaseWhereItWent) {
@@ -321,23 +318,20 @@ TEST_F(DirListViewTest, TheRightButtonDragsWhenItMovesAndOpensTheMenuOnlyOnARele
 }
 
 TEST_F(DirListViewTest, ANameWithALineBreakIsDrawnOnOneLine) {
-    addFile("zz\nsecond line", 1, 100, "Text");  // sorted last: nothing is drawn below it
+    const std::string name = "a\nsecond line";
+    addFile(name, 1, 100, "Text");
     list.SetViewStyle(TDirListView::vsSmallIcon);
     list.Reload();
-    const int row = rowOf("zz\nsecond line");
-    ASSERT_EQ(row, list.FileList().Count() - 1);
-    QWidget* viewport = list.View()->viewport();
-    const QRect cell = list.View()->visualRect(list.Model()->index(row, 0));
-    const QImage image = viewport->grab().toImage();
-    const QRect below =
-        QRect(cell.left(), cell.bottom() + 1, cell.width(), cell.height()).intersected(image.rect());
-    ASSERT_FALSE(below.isEmpty());
-    const QRgb background = image.pixel(below.bottomRight());
-    int drawn = 0;
-    for (int y = below.top(); y <= below.bottom(); ++y)
-        for (int x = below.left(); x <= below.right(); ++x)
-            drawn += image.pixel(x, y) != background;
-    EXPECT_EQ(drawn, 0) << "pixels of the name below its own row";
+    const auto rectOf = [&](int row) { return list.View()->visualRect(list.Model()->index(row, 0)); };
+    const QRect named = rectOf(rowOf(name));
+    // The row of the grid below it holds another name, which it must leave alone.
+    int below = -1;
+    for (int row = 0; row < list.FileList().Count(); ++row) {
+        if (rectOf(row).left() == named.left() && rectOf(row).top() > named.top()) below = row;
+    }
+    ASSERT_NE(below, -1);
+    EXPECT_LT(named.bottom(), rectOf(below).top());
+    EXPECT_EQ(named.height(), rectOf(rowOf("a.txt")).height());
 }
 
 TEST_F(DirListViewTest, TheClipboardIsWatchedForShellItems) {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include "controls/shell/dir_tree_view.h"
@@ -104,13 +105,17 @@ TEST_F(DirTreeAsyncTest, AChoiceOfTheUsersOwnCancelsASelectionThatWaits) {
     tree.SetSelectedPath("/home/user");
     tree.setCurrentItem(child(tree.Root(), "notes"));
     shell.space.releaseListings(shell.home);
-    // The selection that waited would be taken up as the folder's answer comes in.
+    // The selection that waited would be taken up as the answers come in, each asking for the
+    // next level: once no listing runs and no node waits for one, it would have been.
     ASSERT_TRUE(sorvane::testing::waitUntil(
         [&] {
-            Node* home = volume() != nullptr ? child(volume(), "home") : nullptr;
-            return home != nullptr && !tree.IsBusy(home) && home->childCount() > 0;
+            if (shell.space.listingsRunning() > 0) return false;
+            for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+                if (tree.IsBusy(*it)) return false;
+            }
+            return true;
         },
-        "the answer of the folder the selection waited for"));
+        "every listing answered"));
     EXPECT_EQ(tree.Selected(), child(tree.Root(), "notes"));
 }
 

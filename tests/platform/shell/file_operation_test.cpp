@@ -16,6 +16,11 @@
 #include "tests/support/unprivileged.h"
 
 namespace sorvane::platform {
+
+void PrintTo(const FileOpFailure& failure, std::ostream* out) {
+    *out << "{" << toUtf8(failure.path) << ", " << failure.error << "}";
+}
+
 namespace {
 
 class FileOperationTest : public ::testing::Test {
@@ -298,7 +303,7 @@ TEST_F(FileOperationTest, AMoveAcrossVolumesLeavesWhatChangedMeanwhileWhereItWas
     for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"})
         dir.write(std::string("src/many/") + name, std::string("data of ") + name);
     dir.mkdir("other");
-    EXPECT_TRUE(testing::withPrivateMounts([&](testing::PrivateMounts& mounts) {
+    const auto body = [&](testing::PrivateMounts& mounts) {
         std::unique_ptr<ScopedSecondVolume> standIn;
         if (!mounts.tmpfs(p("other"))) standIn = std::make_unique<ScopedSecondVolume>(p("other"));
         // Once the second file is copied, the first one grows and a new file comes.
@@ -335,7 +340,8 @@ TEST_F(FileOperationTest, AMoveAcrossVolumesLeavesWhatChangedMeanwhileWhereItWas
         EXPECT_TRUE(moved.ok());
         EXPECT_FALSE(directoryExists(p("src/many")));
         EXPECT_EQ(read("other/again/many/1.txt"), "data of 1.txt+more");
-    }));
+    };
+    EXPECT_TRUE(testing::withPrivateMounts(body));
 }
 
 TEST_F(FileOperationTest, SpecialAndUnreadableEntriesAreNamedAndTheRestIsCopiedOrMoved) {
@@ -346,7 +352,7 @@ TEST_F(FileOperationTest, SpecialAndUnreadableEntriesAreNamedAndTheRestIsCopiedO
     dir.mkdir("vol");
     testing::handOver(dir.path());
     ASSERT_EQ(::chmod(dir.file("src/tree/secret.txt").c_str(), 0), 0);
-    EXPECT_TRUE(testing::runUnprivileged([&] {
+    const auto body = [&] {
         const std::vector<FileOpFailure> named{{p("src/tree/pipe"), kSpecialEntry},
                                                {p("src/tree/secret.txt"), EACCES}};
         const FileOpResult copied = FileOperation().transfer(TransferKind::Copy, {p("src/tree")}, p("dst"));
@@ -369,7 +375,8 @@ TEST_F(FileOperationTest, SpecialAndUnreadableEntriesAreNamedAndTheRestIsCopiedO
         EXPECT_EQ(namesIn(p("src/tree")), (std::vector<std::string>{"pipe", "secret.txt"}));
         EXPECT_EQ(namesIn(p("vol/tree")), (std::vector<std::string>{"a.txt", "sub"}));
         EXPECT_EQ(read("vol/tree/sub/b.txt"), "b");
-    }));
+    };
+    EXPECT_TRUE(testing::runUnprivileged(body));
     ::chmod(dir.file("src/tree/secret.txt").c_str(), 0600);
 }
 
@@ -430,7 +437,7 @@ TEST_F(FileOperationTest, AFolderMetInsideItsOwnCopyIsIntoItselfAlsoThroughABind
     EXPECT_FALSE(fileInfo(p("src/sub/deep/copy"), FollowLinks::No).has_value());
 
     dir.mkdir("view");
-    EXPECT_TRUE(testing::withPrivateMounts([&](testing::PrivateMounts& mounts) {
+    const auto body = [&](testing::PrivateMounts& mounts) {
         // "view" shows src/sub/deep: no path leads from it into src, only the folder's identity.
         if (!mounts.bind(dir.file("src/sub/deep"), dir.file("view"))) return;
         for (const TransferKind kind : {TransferKind::Copy, TransferKind::Move}) {
@@ -440,7 +447,8 @@ TEST_F(FileOperationTest, AFolderMetInsideItsOwnCopyIsIntoItselfAlsoThroughABind
             EXPECT_EQ(read("src/sub/deep/x.txt"), "x");
             EXPECT_EQ(read("src/sub/inner.txt"), "inner");
         }
-    }));
+    };
+    EXPECT_TRUE(testing::withPrivateMounts(body));
 }
 
 }  // namespace

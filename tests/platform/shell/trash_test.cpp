@@ -68,7 +68,7 @@ TEST_F(TrashTest, ANameThatIsNoValidUtf8KeepsItsBytesInTheTrashAndItsInfo) {
 
 TEST_F(TrashTest, AnEntryOnAnotherVolumeGoesToThatVolumesTrashWithOneRename) {
     const std::string uid = std::to_string(::geteuid());
-    EXPECT_TRUE(testing::withPrivateMounts([&](testing::PrivateMounts& mounts) {
+    const auto body = [&](testing::PrivateMounts& mounts) {
         std::unique_ptr<ScopedSecondVolume> standIn;
         if (!mounts.tmpfs(p("vol"))) standIn = std::make_unique<ScopedSecondVolume>(p("vol"));
         ASSERT_EQ(volumeTop(p("vol/")), p("vol"));
@@ -117,7 +117,8 @@ TEST_F(TrashTest, AnEntryOnAnotherVolumeGoesToThatVolumesTrashWithOneRename) {
             EXPECT_EQ(own.st_mode & 07777, 0700u);
             EXPECT_FALSE(fileInfo(home + "/files/a.txt", FollowLinks::No).has_value());
         }
-    }));
+    };
+    EXPECT_TRUE(testing::withPrivateMounts(body));
 }
 
 TEST_F(TrashTest, WithoutATrashOnItsVolumeAnEntryIsCopiedToTheUsersTrash) {
