@@ -102,6 +102,12 @@ std::string temporaryName(const std::string& folder, const std::string& name) {
     }
 }
 
+// Nothing leaves a folder the user may not change: told at once, before anything is copied.
+// The errno of the refusal, or 0.
+int sourceFolderRefused(const std::string& source) {
+    return ::access(toUtf8(folderOf(source)).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 bool makeLink(const std::string& source, const std::string& link, int& error) {
     if (::symlink(toUtf8(source).c_str(), toUtf8(link).c_str()) == 0) return true;
     error = errno;
@@ -411,6 +417,10 @@ void FileOperation::transferOne(TransferKind kind, const std::string& source, co
         return;
     }
 
+    if (const int error = kind == TransferKind::Move ? sourceFolderRefused(source) : 0) {
+        result.failures.push_back({source, error});
+        return;
+    }
     const std::string target = join(folder, name);
     if (const auto there = fileInfo(target, FollowLinks::No)) {
         const bool targetIsFolder = there->type == EntryType::Directory;
@@ -557,9 +567,8 @@ void FileOperation::trashOne(const std::string& source, const TrashCan& can, Fil
         result.failures.push_back({source, ENOENT});
         return;
     }
-    // Nothing leaves a folder the user may not change: told at once, before anything is copied.
-    if (::access(toUtf8(folderOf(source)).c_str(), W_OK | X_OK) != 0) {
-        result.failures.push_back({source, errno});
+    if (const int error = sourceFolderRefused(source)) {
+        result.failures.push_back({source, error});
         return;
     }
     if (const int error = prepareTrashCan(can)) {

@@ -349,9 +349,11 @@ TEST_F(FileOperationTest, SpecialAndUnreadableEntriesAreNamedAndTheRestIsCopiedO
     dir.write("src/tree/secret.txt", "s");
     dir.write("src/tree/sub/b.txt", "b");
     ASSERT_EQ(::mkfifo(dir.file("src/tree/pipe").c_str(), 0600), 0);
+    dir.write("locked/f.txt", "f");
     dir.mkdir("vol");
     testing::handOver(dir.path());
     ASSERT_EQ(::chmod(dir.file("src/tree/secret.txt").c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0555), 0);
     const auto body = [&] {
         const std::vector<FileOpFailure> named{{p("src/tree/pipe"), kSpecialEntry},
                                                {p("src/tree/secret.txt"), EACCES}};
@@ -375,9 +377,21 @@ TEST_F(FileOperationTest, SpecialAndUnreadableEntriesAreNamedAndTheRestIsCopiedO
         EXPECT_EQ(namesIn(p("src/tree")), (std::vector<std::string>{"pipe", "secret.txt"}));
         EXPECT_EQ(namesIn(p("vol/tree")), (std::vector<std::string>{"a.txt", "sub"}));
         EXPECT_EQ(read("vol/tree/sub/b.txt"), "b");
+
+        // Out of a folder the user may not change nothing moves, and nothing is copied first.
+        struct stat before {};
+        ASSERT_EQ(::stat(dir.file("vol").c_str(), &before), 0);
+        const FileOpResult refused =
+            FileOperation().transfer(TransferKind::Move, {p("locked/f.txt")}, p("vol"));
+        EXPECT_EQ(refused.failures, (std::vector<FileOpFailure>{{p("locked/f.txt"), EACCES}}));
+        struct stat after {};
+        ASSERT_EQ(::stat(dir.file("vol").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the target folder was written to";
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     };
     EXPECT_TRUE(testing::runUnprivileged(body));
     ::chmod(dir.file("src/tree/secret.txt").c_str(), 0600);
+    ::chmod(dir.file("locked").c_str(), 0755);
 }
 
 TEST_F(FileOperationTest, ASparseFileKeepsItsHoles) {
