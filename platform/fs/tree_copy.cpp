@@ -172,6 +172,9 @@ public:
             return result_;
         }
         removeCopied(*root_, from_, target);
+        // A file that stayed where it was has no copy any more.
+        struct stat st {};
+        if (!root_->folder) result_.made = ::lstat(target.c_str(), &st) == 0;
         root_.reset();
         return result_;
     }

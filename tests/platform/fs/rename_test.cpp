@@ -175,6 +175,27 @@ TEST_F(MoveAcrossVolumes, CopiesEverythingThenRemovesTheSource) {
     EXPECT_FALSE(fileExists(p("single.txt")));
 }
 
+TEST_F(MoveAcrossVolumes, AFileThatChangesWhileItIsCopiedStaysAndIsNotMoved) {
+    // Grows the file once it is copied, before its source would go.
+    struct Grow final : CopyWatch {
+        explicit Grow(std::string path) : path(std::move(path)) {}
+        void copied(std::int64_t) override {}
+        void entryDone() override {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, "+", 1), 1);
+            ::close(fd);
+        }
+        bool stopRequested() override { return false; }
+        std::string path;
+    } grow(dir_.file("src/表.txt"));
+    int err = 0;
+    EXPECT_FALSE(moveFile(p("src/表.txt"), p("vol/表.txt"), &err, &grow));
+    EXPECT_EQ(err, EIO);
+    EXPECT_EQ(readFile(dir_.file("src/表.txt")), "first+");
+    EXPECT_FALSE(fileInfo(p("vol/表.txt"), FollowLinks::No)) << "no stale copy beside the source";
+}
+
 TEST_F(MoveAcrossVolumes, WhatCannotMoveStaysAndNothingIsReplaced) {
     dir_.write("vol/dst/existing.txt", "keep");
     int err = 0;

@@ -333,6 +333,16 @@ TEST_F(FileOperationTest, AMoveAcrossVolumesLeavesWhatChangedMeanwhileWhereItWas
         EXPECT_NE(told.find(p("src/many/new.txt")), std::string::npos) << told;
         EXPECT_NE(told.find("元の場所に残しました"), std::string::npos) << told;
 
+        // A single file that grows is no more made in the target than it left the source.
+        dir.write("src/one.txt", "one");
+        FileHook grow([&](std::int64_t) { dir.write("src/one.txt", "one, longer"); });
+        FileOperation single;
+        single.setObserver(&grow);
+        const FileOpResult one = single.transfer(TransferKind::Move, {p("src/one.txt")}, p("other"));
+        EXPECT_TRUE(one.made.empty());
+        EXPECT_EQ(one.kept, std::vector<std::string>{p("src/one.txt")});
+        EXPECT_FALSE(fileInfo(p("other/one.txt"), FollowLinks::No).has_value());
+
         // Unchanged, the same move takes everything and the folder with it.
         dir.mkdir("other/again");
         const FileOpResult moved =
