@@ -4,9 +4,8 @@
 #include <out123.h>
 
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <climits>
-#include <string_view>
 #include <vector>
 
 namespace sorvane::esplugin {
@@ -15,45 +14,28 @@ namespace {
 
 constexpr int kBytesPerSample = 2;  // signed 16-bit samples, whatever the file holds
 
-// The sound outputs of the output library that play on a real device, in the order they are
-// tried. Left out: the library's own fallbacks that accept sound and never play or drain it
-// ("dummy", and "openal", which falls back to a silent sink), the network sound server "nas", and
-// the file writers.
-constexpr std::array<std::string_view, 6> kRealOutputs{"pulse", "alsa", "jack", "oss", "sndio", "portaudio"};
+std::atomic<int32_t> outputsAlive{0};
 
-std::vector<std::string> splitNames(const std::string& list) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(',', start), list.size());
-        if (end > start) names.push_back(list.substr(start, end - start));
-        start = end + 1;
+// The output library's handles, counted while they live.
+out123_struct* newOutput() {
+    out123_struct* output = out123_new();
+    if (output != nullptr) {
+        ++outputsAlive;
+        out123_param_int(output, OUT123_ADD_FLAGS, OUT123_QUIET);
     }
-    return names;
+    return output;
 }
 
-// The output modules the library finds installed, comma-separated.
-std::string installedOutputs(out123_struct* output) {
-    char** names = nullptr;
-    char** descriptions = nullptr;
-    const int count = out123_drivers(output, &names, &descriptions);
-    std::string list;
-    for (int i = 0; i < count; ++i)
-        list += (list.empty() ? "" : ",") + std::string(names[i]);
-    if (count > 0) out123_stringlists_free(names, descriptions, count);
-    return list;
+void deleteOutput(out123_struct* output) {
+    if (output == nullptr) return;
+    out123_del(output);  // closes the output; the WAV writer completes its header here
+    --outputsAlive;
 }
 
 }  // namespace
 
-std::string RealOutputDrivers(const std::string& installed) {
-    const std::vector<std::string> present = splitNames(installed);
-    std::string list;
-    for (const std::string_view name : kRealOutputs) {
-        if (std::find(present.begin(), present.end(), name) != present.end())
-            list += (list.empty() ? "" : ",") + std::string(name);
-    }
-    return list;
+int32_t OutputsAlive() {
+    return outputsAlive.load();
 }
 
 // One opened input with its output, shared by the instance and its decode thread. Whoever lets
@@ -62,7 +44,7 @@ struct DecoderInstance::Stream {
     ~Stream() {
         if (output != nullptr) {
             out123_drop(output);  // what is still queued is not waited for
-            out123_del(output);   // closes the output; the WAV writer completes its header here
+            deleteOutput(output);
         }
         if (decoder != nullptr) {
             mpg123_close(decoder);
@@ -76,6 +58,10 @@ struct DecoderInstance::Stream {
     int channels = 0;
     long long lengthSamples = 0;
     bool live = false;
+    // The sound device the play thread opens (openOutput), with the drivers to try and the device.
+    bool openOutput = false;
+    std::string drivers;
+    std::string device;
 
     // Shared with the decode thread.
     std::mutex mutex;
@@ -85,7 +71,10 @@ struct DecoderInstance::Stream {
     bool stop = false;
     bool pauseRequested = false;
     bool draining = false;
+    bool opening = false;  // the thread sits inside the output library's open
+    bool parked = false;   // the thread waits in a pause
     bool threadDone = false;
+    Clock::time_point openStart;
     long long startSample = 0;
     long long samplesWritten = 0;
     Clock::time_point playStart;
@@ -106,9 +95,14 @@ bool DecoderInstance::fail(int32_t code) {
 
 void DecoderInstance::checkStall(Stream& stream, Clock::time_point now) {
     if (stream.mode != ES_MODE_PLAYING || stream.draining || stream.threadDone) return;
-    if (now - stream.lastProgress <= std::chrono::milliseconds(limits_.stallMs)) return;
-    // The output took nothing for the stall limit: it does not play. The file counts as ended with
-    // an output error, and the thread stops as soon as the output lets it go.
+    if (stream.opening) {
+        if (now - stream.openStart <= std::chrono::milliseconds(limits_.openMs)) return;
+    } else if (now - stream.lastProgress <= std::chrono::milliseconds(limits_.stallMs)) {
+        return;
+    }
+    // The output did not open within the open limit, or took nothing for the stall limit: there is
+    // no device that plays. The file counts as ended with an output error, and the thread stops as
+    // soon as the output library lets it go.
     stream.mode = ES_MODE_FINISHED;
     stream.error = ES_ERR_OUTPUT;
     stream.stop = true;
@@ -126,6 +120,17 @@ int32_t DecoderInstance::lastError() {
         }
     }
     return lastError_;
+}
+
+int32_t DecoderInstance::playState() {
+    std::lock_guard lock(mutex_);
+    if (mode_ != ES_MODE_PLAYING || !stream_) return ESX_PLAY_NONE;
+    std::lock_guard streamLock(stream_->mutex);
+    if (stream_->threadDone) return ESX_PLAY_ENDED;
+    if (stream_->stop) return ESX_PLAY_STOPPING;
+    if (stream_->opening) return ESX_PLAY_OPENING;
+    if (stream_->parked) return ESX_PLAY_PARKED;
+    return ESX_PLAY_RUNNING;
 }
 
 int32_t DecoderInstance::playerMode() {
@@ -280,26 +285,22 @@ bool DecoderInstance::initStream() {
         device = device_;
         stream = stream_;
     }
-    if (outputMode != ES_OUTPUT_CALLBACK) {
-        if (outputMode == ES_OUTPUT_FILE && outputName.empty()) return fail(ES_ERR_OUTPUT);
-        out123_struct* output = out123_new();
+    if (outputMode == ES_OUTPUT_FILE) {
+        // The WAV writer is part of the output library and only writes a file.
+        if (outputName.empty()) return fail(ES_ERR_OUTPUT);
+        out123_struct* output = newOutput();
         if (output == nullptr) return fail(ES_ERR_RESOURCES);
-        out123_param_int(output, OUT123_ADD_FLAGS, OUT123_QUIET);
-        const bool toFile = outputMode == ES_OUTPUT_FILE;
-        if (!toFile && drivers.empty()) drivers = RealOutputDrivers(installedOutputs(output));
-        // The WAV writer is part of the output library; the device drivers are modules of it.
-        const char* driver = toFile ? "wav" : drivers.c_str();
-        const char* target = toFile ? outputName.c_str() : (device.empty() ? nullptr : device.c_str());
-        if ((!toFile && drivers.empty()) || out123_open(output, driver, target) != OUT123_OK ||
+        if (out123_open(output, "wav", outputName.c_str()) != OUT123_OK ||
             out123_start(output, stream->rate, stream->channels, MPG123_ENC_SIGNED_16) != OUT123_OK) {
-            out123_del(output);
+            deleteOutput(output);
             return fail(ES_ERR_OUTPUT);
         }
-        long flags = 0;
-        double unused = 0.0;
-        out123_getparam(output, OUT123_PROPFLAGS, &flags, &unused, nullptr);
         stream->output = output;
-        stream->live = !toFile && (flags & OUT123_PROP_LIVE) != 0;
+    } else if (outputMode != ES_OUTPUT_CALLBACK) {
+        // A sound device: opened by the play thread (see openDevice).
+        stream->openOutput = true;
+        stream->drivers = drivers.empty() ? std::string(kSoundOutputs) : drivers;
+        stream->device = device;
     }
     std::lock_guard lock(mutex_);
     mode_ = ES_MODE_READY;
@@ -316,12 +317,12 @@ bool DecoderInstance::play() {
             return false;
         }
         stream = stream_;
-        settings.toCallbacks = outputMode_ == ES_OUTPUT_CALLBACK && stream->output == nullptr;
+        settings.toCallbacks =
+            outputMode_ == ES_OUTPUT_CALLBACK && stream->output == nullptr && !stream->openOutput;
         if (settings.toCallbacks && (!useCallbacks_ || outputProc_ == nullptr || actionProc_ == nullptr)) {
             lastError_ = ES_ERR_CALLBACK;
             return false;
         }
-        settings.live = stream->live;
         settings.output = outputProc_;
         settings.action = actionProc_;
         settings.userData = userData_;
@@ -431,8 +432,10 @@ void DecoderInstance::stopThread() {
         std::unique_lock streamLock(stream->mutex);
         stream->stop = true;
         stream->wake.notify_all();
-        done = stream->wake.wait_for(streamLock, std::chrono::milliseconds(stopMs),
-                                     [&stream] { return stream->threadDone; });
+        // A thread inside the output library's open cannot be stopped and is not waited for; a
+        // playing one is given the stop limit.
+        done = !stream->opening && stream->wake.wait_for(streamLock, std::chrono::milliseconds(stopMs),
+                                                         [&stream] { return stream->threadDone; });
     }
     if (done) {
         thread_.join();
@@ -440,6 +443,38 @@ void DecoderInstance::stopThread() {
         // Caught inside the output library: it ends on its own and closes its stream then.
         thread_.detach();
     }
+}
+
+bool DecoderInstance::openDevice(Stream& s) {
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.stop) return false;
+        s.opening = true;
+        s.openStart = Clock::now();
+    }
+    out123_struct* output = newOutput();
+    bool opened =
+        output != nullptr &&
+        out123_open(output, s.drivers.c_str(), s.device.empty() ? nullptr : s.device.c_str()) == OUT123_OK;
+    opened = opened && out123_start(output, s.rate, s.channels, MPG123_ENC_SIGNED_16) == OUT123_OK;
+    long flags = 0;
+    double unused = 0.0;
+    if (opened) out123_getparam(output, OUT123_PROPFLAGS, &flags, &unused, nullptr);
+    {
+        std::lock_guard lock(s.mutex);
+        s.opening = false;
+        // Given up on while it opened (the open limit, a stop): what it opened is its own to free.
+        if (opened && !s.stop) {
+            s.output = output;
+            s.live = (flags & OUT123_PROP_LIVE) != 0;
+            // The sound starts now: the time it plays is counted from here.
+            s.playStart = Clock::now();
+            s.lastProgress = s.playStart;
+            return true;
+        }
+    }
+    deleteOutput(output);
+    return false;
 }
 
 void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) {
@@ -450,7 +485,16 @@ void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) 
 
     int32_t error = ES_ERR_NONE;
     bool stopped = false;
-    for (;;) {
+    if (s.openOutput && !openDevice(s)) {
+        std::lock_guard lock(s.mutex);
+        if (s.stop) {
+            stopped = true;
+        } else {
+            error = ES_ERR_OUTPUT;
+        }
+    }
+    if (error == ES_ERR_NONE && !stopped) settings.live = s.live;
+    while (error == ES_ERR_NONE && !stopped) {
         long long written = 0;
         {
             std::unique_lock lock(s.mutex);
@@ -463,7 +507,9 @@ void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) 
                 lock.unlock();
                 if (s.output != nullptr) out123_pause(s.output);
                 lock.lock();
+                s.parked = true;
                 s.wake.wait(lock, [&s] { return s.stop || !s.pauseRequested; });
+                s.parked = false;
                 if (s.stop) {
                     stopped = true;
                     break;

@@ -3,17 +3,23 @@
 // libout123 (a sound device or a WAV file) or handed to the output callbacks, on one
 // decode-and-output thread per play.
 //
-// The player must never hang on it:
-// - only real sound outputs are tried (no "dummy" or library fallback that swallows the sound
-//   and never drains), in a fixed order among those installed;
+// The player must never hang on it, nor be ended by it:
+// - only the sound server and the sound driver are tried (no "dummy" or library fallback that
+//   swallows the sound and never drains, and none of the other outputs, whose libraries may abort
+//   the process on a broken configuration);
+// - the sound device is opened by the play thread, never by the caller: a sound server that
+//   accepts the connection and never answers holds that thread, not the player. An output not
+//   open within the open limit counts as no device (an output error); the open cannot be
+//   cancelled, so its thread is left to it, frees what it opened when the call comes back, and
+//   nobody waits for it;
 // - at the end of a file a live output is given the time its queued sound needs, at most the
 //   drain limit, and a stop ends the wait at once; an output still behind after the limit did not
 //   play: an output error;
 // - an output that takes no data for the stall limit is an output error: the player sees the
 //   file ended with that error;
-// - stopping waits for the thread at most the stop limit; a thread caught inside the output
-//   library is left to end on its own and takes its stream with it (the module stays loaded for
-//   the life of the process, so its code outlives such a thread).
+// - stopping waits for a playing thread at most the stop limit, for an opening one not at all; a
+//   thread caught inside the output library is left to end on its own and takes its stream with
+//   it (the module stays loaded for the life of the process, so its code outlives such a thread).
 //
 // Every call comes from the player's thread; the decode thread works on the stream it was started
 // with, shared with the instance under the stream's mutex.
@@ -27,6 +33,7 @@
 #include <thread>
 
 #include "platform/plugin/es_interface.h"
+#include "plugins/mpg123/es_extensions.h"
 
 struct mpg123_handle_struct;
 struct out123_struct;
@@ -38,7 +45,14 @@ struct TimeLimits {
     int32_t drainMs = 10000;
     int32_t stallMs = 10000;
     int32_t stopMs = 3000;
+    int32_t openMs = 5000;
 };
+
+// The sound outputs of the output library that are tried, in this order.
+inline constexpr const char* kSoundOutputs = "pulse,alsa";
+
+// The output library's handles alive in this process, abandoned opens included.
+int32_t OutputsAlive();
 
 class DecoderInstance final {
 public:
@@ -59,8 +73,8 @@ public:
     bool setLimits(int32_t startPos, int32_t endPos);
     void setOutputCallbacks(ESOutputProc output, ESOutputActionProc action, void* userData);
     void useOutputCallbacks(bool use);
-    // The sound output to use instead of the real ones in their order: output drivers of the
-    // output library (comma-separated) and a device name; empty texts restore the default.
+    // The sound output to use instead of kSoundOutputs: output drivers of the output library
+    // (comma-separated) and a device name; empty texts restore the default.
     void setSoundOutput(const char* drivers, const char* device);
     void setTimeLimits(const TimeLimits& limits);
     TimeLimits timeLimits();
@@ -78,6 +92,8 @@ public:
     int32_t playerMode();
     int32_t lastError();
     bool fail(int32_t code);
+    // What the play thread is doing: ESX_PLAY_* (es_extensions.h).
+    int32_t playState();
 
 private:
     struct Stream;
@@ -96,9 +112,13 @@ private:
     };
 
     void stopThread();
-    // Watches a play that made no progress for the stall limit (stream mutex held).
+    // Watches a play that made no progress for the stall limit, or whose output did not open
+    // within the open limit (stream mutex held).
     void checkStall(Stream& stream, Clock::time_point now);
     static void run(std::shared_ptr<Stream> stream, RunSettings settings);
+    // Opens the sound device of `stream` on its play thread; false when it did not open or the
+    // play was given up meanwhile.
+    static bool openDevice(Stream& stream);
 
     std::mutex mutex_;  // settings and lastError_
 
@@ -106,7 +126,7 @@ private:
     int32_t outputMode_ = ES_OUTPUT_DEVICE;
     std::string inputName_;
     std::string outputName_;
-    std::string drivers_;  // empty: the real outputs in their order
+    std::string drivers_;  // empty: kSoundOutputs
     std::string device_;
     int32_t startPos_ = 0;
     int32_t endPos_ = 0;
@@ -122,9 +142,5 @@ private:
     std::shared_ptr<Stream> stream_;
     std::thread thread_;
 };
-
-// The output drivers tried for the default sound output, in order, among `installed` (a list
-// as the output library names its modules, comma-separated): the real sound outputs only.
-std::string RealOutputDrivers(const std::string& installed);
 
 }  // namespace sorvane::esplugin

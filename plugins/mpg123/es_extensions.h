@@ -9,14 +9,32 @@
 extern "C" {
 #endif
 
-/* The sound output in place of the real outputs in their order: output drivers of the output
- * library, comma-separated ("alsa"), and a device name ("hw:1,0"); NULL or "" for the default. */
+/* The sound output in place of the sound server and the sound driver ("pulse,alsa"): output
+ * drivers of the output library, comma-separated ("alsa"), and a device name ("hw:1,0"); NULL or
+ * "" for the default. */
 typedef int32_t (*ESXSetSoundOutputFn)(intptr_t handle, const char* drivers, const char* device);
 
 /* The time limits in milliseconds: how long the end of a file may wait for the device to play
- * what it holds, how long an output may take no data before it counts as failed, and how long a
- * stop waits for the decode thread. A value of 0 or less keeps the limit as it is. */
-typedef int32_t (*ESXSetTimeLimitsFn)(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs);
+ * what it holds, how long an output may take no data before it counts as failed, how long a stop
+ * waits for a playing decode thread, and how long the sound device may take to open before it
+ * counts as missing. A value of 0 or less keeps the limit as it is. */
+typedef int32_t (*ESXSetTimeLimitsFn)(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs,
+                                      int32_t openMs);
+
+/* What the play thread of an instance is doing: */
+enum {
+    ESX_PLAY_NONE = 0,     /* no play thread (or an unknown handle) */
+    ESX_PLAY_OPENING = 1,  /* opening the sound device */
+    ESX_PLAY_RUNNING = 2,  /* decoding and playing */
+    ESX_PLAY_PARKED = 3,   /* waiting in a pause */
+    ESX_PLAY_STOPPING = 4, /* asked to stop, not yet ended */
+    ESX_PLAY_ENDED = 5     /* ended */
+};
+/* Unlike the other calls it may come from any thread while the handle lives. */
+typedef int32_t (*ESXPlayStateFn)(intptr_t handle);
+
+/* The output library's handles alive in the process, those of abandoned opens included. */
+typedef int32_t (*ESXOutputsAliveFn)(void);
 
 #ifdef __cplusplus
 }

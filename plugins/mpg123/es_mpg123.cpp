@@ -20,7 +20,10 @@ extern "C" {
 ES_ENTRY_POINTS(ES_DECLARE_EXPORT)
 #undef ES_DECLARE_EXPORT
 ES_EXPORT int32_t ESXSetSoundOutput(intptr_t handle, const char* drivers, const char* device);
-ES_EXPORT int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs);
+ES_EXPORT int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs,
+                                   int32_t openMs);
+ES_EXPORT int32_t ESXPlayState(intptr_t handle);
+ES_EXPORT int32_t ESXOutputsAlive(void);
 }
 
 namespace {
@@ -295,15 +298,25 @@ int32_t ESXSetSoundOutput(intptr_t handle, const char* drivers, const char* devi
     });
 }
 
-int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs) {
+int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs, int32_t openMs) {
     return withInstance(handle, [=](DecoderInstance& d) {
         sorvane::esplugin::TimeLimits limits = d.timeLimits();
         if (drainMs > 0) limits.drainMs = drainMs;
         if (stallMs > 0) limits.stallMs = stallMs;
         if (stopMs > 0) limits.stopMs = stopMs;
+        if (openMs > 0) limits.openMs = openMs;
         d.setTimeLimits(limits);
         return true;
     });
+}
+
+int32_t ESXPlayState(intptr_t handle) {
+    DecoderInstance* instance = find(handle);
+    return instance != nullptr ? instance->playState() : ESX_PLAY_NONE;
+}
+
+int32_t ESXOutputsAlive(void) {
+    return sorvane::esplugin::OutputsAlive();
 }
 
 }  // extern "C"

@@ -1,30 +1,37 @@
 // The MP3 decoder module through its C entry points: silent frames decoded into a WAV file or to
-// the output callbacks, the player states, play limits, and the answers to wrong calls.
+// the output callbacks, the player states, play limits, the answers to wrong calls, and sound
+// systems that are missing, broken or never answer.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "platform/plugin/es_interface.h"
 #include "platform/plugin/shared_library.h"
 #include "plugins/mpg123/es_extensions.h"
+#include "tests/plugins/no_sound_system.h"
 #include "tests/plugins/silent_mp3.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
+using sorvane::testing::kEventDeadline;
 using sorvane::testing::kSamplesPerFrame;
 using sorvane::testing::kSilentFrameChannels;
 using sorvane::testing::kSilentFrameRate;
 using sorvane::testing::readFile;
 using sorvane::testing::silentMp3;
 using sorvane::testing::TempDir;
+using sorvane::testing::waitUntil;
 
 constexpr int kFrameBytesOut = kSilentFrameChannels * 2;  // 16-bit samples
 
@@ -107,13 +114,22 @@ protected:
         ASSERT_TRUE(es_true(module_.ESInitStream(handle_))) << module_.ESLastError(handle_);
     }
 
-    bool waitForMode(int32_t mode) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if ((module_.ESGetPlayerMode(handle_) & 0xFF) == mode) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+    // Waits until the player mode of `handle` (the fixture's by default) is `mode`.
+    ::testing::AssertionResult reachesMode(int32_t mode, intptr_t handle = 0) {
+        const intptr_t h = handle != 0 ? handle : handle_;
+        return waitUntil([&] { return (module_.ESGetPlayerMode(h) & 0xFF) == mode; },
+                         "player mode " + std::to_string(mode));
+    }
+
+    template <typename Fn>
+    Fn extension(const char* name) {
+        auto* found = reinterpret_cast<Fn>(library_.symbol(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    int32_t playState(intptr_t handle = 0) {
+        return extension<ESXPlayStateFn>("ESXPlayState")(handle != 0 ? handle : handle_);
     }
 
     TempDir dir_;
@@ -143,7 +159,7 @@ TEST_F(Mpg123ModuleTest, SilentFramesPlayIntoAWavFileOfTheirLength) {
     EXPECT_EQ(canSet, 0);
 
     ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
-    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    ASSERT_TRUE(reachesMode(ES_MODE_FINISHED));
     EXPECT_EQ(module_.ESGetPos(handle_), lengthMs);
     // Played to the end is held until close; pause and resume leave it so.
     EXPECT_TRUE(es_true(module_.ESPause(handle_)));
@@ -168,7 +184,7 @@ TEST_F(Mpg123ModuleTest, PlayLimitsCutTheOutput) {
     openToWav(writeMp3(40), wav);
     ASSERT_TRUE(es_true(module_.ESSetLimits(handle_, 0, 100)));
     ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
-    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    ASSERT_TRUE(reachesMode(ES_MODE_FINISHED));
     EXPECT_EQ(module_.ESGetPos(handle_), 100);
     module_.ESClose(handle_);
     const WavData data = parseWav(readFile(wav));
@@ -216,7 +232,7 @@ TEST_F(Mpg123ModuleTest, CallbackOutputGetsEverySampleBetweenStartAndFinish) {
 
     module_.ESUseOutCB(handle_, 1);
     ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
-    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    ASSERT_TRUE(reachesMode(ES_MODE_FINISHED));
     module_.ESClose(handle_);
     EXPECT_EQ(log.starts, 1);
     EXPECT_EQ(log.finishes, 1);
@@ -234,23 +250,34 @@ TEST_F(Mpg123ModuleTest, RefusedOutputDataEndsThePlayWithAnOutputFailure) {
     ASSERT_TRUE(es_true(module_.ESOpen(handle_)));
     ASSERT_TRUE(es_true(module_.ESInitStream(handle_)));
     ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
-    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    ASSERT_TRUE(reachesMode(ES_MODE_FINISHED));
     EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_OUTPUT);
     EXPECT_EQ(log.finishes, 1);
 }
 
-// Output that blocks until released, so the play can be caught while it runs.
+// Output that blocks until released, so the play can be caught while it runs. A test that never
+// releases it fails instead of hanging: the output lets go after the deadline and says so.
 struct Gate {
-    std::atomic<bool> open{false};
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    bool heldTooLong = false;
     std::atomic<int> calls{0};
     std::atomic<int> finishes{0};
+
+    void release() {
+        std::lock_guard lock(mutex);
+        open = true;
+        released.notify_all();
+    }
 };
 
 int32_t gatedOutput(void*, int32_t, int32_t, int32_t, int32_t, void* user) {
     auto* gate = static_cast<Gate*>(user);
     ++gate->calls;
-    while (!gate->open)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::unique_lock lock(gate->mutex);
+    if (!gate->released.wait_for(lock, kEventDeadline, [gate] { return gate->open; }))
+        gate->heldTooLong = true;
     return 1;
 }
 
@@ -261,6 +288,13 @@ int32_t gateAction(int32_t starting, void* user) {
 
 class GatedPlayTest : public Mpg123ModuleTest {
 protected:
+    void TearDown() override {
+        EXPECT_FALSE(gate_.heldTooLong) << "the output was never released";
+        // A play still caught in the output ends before the gate goes away.
+        gate_.release();
+        Mpg123ModuleTest::TearDown();
+    }
+
     // Plays a long file to the gated output and waits until the decode thread sits in it.
     void startGated() {
         module_.ESSetOutCB(handle_, &gatedOutput, &gateAction, &gate_);
@@ -270,8 +304,7 @@ protected:
         ASSERT_TRUE(es_true(module_.ESOpen(handle_)));
         ASSERT_TRUE(es_true(module_.ESInitStream(handle_)));
         ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
-        while (gate_.calls == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(waitUntil([this] { return gate_.calls > 0; }, "the decode thread's first output"));
         ASSERT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_PLAYING);
     }
 
@@ -285,8 +318,9 @@ TEST_F(GatedPlayTest, PauseAndResumeAreIdempotent) {
         EXPECT_TRUE(es_true(module_.ESPause(handle_)));
         EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_PAUSED);
     }
-    gate_.open = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate_.release();
+    ASSERT_TRUE(
+        waitUntil([this] { return playState() == ESX_PLAY_PARKED; }, "the decode thread waits in the pause"));
     EXPECT_EQ(gate_.calls, 1) << "no output while paused";
     const int32_t pausedAt = module_.ESGetPos(handle_);
     EXPECT_GT(pausedAt, 0);
@@ -297,26 +331,31 @@ TEST_F(GatedPlayTest, PauseAndResumeAreIdempotent) {
         const int32_t mode = module_.ESGetPlayerMode(handle_);
         EXPECT_TRUE(mode == ES_MODE_PLAYING || mode == ES_MODE_FINISHED) << mode;
     }
-    ASSERT_TRUE(waitForMode(ES_MODE_FINISHED));
+    ASSERT_TRUE(reachesMode(ES_MODE_FINISHED));
     EXPECT_EQ(module_.ESGetPos(handle_), module_.ESGetSize(handle_));
 }
 
-TEST_F(GatedPlayTest, DeInitStopsAndJoinsAPlayingInstance) {
+TEST_F(GatedPlayTest, CloseStopsAPlayingInstanceAndWaitsForItsThread) {
     startGated();
-    // The gate opens well after the de-init has asked the thread to stop (the module offers no
-    // sign of that request to wait for); only a de-init that never stops could play on.
-    std::thread opener([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        gate_.open = true;
+    // The output lets go once the close has asked the thread to stop; only a close that never
+    // stops it could play on.
+    const auto state = extension<ESXPlayStateFn>("ESXPlayState");
+    bool stopAsked = false;
+    std::thread releaser([&] {
+        const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+        while (!(stopAsked = state(handle_) == ESX_PLAY_STOPPING) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate_.release();
     });
-    module_.ESDeInitModule(handle_);  // returns once the decode thread has left
+    EXPECT_TRUE(es_true(module_.ESClose(handle_)));
+    EXPECT_EQ(gate_.finishes, 1) << "the thread had ended when the close came back (no output after it)";
+    releaser.join();
+    EXPECT_TRUE(stopAsked) << "the close never asked the thread to stop";
+    EXPECT_LT(gate_.calls, kFrames / 4) << "the file was not played to its end";
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_IDLE);
+    EXPECT_EQ(module_.ESDeInitModule(handle_), 1);
     handle_ = 0;
-    opener.join();
-    const int calls = gate_.calls;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(gate_.calls, calls) << "no output after de-init";
-    EXPECT_LT(calls, kFrames / 4) << "the file was not played to its end";
-    EXPECT_EQ(gate_.finishes, 1) << "the output callbacks see the end of a stopped play";
 }
 
 TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
@@ -393,54 +432,90 @@ TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
 }
 
 TEST_F(Mpg123ModuleTest, AnOutputThatDoesNotPlayIsAnOutputErrorAndNeverHangs) {
-    const auto setOutput = reinterpret_cast<ESXSetSoundOutputFn>(library_.symbol("ESXSetSoundOutput"));
-    const auto setLimits = reinterpret_cast<ESXSetTimeLimitsFn>(library_.symbol("ESXSetTimeLimits"));
-    ASSERT_NE(setOutput, nullptr);
-    ASSERT_NE(setLimits, nullptr);
+    const auto setOutput = extension<ESXSetSoundOutputFn>("ESXSetSoundOutput");
+    const auto setLimits = extension<ESXSetTimeLimitsFn>("ESXSetTimeLimits");
     const std::string mp3 = writeMp3(40);  // about one second of sound
-    struct Case {
-        const char* what;
-        const char* device;
-        bool streamOpens;
-    };
-    // A device that does not exist, and one that takes the sound at once and plays nothing.
-    for (const Case& c : {Case{"no such device", "hw:97,3", false}, Case{"silent device", "null", true}}) {
-        SCOPED_TRACE(c.what);
+    // A device that does not exist, and one that takes the sound at once and plays nothing. The
+    // device is opened by the play thread: either way the play ends with an output error.
+    for (const char* device : {"hw:97,3", "null"}) {
+        SCOPED_TRACE(device);
         const intptr_t h = module_.ESInitModule();
-        ASSERT_TRUE(es_true(setOutput(h, "alsa", c.device)));
-        ASSERT_TRUE(es_true(setLimits(h, 100, 0, 0)));  // a short drain limit
+        ASSERT_TRUE(es_true(setOutput(h, "alsa", device)));
+        ASSERT_TRUE(es_true(setLimits(h, 100, 0, 0, 0)));  // a short drain limit
         ASSERT_TRUE(es_true(module_.ESSetInputName(h, mp3.c_str())));
         ASSERT_TRUE(es_true(module_.ESSetOutputMode(h, ES_OUTPUT_DEVICE)));
         ASSERT_TRUE(es_true(module_.ESOpen(h)));
-        if (!c.streamOpens) {
-            EXPECT_FALSE(es_true(module_.ESInitStream(h)));
-            EXPECT_EQ(module_.ESLastError(h), ES_ERR_OUTPUT);
-            EXPECT_FALSE(es_true(module_.ESPlay(h)));
-        } else {
-            ASSERT_TRUE(es_true(module_.ESInitStream(h))) << module_.ESLastError(h);
-            ASSERT_TRUE(es_true(module_.ESPlay(h)));
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while ((module_.ESGetPlayerMode(h) & 0xFF) != ES_MODE_FINISHED &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            EXPECT_EQ(module_.ESGetPlayerMode(h), ES_MODE_FINISHED);
-            EXPECT_EQ(module_.ESLastError(h), ES_ERR_OUTPUT);
-        }
+        ASSERT_TRUE(es_true(module_.ESInitStream(h))) << module_.ESLastError(h);
+        ASSERT_TRUE(es_true(module_.ESPlay(h)));
+        EXPECT_TRUE(reachesMode(ES_MODE_FINISHED, h));
+        EXPECT_EQ(module_.ESLastError(h), ES_ERR_OUTPUT);
         EXPECT_EQ(module_.ESDeInitModule(h), 1);
     }
 }
 
+// Plays `mp3` on the default sound output of a new instance; the instance's handle.
+intptr_t playOnTheSoundSystem(Module& module, const std::string& mp3) {
+    const intptr_t h = module.ESInitModule();
+    EXPECT_TRUE(es_true(module.ESSetInputName(h, mp3.c_str())));
+    EXPECT_TRUE(es_true(module.ESSetOutputMode(h, ES_OUTPUT_DEVICE)));
+    EXPECT_TRUE(es_true(module.ESOpen(h)));
+    EXPECT_TRUE(es_true(module.ESSetDevNum(h, -1)));
+    EXPECT_TRUE(es_true(module.ESInitStream(h))) << "the device is not opened by the caller";
+    EXPECT_TRUE(es_true(module.ESPlay(h)));
+    return h;
+}
+
+TEST_F(Mpg123ModuleTest, WithoutASoundServerAndWithABrokenDriverConfigurationThereIsNoDevice) {
+    // Among the output library's modules, some abort the process on a broken driver configuration:
+    // none of them may be tried.
+    const std::string mp3 = writeMp3(40);
+    const std::string noServer = "unix:" + dir_.file("no-server");
+    for (const std::string& config : {dir_.file("missing.conf"), dir_.write("empty.conf", "")}) {
+        SCOPED_TRACE(config);
+        const sorvane::testing::NoSoundSystem sound(noServer, config);
+        const intptr_t h = playOnTheSoundSystem(module_, mp3);
+        EXPECT_TRUE(reachesMode(ES_MODE_FINISHED, h));
+        EXPECT_EQ(module_.ESLastError(h), ES_ERR_OUTPUT);
+        EXPECT_EQ(module_.ESDeInitModule(h), 1);
+    }
+}
+
+TEST_F(Mpg123ModuleTest, ASoundServerThatNeverAnswersHoldsOnlyThePlayThread) {
+    const auto setLimits = extension<ESXSetTimeLimitsFn>("ESXSetTimeLimits");
+    const auto outputsAlive = extension<ESXOutputsAliveFn>("ESXOutputsAlive");
+    const int32_t outputsBefore = outputsAlive();
+    sorvane::testing::SilentSoundServer server;
+    const sorvane::testing::NoSoundSystem sound(server.address(), dir_.file("missing.conf"));
+    const intptr_t h = module_.ESInitModule();
+    ASSERT_TRUE(es_true(setLimits(h, 0, 0, 0, 300)));  // a short open limit
+    const std::string mp3 = writeMp3(40);
+    ASSERT_TRUE(es_true(module_.ESSetInputName(h, mp3.c_str())));
+    ASSERT_TRUE(es_true(module_.ESOpen(h)));
+    ASSERT_TRUE(es_true(module_.ESInitStream(h)));
+    ASSERT_TRUE(es_true(module_.ESPlay(h)));
+    ASSERT_TRUE(
+        waitUntil([&] { return server.acceptWaiting() > 0; }, "the play thread's connection to the server"));
+
+    // Not open within the limit: no device.
+    ASSERT_TRUE(reachesMode(ES_MODE_FINISHED, h));
+    EXPECT_EQ(module_.ESLastError(h), ES_ERR_OUTPUT);
+    // Close and de-init come back while the open still waits for the server.
+    EXPECT_TRUE(es_true(module_.ESClose(h)));
+    EXPECT_EQ(module_.ESDeInitModule(h), 1);
+    EXPECT_TRUE(server.connectionsHeld()) << "the open was waited for";
+
+    // Once the library gives the open back, its thread frees what it opened.
+    server.closeAll();
+    EXPECT_TRUE(
+        waitUntil([&] { return outputsAlive() <= outputsBefore; }, "the abandoned open frees its output"));
+}
+
 TEST_F(GatedPlayTest, AnOutputThatTakesNothingIsAnOutputErrorAndTheStopDoesNotWaitForIt) {
-    const auto setLimits = reinterpret_cast<ESXSetTimeLimitsFn>(library_.symbol("ESXSetTimeLimits"));
-    ASSERT_NE(setLimits, nullptr);
-    ASSERT_TRUE(es_true(setLimits(handle_, 0, 300, 50)));  // stall and stop limits
+    ASSERT_TRUE(
+        es_true(extension<ESXSetTimeLimitsFn>("ESXSetTimeLimits")(handle_, 0, 300, 50, 0)));  // stall, stop
     startGated();
     // The output callback does not return: after the stall limit the file counts as ended.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((module_.ESGetPlayerMode(handle_) & 0xFF) == ES_MODE_PLAYING &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_FINISHED);
+    ASSERT_TRUE(reachesMode(ES_MODE_FINISHED));
     EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_OUTPUT);
     EXPECT_EQ(gate_.calls, 1);
     // Closing and de-initialising come back while the output still holds the thread.
@@ -449,10 +524,8 @@ TEST_F(GatedPlayTest, AnOutputThatTakesNothingIsAnOutputErrorAndTheStopDoesNotWa
     handle_ = 0;
     EXPECT_EQ(gate_.finishes, 0);
     // Let go, the thread ends on its own and closes its side of the output.
-    gate_.open = true;
-    while (gate_.finishes == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(gate_.finishes, 1);
+    gate_.release();
+    EXPECT_TRUE(waitUntil([this] { return gate_.finishes == 1; }, "the left thread's end"));
     EXPECT_EQ(gate_.calls, 1);
 }
 
