@@ -1,11 +1,15 @@
 // Arbitrary bytes as the play lists of the launcher family, read by each program's rules.
-//  - the input, split at zero bytes, becomes up to four lists (a.zlnk, b.lpag, c.lurl, d.lmp3)
-//    in a folder tree held in memory that also holds a picture, an MP3 file, a media file, a
-//    page, a folder with a list of its own and a link back up to the top (a loop), a dangling
-//    link, a list that is no regular file and one that cannot be read; lines may name any of
-//    them, relatively (from the top folder), with "\" or ".." in them, with "|" and "[CMD]";
+//  - the input becomes up to four lists (a.zlnk, b.lpag, c.lurl, d.lmp3): the first three end at
+//    zero bytes, the last takes the rest, zero bytes and all;
+//  - they lie in a folder tree held in memory that also holds a picture, an MP3 file, a media
+//    file, a page, a folder with a list of its own and a link back up to the top (a loop), a
+//    dangling link, a list that is no regular file, one that cannot be read, one over the size
+//    bound, one of binary bytes and one with zero bytes in lines past its head; lines may name
+//    any of them, relatively (from the top folder), with "\" or ".." in them, with "|" and "[CMD]";
 //  - each program's reader starts at a.zlnk and at the top folder, with small bounds.
-// The bounds hold, every entry is of a kind the program takes, and only Vantrope runs commands.
+// The bounds hold, every entry is of a kind the program takes, no entry or command holds a zero
+// byte, a scan enters no link to a folder that no line names, what is told names its list, and
+// only Vantrope runs commands.
 // The tree in memory keeps every run free of file I/O, so the time a run is given reads many
 // more inputs; the disk's own layer is the readers' tests' matter.
 
@@ -18,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -26,11 +31,13 @@
 
 namespace lp = sorvane::launcherparts;
 namespace sp = sorvane::platform;
+using namespace std::string_view_literals;
 
 namespace {
 
 constexpr std::string_view kTop = "/s";  // the current folder: relative lines start here
 constexpr int kMostLinks = 16;           // links followed in one path, as the system's own bound
+constexpr std::int64_t kMostListBytes = 64 * 1024;
 
 // A folder tree in memory: folders list their entries in the order they were made.
 class MemoryFiles final : public lp::ReaderFiles {
@@ -51,6 +58,9 @@ public:
         nodes_[path].bytes = std::string(bytes);
     }
 
+    // The names of the links to folders that were listed, since the last call.
+    std::vector<std::string> takeLinkedFoldersListed() { return std::exchange(linkedFoldersListed_, {}); }
+
     std::string resolve(std::string_view path) const override {
         return canonical(std::string(path)) ? std::string(path) : sp::windowsToPosixPath(path);
     }
@@ -70,6 +80,8 @@ public:
     }
 
     std::vector<sp::DirEntry> list(const std::string& folder) const override {
+        if (const auto named = nodes_.find(folder); named != nodes_.end() && named->second.kind == Kind::Link)
+            linkedFoldersListed_.push_back(folder.substr(folder.rfind('/') + 1));
         const std::optional<std::string> at = canonical(folder);
         if (!at || nodes_.at(*at).kind != Kind::Folder) throw std::runtime_error("not a folder");
         std::vector<sp::DirEntry> entries;
@@ -173,6 +185,7 @@ private:
     static constexpr std::size_t kLongestKept = 256;
     std::map<std::string, Node> nodes_;
     mutable std::unordered_map<std::string, std::optional<std::string>> known_;
+    mutable std::vector<std::string> linkedFoldersListed_;
 };
 
 const char* const kLists[] = {"/s/a.zlnk", "/s/b.lpag", "/s/c.lurl", "/s/d.lmp3"};
@@ -194,17 +207,28 @@ MemoryFiles& tree() {
         made.add("/s/gone.jpg", Kind::Link, "/s/nowhere.jpg");
         made.add("/s/pipe.lpag", Kind::Pipe);
         made.add("/s/locked.zlnk", Kind::File, "p.jpg\n", false);
+        made.add("/s/big.zlnk", Kind::File, "p.jpg\n" + std::string(kMostListBytes, '#'));
+        made.add("/s/bin.zlnk", Kind::File, std::string("p.jpg\0\x01\x02\nh.html\n"sv));
+        made.add("/s/late.zlnk", Kind::File,
+                 "#" + std::string(4096, 'x') + "\n" + std::string("p.jpg\0zzz\n[CMD] z\0 y\nh.html\n"sv));
         return made;
     }();
     return files;
 }
 
-void readBy(const lp::ListRules& rules, bool mayRun, const lp::ReaderFiles& files) {
-    const lp::ReadBounds bounds{48, 200, 64 * 1024};
+bool holdsZero(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
+}
+
+void readBy(const lp::ListRules& rules, bool mayRun, MemoryFiles& files, std::string_view input) {
+    const lp::ReadBounds bounds{48, 200, kMostListBytes};
     int commands = 0;
     lp::ReaderHooks hooks;
     hooks.expand = [](std::string_view text, sorvane::lib::AliasEnvironment) { return std::string(text); };
-    hooks.runCommand = [&commands](const std::string&) { ++commands; };
+    hooks.runCommand = [&commands](const std::string& command) {
+        FUZZ_CHECK(!holdsZero(command));
+        ++commands;
+    };
     hooks.files = &files;
     for (const bool fromFolder : {false, true}) {
         lp::PlayListReader reader(rules, hooks, bounds, {"/s/f"});
@@ -216,12 +240,18 @@ void readBy(const lp::ListRules& rules, bool mayRun, const lp::ReaderFiles& file
         FUZZ_CHECK(r.opened <= bounds.maxOpened);
         FUZZ_CHECK(r.pages.size() + r.mp3.size() + r.media.size() <= bounds.maxEntries);
         for (const std::string& page : r.pages)
-            FUZZ_CHECK((rules.urlPages && lp::IsWebAddress(page)) ||
-                       rules.kindOf(page) == lp::EntryKind::Page);
+            FUZZ_CHECK(!holdsZero(page) && ((rules.urlPages && lp::IsWebAddress(page)) ||
+                                            rules.kindOf(page) == lp::EntryKind::Page));
         for (const std::string& mp3 : r.mp3)
-            FUZZ_CHECK(rules.kindOf(mp3) == lp::EntryKind::Mp3);
+            FUZZ_CHECK(!holdsZero(mp3) && rules.kindOf(mp3) == lp::EntryKind::Mp3);
         for (const std::string& media : r.media)
-            FUZZ_CHECK(rules.kindOf(media) == lp::EntryKind::Media);
+            FUZZ_CHECK(!holdsZero(media) && rules.kindOf(media) == lp::EntryKind::Media);
+        // What the user is told names the list or folder: a sentence, then its path.
+        const std::size_t named = r.notice.find("\r\n");
+        FUZZ_CHECK(r.notice.empty() || (named != std::string::npos && named + 2 < r.notice.size()));
+        // A link to a folder is entered only where a line names it.
+        for (const std::string& name : files.takeLinkedFoldersListed())
+            FUZZ_CHECK(input.find(name) != std::string_view::npos);
     }
     FUZZ_CHECK(mayRun || commands == 0);
 }
@@ -233,11 +263,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string_view rest = input;
     for (const char* name : kLists)
-        files.setBytes(name, fuzz_support::takePart(rest));
+        files.setBytes(name, name == kLists[std::size(kLists) - 1] ? rest : fuzz_support::takePart(rest));
     for (const auto* rules : {&lp::FoliantRules(), &lp::LinkwellRules()}) {
         FUZZ_CHECK(lp::ListLines(input, *rules).size() <= size);
-        readBy(*rules, false, files);
+        readBy(*rules, false, files, input);
     }
-    readBy(lp::VantropeRules(), true, files);
+    readBy(lp::VantropeRules(), true, files, input);
     return 0;
 }

@@ -156,7 +156,7 @@ ReadResult ReadStartTarget(const ListRules& rules, bool folder, const std::strin
     else
         reader.readList(path, limit);
     ReadResult result = reader.takeResult();
-    if (result.boundReached) platform::showMessage(BoundMessage(result));
+    if (!result.notice.empty()) platform::showMessage(result.notice);
     return result;
 }
 

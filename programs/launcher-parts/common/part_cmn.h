@@ -2,7 +2,7 @@
 // The start-up and window glue that Vantrope, Foliant and Linkwell share: the hidden about box,
 // cmnIniFirst's ini file rule ("-Ini" as written, else below the program folder), the programs
 // their buttons start, the version window, the orderly stop, the window-menu commands, and the
-// reading of the start target with the bound shown once.
+// reading of the start target with what went wrong told once.
 
 #include <functional>
 #include <string>
@@ -67,7 +67,8 @@ struct PartCommands {
 bool PartSysCommand(int command, const PartCommands& commands);
 
 // Reads the start target (a list, or a folder when `folder`) by the program's rules, from level 1
-// against `limit`. When a bound ended the reading, says so once (BoundMessage).
+// against `limit`. A list refused or cut on the way is told once (ReadResult::notice) before the
+// caller goes on with what was read (and ends when that is nothing).
 ReadResult ReadStartTarget(const ListRules& rules, bool folder, const std::string& path, int limit,
                            ReaderHooks hooks = {}, const std::vector<std::string>& trustedFolders = {});
 

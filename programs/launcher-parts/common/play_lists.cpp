@@ -1,13 +1,16 @@
 #include "programs/launcher-parts/common/play_lists.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <optional>
 
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
+#include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 
@@ -28,6 +31,39 @@ std::string trimRight(std::string text) {
 }
 
 const DiskFiles kDisk;
+
+// The bytes of a file's head that tell whether it can be a list.
+constexpr std::size_t kListHead = 4096;
+
+// A size for the user, to stand before "まで": "8 MB ", "64 KB " or "1000 バイト".
+std::string sizeText(std::int64_t bytes) {
+    if (bytes > 0 && bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MB ";
+    if (bytes > 0 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB ";
+    return std::to_string(bytes) + platform::ansi(" バイト");
+}
+
+// A line for the trace: a zero byte shown as "^@".
+std::string traceable(std::string_view line) {
+    std::string text;
+    for (const char c : line.substr(0, 200))
+        text += c == '\0' ? std::string("^@") : std::string(1, c);
+    return text;
+}
+
+// The list or folder being read, for the length of its reading.
+class ReadingStep final {
+public:
+    ReadingStep(std::string& reading, const std::string& path) : reading_(reading), outer_(reading) {
+        reading = path;
+    }
+    ~ReadingStep() { reading_ = std::move(outer_); }
+    ReadingStep(const ReadingStep&) = delete;
+    ReadingStep& operator=(const ReadingStep&) = delete;
+
+private:
+    std::string& reading_;
+    std::string outer_;
+};
 
 // Keeps a chain entry for the length of one reading.
 class ChainStep final {
@@ -127,13 +163,25 @@ std::vector<std::string> ListLines(std::string_view text, const ListRules& rules
     return lines;
 }
 
-std::string BoundMessage(const ReadResult& result, const ReadBounds& bounds) {
-    if (!result.boundReached) return {};
-    if (result.entryBound)
-        return platform::ansi("項目が多すぎるため、読み込みを途中で打ち切りました（") +
-               std::to_string(bounds.maxEntries) + platform::ansi(" 件まで）");
-    return platform::ansi("リストとフォルダが多すぎるため、読み込みを途中で打ち切りました（") +
-           std::to_string(bounds.maxOpened) + platform::ansi(" 個まで）");
+std::string MessageLines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        if (!text.empty()) text += "\r\n";
+        text += line;
+    }
+    return text;
+}
+
+bool LooksLikeList(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, kListHead);
+    std::size_t control = 0;
+    for (const char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) return false;
+        if ((byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F) ++control;
+    }
+    return control * 2 <= head.size();
 }
 
 bool IsWebAddress(std::string_view text) {
@@ -170,11 +218,20 @@ bool PlayListReader::full() const {
     return result_.boundReached;
 }
 
-bool PlayListReader::admit() {
+void PlayListReader::refuse(const std::string& trace, std::string notice) {
+    track(trace);
+    if (result_.notice.empty()) result_.notice = std::move(notice);
+}
+
+bool PlayListReader::admit(const std::string& path) {
     if (result_.boundReached) return false;
     if (result_.opened >= bounds_.maxOpened) {
         result_.boundReached = true;
-        track("PlayList:bound[" + std::to_string(bounds_.maxOpened) + " lists and folders]");
+        refuse(
+            "PlayList:bound[" + std::to_string(bounds_.maxOpened) + " lists and folders]",
+            MessageLines({platform::ansi("リストとフォルダが多すぎるため、読み込みを途中で打ち切りました（") +
+                              std::to_string(bounds_.maxOpened) + platform::ansi(" 個まで）"),
+                          reading_.empty() ? path : reading_}));
         return false;
     }
     ++result_.opened;
@@ -187,7 +244,10 @@ void PlayListReader::add(EntryKind kind, std::string entry) {
     if (held >= bounds_.maxEntries) {
         result_.boundReached = true;
         result_.entryBound = true;
-        track("PlayList:bound[" + std::to_string(bounds_.maxEntries) + " entries]");
+        refuse("PlayList:bound[" + std::to_string(bounds_.maxEntries) + " entries]",
+               MessageLines({platform::ansi("項目が多すぎるため、読み込みを途中で打ち切りました（") +
+                                 std::to_string(bounds_.maxEntries) + platform::ansi(" 件まで）"),
+                             reading_}));
         return;
     }
     switch (kind) {
@@ -246,23 +306,50 @@ void PlayListReader::idxLoop(const std::string& path, int limit, int level, bool
     }
     const Identity id{info->device, info->inode};
     if (rules_.guardListChain && onChain(id)) return;
+    const auto tooLarge = [this, &path] {
+        refuse("cmnIdxLoop():P91:list too large[" + path + "]",
+               MessageLines({platform::ansi("リストが大きすぎるため、読み込みませんでした（") +
+                                 sizeText(bounds_.maxListBytes) + platform::ansi("まで）"),
+                             path}));
+    };
     if (info->size > bounds_.maxListBytes) {
-        track("cmnIdxLoop():P91:list too large[" + path + "]");
+        tooLarge();
         return;
     }
-    if (!admit()) return;
+    if (!admit(path)) return;
 
     std::string text;
     try {
         // A list that grew past the bound since it was asked is refused here too.
         text = hooks_.files->read(file, bounds_.maxListBytes);
     } catch (const std::exception& error) {
-        track("cmnIdxLoop():P92:unreadable[" + path + "] " + error.what());
+        const auto* io = dynamic_cast<const platform::IoError*>(&error);
+        const int reason = io != nullptr ? io->errnoValue() : EIO;
+        if (reason == EFBIG) {
+            tooLarge();
+        } else {
+            refuse("cmnIdxLoop():P92:unreadable[" + path + "] " + error.what(),
+                   MessageLines({platform::ansi("リストを読み込めませんでした"), path,
+                                 platform::errorReason(reason)}));
+        }
+        return;
+    }
+    if (!LooksLikeList(text)) {
+        refuse("cmnIdxLoop():P94:not a list[" + path + "]",
+               MessageLines(
+                   {platform::ansi("リストではないため、読み込みませんでした（文字でないバイトがあります）"),
+                    path}));
         return;
     }
     ChainStep step(chain_, id);
+    const ReadingStep reading(reading_, path);
     for (std::string& line : ListLines(text, rules_)) {
         if (full()) return;
+        if (line.find('\0') != std::string::npos) {
+            // A line holding a zero byte names nothing, and runs nothing.
+            track("cmnIdxLoop():P93:line with a zero byte dropped[" + traceable(line) + "]");
+            continue;
+        }
         readLine(std::move(line), limit, level, trusted);
     }
 }
@@ -313,7 +400,7 @@ void PlayListReader::dirLoop(const std::string& folder, int limit, int level) {
         track("cmnDirLoop():P90:already on the chain[" + folder + "]");
         return;
     }
-    if (!admit()) return;
+    if (!admit(folder)) return;
 
     std::vector<platform::DirEntry> listing;
     try {
@@ -323,14 +410,21 @@ void PlayListReader::dirLoop(const std::string& folder, int limit, int level) {
     }
     const bool trustedLists = trustedFolder(id);
     ChainStep step(chain_, id);
+    const ReadingStep reading(reading_, folder);
     const std::string base = folder.back() == '/' ? folder : folder + "/";
     for (const platform::DirEntry& entry : listing) {
         if (full()) return;
         const std::string path = base + entry.name;
         platform::EntryType type = entry.type;
         if (type == platform::EntryType::Symlink) {
+            // A link to a file is the file; a scan enters no link to a folder (a list may name
+            // one) and takes no dangling link.
             const auto target = infoOf(path);
-            if (!target) continue;  // a dangling link
+            if (!target) continue;
+            if (target->type == platform::EntryType::Directory) {
+                track("cmnDirLoop():P91:link to a folder not entered[" + path + "]");
+                continue;
+            }
             type = target->type;
         }
         if (type == platform::EntryType::Directory) {

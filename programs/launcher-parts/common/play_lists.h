@@ -11,11 +11,15 @@
 // Reading is bounded, whatever the lists say:
 // - the depth: a list or folder below the limit is not read;
 // - at most `maxOpened` lists and folders per start, and at most `maxEntries` entries; reaching a
-//   bound ends the reading (traced once; the caller shows it once);
-// - a folder already on the current chain (through a link) is not entered again, nor, where the
-//   program's rules say so, a list already on the chain;
-// - only regular files are opened, lists not larger than `maxListBytes`; a list that cannot be
-//   read is traced and skipped.
+//   bound ends the reading;
+// - a folder scan enters no link to a folder (a list may name one), and a folder already on the
+//   current chain is not entered again, nor, where the program's rules say so, a list already on
+//   the chain;
+// - only regular files are opened, lists not larger than `maxListBytes`; a file whose first 4 KB
+//   hold a zero byte or mostly control bytes is no list; a list that cannot be read is skipped;
+// - a line holding a zero byte names nothing: it is dropped (a "[CMD]" line so runs nothing).
+// A list refused or cut is traced and told once (ReadResult::notice); the rest of the reading
+// goes on where it can.
 // "[CMD]" lines run only from trusted lists: the one the caller names, the lists named from there
 // on, and lists lying in one of the trusted folders (the suite's own param folders); never from a
 // list met by a folder scan elsewhere.
@@ -24,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,10 +131,18 @@ struct ReadResult {
     int opened = 0;             // lists and folders read
     bool boundReached = false;  // a bound ended the reading
     bool entryBound = false;    // it was the bound on entries (else the one on lists and folders)
+    // What the user is told about the reading, "" when nothing went wrong: the first list refused
+    // or cut (or the folder whose scan a bound cut), named, with the bound or the reason. Later
+    // ones are traced only.
+    std::string notice;
 };
 
-// What the user is told when a bound ended the reading ("" when none did), naming the bound.
-std::string BoundMessage(const ReadResult& result, const ReadBounds& bounds = {});
+// The lines of a message, CR LF between them; empty ones are left out.
+std::string MessageLines(std::initializer_list<std::string> lines);
+
+// Whether a file's bytes can be a play list: its first 4 KB hold no zero byte, and at most half
+// of them are control bytes other than tab, CR and LF.
+bool LooksLikeList(std::string_view bytes);
 
 // The lines of a list that the reader looks at, in order: those the rules remove are gone, the
 // rest as written (the "|" is dropped later, with the line).
@@ -159,10 +172,12 @@ private:
     void idxLoop(const std::string& path, int limit, int level, bool trusted);
     void dirLoop(const std::string& folder, int limit, int level);
     void readLine(std::string line, int limit, int level, bool trusted);
-    // Counts one more list or folder; false (and the bound noted) when no more may be read.
-    bool admit();
+    // Counts one more list or folder (`path`); false (and the bound noted) when no more may be read.
+    bool admit(const std::string& path);
     bool full() const;
     void add(EntryKind kind, std::string entry);
+    // Traces `trace` and keeps `notice` for the user when none is kept yet.
+    void refuse(const std::string& trace, std::string notice);
     std::string expandLine(std::string_view line) const;
     void track(const std::string& text) const;
     bool onChain(const Identity& id) const;
@@ -174,6 +189,7 @@ private:
     ReadBounds bounds_;
     std::vector<Identity> trusted_;
     std::vector<Identity> chain_;
+    std::string reading_;  // the list or folder being read
     ReadResult result_;
 };
 

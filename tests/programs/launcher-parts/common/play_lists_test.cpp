@@ -1,6 +1,7 @@
 // The launcher family's list reader: each program's rules over one list, nesting and the depth,
 // lists that name themselves or each other, the bound on lists and folders, links and files that
-// are not regular, and where "[CMD]" lines may run.
+// are not regular, lines and lists that are no text, what the user is told, and where "[CMD]"
+// lines may run.
 
 #include "programs/launcher-parts/common/play_lists.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/cp932.h"
+#include "platform/core/errors.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::launcherparts {
@@ -31,10 +33,33 @@ std::string listText(const Lines& lines) {
     return text;
 }
 
+// The disk, except that the files named in `denied` cannot be read.
+class DenyingFiles final : public ReaderFiles {
+public:
+    explicit DenyingFiles(Lines denied) : denied_(std::move(denied)) {}
+    std::string resolve(std::string_view path) const override { return disk_.resolve(path); }
+    std::optional<platform::FileInfo> info(const std::string& path) const override {
+        return disk_.info(path);
+    }
+    std::vector<platform::DirEntry> list(const std::string& folder) const override {
+        return disk_.list(folder);
+    }
+    std::string read(const std::string& path, std::int64_t maxBytes) const override {
+        if (std::find(denied_.begin(), denied_.end(), path) != denied_.end())
+            throw platform::IoError("Cannot open file", EACCES);
+        return disk_.read(path, maxBytes);
+    }
+
+private:
+    DiskFiles disk_;
+    Lines denied_;
+};
+
 // A reader whose alias expansion knows one token: "[$SECRET$]" is "s3cr3t" only where the
 // environment may be used; the commands are recorded.
 struct Harness {
-    explicit Harness(const ListRules& rules, ReadBounds bounds = {}, const Lines& trusted = {})
+    explicit Harness(const ListRules& rules, ReadBounds bounds = {}, const Lines& trusted = {},
+                     const ReaderFiles* files = nullptr)
         : reader(rules,
                  ReaderHooks{[](std::string_view text, lib::AliasEnvironment env) {
                                  std::string s(text);
@@ -45,8 +70,13 @@ struct Harness {
                                  return s;
                              },
                              [this](const std::string& command) { commands.push_back(command); },
-                             [this](const std::string& line) { traces.push_back(line); }, nullptr},
+                             [this](const std::string& line) { traces.push_back(line); }, nullptr, files},
                  bounds, trusted) {}
+
+    long traced(std::string_view what) const {
+        return std::count_if(traces.begin(), traces.end(),
+                             [what](const std::string& t) { return t.find(what) != std::string::npos; });
+    }
 
     Lines commands;
     Lines traces;
@@ -166,13 +196,12 @@ TEST(PlayListRules, ListsThatNameThemselvesStayWithinTheBound) {
     EXPECT_TRUE(r.boundReached);
     EXPECT_FALSE(r.entryBound);
     EXPECT_EQ(r.pages.size(), 10000u);
+    // The user is told which list the bound cut, and the bound; the trace has it once.
     EXPECT_EQ(
-        BoundMessage(r),
-        platform::ansi("リストとフォルダが多すぎるため、読み込みを途中で打ち切りました（10000 個まで）"));
-    // The bound is traced once.
-    EXPECT_EQ(std::count_if(many.traces.begin(), many.traces.end(),
-                            [](const std::string& t) { return t.find("bound") != std::string::npos; }),
-              1);
+        r.notice,
+        platform::ansi("リストとフォルダが多すぎるため、読み込みを途中で打ち切りました（10000 個まで）") +
+            "\r\n" + often);
+    EXPECT_EQ(many.traced("bound"), 1);
 }
 
 TEST(PlayListRules, LinkwellListsEndOnTheChainAndExplodingListsAtTheBound) {
@@ -203,10 +232,11 @@ TEST(PlayListRules, LinkwellListsEndOnTheChainAndExplodingListsAtTheBound) {
     capped.reader.readList(dir.file("x1.zlnk"), 10);
     EXPECT_EQ(capped.reader.result().pages.size(), 25u);
     EXPECT_TRUE(capped.reader.result().boundReached);
-    // The message names the bound that ended the reading.
-    EXPECT_EQ(BoundMessage(capped.reader.result(), few),
-              platform::ansi("項目が多すぎるため、読み込みを途中で打ち切りました（25 件まで）"));
-    EXPECT_EQ(BoundMessage(pair.reader.result()), "");
+    // The message names the bound that ended the reading and the list it cut.
+    EXPECT_EQ(capped.reader.result().notice,
+              platform::ansi("項目が多すぎるため、読み込みを途中で打ち切りました（25 件まで）") + "\r\n" +
+                  dir.file("x7.zlnk"));
+    EXPECT_EQ(pair.reader.result().notice, "");
 }
 
 TEST(PlayListRules, LinkwellFolderAtStartAndListsOnTheChain) {
@@ -232,29 +262,119 @@ TEST(PlayListRules, LinkwellFolderAtStartAndListsOnTheChain) {
     EXPECT_EQ(pair.reader.result().pages, (Lines{"http://a/", "http://b/", "http://b/"}));
 }
 
-TEST(PlayListRules, FoldersThroughLinksAndFilesThatAreNoRegularFiles) {
+TEST(PlayListRules, FolderScansEnterNoLinkToAFolderAndOpenOnlyRegularFiles) {
     testing::TempDir dir;
     const std::string picture = dir.write("top/a.png", "");
     const std::string other = dir.write("elsewhere/b.png", "");
+    const std::string linkedFile = dir.write("elsewhere/c.png", "");
     ASSERT_EQ(::symlink(dir.file("top").c_str(), dir.file("top/loop").c_str()), 0);              // to itself
     ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("top/other").c_str()), 0);       // a folder
+    ASSERT_EQ(::symlink(linkedFile.c_str(), dir.file("top/c.png").c_str()), 0);                  // a file
     ASSERT_EQ(::symlink(dir.file("nowhere.png").c_str(), dir.file("top/gone.png").c_str()), 0);  // dangling
     ASSERT_EQ(::mkfifo(dir.file("top/pipe.png").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(dir.file("top/pipe.lpag").c_str(), 0600), 0);  // opening it would block
-    Harness h(FoliantRules());
-    h.reader.readFolder(dir.file("top"), 10);
-    Lines pages = h.reader.result().pages;
-    std::sort(pages.begin(), pages.end());
-    EXPECT_EQ(pages, (Lines{picture, dir.file("top/other/b.png")}));
+    for (const ListRules* rules : {&VantropeRules(), &FoliantRules(), &LinkwellRules()}) {
+        Harness h(*rules);
+        h.reader.readFolder(dir.file("top"), 10);
+        Lines pages = h.reader.result().pages;
+        std::sort(pages.begin(), pages.end());
+        EXPECT_EQ(pages, rules == &LinkwellRules() ? Lines{} : (Lines{picture, dir.file("top/c.png")}));
+        EXPECT_EQ(h.traced("link to a folder not entered"), 2);
+        EXPECT_EQ(h.reader.result().opened, 1);
+    }
 
-    // A list that cannot be read, or is too large, is skipped; the rest of the reading goes on.
-    dir.write("big.lpag", std::string(2000, 'x'));
+    // A list may name a linked folder itself.
+    const std::string list = dir.write("named.lpag", listText({dir.file("top/other")}));
+    Harness named(FoliantRules());
+    named.reader.readList(list, 10);
+    Lines pages = named.reader.result().pages;
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages, (Lines{dir.file("top/other/b.png"), dir.file("top/other/c.png")}));
+}
+
+TEST(PlayListRules, LinesHoldingAZeroByteNameNothingAndRunNothing) {
+    testing::TempDir dir;
+    const std::string picture = dir.write("v3/1.png", "");
+    const std::string folder = noSlash(dir.path()) + "/v3";
+    const std::string nul(1, '\0');
+    // Past the first 4 KB, so the list is still a list.
+    const std::string list = dir.write(
+        "nul.zlnk", listText({"# " + std::string(5000, 'x'), folder + nul + "zzz", picture + nul,
+                              "[CMD] tool" + nul + " --all", "http://example.org/" + nul, picture}));
+    Harness h(VantropeRules());
+    h.reader.readList(list, 10);
+    EXPECT_EQ(h.reader.result().pages, (Lines{picture}));
+    EXPECT_EQ(h.commands, Lines{});
+    EXPECT_EQ(h.traced("zero byte dropped"), 4);
+    EXPECT_EQ(h.reader.result().notice, "");
+}
+
+TEST(PlayListRules, ListsRefusedOrCutAreToldOnceByName) {
+    testing::TempDir dir;
+    const std::string picture = dir.write("a.png", "");
+    const std::string tooLarge = dir.write("big.lpag", listText({picture}) + std::string(2000, 'x'));
+    const std::string binary =
+        dir.write("bin.lpag", "\x89PNG\r\n\x1a\n" + std::string(8, '\0') + picture + "\r\n");
+    const std::string controls = dir.write("ctl.lpag", std::string(600, '\x01') + "\r\n" + picture + "\r\n");
+    const std::string denied = dir.write("denied.lpag", listText({picture}));
+    const std::string fine =
+        dir.write("fine.lpag", "\t" + std::string(10, '\x01') + "\r\n" + picture + "\r\n");
+    const ReadBounds small{10000, 100000, 1000};
+    const DenyingFiles files({denied});
+    struct Case {
+        std::string list;
+        std::string notice;  // "" when the list is read
+    };
+    const std::vector<Case> cases = {
+        {tooLarge, platform::ansi("リストが大きすぎるため、読み込みませんでした（1000 バイトまで）")},
+        {binary, platform::ansi("リストではないため、読み込みませんでした（文字でないバイトがあります）")},
+        {controls, platform::ansi("リストではないため、読み込みませんでした（文字でないバイトがあります）")},
+        {denied, platform::ansi("リストを読み込めませんでした") + "\r\n" + denied + "\r\n" +
+                     platform::ansi("アクセスが拒否されました。")},
+        {fine, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Harness given(FoliantRules(), small, {}, &files);
+        given.reader.readList(c.list, 10);
+        const bool refused = !c.notice.empty();
+        EXPECT_EQ(given.reader.result().pages, refused ? Lines{} : Lines{picture});
+        const std::string told = refused && c.list != denied ? c.notice + "\r\n" + c.list : c.notice;
+        EXPECT_EQ(given.reader.result().notice, told);
+    }
+
+    // Named among other lines: the rest is read, and the first refusal alone is told.
+    const std::string other = dir.write("b.png", "");
     const std::string list =
-        dir.write("main.lpag", listText({dir.file("top/pipe.lpag"), dir.file("big.lpag"), other}));
-    Harness skip(FoliantRules(), ReadBounds{10000, 100000, 1000});
-    skip.reader.readList(list, 10);
-    EXPECT_EQ(skip.reader.result().pages, (Lines{other}));
-    EXPECT_EQ(skip.reader.result().opened, 1);
+        dir.write("main.lpag", listText({tooLarge, binary, dir.file("missing.lpag"), other}));
+    Harness named(FoliantRules(), small, {}, &files);
+    named.reader.readList(list, 10);
+    EXPECT_EQ(named.reader.result().pages, (Lines{other}));
+    EXPECT_EQ(named.reader.result().notice, cases[0].notice + "\r\n" + tooLarge);
+    EXPECT_EQ(named.traced("list too large"), 1);
+    EXPECT_EQ(named.traced("not a list["), 1);
+}
+
+TEST(PlayListRules, WhatLooksLikeAList) {
+    const std::string head(4096, 'a');
+    const std::string nul(1, '\0');
+    struct Case {
+        std::string bytes;
+        bool list;
+    };
+    const std::vector<Case> cases = {
+        {"", true},
+        {platform::ansi("画像\r\n") + "\t\x7f\x1b\r\n", true},  // a few control bytes among text
+        {"a" + nul, false},
+        {head.substr(1) + nul, false},            // the last byte of the head
+        {head + nul, true},                       // beyond it
+        {std::string(3, '\x1b') + "ab", false},   // mostly control
+        {std::string(2, '\x1b') + "\r\n", true},  // line ends are text
+        {std::string(2048, '\x7f') + std::string(2048, 'a'), true},
+        {std::string(2049, '\x7f') + std::string(2047, 'a'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LooksLikeList(c.bytes), c.list) << ::testing::PrintToString(c.bytes.substr(0, 16));
 }
 
 TEST(PlayListRules, CommandLinesRunOnlyFromTrustedLists) {
