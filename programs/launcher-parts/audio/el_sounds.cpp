@@ -1,14 +1,18 @@
 #include "programs/launcher-parts/audio/el_sounds.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/fileinfo.h"
 #include "platform/fs/listing.h"
 
@@ -31,6 +35,22 @@ constexpr std::array<const char*, 12> kErrorTexts = {
     "Module not initialized",
 };
 
+// The same codes for the user.
+constexpr std::array<const char*, 12> kReasons = {
+    "エラーはありません。",
+    "この操作にデコーダが対応していません。",
+    "デコーダの状態が正しくありません。",
+    "デコーダの内部でエラーが起きました。",
+    "デコーダに渡した値が正しくありません。",
+    "音声ファイルとして読めません。",
+    "音声を出力できる装置がありません。",
+    "メモリが足りません。",
+    "デコーダが必要な資源を確保できませんでした。",
+    "デコーダに必要な受け渡し先が設定されていません。",
+    "デコーダモジュールを読み込めませんでした。",
+    "デコーダモジュールが初期化されていません。",
+};
+
 constexpr int kLoadFailed = ES_ERR_LOAD;
 constexpr int kNotInitialized = ES_ERR_NOT_INITIALIZED;
 
@@ -41,6 +61,18 @@ int32_t flag(bool value) {
 }
 
 }  // namespace
+
+std::string FailureReason(int code, const std::string& inputName) {
+    if (code == ES_ERR_INPUT && !inputName.empty()) {
+        // A file that cannot be opened says why; one that can was not one the module could read.
+        const int fd = ::open(platform::toUtf8(inputName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return platform::errorReason(errno);
+        ::close(fd);
+    }
+    if (code >= 0 && code < static_cast<int>(kReasons.size()))
+        return platform::ansi(kReasons[static_cast<std::size_t>(code)]);
+    return platform::ansi("デコーダのエラーです (コード ") + std::to_string(code) + ")";
+}
 
 // --- TElSException -------------------------------------------------------------------------------
 

@@ -38,6 +38,13 @@ private:
     int code_ = 0;
 };
 
+// Why the player failed, in words for the user (code page 932), for an error with the decoder code
+// `code` while playing `inputName` (the file the module was given, code page 932; may be empty):
+// a file that cannot be opened is told by the system's reason, every other failure by the
+// player's own sentence for its code (decoder codes are no system errors). The code's English
+// text (TElSException) is for the trace.
+std::string FailureReason(int code, const std::string& inputName = {});
+
 class TElPlayer;
 class TElPlayers;
 class TElPlayerMan;

@@ -41,9 +41,11 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
+#include "platform/fs/workfiles.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/geometry.h"
@@ -128,15 +130,6 @@ void informationBox(const std::string& text) {
     platform::information(text);
 }
 
-// The message of a player error: the program's text, then why.
-std::string failure(const std::string& text, const std::exception& error) {
-    const auto* player = dynamic_cast<const audio::TElSException*>(&error);
-    const std::string reason = player && player->ErrorCode() == ES_ERR_OUTPUT
-                                   ? ansi("音声を出力できる装置がありません")
-                                   : std::string(error.what());
-    return text + "\r\n" + reason;
-}
-
 }  // namespace
 
 TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
@@ -151,7 +144,7 @@ TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
     FormDsp->FormCreate(pageList, QRect(settings.formDspLeft, settings.FormDspTop, settings.formDspWidth,
                                         settings.formDspHeight));
     starting_ = false;
-    if (!pendingMessage_.empty()) QTimer::singleShot(0, this, [this] { showPendingMessage(); });
+    if (!pending_.empty()) QTimer::singleShot(0, this, [this] { showPendingMessages(); });
 }
 
 TApForm1::~TApForm1() {
@@ -406,19 +399,24 @@ void TApForm1::startShow() {
         media_ = read.media;
 
         state.loaded(static_cast<int>(pages_.size()), !mp3s_.empty());
-        if (state.flgPagList) {
-            currentEntry = pages_.front();
-            TimerPag.setInterval(100);
-            TimerPag.setEnabled(true);
-        }
         if (state.flgMp3List) {
             TimerMp3.setInterval(settings.MP3Timer);
             TimerMp3.setEnabled(true);
         }
         if (!media_.empty()) handOver();
+        if (state.flgPagList) {
+            currentEntry = pages_.front();
+            TimerPag.setInterval(100);
+            // A failed hand-over is told before the first page.
+            TimerPag.setEnabled(!pagesWait_);
+        }
         track("P22: ListMp3[" + std::to_string(mp3s_.size()) + "],ListPag[" + std::to_string(pages_.size()) +
               "]");
-        if (pages_.empty() && mp3s_.empty()) cmnFormClose(this);
+        if (pages_.empty() && mp3s_.empty()) {
+            // Nothing to show or play: what went wrong is told before the program ends.
+            showPendingMessages();
+            cmnFormClose(this);
+        }
         speedButtons->setDown(btnAway);
         return;
     }
@@ -558,8 +556,15 @@ void TApForm1::handOver() {
         for (std::size_t i = 1; i < media_.size(); ++i)
             track("Nth sStr[" + media_[i] + "]");
         handOverPath = platform::createPrivateFile(folder, entry.file, text);
-    } catch (const platform::RuntimeError& error) {
-        platform::error(ansi("メディアの一覧を作れませんでした: ") + error.what());
+    } catch (const platform::IoError& error) {
+        // Said once the windows stand, before the first page.
+        track("handOver():P90:" + error.message());
+        pending_.push_back(
+            {launcherparts::MessageLines(
+                 {ansi("メディアの一覧 ") + entry.file + ansi(" を作業フォルダに作れませんでした"),
+                  platform::temporaryFolder(settings.TmpDir), platform::errorReason(error.errnoValue())}),
+             platform::MessageKind::Error});
+        pagesWait_ = true;
         return;
     }
     // The program from the program folder, the file's path as one argument.
@@ -771,11 +776,20 @@ std::string TApForm1::selectedMp3() const {
                                                                 : std::string();
 }
 
-void TApForm1::mp3Failed(const std::string& message, platform::MessageKind kind) {
+void TApForm1::mp3Failed(const std::string& text, const std::exception* error, platform::MessageKind kind) {
     // The MP3 side cannot go on: said once; the pages go on, and the program ends when they are
     // over too (or at once without pages).
     TimerMp3.setEnabled(false);
-    track("TimerMp3():P90:" + message);
+    std::string message = text;
+    std::string detail;
+    if (error != nullptr) {
+        // Why, in Japanese; the player's English goes to the trace only.
+        const auto* playerError = dynamic_cast<const audio::TElSException*>(error);
+        message += "\r\n" + audio::FailureReason(playerError ? playerError->ErrorCode() : ES_ERR_INTERNAL,
+                                                 player ? player->InputName() : std::string());
+        detail = "[" + std::string(error->what()) + "]";
+    }
+    track("TimerMp3():P90:" + text + detail);
     const bool single = modFunc == kModItem && itemKind == kKindMp3;
     const bool closeNow = state.mp3Over() || single;
     if (state.flgMp3Side) setModCon(2);
@@ -783,8 +797,7 @@ void TApForm1::mp3Failed(const std::string& message, platform::MessageKind kind)
         mp3Warned_ = true;
         if (starting_ && !closeNow) {
             // Said once the windows stand: the pages start behind the box.
-            pendingMessage_ = message;
-            pendingKind_ = kind;
+            pending_.push_back({message, kind});
             return;
         }
         platform::MessageRequest request;
@@ -793,18 +806,30 @@ void TApForm1::mp3Failed(const std::string& message, platform::MessageKind kind)
         platform::messageBox(request);
     }
     if (!closeNow) return;
-    if (starting_) cmnFormClose(this);
+    if (starting_) {
+        showPendingMessages();
+        cmnFormClose(this);
+    }
     close();
 }
 
-void TApForm1::showPendingMessage() {
-    if (pendingMessage_.empty()) return;
+void TApForm1::showPendingMessages() {
     // Over the display window, where the user looks.
-    if (FormDsp && FormDsp->isVisible()) FormDsp->activateWindow();
-    platform::MessageRequest request;
-    request.kind = pendingKind_;
-    request.text = std::exchange(pendingMessage_, std::string());
-    platform::messageBox(request);
+    if (!pending_.empty() && FormDsp && FormDsp->isVisible()) FormDsp->activateWindow();
+    while (!pending_.empty()) {
+        platform::MessageRequest request;
+        request.kind = pending_.front().kind;
+        request.text = pending_.front().text;
+        pending_.erase(pending_.begin());
+        platform::messageBox(request);
+    }
+    if (!pagesWait_) return;
+    // The page show that waited for the messages starts now.
+    pagesWait_ = false;
+    if (state.flgPagList && !state.flgStop && !state.flgPagDone) {
+        TimerPag.setInterval(100);
+        TimerPag.setEnabled(true);
+    }
 }
 
 void TApForm1::setUpDecoders() {
@@ -816,7 +841,7 @@ void TApForm1::setUpDecoders() {
     if (!player) {
         const std::string file =
             single ? target.optParamStr : (mp3s_.empty() ? std::string() : mp3s_.front());
-        mp3Failed("Failed to play " + file + ": no decoder for this type of file found.",
+        mp3Failed("Failed to play " + file + ": no decoder for this type of file found.", nullptr,
                   platform::MessageKind::Error);
         return;
     }
@@ -825,7 +850,7 @@ void TApForm1::setUpDecoders() {
         player->SetBuffersCount(8);
         player->SetBufferSize(8196);
     } catch (const std::exception& error) {
-        mp3Failed(ansi("音声の準備でエラーが発生しました: ") + error.what());
+        mp3Failed(ansi("音声の準備でエラーが発生しました"), &error);
         return;
     }
     if (single) {
@@ -839,7 +864,7 @@ void TApForm1::setUpDecoders() {
             TimeProgress2->setToolTip(qs(TimeText(0)));
             TimeProgress2->setMax(player->GetSize());
         } catch (const std::exception& error) {
-            mp3Failed(failure(currentMp3File + ansi("の初期処理でエラーが発生しました"), error));
+            mp3Failed(currentMp3File + ansi("の初期処理でエラーが発生しました"), &error);
         }
         return;
     }
@@ -877,7 +902,7 @@ void TApForm1::cmnPlay(int index) {
         player->Open();
         player->InitStream();
     } catch (const std::exception& error) {
-        mp3Failed(failure(currentMp3File + ansi("の初期処理でエラーが発生しました"), error));
+        mp3Failed(currentMp3File + ansi("の初期処理でエラーが発生しました"), &error);
         return;
     }
     try {
@@ -886,7 +911,7 @@ void TApForm1::cmnPlay(int index) {
         track("cmnPlay(" + std::to_string(at) + "):Play Mp3[" + currentMp3File + "]");
     } catch (const std::exception& error) {
         TimeProgress1->setMax(0);
-        mp3Failed(failure(currentMp3File + ansi("のPlay処理でエラーが発生しました"), error));
+        mp3Failed(currentMp3File + ansi("のPlay処理でエラーが発生しました"), &error);
     }
 }
 
@@ -903,8 +928,8 @@ void TApForm1::timeDisplay() {
     platform::ProgressBar* bar = mp3Bar_ ? TimeProgress2 : TimeProgress1;
     try {
         bar->setToolTip(qs(TimeHint(player->GetPos(), bar->max())));
-    } catch (const std::exception&) {
-        mp3Failed(currentMp3File + ansi("のPosition処理でエラーが発生しました"));
+    } catch (const std::exception& error) {
+        mp3Failed(currentMp3File + ansi("のPosition処理でエラーが発生しました"), &error);
     }
 }
 
@@ -940,8 +965,8 @@ void TApForm1::TimerMp3Timer() {
     if (ended || playerMode == 3) {
         // A file that ended with an output error did not play: the MP3 side cannot go on.
         if (player->ModuleError() == ES_ERR_OUTPUT) {
-            mp3Failed(failure(currentMp3File + ansi("のMp3Timer処理でエラーが発生しました"),
-                              audio::TElSException(ES_ERR_OUTPUT)));
+            const audio::TElSException error(ES_ERR_OUTPUT);
+            mp3Failed(currentMp3File + ansi("のMp3Timer処理でエラーが発生しました"), &error);
             return;
         }
         if (mp3Bar_) {
@@ -957,8 +982,8 @@ void TApForm1::TimerMp3Timer() {
                 player->Open();
                 player->InitStream();
                 player->Play();
-            } catch (const std::exception&) {
-                mp3Failed(currentMp3File + ansi("のMp3Timer処理でエラーが発生しました"));
+            } catch (const std::exception& error) {
+                mp3Failed(currentMp3File + ansi("のMp3Timer処理でエラーが発生しました"), &error);
             }
             return;
         }

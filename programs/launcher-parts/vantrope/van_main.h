@@ -170,9 +170,13 @@ private:
     void mp3BarLayout();
     void setUpDecoders();
     void timeDisplay();
-    void mp3Failed(const std::string& message,
+    // The MP3 side cannot go on: `text` names the file and the step; `error`, when the player
+    // raised one, adds why.
+    void mp3Failed(const std::string& text, const std::exception* error = nullptr,
                    platform::MessageKind kind = platform::MessageKind::Information);
-    void showPendingMessage();
+    // The messages kept while the program started, in order; then the page show that waited for
+    // them starts.
+    void showPendingMessages();
     void handOver();
     void sysMenuInit();
     int intervalSeconds() const;
@@ -188,8 +192,12 @@ private:
     bool ended_ = false;
     bool mp3Warned_ = false;
     bool starting_ = true;  // inside the constructor: a stop is the orderly stop
-    std::string pendingMessage_;
-    platform::MessageKind pendingKind_ = platform::MessageKind::Information;
+    struct PendingMessage {
+        std::string text;
+        platform::MessageKind kind = platform::MessageKind::Information;
+    };
+    std::vector<PendingMessage> pending_;  // told once the windows stand
+    bool pagesWait_ = false;               // the page show starts after them
 };
 
 }  // namespace sorvane::vantrope

@@ -1,18 +1,16 @@
 // The audio player component against a stub decoder module that records every call: loading
 // and binding, the settings passed on, the operations and their error rule, the callbacks and
-// events, the collection and FindPlayer, loading the modules of a folder, and one run through our
-// MP3 module into a WAV file.
+// events, the collection and FindPlayer, loading the modules of a folder, the reasons the user
+// reads, and one run through our MP3 module into a WAV file.
 
 #include "programs/launcher-parts/audio/el_sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lib/cmn/ap00_cmn.h"
@@ -24,6 +22,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/track_lines.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -85,6 +84,27 @@ protected:
     StubState* stub_ = nullptr;
     TElPlayerMan manager_;
 };
+
+TEST(ElSExceptionTest, TheUserReadsWhyInJapaneseAndAnUnopenableFileByTheSystemsReason) {
+    using sorvane::platform::ansi;
+    TempDir dir;
+    const std::string missing = sorvane::platform::fromUtf8(dir.file("missing.mp3"));
+    const std::string noise = sorvane::platform::fromUtf8(dir.write("noise.mp3", "no frames"));
+    struct Case {
+        int code;
+        std::string file;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {ES_ERR_OUTPUT, noise, ansi("音声を出力できる装置がありません。")},
+        {ES_ERR_INPUT, missing, ansi("見つかりません。")},
+        {ES_ERR_INPUT, noise, ansi("音声ファイルとして読めません。")},
+        {ES_ERR_LOAD, "", ansi("デコーダモジュールを読み込めませんでした。")},
+        {42, "", ansi("デコーダのエラーです (コード 42)")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sorvane::audio::FailureReason(c.code, c.file), c.reason) << c.code << " " << c.file;
+}
 
 TEST(ElSExceptionTest, CarriesTheCodeAndItsText) {
     const std::vector<std::pair<int, std::string>> cases = {
@@ -639,11 +659,8 @@ TEST(PlayerWithMp3ModuleTest, PlaysAFileToItsEndThroughTheStates) {
         player.InitStream();
         EXPECT_EQ(player.GetSize(), 30 * kSamplesPerFrame * 1000 / kSilentFrameRate);
         player.Play();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((player.GetPlayerMode() & 0xFF) != 3 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        EXPECT_EQ(player.GetPlayerMode() & 0xFF, 3);
+        EXPECT_TRUE(sorvane::testing::waitUntil([&] { return (player.GetPlayerMode() & 0xFF) == 3; },
+                                                "the file played to its end"));
         EXPECT_EQ(player.GetPos(), player.GetSize());
     }
     player.UnloadModule();

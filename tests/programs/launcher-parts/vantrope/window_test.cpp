@@ -1,10 +1,12 @@
 // Vantrope's windows started from a program folder in a temporary folder: a show of pictures and
 // a local page once through to the end, a fitted picture as the display window draws it, full
 // screen across monitors, the modes by name, MP3 lists through a decoder module that records its
-// calls, the media hand-over, the switches and settings, the program button, the window menu and
-// the start-ups that stop.
+// calls and through our MP3 module against a sound server that never answers, the media hand-over
+// and its failure, the switches and settings, the program button, the window menu and the
+// start-ups that stop.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QComboBox>
@@ -32,15 +34,19 @@
 #include "platform/media/picture_view.h"
 #include "platform/plugin/shared_library.h"
 #include "platform/settings/ini_file.h"
+#include "platform/timing/timer.h"
 #include "platform/web/web_view.h"
 #include "programs/launcher-parts/common/part_widgets.h"
 #include "programs/launcher-parts/vantrope/van_dsp.h"
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "tests/platform/media/test_pictures.h"
+#include "tests/plugins/no_sound_system.h"
+#include "tests/plugins/silent_mp3.h"
 #include "tests/programs/launcher-parts/audio/stub_state.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/program_window.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::vantrope {
 namespace {
@@ -51,6 +57,10 @@ using Lines = std::vector<std::string>;
 
 class VantropeWindow : public sorvane::testing::ProgramWindow<TApForm1> {
 protected:
+    // The program's timers count on clock_: they run only where a test moves it on or calls their
+    // handlers, never by themselves while a test waits for something else.
+    ~VantropeWindow() override { form_.reset(); }
+
     VantropeWindow() {
         a_ = dir_.write("pages/a.jpg", platform::testing::encodeJpeg(
                                            platform::testing::twoHalves(40, 20, Qt::red, Qt::blue)));
@@ -107,6 +117,8 @@ protected:
     std::string c_;
     std::string page_;
     platform::SharedLibrary stub_;
+    platform::ManualTimerClock clock_;
+    platform::ScopedTimerClock timers_{clock_};
 };
 
 TEST_F(VantropeWindow, AShowOfPicturesAndALocalPageRunsOnceThroughAndEndsTheProgram) {
@@ -429,7 +441,7 @@ TEST_F(VantropeWindow, AnMp3SideThatCannotPlaySaysSoOnceAndThePagesGoOn) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().empty(); }, 5000));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], song + ansi("の初期処理でエラーが発生しました") + "\r\n" +
-                                 ansi("音声を出力できる装置がありません"));
+                                 ansi("音声を出力できる装置がありません。"));
     EXPECT_TRUE(form.state.flgMp3Done);
     EXPECT_FALSE(form.TimerMp3.enabled());
     EXPECT_FALSE(form.state.flgMp3Side);
@@ -469,6 +481,81 @@ TEST_F(VantropeWindow, ASingleMp3FileGetsItsBarAndEndsWithIt) {
     stub.playerMode = ES_MODE_FINISHED;
     form.TimerMp3Timer();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(VantropeWindow, ASoundServerThatNeverAnswersHoldsNeitherTheWindowsNorThePages) {
+    sorvane::testing::SilentSoundServer server;
+    const sorvane::testing::NoSoundSystem sound(server.address(), dir_.file("missing.conf"));
+    write("mpg123.esp", sorvane::testing::readFile(sorvane::testing::builtFile(MPG123_ESP_PATH)));
+    write("ini/Vantrope.ini", "[Vantrope]\r\nsleepMp3=0\r\nMP3Timer=50\r\nTime=300\r\n");
+    const std::string song = dir_.write("music/song.mp3", sorvane::testing::silentMp3(40));
+    TApForm1& form = start({list({song, a_, b_})});
+
+    // The windows stand and the page show runs while the module still waits for the server.
+    ASSERT_NE(form.player, nullptr);
+    EXPECT_EQ(form.player->GetPlayerMode() & 0xFF, ES_MODE_PLAYING);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.FormDsp->isVisible());
+    EXPECT_TRUE(form.TimerPag.enabled());
+    EXPECT_TRUE(messages().empty());
+    ASSERT_TRUE(sorvane::testing::waitUntil([&] { return server.acceptWaiting() > 0; },
+                                            "the module's connection to the sound server"));
+    clock_.advance(100);
+    EXPECT_EQ(form.currentEntry, a_);
+
+    // The output gives up: no device; the pages go on.
+    ASSERT_TRUE(sorvane::testing::waitUntil(
+        [&] {
+            clock_.advance(50);
+            return !messages().empty();
+        },
+        "the no-device message"));
+    EXPECT_EQ(messages()[0], song + ansi("のMp3Timer処理でエラーが発生しました") + "\r\n" +
+                                 ansi("音声を出力できる装置がありません。"));
+    EXPECT_TRUE(form.state.flgMp3Done);
+    EXPECT_TRUE(form.isVisible());
+    clock_.advance(300 * 1000);
+    EXPECT_EQ(form.currentEntry, b_);
+    clock_.advance(300 * 1000);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(VantropeWindow, AFailedHandOverIsToldBeforeTheFirstPageAndTheShowThenEnds) {
+    write("ini/zuProgram.ini", "[zuProgram]\r\ncmd01Ext=AVI\r\ncmd01Prog=player\r\ncmd01File=hand.m3u\r\n");
+    write("ini/Vantrope.ini", "[Vantrope]\r\nTmpDir=/proc\r\nTime=2\r\n");
+    const std::string path = list({dir_.write("films/a.avi", ""), dir_.write("films/b.avi", ""), a_});
+    bool timerWhileTold = true;
+    int pageWhileTold = 0;
+    dialogs_.whileOpen = [&](const platform::MessageRequest&) {
+        if (!form_) return;  // told inside the start
+        timerWhileTold = form_->TimerPag.enabled();
+        pageWhileTold = form_->ListPag->itemIndex();
+    };
+    TApForm1& form = start({path});
+    EXPECT_FALSE(form.TimerPag.enabled());
+    clock_.advance(60 * 1000);
+    EXPECT_TRUE(messages().empty()) << "told once the windows stand";
+    EXPECT_EQ(platform::fromQString(form.FormDsp->windowTitle()), ansi("画像(Vantrope)"));
+
+    ASSERT_TRUE(sorvane::testing::waitUntil([&] { return !messages().empty(); }, "the hand-over message"));
+    EXPECT_EQ(messages()[0],
+              ansi("メディアの一覧 hand.m3u を作業フォルダに作れませんでした\r\n/proc/\r\n見つかりません。"));
+    EXPECT_FALSE(timerWhileTold) << "the pages waited for the message";
+    EXPECT_EQ(pageWhileTold, -1);
+    EXPECT_TRUE(starter_.starts.empty());
+
+    // Then the show: its one page, and the end of the program.
+    clock_.advance(100);
+    EXPECT_EQ(name(form), "a.jpg");
+    EXPECT_TRUE(form.isVisible());
+    clock_.advance(2000);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(messages().size(), 1u);
+
+    // With nothing else in the list, the program ends once it is told.
+    EXPECT_THROW(start({list({dir_.file("films/a.avi")}, "media.ZLnk")}), platform::SilentAbort);
+    EXPECT_EQ(messages().size(), 2u);
 }
 
 TEST_F(VantropeWindow, MediaGoToTheirProgramThroughAFileInThePrivateWorkFolder) {
@@ -572,6 +659,13 @@ TEST_F(VantropeWindow, StartUpsThatStopInOrder) {
     EXPECT_THROW(start({"-Ininone.ini", a_}), platform::SilentAbort);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], ansi("INI ファイルが不正です"));
+
+    // A list over the size bound is refused, told by its name and the bound, and nothing is left.
+    const std::string big = list({a_}, "big.ZLnk");
+    ASSERT_EQ(::truncate(big.c_str(), 9 * 1024 * 1024), 0);
+    EXPECT_THROW(start({big}), platform::SilentAbort);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1], ansi("リストが大きすぎるため、読み込みませんでした（8 MB まで）\r\n") + big);
 }
 
 }  // namespace
