@@ -963,10 +963,13 @@ void TApForm1::TimerMp3Timer() {
         ended = true;
     }
     if (ended || playerMode == 3) {
-        // A file that ended with an output error did not play: the MP3 side cannot go on.
+        // A file that ended with an output error did not play: the MP3 side cannot go on. With
+        // nothing played, the output never opened (the module opens it while it plays).
         if (player->ModuleError() == ES_ERR_OUTPUT) {
             const audio::TElSException error(ES_ERR_OUTPUT);
-            mp3Failed(currentMp3File + ansi("のMp3Timer処理でエラーが発生しました"), &error);
+            mp3Failed(currentMp3File + ansi(bar->position() == 0 ? "の初期処理でエラーが発生しました"
+                                                                 : "のMp3Timer処理でエラーが発生しました"),
+                      &error);
             return;
         }
         if (mp3Bar_) {

@@ -453,6 +453,34 @@ TEST_F(VantropeWindow, AnMp3SideThatCannotPlaySaysSoOnceAndThePagesGoOn) {
     EXPECT_EQ(messages().size(), 1u);
 }
 
+TEST_F(VantropeWindow, AnOutputThatFailsWhilePlayingIsToldByWhenItFailed) {
+    // The module opens the device while it plays: a play that ends with an output error before
+    // any sound never had a device; one that played a while lost it.
+    StubState& stub = installDecoder();
+    const std::string song = dir_.write("music/song.mp3", "");
+    struct Case {
+        int position;
+        const char* step;
+    };
+    for (const Case& c :
+         {Case{0, "の初期処理でエラーが発生しました"}, Case{1200, "のMp3Timer処理でエラーが発生しました"}}) {
+        SCOPED_TRACE(c.position);
+        stub.lastError = ES_ERR_NONE;
+        const std::size_t told = messages().size();
+        TApForm1& form = start({list({song, a_})});
+        stub.playerMode = ES_MODE_PLAYING;
+        stub.position = c.position;
+        form.TimerMp3Timer();
+        stub.playerMode = ES_MODE_FINISHED;
+        stub.lastError = ES_ERR_OUTPUT;
+        form.TimerMp3Timer();
+        ASSERT_EQ(messages().size(), told + 1);
+        EXPECT_EQ(messages().back(),
+                  song + ansi(c.step) + "\r\n" + ansi("音声を出力できる装置がありません。"));
+        EXPECT_TRUE(form.state.flgMp3Done);
+    }
+}
+
 TEST_F(VantropeWindow, WithoutADecoderTheMp3SideIsOverAndAnMp3OnlyStartEnds) {
     const std::string song = dir_.write("music/song.mp3", "");
     TApForm1& form = start({list({song, a_})});
@@ -510,7 +538,7 @@ TEST_F(VantropeWindow, ASoundServerThatNeverAnswersHoldsNeitherTheWindowsNorTheP
             return !messages().empty();
         },
         "the no-device message"));
-    EXPECT_EQ(messages()[0], song + ansi("のMp3Timer処理でエラーが発生しました") + "\r\n" +
+    EXPECT_EQ(messages()[0], song + ansi("の初期処理でエラーが発生しました") + "\r\n" +
                                  ansi("音声を出力できる装置がありません。"));
     EXPECT_TRUE(form.state.flgMp3Done);
     EXPECT_TRUE(form.isVisible());
