@@ -1,4 +1,5 @@
-# The string column grid: a 1,000 x 10 grid repainted full screen offscreen, mean time per paint:
+# The string column grid, offscreen: a 1,000 x 10 grid repainted full screen (mean time per paint),
+# and Ctrl+End against PageDown on run lists of 10,000 to 1,000,000 rows (median ratio of pairs):
 #   cmake --build <build> --target bench-grid
 add_executable(grid_bench ${CMAKE_CURRENT_LIST_DIR}/grid_bench.cpp)
 target_link_libraries(grid_bench PRIVATE sorvane_grid sorvane_warnings)

@@ -1,14 +1,21 @@
-// Repaints a string column grid of 1,000 rows by 10 columns filling a 1920 x 1080 screen, offscreen,
-// and prints the mean time of one full repaint.
+// The string column grid on a 1920 x 1080 screen, offscreen:
+// - a grid of 1,000 rows by 10 columns repainted whole: the mean time of one full repaint;
+// - run lists of 10,000, 100,000 and 1,000,000 rows (four columns, row selection, as the launcher
+//   shows them): Ctrl+End from the first row against PageDown from the first row, each with the
+//   repaint it causes, in alternating pairs (paired_timing.h). Scrolling to the end should take
+//   about as long as scrolling one page, whatever the number of rows.
 //
-// usage: grid_bench [paints]   (default 200; QT_QPA_PLATFORM=offscreen is set when unset)
+// usage: grid_bench [paints [pairs]]   (defaults 200 and 11; QT_QPA_PLATFORM=offscreen is set when
+// unset)
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/paired_timing.h"
 #include "grid/str_col_grid.h"
 #include "platform/app/application.h"
 #include "platform/core/cp932.h"
@@ -66,19 +73,60 @@ void build(TStrColGrid& grid) {
     grid.EndLoad();
 }
 
-}  // namespace
+// A run list: a fixed header row and `rows` rows of four columns, row selection.
+void buildRunList(TStrColGrid& grid, int rows) {
+    grid.BeginLoad();
+    grid.SetColCount(4);
+    grid.SetRowCount(rows + 1);
+    grid.SetFixedCols(0);
+    grid.SetFixedRows(1);
+    grid.SetDefaultRowHeight(20);
+    grid.SetDefaultColWidth(400);
+    grid.SetColor(platform::clInfoBk);
+    grid.SetOptions(grid.Options() | platform::goRowSelect);
+    for (int r = 1; r <= rows; ++r) {
+        grid.SetCells(0, r, std::to_string(r));
+        grid.SetCells(1, r, "run " + std::to_string(r % 1000));
+    }
+    grid.EndLoad();
+}
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int paints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    platform::Application app(argc, argv);
-    TStrColGrid grid;
-    build(grid);
+void showFocused(TStrColGrid& grid) {
     grid.resize(1920, 1080);
     grid.show();
     QApplication::setActiveWindow(&grid);
     grid.setFocus();
     QApplication::processEvents();
+}
+
+void scrolling(int rows, int pairs) {
+    TStrColGrid grid;
+    buildRunList(grid, rows);
+    showFocused(grid);
+    auto press = [&grid](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&grid, &event);
+        grid.viewport()->repaint();
+    };
+    auto toFirstRow = [&] { press(Qt::Key_Home, Qt::ControlModifier); };
+    const sorvane::bench::TimedRun pageDown{toFirstRow, [&] { press(Qt::Key_PageDown, Qt::NoModifier); }};
+    const sorvane::bench::TimedRun toEnd{toFirstRow, [&] { press(Qt::Key_End, Qt::ControlModifier); }};
+    (void)sorvane::bench::timeRun(toEnd);  // warms the font caches at both ends
+    const sorvane::bench::PairedTimes times = sorvane::bench::timePairs(pairs, pageDown, toEnd);
+    if (grid.Row() != rows) std::printf("(Ctrl+End stopped at row %d of %d)\n", grid.Row(), rows);
+    sorvane::bench::printPairs("grid " + std::to_string(rows) + " rows", "Ctrl+End", "PageDown", times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int paints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
+    platform::Application app(argc, argv);
+    TStrColGrid grid;
+    build(grid);
+    showFocused(grid);
     grid.FocusCell(0, 1);
 
     // One paint to warm the font caches, then the timed ones, each at another scroll position.
@@ -94,5 +142,9 @@ int main(int argc, char** argv) {
     std::printf("grid 1000 x 10, view %d x %d, %d visible rows: %d paints, mean %.2f ms per full repaint\n",
                 grid.viewport()->width(), grid.viewport()->height(), grid.VisibleRowCount(), paints,
                 static_cast<double>(total) / paints / 1e6);
+    std::fflush(stdout);
+
+    for (const int rows : {10'000, 100'000, 1'000'000})
+        scrolling(rows, pairs);
     return 0;
 }

@@ -83,8 +83,8 @@ StringGrid::StringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     font_.Face = QApplication::font();
     font_.Color = clWindowText;
     cells_.resize(static_cast<std::size_t>(colCount_ * rowCount_));
-    colWidths_.assign(static_cast<std::size_t>(colCount_), defaultColWidth_);
-    rowHeights_.assign(static_cast<std::size_t>(rowCount_), defaultRowHeight_);
+    colWidths_.assign(colCount_, defaultColWidth_);
+    rowHeights_.assign(rowCount_, defaultRowHeight_);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -109,8 +109,8 @@ void StringGrid::resizeCells(int cols, int rows) {
         }
     }
     cells_ = std::move(cells);
-    colWidths_.resize(static_cast<std::size_t>(cols), defaultColWidth_);
-    rowHeights_.resize(static_cast<std::size_t>(rows), defaultRowHeight_);
+    colWidths_.resize(cols, defaultColWidth_);
+    rowHeights_.resize(rows, defaultRowHeight_);
     colCount_ = cols;
     rowCount_ = rows;
     clampCurrent();
@@ -167,38 +167,38 @@ void StringGrid::SetCells(int ACol, int ARow, const std::string& text) {
 
 void StringGrid::SetDefaultColWidth(int width) {
     defaultColWidth_ = std::max(width, 0);
-    colWidths_.assign(static_cast<std::size_t>(colCount_), defaultColWidth_);
+    colWidths_.assign(colCount_, defaultColWidth_);
     updateScrollBars();
     InvalidateGrid();
 }
 
 void StringGrid::SetDefaultRowHeight(int height) {
     defaultRowHeight_ = std::max(height, 0);
-    rowHeights_.assign(static_cast<std::size_t>(rowCount_), defaultRowHeight_);
+    rowHeights_.assign(rowCount_, defaultRowHeight_);
     updateScrollBars();
     InvalidateGrid();
 }
 
 int StringGrid::ColWidths(int index) const {
     if (index < 0 || index >= colCount_) return defaultColWidth_;
-    return colWidths_[static_cast<std::size_t>(index)];
+    return colWidths_.size(index);
 }
 
 void StringGrid::SetColWidths(int index, int width) {
     if (index < 0 || index >= colCount_) return;
-    colWidths_[static_cast<std::size_t>(index)] = std::max(width, 0);
+    colWidths_.setSize(index, std::max(width, 0));
     updateScrollBars();
     InvalidateGrid();
 }
 
 int StringGrid::RowHeights(int index) const {
     if (index < 0 || index >= rowCount_) return defaultRowHeight_;
-    return rowHeights_[static_cast<std::size_t>(index)];
+    return rowHeights_.size(index);
 }
 
 void StringGrid::SetRowHeights(int index, int height) {
     if (index < 0 || index >= rowCount_) return;
-    rowHeights_[static_cast<std::size_t>(index)] = std::max(height, 0);
+    rowHeights_.setSize(index, std::max(height, 0));
     updateScrollBars();
     InvalidateGrid();
 }
@@ -255,131 +255,87 @@ int StringGrid::horzLineWidth() const {
 }
 
 int StringGrid::fixedWidth() const {
-    int width = 0;
-    for (int c = 0; c < fixedCols_; ++c)
-        width += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth();
-    return width;
+    return static_cast<int>(colWidths_.span(0, fixedCols_, vertLineWidth()));
 }
 
 int StringGrid::fixedHeight() const {
-    int height = 0;
-    for (int r = 0; r < fixedRows_; ++r) {
-        height += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth();
-    }
-    return height;
+    return static_cast<int>(rowHeights_.span(0, fixedRows_, horzLineWidth()));
 }
 
+namespace {
+
+// The start of entry `index` in the view along one axis, -1 when it is not shown: fixed entries
+// from the view's edge, the others after the fixed ones from the first scrolled one on.
+int edgeInView(const GridAxis& axis, int index, int fixed, int first, int gap, int limit) {
+    if (index < 0 || index >= axis.count()) return -1;
+    if (index < fixed) return static_cast<int>(axis.span(0, index, gap));
+    if (index < first) return -1;
+    const std::int64_t edge = axis.span(0, fixed, gap) + axis.span(first, index, gap);
+    return edge < limit ? static_cast<int>(edge) : -1;
+}
+
+// The entry under a view position along one axis, -1 when there is none.
+int entryInView(const GridAxis& axis, int pos, int fixed, int first, int gap) {
+    const std::int64_t fixedSpan = axis.span(0, fixed, gap);
+    if (pos < fixedSpan) return axis.indexAt(0, gap, pos);
+    return axis.indexAt(first, gap, pos - fixedSpan);
+}
+
+// The shown entry along one axis whose far edge lies within kSizingSlack of `pos` (the first in
+// the view's order), -1 when there is none.
+int edgeNear(const GridAxis& axis, int pos, int fixed, int first, int gap, int limit) {
+    for (int i = fixed > 0 ? 0 : first; i < axis.count(); i = i + 1 == fixed ? first : i + 1) {
+        const int start = edgeInView(axis, i, fixed, first, gap, limit);
+        if (start < 0) break;
+        if (std::abs(pos - (start + axis.size(i))) <= kSizingSlack) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
 int StringGrid::colX(int col) const {
-    if (col < 0 || col >= colCount_) return -1;
-    int x = 0;
-    if (col < fixedCols_) {
-        for (int c = 0; c < col; ++c)
-            x += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth();
-        return x;
-    }
-    if (col < leftCol_) return -1;
-    x = fixedWidth();
-    const int limit = viewport()->width();
-    for (int c = leftCol_; c < col; ++c) {
-        x += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth();
-        if (x >= limit) return -1;
-    }
-    return x < limit ? x : -1;
+    return edgeInView(colWidths_, col, fixedCols_, leftCol_, vertLineWidth(), viewport()->width());
 }
 
 int StringGrid::rowY(int row) const {
-    if (row < 0 || row >= rowCount_) return -1;
-    int y = 0;
-    if (row < fixedRows_) {
-        for (int r = 0; r < row; ++r)
-            y += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth();
-        return y;
-    }
-    if (row < topRow_) return -1;
-    y = fixedHeight();
-    const int limit = viewport()->height();
-    for (int r = topRow_; r < row; ++r) {
-        y += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth();
-        if (y >= limit) return -1;
-    }
-    return y < limit ? y : -1;
+    return edgeInView(rowHeights_, row, fixedRows_, topRow_, horzLineWidth(), viewport()->height());
 }
 
 TRect StringGrid::CellRect(int ACol, int ARow) const {
     const int x = colX(ACol);
     const int y = rowY(ARow);
     if (x < 0 || y < 0) return {};
-    return {x, y, x + colWidths_[static_cast<std::size_t>(ACol)],
-            y + rowHeights_[static_cast<std::size_t>(ARow)]};
+    return {x, y, x + colWidths_.size(ACol), y + rowHeights_.size(ARow)};
 }
 
 bool StringGrid::MouseToCell(int x, int y, int& ACol, int& ARow) const {
-    auto find = [](int pos, int count, int fixed, int first, const std::vector<int>& sizes, int gap) {
-        int edge = 0;
-        for (int i = 0; i < count; ++i) {
-            if (i == fixed) {
-                i = first;
-                if (i >= count) break;
-            }
-            const int size = sizes[static_cast<std::size_t>(i)];
-            if (pos >= edge && pos < edge + size + gap) return i;
-            edge += size + gap;
-        }
-        return -1;
-    };
-    ACol = find(x, colCount_, fixedCols_, leftCol_, colWidths_, vertLineWidth());
-    ARow = find(y, rowCount_, fixedRows_, topRow_, rowHeights_, horzLineWidth());
+    ACol = entryInView(colWidths_, x, fixedCols_, leftCol_, vertLineWidth());
+    ARow = entryInView(rowHeights_, y, fixedRows_, topRow_, horzLineWidth());
     return ACol >= 0 && ARow >= 0;
 }
 
+// The top row (left column) at which the scrolled rows that fit in the view end with the last one.
 int StringGrid::maxTopRow() const {
-    const int avail = viewport()->height() - fixedHeight();
-    int used = 0;
-    int top = rowCount_;
-    while (top > fixedRows_) {
-        const int need = rowHeights_[static_cast<std::size_t>(top - 1)] + horzLineWidth();
-        if (used + need > avail && top < rowCount_) break;
-        used += need;
-        --top;
-    }
+    const int top = rowHeights_.firstOfRunEndingAt(fixedRows_, rowCount_ - 1, horzLineWidth(),
+                                                   viewport()->height() - fixedHeight());
     return std::clamp(top, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
 }
 
 int StringGrid::maxLeftCol() const {
-    const int avail = viewport()->width() - fixedWidth();
-    int used = 0;
-    int left = colCount_;
-    while (left > fixedCols_) {
-        const int need = colWidths_[static_cast<std::size_t>(left - 1)] + vertLineWidth();
-        if (used + need > avail && left < colCount_) break;
-        used += need;
-        --left;
-    }
+    const int left = colWidths_.firstOfRunEndingAt(fixedCols_, colCount_ - 1, vertLineWidth(),
+                                                   viewport()->width() - fixedWidth());
     return std::clamp(left, fixedCols_, std::max(fixedCols_, colCount_ - 1));
 }
 
 int StringGrid::VisibleRowCount() const {
-    const int avail = viewport()->height() - fixedHeight();
-    int used = 0;
-    int count = 0;
-    for (int r = topRow_; r < rowCount_; ++r) {
-        used += rowHeights_[static_cast<std::size_t>(r)] + horzLineWidth();
-        if (used > avail) break;
-        ++count;
-    }
-    return std::max(count, 1);
+    return std::max(rowHeights_.countFitting(topRow_, horzLineWidth(), viewport()->height() - fixedHeight()),
+                    1);
 }
 
 int StringGrid::VisibleColCount() const {
-    const int avail = viewport()->width() - fixedWidth();
-    int used = 0;
-    int count = 0;
-    for (int c = leftCol_; c < colCount_; ++c) {
-        used += colWidths_[static_cast<std::size_t>(c)] + vertLineWidth();
-        if (used > avail) break;
-        ++count;
-    }
-    return std::max(count, 1);
+    return std::max(colWidths_.countFitting(leftCol_, vertLineWidth(), viewport()->width() - fixedWidth()),
+                    1);
 }
 
 void StringGrid::updateScrollBars() {
@@ -424,28 +380,13 @@ void StringGrid::SetLeftCol(int col) {
 }
 
 void StringGrid::scrollIntoView(int col, int row) {
-    const int availH = viewport()->height() - fixedHeight();
-    const int availW = viewport()->width() - fixedWidth();
-    auto span = [](const std::vector<int>& sizes, int from, int to, int gap) {
-        int total = 0;
-        for (int i = from; i <= to; ++i)
-            total += sizes[static_cast<std::size_t>(i)] + gap;
-        return total;
-    };
-    int top = topRow_;
-    if (row < top) {
-        top = row;
-    } else {
-        while (top < row && span(rowHeights_, top, row, horzLineWidth()) > availH)
-            ++top;
-    }
-    int left = leftCol_;
-    if (col < left) {
-        left = col;
-    } else {
-        while (left < col && span(colWidths_, left, col, vertLineWidth()) > availW)
-            ++left;
-    }
+    // The top row (left column) moves only as far as it must for the cell to show at the far edge.
+    const int top = row < topRow_ ? row
+                                  : rowHeights_.firstOfRunEndingAt(topRow_, row, horzLineWidth(),
+                                                                   viewport()->height() - fixedHeight());
+    const int left = col < leftCol_ ? col
+                                    : colWidths_.firstOfRunEndingAt(leftCol_, col, vertLineWidth(),
+                                                                    viewport()->width() - fixedWidth());
     if (top != topRow_ || left != leftCol_) {
         topRow_ = top;
         leftCol_ = left;
@@ -585,11 +526,11 @@ void StringGrid::Paint() {
     int y = 0;
     for (int r = fixedRows_ > 0 ? 0 : topRow_; r < rowCount_ && y < height;
          r = nextIndex(r, fixedRows_, topRow_)) {
-        const int rowHeight = rowHeights_[static_cast<std::size_t>(r)];
+        const int rowHeight = rowHeights_.size(r);
         int x = 0;
         for (int c = fixedCols_ > 0 ? 0 : leftCol_; c < colCount_ && x < width;
              c = nextIndex(c, fixedCols_, leftCol_)) {
-            const int colWidth = colWidths_[static_cast<std::size_t>(c)];
+            const int colWidth = colWidths_.size(c);
             const TRect rect{x, y, x + colWidth, y + rowHeight};
             const bool fixed = c < fixedCols_ || r < fixedRows_;
             GridDrawState state;
@@ -850,28 +791,19 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
 
 int StringGrid::sizingEdgeAt(QPoint pos, bool& isColumn) const {
     if (options_.testFlag(goColSizing) && pos.y() < fixedHeight()) {
-        for (int c = 0; c < colCount_; ++c) {
-            const int x = colX(c);
-            if (x < 0) continue;
-            const int edge = x + colWidths_[static_cast<std::size_t>(c)];
-            if (std::abs(pos.x() - edge) <= kSizingSlack) {
-                isColumn = true;
-                return c;
-            }
+        const int c =
+            edgeNear(colWidths_, pos.x(), fixedCols_, leftCol_, vertLineWidth(), viewport()->width());
+        if (c >= 0) {
+            isColumn = true;
+            return c;
         }
     }
     if (options_.testFlag(goRowSizing) && pos.x() < fixedWidth()) {
-        for (int r = 0; r < rowCount_; ++r) {
-            const int y = rowY(r);
-            if (y < 0) {
-                if (r >= topRow_) break;
-                continue;
-            }
-            const int edge = y + rowHeights_[static_cast<std::size_t>(r)];
-            if (std::abs(pos.y() - edge) <= kSizingSlack) {
-                isColumn = false;
-                return r;
-            }
+        const int r =
+            edgeNear(rowHeights_, pos.y(), fixedRows_, topRow_, horzLineWidth(), viewport()->height());
+        if (r >= 0) {
+            isColumn = false;
+            return r;
         }
     }
     return -1;

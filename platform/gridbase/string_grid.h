@@ -6,6 +6,9 @@
 //
 // Layout: each column is its width plus, when the options draw vertical lines, GridLineWidth
 // pixels of line to its right; rows likewise with horizontal lines below them.
+// The widths and heights are kept with running sums (grid_axis.h): placing a cell, finding
+// the cell under a point and scrolling a row into view take the same time at the end of a
+// million rows as at the top.
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -16,6 +19,7 @@
 
 #include "platform/app/colors.h"
 #include "platform/gridbase/canvas.h"
+#include "platform/gridbase/grid_axis.h"
 #include "platform/gridbase/grid_types.h"
 
 namespace sorvane::platform {
@@ -207,8 +211,8 @@ private:
     int sizingEdgeAt(QPoint pos, bool& isColumn) const;
 
     std::vector<std::string> cells_;  // row-major, colCount_ per row
-    std::vector<int> colWidths_;
-    std::vector<int> rowHeights_;
+    GridAxis colWidths_;
+    GridAxis rowHeights_;
     int colCount_ = 5;
     int rowCount_ = 5;
     int fixedCols_ = 1;

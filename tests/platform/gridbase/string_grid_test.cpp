@@ -112,6 +112,58 @@ TEST_F(StringGridTest, KeysMoveTheCurrentCellAndScrollItIntoView) {
     EXPECT_EQ(grid.TopRow(), 1);
 }
 
+// A view of exactly 400 x 300 pixels (no frame, no scroll bars): the fixed row and its line take
+// 21 pixels, leaving 279 for the scrolled rows, 13 rows of 20 pixels and a line.
+TEST_F(StringGridTest, ScrollingFollowsRowHeightsAndCountsAsTheyChange) {
+    grid.setFrameShape(QFrame::NoFrame);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.SetRowCount(1000);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.viewport()->size(), QSize(400, 300));
+    EXPECT_EQ(grid.VisibleRowCount(), 13);
+
+    // The last rows made taller: the end shows fewer rows.
+    grid.SetRowHeights(999, 100);
+    grid.SetRowHeights(998, 50);
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.Row(), 999);
+    EXPECT_EQ(grid.TopRow(), 992);
+    EXPECT_EQ(grid.CellRect(1, 999), (TRect{61, 198, 121, 298}));
+
+    // A row in view grows: showing the current row again moves the top down by one.
+    grid.SetRowHeights(995, 40);
+    EXPECT_EQ(grid.TopRow(), 992);
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.TopRow(), 993);
+    EXPECT_EQ(grid.CellRect(1, 999).Bottom, 297);
+
+    // Fewer rows: the rows that remain keep their heights; the view ends with the new last row.
+    grid.SetRowHeights(490, 62);
+    grid.SetRowCount(500);
+    EXPECT_EQ(grid.Row(), 499);
+    EXPECT_EQ(grid.TopRow(), 489);
+    EXPECT_EQ(grid.CellRect(1, 491).Top, 105);
+    int col = -1;
+    int row = -1;
+    ASSERT_TRUE(grid.MouseToCell(70, 104, col, row));  // the line below a row belongs to it
+    EXPECT_EQ(row, 490);
+    ASSERT_TRUE(grid.MouseToCell(70, 105, col, row));
+    EXPECT_EQ(row, 491);
+    EXPECT_FALSE(grid.MouseToCell(70, 300, col, row));
+
+    // More rows again: the new ones have the default height, the tall one is still tall.
+    grid.SetRowCount(2000);
+    EXPECT_EQ(grid.RowHeights(490), 62);
+    EXPECT_EQ(grid.RowHeights(999), 20);
+    grid.SetTopRow(489);
+    EXPECT_EQ(grid.VisibleRowCount(), 11);
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.TopRow(), 1987);
+    press(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid.TopRow(), 1);
+}
+
 TEST_F(StringGridTest, RangeAndRowSelection) {
     press(Qt::Key_Down, Qt::ShiftModifier);
     press(Qt::Key_Right, Qt::ShiftModifier);
