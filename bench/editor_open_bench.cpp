@@ -1,7 +1,12 @@
 // Opening documents of every shape in the editor window, offscreen: the time from creating the
 // window with the document on its command line to its first paint, and the table of contents.
+// Then ("contents-per-byte") the table of contents of a document that is one long line, read
+// through the editor control as the window reads it: a 50 MB line against a 5 MB line built as
+// often as it takes to read the same bytes, as loaded and after a character typed into the middle
+// of each, in alternating pairs (paired_timing.h); a ratio near 1 means the same time per byte.
 //   cmake --build <build> --target bench-editor-open
-// or run <build>/bench/editor_open_bench [shape...] with shapes from the table below.
+// or run <build>/bench/editor_open_bench [shape...] with shapes from the table below, or
+// contents-per-byte.
 
 #include <QApplication>
 #include <QPixmap>
@@ -9,10 +14,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/paired_timing.h"
 #include "editor/ed09_main.h"
+#include "editor/toc.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
@@ -103,6 +111,45 @@ void run(const Shape& shape, const std::filesystem::path& dir, char* argv0) {
     std::filesystem::remove(path);
 }
 
+// Builds the table of contents of the one-line document in `editor` `times` times, reading the
+// line as the window does (TEd09Form1::editorLines); with `edit`, a character is typed into the
+// middle of the line first (not timed), so the line is no longer as loaded.
+sorvane::bench::TimedRun contentsOf(sorvane::platform::TEditor& editor, int times, bool edit) {
+    std::function<void()> ready;
+    if (edit) {
+        ready = [&editor] {
+            editor.setCaret(0, static_cast<int>(editor.lineText(0).size() / 2));
+            editor.insertAtCaret("Z");
+        };
+    }
+    return {ready, [&editor, times] {
+                for (int i = 0; i < times; ++i) {
+                    std::string scratch;
+                    const sorvane::editor::LineSource lines{
+                        editor.lineCount(), [&](int k) { return editor.lineView(k, scratch); }};
+                    if (sorvane::editor::tocBuild(lines, 1).count() != 1) std::printf("(no entry)\n");
+                }
+            }};
+}
+
+void contentsPerByte(int pairs) {
+    auto oneLine = [](std::size_t bytes) {
+        std::string doc = makeDocument(1, bytes);
+        doc.resize(doc.size() - 2);  // without its CR LF
+        return doc;
+    };
+    sorvane::platform::TEditor small;
+    sorvane::platform::TEditor large;
+    small.setLines({oneLine(5'000'000)});
+    large.setLines({oneLine(50'000'000)});
+    using sorvane::bench::printPairs;
+    using sorvane::bench::timePairs;
+    printPairs("contents of one line, as loaded", "50 MB line x100", "5 MB line x1000",
+               timePairs(pairs, contentsOf(small, 1000, false), contentsOf(large, 100, false)));
+    printPairs("contents of one line, after an edit", "50 MB line", "5 MB line (x10)",
+               timePairs(pairs, contentsOf(small, 1, true), contentsOf(large, 1, true)), 10);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +162,10 @@ int main(int argc, char** argv) {
             wanted = wanted || std::strcmp(argv[i], shape.name) == 0;
         if (wanted) run(shape, dir, argv[0]);
     }
+    bool contents = argc < 2;
+    for (int i = 1; i < argc; ++i)
+        contents = contents || std::strcmp(argv[i], "contents-per-byte") == 0;
+    if (contents) contentsPerByte(11);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -52,13 +52,17 @@ inline PairedTimes timePairs(int pairs, const TimedRun& reference, const TimedRu
 }
 
 // One line: "<label>: <measured name> 1.234 ms against <reference name> 0.987 ms, ratio 1.25
-// (median of 11 pairs; ratios 1.10 ... 1.40)".
+// (median of 11 pairs; ratios 1.10 ... 1.40)". With `referenceScale`, the reference stands for
+// that many runs of its kind (it did that much less work than the measured run): the ratios
+// compare the measured run with that many reference runs.
 inline void printPairs(const std::string& label, const std::string& measuredName,
-                       const std::string& referenceName, const PairedTimes& times) {
+                       const std::string& referenceName, const PairedTimes& times,
+                       double referenceScale = 1) {
     std::vector<double> ratios;
     std::string listed;
     for (std::size_t i = 0; i < times.reference.size(); ++i) {
-        const double ratio = times.reference[i] > 0 ? times.measured[i] / times.reference[i] : 0;
+        const double reference = times.reference[i] * referenceScale;
+        const double ratio = reference > 0 ? times.measured[i] / reference : 0;
         ratios.push_back(ratio);
         char one[32];
         std::snprintf(one, sizeof one, "%s%.2f", i == 0 ? "" : " ", ratio);

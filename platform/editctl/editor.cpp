@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/cp932.h"
@@ -59,6 +60,26 @@ void appendWithNewlines(std::string& out, std::string_view text) {
             out += text[i];
         }
     }
+}
+
+// The same in place (the text only shrinks, so a large file is not copied), a run of bytes without
+// CR at a time.
+void toNewlines(std::string& text) {
+    char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (in < size) {
+        const auto* cr = static_cast<const char*>(std::memchr(data + in, '\r', size - in));
+        const std::size_t end = cr != nullptr ? static_cast<std::size_t>(cr - data) : size;
+        if (out != in) std::memmove(data + out, data + in, end - in);
+        out += end - in;
+        if (end == size) break;
+        data[out++] = '\n';
+        in = end + 1;
+        if (in < size && data[in] == '\n') ++in;
+    }
+    text.resize(out);
 }
 
 std::string withNewlines(std::string_view text) {
@@ -161,12 +182,9 @@ void TEditor::loadFromFile(const std::string& cp932Path) {
     }
     // The string-list rule in one pass: CR LF, LF and a lone CR each end a line, and a final line
     // break opens no line; every line is followed by "\n" in the buffer.
-    std::string buffer;
-    buffer.reserve(bytes.size() + 1);
-    appendWithNewlines(buffer, bytes);
-    bytes = std::string();
-    if (!buffer.empty() && buffer.back() != '\n') buffer += '\n';
-    loadBuffer(std::move(buffer));
+    toNewlines(bytes);
+    if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+    loadBuffer(std::move(bytes));
 }
 
 void TEditor::setLines(const std::vector<std::string>& lines) {
@@ -185,12 +203,15 @@ void TEditor::setLines(const std::vector<std::string>& lines) {
 
 void TEditor::loadBuffer(std::string buffer) {
     loadedBytes_ = std::move(buffer);
+    assembled_ = std::string();
+    assembledFirst_ = -1;
     graveyard_.clear();
     removed_.clear();
     buried_ = 0;
 
     // The pieces: one per line, a long line cut into several. Runs of whole lines are converted in
-    // one go (one call for an ordinary document); the pieces of a long line one by one.
+    // one go (one call for an ordinary document); the pieces of a long line one by one as they go
+    // into the document, so no converted copy of a long line is held beside it.
     slots_.clear();
     std::vector<std::size_t> cuts;
     QString text;
@@ -215,8 +236,6 @@ void TEditor::loadBuffer(std::string buffer) {
             for (std::size_t k = 0; k <= cuts.size(); ++k) {
                 const std::size_t to = k < cuts.size() ? cuts[k] : line.size();
                 slots_.push_back(Slot{lineStart + from, to - from, true, false, k > 0});
-                text += shown(line.substr(from, to - from));
-                text += QLatin1Char('\n');
                 from = to;
             }
             runStart = lineEnd + 1;
@@ -237,13 +256,20 @@ void TEditor::loadBuffer(std::string buffer) {
         cursor.beginEditBlock();
         const QTextBlockFormat lineStart = lineStartFormat(cursor.blockFormat());
         const QTextBlockFormat piece = softFormat(lineStart);
+        const auto isPiece = [this](std::size_t k) {
+            return slots_[k].soft || (k + 1 < slots_.size() && slots_[k + 1].soft);
+        };
         qsizetype from = 0;
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             // A run of whole lines goes in one call: its line breaks start blocks of the format
-            // in force, which is a line start. A piece that continues a line goes alone.
+            // in force, which is a line start. A piece of a long line goes alone.
             if (i > 0) cursor.insertBlock(slots_[i].soft ? piece : lineStart);
+            if (isPiece(i)) {
+                cursor.insertText(originalText(slots_[i]));
+                continue;
+            }
             std::size_t j = i;
-            while (!slots_[i].soft && j + 1 < slots_.size() && !slots_[j + 1].soft)
+            while (j + 1 < slots_.size() && !isPiece(j + 1))
                 ++j;
             qsizetype to = from;
             for (std::size_t k = i; k <= j; ++k) {
@@ -364,24 +390,61 @@ std::size_t TEditor::blockByteLength(int block) const {
     return blockBytes(block).size();
 }
 
-std::string TEditor::lineBytes(int line) const {
-    const int first = firstBlockOf(line);
-    const int end = firstBlockOf(line + 1);
-    if (end - first <= 1) return blockBytes(first);
-    std::string out;
-    for (int b = first; b < end; ++b)
-        out += blockBytes(b);
+std::optional<std::string_view> TEditor::loadedRun(int first, int end) const {
+    std::optional<std::string_view> run = unchangedBytes(first);
+    for (int b = first + 1; run && b < end; ++b) {
+        const std::optional<std::string_view> next = unchangedBytes(b);
+        if (!next || next->data() != run->data() + run->size()) return std::nullopt;
+        run = std::string_view(run->data(), run->size() + next->size());
+    }
+    return run;
+}
+
+std::string_view TEditor::blocksView(int first, int end, std::string& scratch) const {
+    if (end - first <= 1) {
+        if (const auto unchanged = unchangedBytes(first)) return *unchanged;
+        scratch = blockBytes(first);
+        return scratch;
+    }
+    if (const auto run = loadedRun(first, end)) return *run;
+    // Some piece was edited: the line is put together once and kept until the text changes (not
+    // inside an edit step, where the text may change without a word).
+    const bool keep = synced();
+    if (keep && assembledFirst_ == first && assembledEnd_ == end) return assembled_;
+    std::string& out = keep ? assembled_ : scratch;
+    const QTextBlock firstBlock = document()->findBlockByNumber(first);
+    std::size_t room = 0;
+    QTextBlock block = firstBlock;
+    for (int b = first; b < end; ++b, block = block.next()) {
+        const auto unchanged = unchangedBytes(b);
+        room += unchanged ? unchanged->size() : 2 * static_cast<std::size_t>(block.length());
+    }
+    out.clear();
+    out.reserve(room);
+    block = firstBlock;
+    for (int b = first; b < end; ++b, block = block.next()) {
+        if (const auto unchanged = unchangedBytes(b)) {
+            out += *unchanged;
+        } else {
+            out += fromQStringBestFit(block.text());
+        }
+    }
+    if (keep) {
+        assembledFirst_ = first;
+        assembledEnd_ = end;
+    }
     return out;
+}
+
+std::string TEditor::lineBytes(int line) const {
+    std::string scratch;
+    const std::string_view bytes = blocksView(firstBlockOf(line), firstBlockOf(line + 1), scratch);
+    return bytes.data() == scratch.data() ? std::move(scratch) : std::string(bytes);
 }
 
 std::string_view TEditor::lineView(int line, std::string& scratch) const {
     if (line < 0 || line >= lineTotal()) return {};
-    const int first = firstBlockOf(line);
-    if (firstBlockOf(line + 1) - first <= 1) {
-        if (const auto unchanged = unchangedBytes(first)) return *unchanged;
-    }
-    scratch = lineBytes(line);
-    return scratch;
+    return blocksView(firstBlockOf(line), firstBlockOf(line + 1), scratch);
 }
 
 QString TEditor::originalText(const Slot& slot) const {
@@ -499,6 +562,7 @@ void TEditor::setModified(bool on) {
 // of a removed one, the format is set right within the same undo step.
 void TEditor::onContentsChange(int position, int removed, int added) {
     (void)removed;
+    assembledFirst_ = -1;
     if (!settingHit_) clearHit();
     if (loading_) return;
     rowsDirty_ = true;
@@ -903,7 +967,8 @@ TextPos TEditor::posOf(int position) const {
 TextPos TEditor::advance(TextPos pos, int bytes) const {
     const int last = lineTotal() - 1;
     pos.line = std::clamp(pos.line, 0, last);
-    std::string line = lineBytes(pos.line);
+    std::string scratch;
+    std::string_view line = lineView(pos.line, scratch);
     pos.col = charStartColumn(line, pos.col);
     while (bytes > 0) {
         const int rest = static_cast<int>(line.size()) - pos.col;
@@ -920,7 +985,7 @@ TextPos TEditor::advance(TextPos pos, int bytes) const {
         bytes -= rest + 1;
         ++pos.line;
         pos.col = 0;
-        line = lineBytes(pos.line);
+        line = lineView(pos.line, scratch);
     }
     return pos;
 }
@@ -928,7 +993,8 @@ TextPos TEditor::advance(TextPos pos, int bytes) const {
 void TEditor::setCaret(int line, int col) {
     QTextCursor cursor = textCursor();
     const int clampedLine = std::clamp(line, 0, lineTotal() - 1);
-    cursor.setPosition(positionOf({clampedLine, charStartColumn(lineBytes(clampedLine), col)}));
+    std::string scratch;
+    cursor.setPosition(positionOf({clampedLine, charStartColumn(lineView(clampedLine, scratch), col)}));
     setTextCursor(cursor);
 }
 
@@ -971,7 +1037,8 @@ void TEditor::caretBack(int bytes) {
         }
         bytes -= pos.col + 1;
         --pos.line;
-        pos.col = static_cast<int>(lineBytes(pos.line).size());
+        std::string scratch;
+        pos.col = static_cast<int>(lineView(pos.line, scratch).size());
     }
     setCaret(pos.line, pos.col);
 }
@@ -984,7 +1051,8 @@ void TEditor::caretToSelStart() {
 
 void TEditor::select(int line, int col, int length) {
     const int clampedLine = std::clamp(line, 0, lineTotal() - 1);
-    const TextPos from{clampedLine, charStartColumn(lineBytes(clampedLine), col)};
+    std::string scratch;
+    const TextPos from{clampedLine, charStartColumn(lineView(clampedLine, scratch), col)};
     const TextPos to = advance(from, std::max(length, 0));
     QTextCursor cursor = textCursor();
     cursor.setPosition(positionOf(from));
@@ -1019,8 +1087,9 @@ TextPos TEditor::selEnd() const {
 
 std::string TEditor::bytesBetween(TextPos from, TextPos to) const {
     std::string out;
+    std::string scratch;
     for (int line = from.line; line <= to.line; ++line) {
-        const std::string bytes = lineBytes(line);
+        const std::string_view bytes = lineView(line, scratch);
         const auto begin = std::min(static_cast<std::size_t>(line == from.line ? from.col : 0), bytes.size());
         const auto end =
             line == to.line ? std::min(static_cast<std::size_t>(to.col), bytes.size()) : bytes.size();

@@ -79,8 +79,11 @@ public:
     int lineCount() const;
     // Line `line` as bytes (the original bytes while it is unedited); empty when out of range.
     std::string lineText(int line) const;
-    // The same without a copy where the line is unedited: the view lasts until the next change or
-    // load, or the next call with the same `scratch`, which holds the bytes of an edited line.
+    // The same without a copy where the line is unedited (a long line too: its pieces are read
+    // where the load left them). An edited long line is put together once and kept until the next
+    // change. The view lasts until the next change or load, the next call with the same `scratch`
+    // (which holds an edited short line and is left alone otherwise) or the next call for another
+    // edited long line.
     std::string_view lineView(int line, std::string& scratch) const;
     // Line `line` as the widget shows it (a name's characters without a code page 932 code stay
     // as they are); empty when out of range.
@@ -303,6 +306,12 @@ private:
     int firstBlockOf(int line) const;
     int lineOfBlock(int block) const;
     std::string lineBytes(int line) const;
+    // The loaded bytes of blocks [first, end) when each is unedited and they follow one another
+    // in loadedBytes_ (the pieces of a line as loaded); nullopt otherwise.
+    std::optional<std::string_view> loadedRun(int first, int end) const;
+    // The bytes of blocks [first, end): read in place where they are loaded, else put together
+    // (in assembled_ for several blocks, in `scratch` for one).
+    std::string_view blocksView(int first, int end, std::string& scratch) const;
     // Bytes of the blocks of its line before `block`.
     int bytesBeforeBlock(int block) const;
     int lineStartPosition(int line) const;
@@ -332,6 +341,11 @@ private:
     int syncedRevision_ = -1;             // the document's revision the slots were last brought up to
     mutable std::vector<int> lineFirst_;  // first block of each line, plus blockCount() (when softCount_ > 0)
     mutable bool linesDirty_ = true;
+    // The last line of several blocks put together from edited pieces (blocks [assembledFirst_,
+    // assembledEnd_)), kept until the text changes; assembledFirst_ is -1 when there is none.
+    mutable std::string assembled_;
+    mutable int assembledFirst_ = -1;
+    mutable int assembledEnd_ = -1;
     static constexpr std::size_t kRemovedKept = 1 << 17;
     std::vector<Slot> graveyard_;                                // slots of removed blocks, oldest first
     std::size_t buried_ = 0;                                     // graveyard_ entries already in removed_

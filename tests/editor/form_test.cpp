@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@
 #include "tests/support/layout_check.h"
 
 namespace sorvane::editor {
+
+// An entry as a failed check shows it; a long node text by its start and length.
+void PrintTo(const TYP_TOC& entry, std::ostream* out) {
+    *out << "{" << entry.entryNo << ", line " << entry.lineIndex << ", offset " << entry.charOffset << ", \""
+         << entry.nodeText.substr(0, 16) << (entry.nodeText.size() > 16 ? "..." : "") << "\" ("
+         << entry.nodeText.size() << " bytes)}";
+}
+
 namespace {
 
 using lib::ap00Cmn;
@@ -316,6 +325,33 @@ TEST_F(EditorWindow, StaleEntryAfterEditsIsClamped) {
     form.Editor9->setLines({"only line"});
     form.apCmnJump("Last");  // entry 5 names line 6, which is gone
     EXPECT_EQ(form.Editor9->caretLine(), 0);
+}
+
+// Headings and text on lines of tens of kilobytes, which the editor holds in pieces: the entries
+// are those of the lines, as loaded and after typing far into a line and at the start of a title.
+TEST_F(EditorWindow, ContentsOfLongLines) {
+    const std::string doc =
+        write("zust/long.zurm", document({". " + std::string(29'998, 'T'), std::string(50'000, 'b'),
+                                          ". Second", ".. " + std::string(2'000, 'x')}));
+    TEd09Form1& form = start("Quirel", {doc, "-TocPoint1"});
+    std::vector<TYP_TOC> expected = {
+        {1, 0, 0, "1 " + std::string(1022, 'T')},
+        {2, 2, 80'000, "2 Second"},
+        {3, 3, 80'008, std::string(1024, 'x')},
+    };
+    EXPECT_EQ(form.tocTable().entries, expected);
+
+    form.Editor9->setCaret(1, 40'000);
+    form.Editor9->insertAtCaret("Z");
+    form.Editor9->setCaret(0, 2);
+    form.Editor9->insertAtCaret("U");
+    form.tocMake();
+    expected = {
+        {1, 0, 0, "1 U" + std::string(1021, 'T')},
+        {2, 2, 80'002, "2 Second"},
+        {3, 3, 80'010, std::string(1024, 'x')},
+    };
+    EXPECT_EQ(form.tocTable().entries, expected);
 }
 
 TEST_F(EditorWindow, PlayActionsOnlyInOrrindel) {

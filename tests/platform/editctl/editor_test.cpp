@@ -80,6 +80,22 @@ TEST(TEditor, LineBreaksOfAnyKindLoadAndSaveAsCrLf) {
     EXPECT_EQ(readFile(dir.file("out.txt")), "a\r\nb\r\nc\r\nd\r\n");
     EXPECT_THROW(editor.loadFromFile(dir.file("missing.txt")), sp::IoError);
     EXPECT_EQ(editor.lineCount(), 4);  // a failed load leaves the text
+
+    const struct {
+        std::string file;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\r\nb\r", {"a", "", "b"}},
+        {"\r\n\r\n", {"", ""}},
+        {"\n\rx", {"", "", "x"}},
+        {"no break", {"no break"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        editor.loadFromFile(dir.write("case.txt", c.file));
+        EXPECT_EQ(linesOf(editor), c.lines);
+    }
 }
 
 TEST(TEditor, LineCountFollowsTheStringListRule) {
@@ -677,6 +693,50 @@ TEST(TEditor, LongLinesAreHeldInPiecesThatNobodySees) {
     EXPECT_TRUE(editor.text() == file);
     editor.listToFile(dir.file("out.txt"));
     EXPECT_TRUE(readFile(dir.file("out.txt")) == file);
+}
+
+// A long line is read where the load left it, its pieces never put together, until one of them
+// is edited; then it is put together once per change (and afresh inside an edit step, whose
+// changes the control hears of only at its end); undoing the edits makes it so again.
+TEST(TEditor, ALongLineIsReadInPlaceUntilItIsEdited) {
+    const std::string big = longLine(100'000);
+    TEditor editor;
+    editor.setLines({"x", big, "y"});
+    std::string scratch = "unused";
+    EXPECT_TRUE(editor.lineView(1, scratch) == big);
+    EXPECT_TRUE(scratch == "unused") << "the line was put together (" << scratch.size() << " bytes)";
+
+    // (Edited pieces are written anew, so the texts are compared.)
+    const auto shows = [&](const std::string& expected) {
+        return sp::toQString(editor.lineView(1, scratch)) == sp::toQString(expected);
+    };
+    editor.setCaret(1, 50'000);
+    const auto at = static_cast<std::size_t>(editor.caret().col);
+    editor.insertAtCaret("Z");
+    std::string edited = big;
+    edited.insert(at, "Z");
+    EXPECT_TRUE(shows(edited));
+    EXPECT_TRUE(shows(edited));
+    editor.setCaret(1, 0);
+    editor.insertAtCaret("Y");
+    EXPECT_TRUE(shows("Y" + edited));
+    {
+        TEditor::EditStep step(editor);
+        editor.setCaret(1, 0);
+        editor.insertAtCaret("X");
+        EXPECT_TRUE(shows("XY" + edited));
+    }
+    EXPECT_TRUE(shows("XY" + edited));
+    EXPECT_EQ(editor.lineView(0, scratch), "x");
+    EXPECT_EQ(editor.lineView(2, scratch), "y");
+
+    editor.undoLast();
+    EXPECT_TRUE(shows("Y" + edited));
+    editor.undoLast();
+    editor.undoLast();
+    scratch = "unused";
+    EXPECT_TRUE(editor.lineView(1, scratch) == big);
+    EXPECT_TRUE(scratch == "unused") << "the line was put together (" << scratch.size() << " bytes)";
 }
 
 // A removal from the start of a line over the cut after its first piece: the document keeps the
