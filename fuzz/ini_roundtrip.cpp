@@ -59,8 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool same = sameIniName(keys[i].first, section) && sameIniName(keys[i].second, key);
         if (!same) FUZZ_CHECK(written.value(keys[i].first, keys[i].second) == before[i]);
     }
-    // Reading the written text afresh agrees.
+    // Reading the written text afresh agrees, also after a second value of another length was set
+    // in place (the lines after it moved).
     FUZZ_CHECK(IniText(written.bytes()).value(section, key) == value);
+    const auto& [otherSection, otherKey] = keys[(pick + 1) % keys.size()];
+    try {
+        written.set(otherSection, otherKey, value + "+");
+    } catch (const std::invalid_argument&) {
+        return 0;
+    }
+    const IniText afresh(written.bytes());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        FUZZ_CHECK(written.value(keys[i].first, keys[i].second) ==
+                   afresh.value(keys[i].first, keys[i].second));
+    FUZZ_CHECK(written.sections() == afresh.sections());
 
     written.removeKey(section, key);
     FUZZ_CHECK(!written.hasKey(section, key));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
@@ -100,6 +101,13 @@ struct IniFile::Cache {
     IniText text;
 };
 
+struct IniFile::Batch {
+    std::vector<Edit> edits;
+    // The file's text with the edits so far: made when something is read during the batch, then
+    // kept up to date (a cache, so reads stay const).
+    std::optional<IniText> view;
+};
+
 IniFile::IniFile(std::string_view cp932Path, Fallback fallback)
     : path_(ExpandFileName(cp932Path)),
       fallbackPath_(settings_detail::userConfigFolder() + "/ini-fallback" + path_),
@@ -110,6 +118,17 @@ IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 const IniText& IniFile::current() const {
+    if (!batch_ || batch_->edits.empty()) return fileText();
+    if (!batch_->view) {
+        IniText view = fileText();
+        for (const Edit& edit : batch_->edits)
+            edit(view);
+        batch_->view = std::move(view);
+    }
+    return *batch_->view;
+}
+
+const IniText& IniFile::fileText() const {
     const std::string& source =
         fallback_ == Fallback::PerUser && exists(fallbackPath_) ? fallbackPath_ : path_;
     const FileIdentity identity = identityOf(toUtf8(source));
@@ -130,8 +149,41 @@ const IniText& IniFile::current() const {
     return cache_->text;
 }
 
-template <typename Edit>
-void IniFile::change(Edit&& edit) {
+void IniFile::change(Edit edit) {
+    if (!batch_) {
+        writeNow(edit);
+        return;
+    }
+    // A name the format cannot hold is refused now, where it is written, not when the batch ends.
+    IniText probe;
+    edit(probe);
+    if (batch_->view) edit(*batch_->view);
+    batch_->edits.push_back(std::move(edit));
+}
+
+void IniFile::writeBatch(const std::function<void()>& writes) {
+    if (batch_) {  // inside a batch: joins it
+        writes();
+        return;
+    }
+    batch_ = std::make_unique<Batch>();
+    std::vector<Edit> edits;
+    try {
+        writes();
+        edits = std::move(batch_->edits);
+    } catch (...) {
+        batch_.reset();
+        throw;
+    }
+    batch_.reset();
+    if (edits.empty()) return;
+    writeNow([&edits](IniText& text) {
+        for (const Edit& edit : edits)
+            edit(text);
+    });
+}
+
+void IniFile::writeNow(const Edit& edit) {
     // Reads `target` afresh under the folder lock, applies the edit and replaces the file. A file
     // that does not exist yet starts from `base` (the original's content for a per-user copy).
     auto applyTo = [&](const std::string& target, const std::optional<std::string>& base) {
@@ -139,9 +191,9 @@ void IniFile::change(Edit&& edit) {
         std::optional<std::string> before = readExisting(target);
         const bool existed = before.has_value();
         if (!before) before = base;
-        IniText text(before.value_or(std::string()));
+        IniText text(std::move(before).value_or(std::string()));
         edit(text);
-        if (existed && text.bytes() == *before) return;
+        if (existed && !text.edited()) return;
         if (!existed && !base && text.bytes().empty()) return;  // nothing to keep, nothing made
         // A file without write permission is read-only: it is not replaced behind its back.
         if (existed && ::access(toUtf8(target).c_str(), W_OK) != 0)
@@ -208,8 +260,10 @@ std::vector<std::string> IniFile::readSectionValues(std::string_view section) co
     return current().keyValueLines(section);
 }
 
+// The edits own their names and values: a batch applies them after the call.
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-    change([&](IniText& text) { text.set(section, key, value); });
+    change([section = std::string(section), key = std::string(key),
+            value = std::string(value)](IniText& text) { text.set(section, key, value); });
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
@@ -221,11 +275,13 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 }
 
 void IniFile::eraseSection(std::string_view section) {
-    change([&](IniText& text) { text.removeSection(section); });
+    change([section = std::string(section)](IniText& text) { text.removeSection(section); });
 }
 
 void IniFile::deleteKey(std::string_view section, std::string_view key) {
-    change([&](IniText& text) { text.removeKey(section, key); });
+    change([section = std::string(section), key = std::string(key)](IniText& text) {
+        text.removeKey(section, key);
+    });
 }
 
 }  // namespace sorvane::platform

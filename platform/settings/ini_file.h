@@ -10,6 +10,8 @@
 //   Several programs can share a file: a write never puts back other sections from a stale copy.
 //   A write that fails throws IoError and leaves the old file whole. A file without write
 //   permission for us counts as read-only and is not replaced.
+// - Several writes made inside writeBatch() reach the file in one write: a save of many keys
+//   reads, changes and replaces the file once, however large it is.
 //
 // Folders we may not write (a program folder installed read-only): with the default
 // Fallback::PerUser, a write refused for want of permission (folder or file, or a file we may not
@@ -19,6 +21,7 @@
 // from then on, and that removing it goes back to the file). Once that copy exists, reads and
 // writes of the file use it. Fallback::None makes such a write throw IoError.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,17 +70,32 @@ public:
     void eraseSection(std::string_view section);
     void deleteKey(std::string_view section, std::string_view key);
 
+    // Runs `writes`, in which the writes above made on this object are only noted (a name the
+    // format cannot hold still throws at once), then makes them all in one write of the file, as
+    // one write is made (read afresh under the lock, changed, replaced atomically, to the per-user
+    // copy when need be). Reads inside `writes` see the writes noted so far. When `writes` throws,
+    // nothing is written and the exception goes on. A batch inside a batch joins it.
+    void writeBatch(const std::function<void()>& writes);
+
 private:
     struct Cache;
+    struct Batch;
+    using Edit = std::function<void(IniText&)>;
 
+    // The file's text (the per-user copy's where there is one), read again when it changed.
+    const IniText& fileText() const;
+    // What reads see: the file's text, with the writes of a running batch.
     const IniText& current() const;
-    template <typename Edit>
-    void change(Edit&& edit);
+    // Makes a write: at once, or noted in the running batch.
+    void change(Edit edit);
+    // Reads, changes and replaces the file (or its per-user copy) once.
+    void writeNow(const Edit& edit);
 
     std::string path_;
     std::string fallbackPath_;
     Fallback fallback_ = Fallback::PerUser;
     mutable std::unique_ptr<Cache> cache_;
+    std::unique_ptr<Batch> batch_;
 };
 
 }  // namespace sorvane::platform

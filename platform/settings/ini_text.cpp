@@ -100,6 +100,11 @@ IniText::IniText(std::string bytes) : bytes_(std::move(bytes)) {
 
 void IniText::parse() {
     lines_.clear();
+    lines_.reserve(static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1);
+    const auto setName = [this](Line& line, std::string_view name) {
+        line.nameBegin = static_cast<std::size_t>(name.data() - bytes_.data());
+        line.nameLength = name.size();
+    };
     int currentSection = -1;
     // A byte-order mark an editor put in front is no part of the first line (it stays in bytes_).
     std::size_t pos = bytes_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -124,7 +129,7 @@ void IniText::parse() {
         if (!rest.empty() && rest.front() == '[') {
             const std::string_view inner = rest.substr(1);
             line.kind = Kind::Section;
-            line.name = std::string(trimBlanks(inner.substr(0, findSingleByte(inner, ']'))));
+            setName(line, trimBlanks(inner.substr(0, findSingleByte(inner, ']'))));
             currentSection = static_cast<int>(lines_.size());
         } else if (!rest.empty() && rest.front() != ';' && currentSection >= 0) {
             const std::size_t eq = rest.find('=');  // "=" is never the second byte of a character
@@ -132,7 +137,7 @@ void IniText::parse() {
                 const std::string_view key = trimBlanks(rest.substr(0, eq));
                 if (!key.empty()) {
                     line.kind = Kind::Key;
-                    line.name = std::string(key);
+                    setName(line, key);
                     line.section = currentSection;
                     std::size_t valueAt = lead + eq + 1;
                     while (valueAt < text.size() && isBlank(text[valueAt]))
@@ -149,14 +154,14 @@ void IniText::parse() {
 std::vector<std::size_t> IniText::sectionLines(std::string_view section) const {
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section && sameIniName(lines_[i].name, section)) found.push_back(i);
+        if (lines_[i].kind == Kind::Section && sameIniName(nameOf(lines_[i]), section)) found.push_back(i);
     return found;
 }
 
 const IniText::Line* IniText::findKey(std::string_view section, std::string_view key) const {
     for (const Line& line : lines_) {
-        if (line.kind == Kind::Key && sameIniName(line.name, key) &&
-            sameIniName(lines_[static_cast<std::size_t>(line.section)].name, section))
+        if (line.kind == Kind::Key && sameIniName(nameOf(line), key) &&
+            sameIniName(nameOf(lines_[static_cast<std::size_t>(line.section)]), section))
             return &line;
     }
     return nullptr;
@@ -178,8 +183,8 @@ std::vector<std::string> IniText::sections() const {
         if (line.kind != Kind::Section) continue;
         bool seen = false;
         for (const std::string& name : names)
-            seen = seen || sameIniName(name, line.name);
-        if (!seen) names.push_back(line.name);
+            seen = seen || sameIniName(name, nameOf(line));
+        if (!seen) names.emplace_back(nameOf(line));
     }
     return names;
 }
@@ -188,12 +193,12 @@ std::vector<std::string> IniText::keys(std::string_view section) const {
     std::vector<std::string> names;
     for (const Line& line : lines_) {
         if (line.kind != Kind::Key ||
-            !sameIniName(lines_[static_cast<std::size_t>(line.section)].name, section))
+            !sameIniName(nameOf(lines_[static_cast<std::size_t>(line.section)]), section))
             continue;
         bool seen = false;
         for (const std::string& name : names)
-            seen = seen || sameIniName(name, line.name);
-        if (!seen) names.push_back(line.name);
+            seen = seen || sameIniName(name, nameOf(line));
+        if (!seen) names.emplace_back(nameOf(line));
     }
     return names;
 }
@@ -211,8 +216,17 @@ void IniText::set(std::string_view section, std::string_view key, std::string_vi
     const std::string_view stored = firstLine(value);
 
     if (const Line* line = findKey(sectionName, keyName)) {
-        bytes_.replace(line->valueBegin, line->end - line->valueBegin, stored);
-        parse();
+        // The value is replaced within its line: the lines stay as they are, those after it move.
+        const std::size_t at = static_cast<std::size_t>(line - lines_.data());
+        const std::size_t oldLength = line->end - line->valueBegin;
+        if (std::string_view(bytes_).substr(line->valueBegin, oldLength) == stored) return;
+        edited_ = true;
+        bytes_.replace(line->valueBegin, oldLength, stored);
+        const auto shift =
+            static_cast<std::ptrdiff_t>(stored.size()) - static_cast<std::ptrdiff_t>(oldLength);
+        lines_[at].end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lines_[at].end) + shift);
+        lines_[at].next = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lines_[at].next) + shift);
+        shiftLines(at + 1, shift);
         return;
     }
 
@@ -227,6 +241,7 @@ void IniText::set(std::string_view section, std::string_view key, std::string_vi
         std::string insert = newLine;
         if (anchor.next == anchor.end) insert.insert(0, "\r\n");  // the file's last line had no break
         bytes_.insert(anchor.next, insert);
+        edited_ = true;
         parse();
         return;
     }
@@ -243,15 +258,31 @@ void IniText::set(std::string_view section, std::string_view key, std::string_vi
     }
     tail += "[" + std::string(sectionName) + "]\r\n" + newLine;
     bytes_ += tail;
+    edited_ = true;
     parse();
+}
+
+void IniText::shiftLines(std::size_t from, std::ptrdiff_t shift) {
+    if (shift == 0) return;
+    const auto moved = [shift](std::size_t offset) {
+        return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(offset) + shift);
+    };
+    for (std::size_t i = from; i < lines_.size(); ++i) {
+        Line& line = lines_[i];
+        line.begin = moved(line.begin);
+        line.end = moved(line.end);
+        line.next = moved(line.next);
+        if (line.kind != Kind::Other) line.nameBegin = moved(line.nameBegin);
+        if (line.kind == Kind::Key) line.valueBegin = moved(line.valueBegin);
+    }
 }
 
 bool IniText::removeKey(std::string_view section, std::string_view key) {
     std::vector<bool> drop(lines_.size(), false);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
-        drop[i] = line.kind == Kind::Key && sameIniName(line.name, key) &&
-                  sameIniName(lines_[static_cast<std::size_t>(line.section)].name, section);
+        drop[i] = line.kind == Kind::Key && sameIniName(nameOf(line), key) &&
+                  sameIniName(nameOf(lines_[static_cast<std::size_t>(line.section)]), section);
     }
     return dropLines(drop);
 }
@@ -260,7 +291,7 @@ bool IniText::removeSection(std::string_view section) {
     std::vector<bool> drop(lines_.size(), false);
     bool inside = false;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Section) inside = sameIniName(lines_[i].name, section);
+        if (lines_[i].kind == Kind::Section) inside = sameIniName(nameOf(lines_[i]), section);
         drop[i] = inside;
     }
     return dropLines(drop);
@@ -273,6 +304,7 @@ bool IniText::dropLines(const std::vector<bool>& drop) {
     for (std::size_t i = 0; i < lines_.size(); ++i)
         if (!drop[i]) kept.append(bytes_, lines_[i].begin, lines_[i].next - lines_[i].begin);
     bytes_ = std::move(kept);
+    edited_ = true;
     parse();
     return true;
 }

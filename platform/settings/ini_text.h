@@ -47,6 +47,8 @@ public:
     explicit IniText(std::string bytes);
 
     const std::string& bytes() const noexcept { return bytes_; }
+    // True once an edit changed the bytes (a value set to what it was changes nothing).
+    bool edited() const noexcept { return edited_; }
 
     // --- reading ----------------------------------------------------------------------------
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
@@ -71,18 +73,26 @@ public:
     bool removeSection(std::string_view section);
 
 private:
-    enum class Kind { Other, Section, Key };
+    enum class Kind : unsigned char { Other, Section, Key };
+    // One line, by its byte offsets in bytes_ (a large file makes hundreds of thousands of them).
     struct Line {
-        std::size_t begin = 0;  // first byte of the line
-        std::size_t end = 0;    // end of its text (before the line break)
-        std::size_t next = 0;   // first byte after the line break
-        Kind kind = Kind::Other;
-        std::string name;            // section or key name (trimmed)
+        std::size_t begin = 0;       // first byte of the line
+        std::size_t end = 0;         // end of its text (before the line break)
+        std::size_t next = 0;        // first byte after the line break
+        std::size_t nameBegin = 0;   // section or key name (trimmed)
         std::size_t valueBegin = 0;  // key lines: first byte of the value text (after "=" and blanks)
-        int section = -1;            // key lines: index of the section line they belong to
+        std::size_t nameLength = 0;
+        int section = -1;  // key lines: index of the section line they belong to
+        Kind kind = Kind::Other;
     };
 
     void parse();
+    std::string_view nameOf(const Line& line) const {
+        return std::string_view(bytes_).substr(line.nameBegin, line.nameLength);
+    }
+    // Moves every offset from line `from` on by `shift` bytes (after a change inside an earlier
+    // line that kept the lines as they were).
+    void shiftLines(std::size_t from, std::ptrdiff_t shift);
     // Removes the lines marked in `drop` (one flag per line). False when none is marked.
     bool dropLines(const std::vector<bool>& drop);
     std::vector<std::size_t> sectionLines(std::string_view section) const;
@@ -90,6 +100,7 @@ private:
 
     std::string bytes_;
     std::vector<Line> lines_;
+    bool edited_ = false;
 };
 
 }  // namespace sorvane::platform

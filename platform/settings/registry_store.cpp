@@ -92,38 +92,48 @@ std::string RegistryStore::sectionName(std::string_view section) const {
     return keyPath_ + "\\" + sub;
 }
 
+template <typename Use>
+decltype(auto) RegistryStore::withFile(Use&& use) const {
+    if (batch_ != nullptr) return use(*batch_);
+    IniFile file(file_, IniFile::Fallback::None);
+    return use(file);
+}
+
 std::string RegistryStore::readString(std::string_view section, std::string_view name,
                                       std::string_view defaultValue) const {
-    const IniFile ini(file_, IniFile::Fallback::None);
-    if (!ini.valueExists(sectionName(section), name)) return std::string(defaultValue);
-    return decodeValue(ini.readString(sectionName(section), name, ""));
+    return withFile([&](const IniFile& ini) {
+        if (!ini.valueExists(sectionName(section), name)) return std::string(defaultValue);
+        return decodeValue(ini.readString(sectionName(section), name, ""));
+    });
 }
 
 int RegistryStore::readInteger(std::string_view section, std::string_view name, int defaultValue) const {
-    return IniFile(file_, IniFile::Fallback::None).readInteger(sectionName(section), name, defaultValue);
+    return withFile(
+        [&](const IniFile& ini) { return ini.readInteger(sectionName(section), name, defaultValue); });
 }
 
 bool RegistryStore::readBool(std::string_view section, std::string_view name, bool defaultValue) const {
-    return IniFile(file_, IniFile::Fallback::None).readBool(sectionName(section), name, defaultValue);
+    return withFile(
+        [&](const IniFile& ini) { return ini.readBool(sectionName(section), name, defaultValue); });
 }
 
 bool RegistryStore::sectionExists(std::string_view section) const {
-    return IniFile(file_, IniFile::Fallback::None).sectionExists(sectionName(section));
+    return withFile([&](const IniFile& ini) { return ini.sectionExists(sectionName(section)); });
 }
 
 bool RegistryStore::valueExists(std::string_view section, std::string_view name) const {
-    return IniFile(file_, IniFile::Fallback::None).valueExists(sectionName(section), name);
+    return withFile([&](const IniFile& ini) { return ini.valueExists(sectionName(section), name); });
 }
 
 std::vector<std::string> RegistryStore::readSection(std::string_view section) const {
-    return IniFile(file_, IniFile::Fallback::None).readSection(sectionName(section));
+    return withFile([&](const IniFile& ini) { return ini.readSection(sectionName(section)); });
 }
 
 void RegistryStore::writeString(std::string_view section, std::string_view name, std::string_view value) {
     std::string stored = encodeValue(value);
     if (needsQuotes(stored)) stored = "\"" + stored + "\"";  // the ini reader trims and unquotes
     settings_detail::makeFolderFor(file_);
-    IniFile(file_, IniFile::Fallback::None).writeString(sectionName(section), name, stored);
+    withFile([&](IniFile& ini) { ini.writeString(sectionName(section), name, stored); });
 }
 
 void RegistryStore::writeInteger(std::string_view section, std::string_view name, int value) {
@@ -135,11 +145,26 @@ void RegistryStore::writeBool(std::string_view section, std::string_view name, b
 }
 
 void RegistryStore::eraseSection(std::string_view section) {
-    IniFile(file_, IniFile::Fallback::None).eraseSection(sectionName(section));
+    withFile([&](IniFile& ini) { ini.eraseSection(sectionName(section)); });
 }
 
 void RegistryStore::deleteValue(std::string_view section, std::string_view name) {
-    IniFile(file_, IniFile::Fallback::None).deleteKey(sectionName(section), name);
+    withFile([&](IniFile& ini) { ini.deleteKey(sectionName(section), name); });
+}
+
+void RegistryStore::writeBatch(const std::function<void()>& writes) {
+    if (batch_ != nullptr) {  // inside a batch: joins it
+        writes();
+        return;
+    }
+    settings_detail::makeFolderFor(file_);
+    IniFile file(file_, IniFile::Fallback::None);
+    struct Running {
+        IniFile*& batch;
+        ~Running() { batch = nullptr; }
+    } running{batch_};
+    batch_ = &file;
+    file.writeBatch(writes);
 }
 
 }  // namespace sorvane::platform

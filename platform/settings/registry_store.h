@@ -14,9 +14,12 @@
 // Integers are decimal text; booleans are written "1"/"0" and read as the class library did:
 // a number other than 0 is true, 0 false, other text gives the default.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/settings/ini_file.h"
 
 namespace sorvane::platform {
 
@@ -45,6 +48,9 @@ public:
     void writeBool(std::string_view section, std::string_view name, bool value);
     void eraseSection(std::string_view section);
     void deleteValue(std::string_view section, std::string_view name);
+    // Runs `writes` (writes and reads of this object) and makes its writes in one write of the
+    // backing file, as IniFile::writeBatch does.
+    void writeBatch(const std::function<void()>& writes);
 
     // The escaping above (without the quotes, which belong to the ini layer).
     static std::string encodeValue(std::string_view value);
@@ -52,9 +58,13 @@ public:
 
 private:
     std::string sectionName(std::string_view section) const;
+    // Calls `use` with the backing file: the running batch's, else one opened for the call.
+    template <typename Use>
+    decltype(auto) withFile(Use&& use) const;
 
     std::string keyPath_;
     std::string file_;
+    IniFile* batch_ = nullptr;  // the backing file while writeBatch runs
 };
 
 }  // namespace sorvane::platform

@@ -77,27 +77,22 @@ TEST(GridAxisTest, AfterEveryChangeTheAnswersAreThoseOfAddingTheSizesUp) {
     GridAxis axis;
     Added added;
     for (int step = 0; step < 300; ++step) {
-        switch (below(4)) {
-            case 0: {
-                const int count = 1 + below(40);
-                const int size = below(30);
+        const int change = below(4);
+        if (change < 2) {
+            const int count = 1 + below(40);
+            const int size = below(30);
+            if (change == 0) {
                 axis.assign(count, size);
                 added.sizes.assign(static_cast<std::size_t>(count), size);
-                break;
-            }
-            case 1: {
-                const int count = 1 + below(40);
-                const int size = below(30);
+            } else {
                 axis.resize(count, size);
                 added.sizes.resize(static_cast<std::size_t>(count), size);
-                break;
             }
-            default:
-                if (added.sizes.empty()) continue;
-                const int index = below(static_cast<int>(added.sizes.size()));
-                const int size = below(4) == 0 ? 0 : below(60);
-                axis.setSize(index, size);
-                added.sizes[static_cast<std::size_t>(index)] = size;
+        } else if (!added.sizes.empty()) {
+            const int index = below(static_cast<int>(added.sizes.size()));
+            const int size = below(4) == 0 ? 0 : below(60);
+            axis.setSize(index, size);
+            added.sizes[static_cast<std::size_t>(index)] = size;
         }
         if (added.sizes.empty()) continue;
         const int count = static_cast<int>(added.sizes.size());

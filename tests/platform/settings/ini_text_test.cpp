@@ -133,6 +133,31 @@ INSTANTIATE_TEST_SUITE_P(
                   ansi("[設定]\r\n表示=新しい値\r\n")}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return "case" + std::to_string(info.index); });
 
+// A value replaced in place moves the lines after it: later lookups and edits find them there.
+TEST(IniText, EditsAfterAValueChangedLengthFindTheLinesAfterIt) {
+    IniText text("[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=old\r\n");
+    text.set("A", "k", "a longer value");
+    EXPECT_EQ(text.value("A", "j"), "2");
+    text.set("B", "x", "n");
+    EXPECT_EQ(text.keys("B"), std::vector<std::string>{"x"});
+    text.set("B", "y", "3");
+    text.set("A", "k", "");
+    EXPECT_EQ(text.value("B", "x"), "n");
+    EXPECT_TRUE(text.removeKey("A", "j"));
+    EXPECT_EQ(text.bytes(), "[A]\r\nk=\r\n[B]\r\nx=n\r\ny=3\r\n");
+    EXPECT_EQ(text.sections(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(text.keyValueLines("B"), (std::vector<std::string>{"x=n", "y=3"}));
+    EXPECT_TRUE(text.edited());
+
+    // A value set to what it is edits nothing.
+    IniText same("[A]\r\nk = \"1\"\r\n");
+    same.set("A", "k", "\"1\"");
+    EXPECT_FALSE(same.removeKey("A", "j"));
+    EXPECT_FALSE(same.edited());
+    same.set("A", "k", "1");
+    EXPECT_TRUE(same.edited());
+}
+
 TEST(IniText, RefusesNamesTheFormatCannotHold) {
     for (const auto& [section, key] : std::vector<std::pair<std::string, std::string>>{{"", "k"},
                                                                                        {"  ", "k"},

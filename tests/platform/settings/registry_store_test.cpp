@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/cp932.h"
+#include "platform/fs/write_faults.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,6 +65,25 @@ TEST_F(RegistryStoreTest, KeepsOneSectionPerKeyPathInTheUsersConfigFolder) {
     store.eraseSection("SearchItems");
     EXPECT_FALSE(store.sectionExists("SearchItems"));
     EXPECT_TRUE(store.valueExists("Options", "MatchCase"));
+}
+
+// Several values saved together reach the file in one write (a write fault that lets one file's
+// worth of bytes through fails a second one); reads inside the batch see them already.
+TEST_F(RegistryStoreTest, ValuesSavedTogetherAreWrittenOnce) {
+    const std::string expected =
+        "[Software\\Test\\Options]\r\nMatchCase=1\r\nDirection=0\r\n\r\n"
+        "[Software\\Test\\SearchItems]\r\nText=\\a\\r\\nb\r\n";
+    RegistryStore store("Software\\Test");
+    WriteFault oneFile;
+    oneFile.bytesBeforeError = expected.size();
+    const ScopedWriteFault fault(oneFile);
+    store.writeBatch([&] {
+        store.writeBool("Options", "MatchCase", true);
+        store.writeInteger("Options", "Direction", 0);
+        store.writeString("SearchItems", "Text", "a\r\nb");
+        EXPECT_EQ(store.readString("SearchItems", "Text", ""), "a\r\nb");
+    });
+    EXPECT_EQ(readFile(storeFile()), expected);
 }
 
 TEST_F(RegistryStoreTest, StringsComeBackExactly) {
