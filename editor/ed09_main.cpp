@@ -761,12 +761,15 @@ void TEd09Form1::cmnIniSave() {
                                                   : ap00Cmn.pathIni);
     const std::string& section = ap00Cmn.nameProg;
     ap00Cmn.charSize = edtSize->value();
-    ini.writeInteger(section, "CharSize", ap00Cmn.charSize);
-    lib::WriteFormPlace(ini, section, *this);
-    ini.writeInteger(section, "TocWidth", flgHorizontal ? Splitter31->firstPaneSize() : tocWidth);
-    ini.writeString(section, "TocPoint", platform::fromQString(edtPoint->text()));
-    if (ap00Cmn.edMode != kModeOrrindel) ini.writeString(section, "ModEdit", ap00Cmn.flgEdit ? "ON" : "OFF");
-    ini.writeString(section, "WordWrap", flgWrap ? "ON" : "OFF");
+    ini.writeBatch([&] {
+        ini.writeInteger(section, "CharSize", ap00Cmn.charSize);
+        lib::WriteFormPlace(ini, section, *this);
+        ini.writeInteger(section, "TocWidth", flgHorizontal ? Splitter31->firstPaneSize() : tocWidth);
+        ini.writeString(section, "TocPoint", platform::fromQString(edtPoint->text()));
+        if (ap00Cmn.edMode != kModeOrrindel)
+            ini.writeString(section, "ModEdit", ap00Cmn.flgEdit ? "ON" : "OFF");
+        ini.writeString(section, "WordWrap", flgWrap ? "ON" : "OFF");
+    });
 }
 
 void TEd09Form1::cmnHelp() {

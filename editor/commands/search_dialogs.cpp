@@ -166,8 +166,10 @@ void TEdFormSearch::btnOKClick() {
     resultText_ = takeText(ComboBox1, searchItems_);
     resultOptions_ = optionWord(options());
     platform::RegistryStore store(kSearchRegistryKey);
-    writeSearchOptions(store, options());
-    writeHistory(store, kSearchItemsSection, searchItems_);
+    store.writeBatch([&] {
+        writeSearchOptions(store, options());
+        writeHistory(store, kSearchItemsSection, searchItems_);
+    });
     done(static_cast<int>(platform::ModalResult::Ok));
 }
 
@@ -247,9 +249,11 @@ void TEdFormReplace::finish(unsigned buttonBit, int result) {
     searchText_ = takeText(ComboBox1, searchItems_);
     takeText(ComboBox2, replaceItems_);
     platform::RegistryStore store(kSearchRegistryKey);
-    writeSearchOptions(store, options());
-    writeHistory(store, kSearchItemsSection, searchItems_);
-    writeHistory(store, kReplaceItemsSection, replaceItems_);
+    store.writeBatch([&] {
+        writeSearchOptions(store, options());
+        writeHistory(store, kSearchItemsSection, searchItems_);
+        writeHistory(store, kReplaceItemsSection, replaceItems_);
+    });
     resultOptions_ = buttonBit | optionWord(options());
     if (chkReplaceConfirm->isChecked()) resultOptions_ |= replace_option::kConfirm;
     done(result);

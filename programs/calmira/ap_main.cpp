@@ -935,15 +935,18 @@ void TApForm1::cmnIniSave() {
     const std::string& section = ap00Cmn.nameProg;
     settings.charSize = size;
     const QRect outer = platform::outerBounds(this);
-    ini.writeInteger(section, "CharSize", size);
-    ini.writeInteger(section, "FormTop", outer.top());
-    ini.writeInteger(section, "FormLeft", outer.left());
-    ini.writeInteger(section, "FormHeight", outer.height());
-    ini.writeInteger(section, "FormWidth", outer.width());
-    if (settings.sor == "ON") ini.writeString(section, "KGMode", mode == PageMode::K ? "K" : "G");
-    for (auto& [id, tool] : tools) {
-        if (commands.tblFunc[static_cast<std::size_t>(id)].state == kShown) tool->saveGeometry(ini, section);
-    }
+    ini.writeBatch([&] {
+        ini.writeInteger(section, "CharSize", size);
+        ini.writeInteger(section, "FormTop", outer.top());
+        ini.writeInteger(section, "FormLeft", outer.left());
+        ini.writeInteger(section, "FormHeight", outer.height());
+        ini.writeInteger(section, "FormWidth", outer.width());
+        if (settings.sor == "ON") ini.writeString(section, "KGMode", mode == PageMode::K ? "K" : "G");
+        for (auto& [id, tool] : tools) {
+            if (commands.tblFunc[static_cast<std::size_t>(id)].state == kShown)
+                tool->saveGeometry(ini, section);
+        }
+    });
 }
 
 editor::TEd09Form1* TApForm1::ensureEdForm() {

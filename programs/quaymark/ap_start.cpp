@@ -902,17 +902,19 @@ void TApStartForm1::cmnIniSave() {
     platform::IniFile ini(ap00Cmn.pathIni);
     const std::string& section = ap00Cmn.nameProg;
     const QRect bounds = platform::outerBounds(this);
-    ini.writeInteger(section, "FormTop", bounds.top());
-    ini.writeInteger(section, "FormLeft", bounds.left());
-    ini.writeInteger(section, "FormHeight", bounds.height());
-    ini.writeInteger(section, "FormWidth", bounds.width());
-    if (!startMode) {
-        ini.writeInteger(section, "TocWidth", Splitter1->firstPaneSize());
-        ini.writeInteger(section, "GridWidth0", SGrid1->ColWidths(0));
-        ini.writeInteger(section, "GridWidth1", SGrid1->ColWidths(1));
-        ini.writeInteger(section, "GridWidth2", SGrid1->ColWidths(2));
-    }
-    ini.writeString(section, "CharSize", std::to_string(edtSize->value()));
+    ini.writeBatch([&] {
+        ini.writeInteger(section, "FormTop", bounds.top());
+        ini.writeInteger(section, "FormLeft", bounds.left());
+        ini.writeInteger(section, "FormHeight", bounds.height());
+        ini.writeInteger(section, "FormWidth", bounds.width());
+        if (!startMode) {
+            ini.writeInteger(section, "TocWidth", Splitter1->firstPaneSize());
+            ini.writeInteger(section, "GridWidth0", SGrid1->ColWidths(0));
+            ini.writeInteger(section, "GridWidth1", SGrid1->ColWidths(1));
+            ini.writeInteger(section, "GridWidth2", SGrid1->ColWidths(2));
+        }
+        ini.writeString(section, "CharSize", std::to_string(edtSize->value()));
+    });
 }
 
 void TApStartForm1::cmnMenuOnOff() {

@@ -32,13 +32,15 @@ TessalySettings readSettings(const platform::IniFile& ini, const std::string* sc
 
 void writeSettings(platform::IniFile& ini, const SavedState& state) {
     const std::string_view section = kNameProg;
-    ini.writeInteger(section, "FormTop", state.formTop);
-    ini.writeInteger(section, "FormLeft", state.formLeft);
-    ini.writeInteger(section, "FormHeight", state.formHeight);
-    ini.writeInteger(section, "FormWidth", state.formWidth);
-    ini.writeInteger(section, "DirWidth", state.dirWidth);
-    ini.writeInteger(section, "PathWidth", state.pathWidth);
-    ini.writeString(section, "ModExt", state.modExt ? "ON" : "OFF");
+    ini.writeBatch([&] {
+        ini.writeInteger(section, "FormTop", state.formTop);
+        ini.writeInteger(section, "FormLeft", state.formLeft);
+        ini.writeInteger(section, "FormHeight", state.formHeight);
+        ini.writeInteger(section, "FormWidth", state.formWidth);
+        ini.writeInteger(section, "DirWidth", state.dirWidth);
+        ini.writeInteger(section, "PathWidth", state.pathWidth);
+        ini.writeString(section, "ModExt", state.modExt ? "ON" : "OFF");
+    });
 }
 
 std::string newIniHeader() {

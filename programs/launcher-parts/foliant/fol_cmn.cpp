@@ -81,18 +81,20 @@ FoliantSettings cmnIniGet() {
 void cmnIniSave(TApForm1& form) {
     platform::IniFile ini(ap00Cmn.pathIni);
     const char* section = kNameProg;
-    ini.writeString(section, "Time", platform::fromQString(form.edtElapse->text()));
     const std::string type =
         form.cmbType->currentIndex() == 1 ? launcherparts::PassName(1) : launcherparts::PassName(0);
-    ini.writeString(section, "DispType", type);
     const int sizeIndex = form.CmbSize->currentIndex();
     const std::string size =
         sizeIndex >= 1 && sizeIndex <= 3 ? launcherparts::FitName(sizeIndex) : launcherparts::FitName(0);
-    ini.writeString(section, "DispSize", size);
-    ini.writeString(section, "CharSize", platform::fromQString(form.edtSize->text()));
     const QRect bounds = platform::outerBounds(&form);
-    ini.writeInteger(section, "FormTop", bounds.top());
-    ini.writeInteger(section, "FormLeft", bounds.left());
+    ini.writeBatch([&] {
+        ini.writeString(section, "Time", platform::fromQString(form.edtElapse->text()));
+        ini.writeString(section, "DispType", type);
+        ini.writeString(section, "DispSize", size);
+        ini.writeString(section, "CharSize", platform::fromQString(form.edtSize->text()));
+        ini.writeInteger(section, "FormTop", bounds.top());
+        ini.writeInteger(section, "FormLeft", bounds.left());
+    });
     form.settings.DispType = type;
     form.settings.DispSize = size;
 }

@@ -71,15 +71,17 @@ LinkwellSettings cmnIniGet() {
 void cmnIniSave(TApForm1& form) {
     platform::IniFile ini(ap00Cmn.pathIni);
     const char* section = kNameProg;
-    ini.writeString(section, "Time", platform::fromQString(form.UedtElapse->text()));
     const std::string type =
         form.UcmbType->currentIndex() == 1 ? launcherparts::PassName(1) : launcherparts::PassName(0);
-    ini.writeString(section, "DispType", type);
     const QRect bounds = platform::outerBounds(&form);
-    ini.writeInteger(section, "FormTop", bounds.top());
-    ini.writeInteger(section, "FormLeft", bounds.left());
-    ini.writeInteger(section, "FormHeight", bounds.height());
-    ini.writeInteger(section, "FormWidth", bounds.width());
+    ini.writeBatch([&] {
+        ini.writeString(section, "Time", platform::fromQString(form.UedtElapse->text()));
+        ini.writeString(section, "DispType", type);
+        ini.writeInteger(section, "FormTop", bounds.top());
+        ini.writeInteger(section, "FormLeft", bounds.left());
+        ini.writeInteger(section, "FormHeight", bounds.height());
+        ini.writeInteger(section, "FormWidth", bounds.width());
+    });
     form.settings.DispType = type;
 }
 

@@ -92,23 +92,25 @@ void cmnIniSave(TApForm1& form) {
     platform::IniFile ini(ap00Cmn.pathIni);
     const std::string section = ap00Cmn.nameProg;
     const QRect bounds = platform::outerBounds(&form);
-    ini.writeInteger(section, "FormTop", bounds.top());
-    ini.writeInteger(section, "FormLeft", bounds.left());
-    if (!(form.modFunc == kModItem && form.itemKind == kKindMp3)) {
-        ini.writeInteger(section, "FormHeight", bounds.height());
-        ini.writeInteger(section, "FormWidth", bounds.width());
-    }
-    if (form.state.flgPagList && form.FormDsp) {
-        const QRect dsp = platform::outerBounds(form.FormDsp.get());
-        ini.writeInteger(section, "FormDspTop", dsp.top());
-        ini.writeInteger(section, "formDspLeft", dsp.left());
-        ini.writeInteger(section, "formDspHeight", dsp.height());
-        ini.writeInteger(section, "formDspWidth", dsp.width());
-    }
-    ini.writeString(section, "CharSize", std::to_string(form.edtSize->value()));
-    ini.writeString(section, "Time", std::to_string(form.edtElapse->value()));
-    const int index = form.CmbSize->currentIndex();
-    ini.writeString(section, "DispSize", launcherparts::FitName(index >= 1 && index <= 3 ? index : 0));
+    ini.writeBatch([&] {
+        ini.writeInteger(section, "FormTop", bounds.top());
+        ini.writeInteger(section, "FormLeft", bounds.left());
+        if (!(form.modFunc == kModItem && form.itemKind == kKindMp3)) {
+            ini.writeInteger(section, "FormHeight", bounds.height());
+            ini.writeInteger(section, "FormWidth", bounds.width());
+        }
+        if (form.state.flgPagList && form.FormDsp) {
+            const QRect dsp = platform::outerBounds(form.FormDsp.get());
+            ini.writeInteger(section, "FormDspTop", dsp.top());
+            ini.writeInteger(section, "formDspLeft", dsp.left());
+            ini.writeInteger(section, "formDspHeight", dsp.height());
+            ini.writeInteger(section, "formDspWidth", dsp.width());
+        }
+        ini.writeString(section, "CharSize", std::to_string(form.edtSize->value()));
+        ini.writeString(section, "Time", std::to_string(form.edtElapse->value()));
+        const int index = form.CmbSize->currentIndex();
+        ini.writeString(section, "DispSize", launcherparts::FitName(index >= 1 && index <= 3 ? index : 0));
+    });
 }
 
 std::string cmnIcon(const std::string& name) {
