@@ -75,9 +75,13 @@ void saveAgainstOneWrite(const fs::path& dir, std::size_t bytes, int pairs) {
         std::string content;
         const TimedRun oneWrite{[&] { content = platform::readFileBytes(iniPath); },
                                 [&] { platform::replaceFileAtomically(iniPath, content); }};
+        // A key the save leaves alone, its value the same length each time, so that neither side
+        // changes what the other writes.
         int value = 0;
-        const TimedRun oneKey{
-            nullptr, [&] { platform::IniFile(iniPath).writeInteger("Quaymark", "FormTop", ++value % 2); }};
+        const TimedRun oneKey{nullptr, [&] {
+                                  platform::IniFile(iniPath).writeString(
+                                      "Quaymark", "Grp01Title", ++value % 2 == 0 ? "Tools" : "Tool2");
+                              }};
         (void)sorvane::bench::timeRun(iniSave);
         const std::string size = std::to_string(bytes / 1'000'000) + " MB";
         printPairs("INI save, " + size + " ini", "INI save", "one write of the file",
