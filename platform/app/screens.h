@@ -2,10 +2,17 @@
 // The screens as the programs ask for them. The real Qt service is the default; tests put their
 // own in place with ScopedScreenService.
 
+#include <QMargins>
 #include <QRect>
 #include <vector>
 
 namespace sorvane::platform {
+
+// The frame of a window where the window manager has not told it yet (X11 frames a window only
+// once it is mapped): room kept for it when a window is fitted to a screen. Its top is the title
+// bar.
+inline constexpr int kAssumedTitleBar = 32;
+inline constexpr QMargins kAssumedFrame{4, kAssumedTitleBar, 4, 4};
 
 struct ScreenInfo {
     QRect geometry;           // logical pixels

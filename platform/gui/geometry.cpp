@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
-#include <vector>
 
 #include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
 #include "platform/gui/first_paint.h"
+#include "platform/gui/placement.h"
 
 namespace sorvane::platform {
 
@@ -139,17 +139,7 @@ void centreOnScreen(QWidget* window, const QRect& area) {
 }
 
 QRect keepOnScreen(const QRect& outer) {
-    const std::vector<ScreenInfo> all = screens().screens();
-    QRect area = screens().availableGeometry();
-    long long covered = 0;
-    for (const ScreenInfo& screen : all) {
-        const QRect common = screen.availableGeometry.intersected(outer);
-        const long long size = static_cast<long long>(common.width()) * common.height();
-        if (size > covered) {
-            covered = size;
-            area = screen.availableGeometry;
-        }
-    }
+    const QRect area = areaOf(outer, screenAreas());
     return {placeOnScreen(outer.topLeft(), outer.size(), area, 0), outer.size()};
 }
 

@@ -1,0 +1,187 @@
+#include "platform/gui/placement.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/app/dialogs.h"
+#include "platform/app/screens.h"
+#include "platform/gui/first_paint.h"
+#include "platform/gui/geometry.h"
+
+namespace sorvane::platform {
+
+namespace {
+
+// Settings may hold any 32-bit number. Beyond this no screen stands, and sums of places and
+// sizes stay far inside an int.
+constexpr int kFar = 1 << 24;
+
+int withinFar(int value) noexcept {
+    return std::clamp(value, -kFar, kFar);
+}
+
+long long coveredBy(const QRect& outer, const QRect& area) noexcept {
+    const QRect common = outer.intersected(area);
+    return common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+}
+
+QSize frameSize(const QMargins& frame) noexcept {
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
+
+}  // namespace
+
+QRect areaOf(const QRect& outer, const std::vector<QRect>& areas) {
+    QRect best = areas.front();
+    long long covered = 0;
+    for (const QRect& area : areas) {
+        const long long size = coveredBy(outer, area);
+        if (size > covered) {
+            covered = size;
+            best = area;
+        }
+    }
+    return best;
+}
+
+QSize fitSize(const QSize& size, const QSize& minimum, const QSize& area) noexcept {
+    const auto fit = [](int asked, int least, int most) {
+        return std::max(1, std::min(std::max(asked, least), most));
+    };
+    return {fit(size.width(), minimum.width(), area.width()),
+            fit(size.height(), minimum.height(), area.height())};
+}
+
+bool titleBarOnScreen(const QRect& outer, const std::vector<QRect>& areas, int titleBar) noexcept {
+    const int stripWidth = std::min(kStripWidth, outer.width());
+    const int stripHeight = std::min(titleBar, outer.height());
+    const QRect bar(outer.left(), outer.top(), outer.width(), stripHeight);
+    return std::any_of(areas.begin(), areas.end(), [&](const QRect& area) {
+        const QRect common = bar.intersected(area);
+        return common.width() >= stripWidth && common.height() >= stripHeight;
+    });
+}
+
+QRect placeWindow(const QRect& outer, const std::vector<QRect>& areas, const QSize& minimum, int titleBar) {
+    if (areas.empty()) return outer;
+    const QRect area = areaOf(outer, areas);
+    const QSize size = fitSize(outer.size(), minimum, area.size());
+    const QRect asked(outer.topLeft(), size);
+    // A window that the area holds only at its full width or height stands on it whole.
+    const bool filled = std::max(outer.width(), minimum.width()) > area.width() ||
+                        std::max(outer.height(), minimum.height()) > area.height();
+    if (!filled && titleBarOnScreen(asked, areas, titleBar)) return asked;
+    return {placeOnScreen(asked.topLeft(), size, area, 0), size};
+}
+
+QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, const QMargins& frame,
+                  const QSize& minimumClient, int titleBar) {
+    const QSize around = frameSize(frame);
+    const QSize kindExtra = place.clientSize ? around : QSize(0, 0);
+    const QSize minimum = place.minimum.isEmpty() ? minimumClient + around : place.minimum + kindExtra;
+    const auto asked = [](int value, int fallback) {
+        return std::clamp(value > 0 ? value : fallback, 1, kFar);
+    };
+    QSize size(asked(place.width, place.defaultSize.width()) + kindExtra.width(),
+               asked(place.height, place.defaultSize.height()) + kindExtra.height());
+
+    int left = withinFar(place.left.value_or(0));
+    int top = withinFar(place.top.value_or(0));
+    if (!areas.empty() && (!place.left || !place.top)) {
+        // Centred on the primary screen's free area at the size the window will have there.
+        const QRect area = areas.front();
+        size = fitSize(size, minimum, area.size());
+        const QPoint centred = centredTopLeft(size, area);
+        if (!place.left) left = centred.x();
+        if (!place.top) top = std::min(centred.y() + place.centredLower, area.bottom() + 1 - size.height());
+    }
+    return placeWindow(QRect(QPoint(left, top), size), areas, minimum, titleBar);
+}
+
+std::vector<QRect> screenAreas() {
+    std::vector<QRect> areas;
+    for (const ScreenInfo& screen : screens().screens())
+        areas.push_back(screen.availableGeometry);
+    return areas;
+}
+
+namespace {
+
+QSize smallestClient(const QWidget* window) {
+    return window->minimumSize().expandedTo(kSmallestClient).boundedTo(window->maximumSize());
+}
+
+int titleBarOf(const QMargins& frame) {
+    return std::max(frame.top(), kAssumedTitleBar);
+}
+
+// Puts a window placed before it was framed through the rule once more when its frame is known
+// (the window manager frames a window only after the show), and goes: its client area was given
+// for a frame that was only expected, and the true one may be larger. Without a window manager no
+// frame comes; the watch then goes after the first paint.
+class FramedPlacementWatch final : public QObject {
+public:
+    FramedPlacementWatch(QWidget* window, const QSize& minimumClient)
+        : QObject(window), window_(window), minimumClient_(minimumClient) {
+        window->installEventFilter(this);
+        afterFirstPaint(*window, [watch = QPointer<FramedPlacementWatch>(this)] {
+            if (watch) watch->check(true);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == window_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+            check(false);
+        return false;
+    }
+
+private:
+    void check(bool last) {
+        const QMargins frame = frameMargins(window_);
+        const bool normal = (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+        if (!frame.isNull() && normal) {
+            last = true;
+            const QRect outer = window_->frameGeometry();
+            const QRect fixed =
+                placeWindow(outer, screenAreas(), minimumClient_ + frameSize(frame), titleBarOf(frame));
+            if (fixed != outer) {
+                window_->move(fixed.topLeft());
+                window_->resize(clientForOuter(QRect(QPoint(0, 0), fixed.size()), frame).size());
+            }
+        }
+        if (last) {
+            window_->removeEventFilter(this);
+            deleteLater();
+        }
+    }
+
+    QWidget* window_;
+    QSize minimumClient_;
+};
+
+}  // namespace
+
+QRect placeAtStart(QWidget* window, const StartPlace& place, const QMargins& expectedFrame) {
+    const QMargins known = frameMargins(window);
+    // Before the window manager has framed the window: the frame it is expected to get, else room
+    // for a usual frame.
+    const bool framed = !known.isNull();
+    const QMargins frame = framed ? known : !expectedFrame.isNull() ? expectedFrame : kAssumedFrame;
+    const QSize minimumClient = smallestClient(window);
+    const QRect outer = startBounds(place, screenAreas(), frame, minimumClient, titleBarOf(frame));
+    if (!place.clientSize && !framed && expectedFrame.isNull()) {
+        // Saved outer bounds: the frame, once known, comes off the client area.
+        restoreOuterBounds(window, outer);
+        return outer;
+    }
+    window->move(outer.topLeft());
+    window->resize(clientForOuter(QRect(QPoint(0, 0), outer.size()), frame).size());
+    if (!framed) new FramedPlacementWatch(window, minimumClient);
+    return outer;
+}
+
+}  // namespace sorvane::platform

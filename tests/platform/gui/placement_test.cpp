@@ -1,0 +1,118 @@
+#include "platform/gui/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace sorvane::platform {
+namespace {
+
+std::string text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// A 1280 x 1024 primary screen with a panel of 40 along its bottom, and a 2560 x 1600 screen to
+// its right; then the second screen is gone, as when a laptop leaves its desk.
+const QRect kPrimary(0, 0, 1280, 984);
+const QRect kSecond(1280, 0, 2560, 1600);
+const QSize kMinimum(200, 150);
+
+TEST(Placement, TwoScreensThenOne) {
+    const std::vector<QRect> both{kPrimary, kSecond};
+    const std::vector<QRect> one{kPrimary};
+    const struct {
+        const char* what;
+        QRect asked;
+        QRect onBoth;
+        QRect onOne;
+    } cases[] = {
+        {"on the primary screen", {100, 100, 800, 600}, {100, 100, 800, 600}, {100, 100, 800, 600}},
+        {"on the second screen", {2000, 300, 1000, 700}, {2000, 300, 1000, 700}, {280, 284, 1000, 700}},
+        // 80 pixels of title bar on the primary screen, 520 on the second.
+        {"across both", {1200, 100, 600, 400}, {1200, 100, 600, 400}, {680, 100, 600, 400}},
+        {"140 pixels of title bar on", {3700, 100, 600, 400}, {3700, 100, 600, 400}, {680, 100, 600, 400}},
+        {"60 pixels of title bar on", {3780, 100, 600, 400}, {3240, 100, 600, 400}, {680, 100, 600, 400}},
+        {"title bar above the top", {100, -10, 400, 300}, {100, 0, 400, 300}, {100, 0, 400, 300}},
+        {"title bar behind the panel", {100, 960, 400, 300}, {100, 684, 400, 300}, {100, 684, 400, 300}},
+        {"partly off the left, title bar on",
+         {-300, 200, 400, 300},
+         {-300, 200, 400, 300},
+         {-300, 200, 400, 300}},
+        {"off every screen", {100000, 100000, 300, 200}, {980, 784, 300, 200}, {980, 784, 300, 200}},
+        {"far up and left", {-5000, -5000, 300, 200}, {0, 0, 300, 200}, {0, 0, 300, 200}},
+        // Larger than the screen it covers most: that screen's free area, on it whole.
+        {"huge", {50, 60, 2000000000, 2000000000}, kSecond, kPrimary},
+        {"wider than the primary screen", {100, 100, 1400, 500}, {0, 100, 1280, 500}, {0, 100, 1280, 500}},
+        {"below the minimum", {100, 100, 50, 20}, {100, 100, 200, 150}, {100, 100, 200, 150}},
+        {"no size at all", {300, 200, 0, 0}, {300, 200, 200, 150}, {300, 200, 200, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(text(placeWindow(c.asked, both, kMinimum)), text(c.onBoth));
+        EXPECT_EQ(text(placeWindow(c.asked, one, kMinimum)), text(c.onOne));
+    }
+}
+
+TEST(Placement, TheFreeAreaWinsOverTheMinimum) {
+    const std::vector<QRect> small{QRect(0, 0, 800, 600)};
+    EXPECT_EQ(text(placeWindow(QRect(10, 10, 300, 200), small, QSize(900, 700))), "0,0 800x600");
+}
+
+TEST(Placement, WhatProgramsAskAtStart) {
+    const std::vector<QRect> one{kPrimary};
+    const QMargins frame(4, 30, 4, 4);
+    const QSize minimumClient(160, 90);
+    const auto outer = [](int left, int top, int width, int height) {
+        StartPlace p;
+        p.left = left;
+        p.top = top;
+        p.width = width;
+        p.height = height;
+        p.defaultSize = QSize(600, 400);
+        return p;
+    };
+    const auto centred = [&](int width, int height) {
+        StartPlace p = outer(0, 0, width, height);
+        p.left.reset();
+        p.top.reset();
+        p.centredLower = 10;
+        return p;
+    };
+    const auto client = [&](StartPlace p) {
+        p.clientSize = true;
+        return p;
+    };
+    const struct {
+        const char* what;
+        StartPlace place;
+        QRect placed;
+    } cases[] = {
+        {"as saved", outer(20, 30, 500, 300), {20, 30, 500, 300}},
+        {"height 0: the default", outer(20, 30, 500, 0), {20, 30, 500, 400}},
+        {"width -1: the default", outer(20, 30, -1, 300), {20, 30, 600, 300}},
+        {"a size below the minimum", outer(20, 30, 10, 10), {20, 30, 168, 124}},
+        {"a huge size", outer(20, 30, 2000000000, 2000000000), kPrimary},
+        {"off the screen", outer(2000, 2000, 500, 300), {780, 684, 500, 300}},
+        {"16-bit wrap", outer(100000, 100000, 500, 300), {780, 684, 500, 300}},
+        {"the ends of int", outer(INT_MAX, INT_MIN, INT_MAX, INT_MIN), {0, 0, 1280, 400}},
+        {"centred, 10 lower", centred(600, 400), {340, 302, 600, 400}},
+        {"centred at the free area's size", centred(2000000000, 0), {0, 302, 1280, 400}},
+        {"centred, as tall as the free area", centred(500, 984), {390, 0, 500, 984}},
+        {"client area: the frame goes around it", client(outer(20, 30, 500, 300)), {20, 30, 508, 334}},
+        {"client area: default", client(outer(20, 30, 0, -1)), {20, 30, 608, 434}},
+        {"client area: too large", client(outer(20, 30, 1280, 984)), kPrimary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(text(startBounds(c.place, one, frame, minimumClient)), text(c.placed));
+    }
+    // Only the axis that is not set is centred.
+    StartPlace leftOnly = outer(70, 0, 300, 200);
+    leftOnly.top.reset();
+    EXPECT_EQ(text(startBounds(leftOnly, one, frame, minimumClient)), "70,392 300x200");
+}
+
+}  // namespace
+}  // namespace sorvane::platform
