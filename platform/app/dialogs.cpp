@@ -7,6 +7,7 @@
 #include "platform/app/qt_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/program.h"
 
 namespace sorvane::platform {
 
@@ -112,6 +113,9 @@ std::optional<std::string> saveFileName(const FileRequest& request) {
 
 std::string effectiveCaption(const MessageRequest& request) {
     if (!request.caption.empty()) return request.caption;
+    // The program's own name as it was started (Quirel, Quirview: not the name of the program
+    // behind the link, nor a document's).
+    if (std::string name = programName(); !name.empty()) return name;
     if (const Application* app = Application::instance()) return app->title();
     if (QCoreApplication::instance()) return fromQString(QCoreApplication::applicationName());
     return {};

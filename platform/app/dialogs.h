@@ -27,7 +27,7 @@ enum class MessageKind {
 struct MessageRequest {
     MessageKind kind = MessageKind::Plain;
     std::string text;
-    std::string caption;                                // empty: the application title
+    std::string caption;                                // empty: the program's name
     std::vector<ModalResult> buttons{ModalResult::Ok};  // in the order shown
     ModalResult defaultButton = ModalResult::None;      // None: the first button
     std::optional<QPoint> at;                           // top-left at this screen point, kept on screen
@@ -69,7 +69,7 @@ private:
 
 // --- message boxes ---------------------------------------------------------------------------
 
-// OK, the application title as caption, no icon.
+// OK, the program's name as caption, no icon.
 void showMessage(const std::string& text);
 void information(const std::string& text, const std::string& caption = {});
 void warning(const std::string& text, const std::string& caption = {});
@@ -92,7 +92,8 @@ std::optional<std::string> saveFileName(const FileRequest& request);
 
 // --- helpers shared by the services --------------------------------------------------------------
 
-// The caption a box shows: its own, else the application title.
+// The caption a box shows: its own, else the program's name as started (platform/fs/program.h),
+// else the application title.
 std::string effectiveCaption(const MessageRequest& request);
 
 // Where a box of `size` goes so that its top-left is at `at`, kept inside `screen` with a margin

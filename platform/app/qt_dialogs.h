@@ -1,6 +1,6 @@
 #pragma once
-// The real dialog service: QMessageBox and QFileDialog (Qt's own dialogs, so they read the same on
-// every desktop and in tests).
+// The real dialog service: our message box (message_dialog.h) and QFileDialog (Qt's own, so it
+// reads the same on every desktop and in tests).
 
 #include "platform/app/dialogs.h"
 
@@ -12,8 +12,5 @@ public:
     std::optional<std::string> openFile(const FileRequest& request) override;
     std::optional<std::string> saveFile(const FileRequest& request) override;
 };
-
-// Label of the "All" button.
-std::string allButtonText();
 
 }  // namespace sorvane::platform

@@ -8,15 +8,20 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "platform/app/application.h"
+#include "platform/app/message_dialog.h"
 #include "platform/app/qt_dialogs.h"
+#include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
-#include "platform/app/startup.h"
 #include "platform/core/cp932.h"
+#include "platform/fs/program.h"
 #include "tests/support/temp_dir.h"
 
 namespace sp = sorvane::platform;
@@ -145,17 +150,10 @@ void whenModal(std::function<bool(QWidget*)> accept, std::function<void(QWidget*
 }
 
 bool isMessageBox(QWidget* w) {
-    return qobject_cast<QMessageBox*>(w) != nullptr;
+    return qobject_cast<sp::MessageDialog*>(w) != nullptr;
 }
 bool isFileDialog(QWidget* w) {
     return qobject_cast<QFileDialog*>(w) != nullptr;
-}
-
-QAbstractButton* buttonLabelled(QWidget* box, const QString& part) {
-    for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
-        if (button->text().contains(part)) return button;
-    }
-    return nullptr;
 }
 
 // Types a name into the dialog's name field, as a user does.
@@ -165,19 +163,20 @@ void typeName(QFileDialog* dialog, const QString& name) {
     edit->setText(name);
 }
 
+// No translation file is loaded in this program: what a box reads, its own code sets.
 class QtDialogsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sp::loadJapaneseTranslation(*QCoreApplication::instance()); }
-
     void SetUp() override {
-        // A dialog that a test failed to close must not hang the run.
+        ASSERT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+        // A dialog that a test failed to close must not hang the run (a box with 100 kB of text
+        // takes seconds to lay out under the sanitizers on a loaded machine).
         QObject::connect(&watchdog_, &QTimer::timeout, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ADD_FAILURE() << "a dialog was left open: " << modal->metaObject()->className();
                 modal->close();
             }
         });
-        watchdog_.start(5000);
+        watchdog_.start(60000);
     }
 
     sp::QtDialogService service;
@@ -186,51 +185,197 @@ private:
     QTimer watchdog_;
 };
 
-TEST_F(QtDialogsTest, MessageBoxShowsTextCaptionJapaneseButtonsAndDefault) {
-    sp::MessageRequest request;
-    request.kind = sp::MessageKind::Confirmation;
-    request.text = sp::ansi("置換しますか？");
-    request.caption = "ReName";
-    request.buttons = {ModalResult::Yes, ModalResult::No, ModalResult::Cancel, ModalResult::All};
-    request.defaultButton = ModalResult::No;
-
-    QString title, text, defaultLabel;
+struct ShownBox {
+    QString title;
     QStringList labels;
-    whenModal(isMessageBox, [&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        title = box->windowTitle();
-        text = box->text();
-        if (box->defaultButton()) defaultLabel = box->defaultButton()->text();
-        for (QAbstractButton* button : box->buttons())
-            labels.append(button->text());
-        buttonLabelled(box, sp::qs(sp::ansi("すべて")))->click();
-    });
-    EXPECT_EQ(service.message(request), ModalResult::All);
-    EXPECT_EQ(title, QStringLiteral("ReName"));
-    EXPECT_EQ(text, sp::qs(sp::ansi("置換しますか？")));
-    EXPECT_EQ(labels.size(), 4);
-    EXPECT_TRUE(defaultLabel.contains(sp::qs(sp::ansi("いいえ")))) << defaultLabel.toStdString();
-    EXPECT_TRUE(labels.join(u'|').contains(sp::qs(sp::ansi("はい")))) << labels.join(u'|').toStdString();
+    QString defaultLabel;
+};
 
-    // Yes, and Cancel when the box is closed with Escape.
-    whenModal(isMessageBox, [](QWidget* box) { buttonLabelled(box, sp::qs(sp::ansi("はい")))->click(); });
-    EXPECT_EQ(service.message(request), ModalResult::Yes);
-    whenModal(isMessageBox, [](QWidget* box) { qobject_cast<QMessageBox*>(box)->reject(); });
+ShownBox readBox(QWidget* modal) {
+    ShownBox shown;
+    shown.title = modal->windowTitle();
+    for (const auto& [button, result] : qobject_cast<sp::MessageDialog*>(modal)->answers()) {
+        shown.labels.append(button->text());
+        if (auto* push = qobject_cast<QPushButton*>(button); push && push->isDefault())
+            shown.defaultLabel = push->text();
+    }
+    return shown;
+}
+
+TEST_F(QtDialogsTest, TheReplaceQuestionsReadInJapanese) {
+    const struct {
+        const char* what;
+        std::vector<ModalResult> buttons;
+        ModalResult defaultButton;
+        QStringList labels;
+    } questions[] = {
+        // The folder controls' question before a file is replaced.
+        {"replace a file",
+         {ModalResult::Yes, ModalResult::YesToAll, ModalResult::No, ModalResult::Cancel},
+         ModalResult::No,
+         {QStringLiteral("はい(&Y)"), QStringLiteral("すべてはい(&A)"), QStringLiteral("いいえ(&N)"),
+          QStringLiteral("キャンセル")}},
+        // The editor's question before a found text is replaced.
+        {"replace a text",
+         {ModalResult::Yes, ModalResult::No, ModalResult::Cancel, ModalResult::All},
+         ModalResult::Yes,
+         {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"), QStringLiteral("キャンセル"),
+          QStringLiteral("すべて(&A)")}},
+        {"a notice", {ModalResult::Ok}, ModalResult::Ok, {QStringLiteral("OK")}},
+    };
+    for (const auto& q : questions) {
+        SCOPED_TRACE(q.what);
+        sp::MessageRequest request;
+        request.kind = sp::MessageKind::Confirmation;
+        request.text = sp::ansi("置換しますか？");
+        request.caption = "ReName";
+        request.buttons = q.buttons;
+        request.defaultButton = q.defaultButton;
+        // Each button gives its own answer.
+        for (std::size_t k = 0; k < q.buttons.size(); ++k) {
+            ShownBox shown;
+            whenModal(isMessageBox, [&](QWidget* modal) {
+                shown = readBox(modal);
+                qobject_cast<sp::MessageDialog*>(modal)->answers()[k].first->click();
+            });
+            EXPECT_EQ(service.message(request), q.buttons[k]);
+            EXPECT_EQ(shown.title, QStringLiteral("ReName"));
+            EXPECT_EQ(shown.labels, q.labels);
+            const auto at =
+                std::find(q.buttons.begin(), q.buttons.end(), q.defaultButton) - q.buttons.begin();
+            EXPECT_EQ(shown.defaultLabel, q.labels[static_cast<int>(at)]);
+        }
+    }
+}
+
+TEST_F(QtDialogsTest, EnterTakesTheDefaultButtonAndEscapeCancels) {
+    sp::MessageRequest request;
+    request.text = "?";
+    request.buttons = {ModalResult::Yes, ModalResult::No, ModalResult::Cancel};
+    request.defaultButton = ModalResult::No;
+    whenModal(isMessageBox, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(service.message(request), ModalResult::No);
+    whenModal(isMessageBox, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(service.message(request), ModalResult::Cancel);
+    // A box without Cancel closed by Escape answers its one button, or No.
+    request.buttons = {ModalResult::Ok};
+    whenModal(isMessageBox, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(service.message(request), ModalResult::Ok);
+    request.buttons = {ModalResult::Yes, ModalResult::No};
+    whenModal(isMessageBox, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(service.message(request), ModalResult::No);
+}
+
+TEST_F(QtDialogsTest, TheCaptionIsTheProgramsOwnName) {
+    // The editor's links: the box names the program as the user started it.
+    sp::Application::instance()->setTitle("Orrindel");
+    const struct {
+        const char* started;
+        const char* caption;
+    } cases[] = {{"/opt/sorvane/bin/Quirel", "Quirel"}, {"/opt/sorvane/bin/Quirview.exe", "Quirview"}};
+    for (const auto& c : cases) {
+        char* argv[] = {const_cast<char*>(c.started)};
+        sp::initProgram(1, argv);
+        sp::MessageRequest request;
+        request.text = "x";
+        QString title;
+        whenModal(isMessageBox, [&title](QWidget* box) {
+            title = box->windowTitle();
+            qobject_cast<QDialog*>(box)->reject();
+        });
+        service.message(request);
+        EXPECT_EQ(title, QString::fromLatin1(c.caption));
+    }
+    sp::initProgram(0, nullptr);
+}
+
+// Shows `text` on a screen of `size` (a panel of 40 below) and answers the box's outer bounds, the
+// text its area holds, whether the area scrolls and whether any line of it is wider than the
+// area shows.
+struct FittedBox {
+    QRect outer;
+    QRect area;
+    QString text;
+    bool scrolls = false;
+    bool cut = false;
+};
+
+FittedBox showOn(const QSize& size, const std::string& text) {
+    const sp::FixedScreenService screen(
+        {sp::ScreenInfo{QRect(QPoint(0, 0), size), QRect(0, 0, size.width(), size.height() - 40), 96}});
+    const sp::ScopedScreenService scoped(screen);
+    FittedBox fitted;
+    fitted.area = screen.availableGeometry();
+    whenModal(isMessageBox, [&fitted](QWidget* modal) {
+        auto* box = qobject_cast<sp::MessageDialog*>(modal);
+        // The box takes its place again once it is framed: read it after that.
+        QTimer::singleShot(0, box, [&fitted, box] {
+            fitted.outer = box->frameGeometry();
+            QTextEdit* area = box->textArea();
+            fitted.text = area->toPlainText();
+            fitted.scrolls =
+                area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() > 0;
+            fitted.cut = area->document()->size().width() > area->viewport()->width() ||
+                         area->horizontalScrollBar()->maximum() > 0 ||
+                         (!fitted.scrolls && area->document()->size().height() > area->viewport()->height());
+            box->reject();
+        });
+    });
+    sp::MessageRequest request;
+    request.kind = sp::MessageKind::Error;
+    request.text = text;
+    sp::QtDialogService().message(request);
+    return fitted;
+}
+
+TEST_F(QtDialogsTest, EveryTextFitsTheScreenWhole) {
+    std::string path = "/home/user/";
+    while (path.size() < 100 * 1024)
+        path += sp::ansi("長いフォルダ名") + "/abcdefghij";
+    std::string forty;
+    for (int line = 1; line <= 40; ++line)
+        forty += sp::ansi("行 ") + std::to_string(line) + "\r\n";
+    const std::string sentence =
+        sp::ansi("ファイル「/home/user/文書/メモ.txt」を保存できません（書き込みが許可されていません）。") +
+        sp::ansi("別の場所を選んでください。");
+    const struct {
+        const char* what;
+        std::string text;
+        bool scrolls800, scrolls2560;
+    } texts[] = {
+        {"a 100 kB path", "[" + path + sp::ansi("]が見つかりません"), true, true},
+        {"40 lines", forty, true, false},
+        {"a long sentence", sentence, false, false},
+        {"a word", "OK", false, false},
+    };
+    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024), QSize(2560, 1600)}) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(t.what) + " on " + std::to_string(screen.width()));
+            const FittedBox box = showOn(screen, t.text);
+            EXPECT_TRUE(box.area.contains(box.outer)) << box.outer.x() << "," << box.outer.y() << " "
+                                                      << box.outer.width() << "x" << box.outer.height();
+            EXPECT_EQ(box.text, sp::qs(t.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            EXPECT_FALSE(box.cut);
+            if (screen.width() == 800) {
+                EXPECT_EQ(box.scrolls, t.scrolls800);
+            } else if (screen.width() == 2560) {
+                EXPECT_EQ(box.scrolls, t.scrolls2560);
+            }
+        }
+    }
 }
 
 TEST_F(QtDialogsTest, MessageBoxAtAPointStaysOnScreen) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen = sp::screens().availableGeometry();
     sp::MessageRequest request;
     request.text = "near the corner";
     request.at = screen.bottomRight() - QPoint(10, 10);
     QRect placed;
     whenModal(isMessageBox, [&](QWidget* box) {
-        // Let the queued placement run once the box has its size.
-        QTimer::singleShot(50, box, [&placed, box] {
+        // Let the queued placement run once the box has its frame.
+        QTimer::singleShot(0, box, [&placed, box] {
             placed = box->frameGeometry();
-            qobject_cast<QMessageBox*>(box)->accept();
-            box->close();
+            qobject_cast<QDialog*>(box)->accept();
         });
     });
     service.message(request);
@@ -281,11 +426,12 @@ TEST_F(QtDialogsTest, SaveAsksBeforeReplacing) {
         whenModal(isFileDialog, [&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (confirm) {
-                whenModal([dialog](QWidget* w) { return w != dialog && isMessageBox(w); },
-                          [&asked](QWidget* box) {
-                              asked = true;
-                              qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
-                          });
+                whenModal(
+                    [dialog](QWidget* w) { return w != dialog && qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [&asked](QWidget* box) {
+                        asked = true;
+                        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+                    });
             }
             typeName(dialog, QStringLiteral("old.txt"));
             static_cast<QDialog*>(dialog)->accept();
