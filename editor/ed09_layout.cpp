@@ -13,6 +13,22 @@ int scHeightOf(int scType) noexcept {
     return lib::CharHeightOf(scType);
 }
 
+namespace {
+
+// Room a caption needs beside its text: the button's frame and a little air on each side.
+constexpr int kCaptionRoom = 8;
+// Room a line of text needs above and below it inside a button's, a box's or a list's frame.
+constexpr int kLineRoom = 4;
+// The pictures of the panel (collapse, expand, undo) are this many pixels square.
+constexpr int kPictureSize = 16;
+
+int leftBaseOf(const PanelMetrics& m) noexcept {
+    // scHeight + 61 with the size class's label; never over the number boxes.
+    return std::max(m.labelWidth + 45, m.spinLeft() + m.spinWidth + 2);
+}
+
+}  // namespace
+
 PanelMetrics panelMetrics(int scType) noexcept {
     PanelMetrics m;
     m.scHeight = scHeightOf(scType);
@@ -21,17 +37,19 @@ PanelMetrics panelMetrics(int scType) noexcept {
     m.rowHeight = m.buttonHeight + 3;
     m.halfWidth = (m.buttonWidth - 3) / 2;
     m.labelWidth = m.scHeight + 16;
-    m.leftBase = m.labelWidth + 45;
+    m.leftBase = leftBaseOf(m);
     m.imageStep = scType == 3 ? 21 : 23;
     return m;
 }
 
-PanelMetrics fittingCaptions(PanelMetrics m, int captionWidth, int labelText) noexcept {
-    // A caption needs its width, the button's frame and a little room on each side.
-    m.buttonWidth = std::max(m.buttonWidth, captionWidth + 8);
+PanelMetrics fitToTexts(PanelMetrics m, const PanelTexts& texts) noexcept {
+    m.buttonWidth = std::max(m.buttonWidth, texts.caption + kCaptionRoom);
+    m.buttonHeight = std::max(m.buttonHeight, texts.lineHeight + kLineRoom);
+    m.rowHeight = m.buttonHeight + 3;
     m.halfWidth = (m.buttonWidth - 3) / 2;
-    m.labelWidth = std::max(m.labelWidth, labelText + 2);
-    m.leftBase = m.labelWidth + 45;
+    m.labelWidth = std::max(m.labelWidth, texts.label + 2);
+    m.spinWidth = std::max(m.spinWidth, texts.spinWidth);
+    m.leftBase = leftBaseOf(m);
     return m;
 }
 
@@ -58,11 +76,38 @@ std::vector<RowSlot> buttonRows(int edMode) {
             {"btnIndex", 2, 0, 1}, {"GbtnProc", 2, 4, 1},  {"btnSave", 2, 5, 1}, {"btnEdit", 2, 6, 1}};
 }
 
+std::vector<PanelBox> panelLayout(int edMode, const PanelMetrics& m) {
+    const int bh = m.buttonHeight;
+    // The pictures stand in the middle of their row.
+    const int pictureTop = (bh - kPictureSize) / 2;
+    const int procLeft = m.leftBase + m.buttonWidth + m.halfWidth + 6;
+    std::vector<PanelBox> boxes = {
+        {"lblSize", 3, m.row1Top(), m.labelWidth, bh},
+        {"edtSize", m.spinLeft(), m.row1Top(), m.spinWidth, bh},
+        {"lblPoint", 3, m.row2Top(), m.labelWidth, bh},
+        {"edtPoint", m.spinLeft(), m.row2Top(), m.spinWidth, bh},
+        {"imgCollapse", m.leftBase + 3, m.row1Top() + pictureTop, kPictureSize, kPictureSize},
+        {"imgExpand2", m.leftBase + 3 + m.imageStep, m.row1Top() + pictureTop, kPictureSize, kPictureSize},
+        {"imgExpand", m.leftBase + 3 + 2 * m.imageStep, m.row1Top() + pictureTop, kPictureSize, kPictureSize},
+        {"GcboxProc", procLeft, m.row2Top(), 2 * m.buttonWidth + 6 + m.halfWidth, bh},
+        {"imgUndo", procLeft - 23, m.row2Top() + pictureTop, kPictureSize, kPictureSize},
+    };
+    for (const RowSlot& slot : buttonRows(edMode)) {
+        boxes.push_back({slot.name, m.slotLeft(slot.slot), slot.row == 1 ? m.row1Top() : m.row2Top(),
+                         slot.span * m.buttonWidth + (slot.span - 1) * 3, bh});
+    }
+    return boxes;
+}
+
+int panelHeight(const PanelMetrics& m, bool bothRows) noexcept {
+    return (bothRows ? 2 : 1) * m.rowHeight + 3;
+}
+
 int defaultFormWidth(int edMode, const PanelMetrics& m) noexcept {
     // The rightmost control of both rows: the second row comes and goes with the edit mode.
-    int right = m.slotLeft(0) + m.buttonWidth;
-    for (const RowSlot& slot : buttonRows(edMode))
-        right = std::max(right, m.slotLeft(slot.slot) + slot.span * m.buttonWidth + (slot.span - 1) * 3);
+    int right = 0;
+    for (const PanelBox& box : panelLayout(edMode, m))
+        right = std::max(right, box.right());
     return right + 12;
 }
 

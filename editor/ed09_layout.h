@@ -17,7 +17,8 @@ struct PanelMetrics {
     int rowHeight = 21;   // button height + 3
     int halfWidth = 28;   // (button width - 3) div 2
     int labelWidth = 29;  // scHeight + 16: the labels before the two number boxes
-    int leftBase = 74;    // labelWidth + 45: right of the number boxes
+    int spinWidth = 23;   // the two number boxes
+    int leftBase = 74;    // right of the number boxes
     int imageStep = 23;   // 21 in size class 3
     // Left edge of slot p of a row.
     int slotLeft(int p) const noexcept { return p * (buttonWidth + 3) + leftBase + 3; }
@@ -27,10 +28,18 @@ struct PanelMetrics {
     int spinLeft() const noexcept { return labelWidth + 3; }
 };
 PanelMetrics panelMetrics(int scType) noexcept;
-// The metrics with buttons wide enough for a caption `captionWidth` pixels wide and labels for a
-// text `labelText` pixels wide (the fonts of the larger size classes grow faster than the
-// buttons): every slot moves with them.
-PanelMetrics fittingCaptions(PanelMetrics m, int captionWidth, int labelText) noexcept;
+
+// What the texts of the panel need, measured in the fonts the controls show them in (pixels).
+struct PanelTexts {
+    int caption = 0;     // the widest caption a button of the rows shows or can show
+    int label = 0;       // the wider of the labels before the number boxes
+    int spinWidth = 0;   // a number box showing its largest number whole, with its arrows
+    int lineHeight = 0;  // the height of a line of the buttons' and boxes' text
+};
+// The metrics grown where the texts need more room than the size class gives (the fonts of the
+// larger size classes grow faster than the buttons): buttons as wide as the widest caption and as
+// high as a line, labels and number boxes as wide as their texts; every slot moves with them.
+PanelMetrics fitToTexts(PanelMetrics m, const PanelTexts& texts) noexcept;
 // The captions the buttons of the rows take besides their first ones (the Today button shows a
 // date of this width).
 const std::vector<std::string>& otherButtonCaptions();
@@ -45,6 +54,22 @@ struct RowSlot {
 };
 // The controls of both rows in mode `edMode`.
 std::vector<RowSlot> buttonRows(int edMode);
+
+// A control of the button panel and where it stands on the panel.
+struct PanelBox {
+    std::string name;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int right() const noexcept { return left + width; }  // the first pixel after it
+    int bottom() const noexcept { return top + height; }
+};
+// Every control of the panel in mode `edMode`: the labels and number boxes, the pictures, the
+// processing list and the controls of both rows.
+std::vector<PanelBox> panelLayout(int edMode, const PanelMetrics& m);
+// The panel's height with one row or with both.
+int panelHeight(const PanelMetrics& m, bool bothRows) noexcept;
 
 // The window width when FormWidth is not set: the right edge of the rightmost control of both
 // button rows of the mode + 12 (in Quirel and Quirview the second row's btnEdit stands right of the

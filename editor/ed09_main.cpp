@@ -47,6 +47,7 @@
 #include "platform/gui/buttons.h"
 #include "platform/gui/painting.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/splitter.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/starter.h"
@@ -59,10 +60,6 @@ using platform::ansi;
 using platform::qs;
 
 namespace {
-
-// The size and depth boxes carry their up-down arrows inside: wider than the bare edit (23), still
-// clear of the pictures at the left base.
-constexpr int kSpinWidth = 40;
 
 // The window's buttons are passed over by the Tab key.
 const lib::ButtonLook kButtonLook{.tabStop = false};
@@ -163,24 +160,32 @@ void TEd09Form1::buildControls() {
     GcboxProc->setObjectName(QStringLiteral("GcboxProc"));
 
     lblSize = new QLabel(qs(ansi("文字")), Panel20);
+    lblSize->setObjectName(QStringLiteral("lblSize"));
     edtSize = new QSpinBox(Panel20);
+    edtSize->setObjectName(QStringLiteral("edtSize"));
     edtSize->setRange(6, 24);
     edtSize->setToolTip(qs(ansi("文字サイズ")));
     lblPoint = new QLabel(qs(ansi("階層")), Panel20);
+    lblPoint->setObjectName(QStringLiteral("lblPoint"));
     edtPoint = new QSpinBox(Panel20);
+    edtPoint->setObjectName(QStringLiteral("edtPoint"));
     edtPoint->setRange(0, kTocMaxLevel);
     edtPoint->setToolTip(qs(ansi("ポイントの深さ")));
 
     imgCollapse = new platform::ImageButton(Panel20);
+    imgCollapse->setObjectName(QStringLiteral("imgCollapse"));
     imgCollapse->setPixmap(platform::signPicture(QStringLiteral("-")));
     imgCollapse->setToolTip(qs(ansi("全折込")));
     imgExpand2 = new platform::ImageButton(Panel20);
+    imgExpand2->setObjectName(QStringLiteral("imgExpand2"));
     imgExpand2->setPixmap(platform::signPicture(QStringLiteral("2")));
     imgExpand2->setToolTip(qs(ansi("全展開")));
     imgExpand = new platform::ImageButton(Panel20);
+    imgExpand->setObjectName(QStringLiteral("imgExpand"));
     imgExpand->setPixmap(platform::signPicture(QStringLiteral("+")));
     imgExpand->setToolTip(qs(ansi("全展開")));
     imgUndo = new platform::ImageButton(Panel20);
+    imgUndo->setObjectName(QStringLiteral("imgUndo"));
     imgUndo->setPixmap(platform::signPicture(QStringLiteral("<")));
     imgUndo->setToolTip(qs(ansi("元に戻す")));
 
@@ -372,12 +377,6 @@ void TEd09Form1::FormCreateProc() {
     menuTool->menuAction()->setVisible(mode == kModeOrrindel);
     acIniDisp->setVisible(mode == kModeOrrindel || mode == kModeEmbedded);
 
-    // Position (the size before this run's layout).
-    const QRect screen = platform::screens().geometry();
-    const int top = iniGet_.formTop >= 0 ? iniGet_.formTop : (screen.height() - height()) / 2 + 10;
-    const int left = iniGet_.formLeft >= 0 ? iniGet_.formLeft : (screen.width() - width()) / 2;
-    move(left, top);
-
     // Without TocWidth the column gets its width once the window's width is known (below).
     tocWidth = s.tocWidth >= 0 ? s.tocWidth : kMinDefaultTocWidth;
     Splitter31->setFirstPaneSize(tocWidth);
@@ -416,18 +415,24 @@ void TEd09Form1::FormCreateProc() {
 
     layoutPanel();
 
-    // Window size.
+    // Place and size: a negative place is centred (10 pixels low), a size kept for the client area.
     if (mode == kModeEmbedded) {
         iniGet_.formHeight = 600;
         iniGet_.formWidth = 800;
     }
-    const int formHeight = iniGet_.formHeight > 0 ? iniGet_.formHeight : 550;
-    const int formWidth = iniGet_.formWidth < 0 ? defaultFormWidth(mode, metrics_) : iniGet_.formWidth;
+    platform::StartPlace place;
+    if (iniGet_.formLeft >= 0) place.left = iniGet_.formLeft;
+    if (iniGet_.formTop >= 0) place.top = iniGet_.formTop;
+    place.centredLower = 10;
+    place.width = iniGet_.formWidth;
+    place.height = iniGet_.formHeight;
+    place.defaultSize = QSize(defaultFormWidth(mode, metrics_), 550);
+    place.clientSize = true;
+    platform::placeAtStart(this, place);
     if (s.tocWidth < 0) {
-        tocWidth = defaultTocWidth(formWidth);
+        tocWidth = defaultTocWidth(width());
         Splitter31->setFirstPaneSize(tocWidth);
     }
-    resize(formWidth, formHeight);
 
     btnSearch->CaptionA()->SetCaption(ap00Cmn.flgEdit ? ansi("検索置換") : ansi("検索"));
     if (mode == kModeEmbedded) {
@@ -489,36 +494,20 @@ void TEd09Form1::layoutPanel() {
         edtSize->setValue(ap00Cmn.charSize);
     }
     setFontSize(ap00Cmn.charSize);
-    const QFontMetrics labelFont(lblSize->font());
-    metrics_ = fittingCaptions(metrics_, widestCaption(),
-                               std::max(labelFont.horizontalAdvance(lblSize->text()),
-                                        labelFont.horizontalAdvance(lblPoint->text())));
+    metrics_ = fitToTexts(metrics_, measuredTexts());
     const PanelMetrics& m = metrics_;
 
     // The labels stand beside their boxes, in the middle of the row: a label lower than its box
     // reached below the panel with the larger fonts.
     for (QLabel* label : {lblSize, lblPoint})
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblSize->setGeometry(3, m.row1Top(), m.labelWidth, m.buttonHeight);
-    edtSize->setGeometry(m.spinLeft(), m.row1Top(), kSpinWidth, m.buttonHeight);
-    lblPoint->setGeometry(3, m.row2Top(), m.labelWidth, m.buttonHeight);
-    edtPoint->setGeometry(m.spinLeft(), m.row2Top(), kSpinWidth, m.buttonHeight);
-    imgCollapse->setGeometry(m.leftBase + 3, 5, 16, 16);
-    imgExpand2->setGeometry(m.leftBase + 3 + m.imageStep, 5, 16, 16);
-    imgExpand->setGeometry(m.leftBase + 3 + 2 * m.imageStep, 5, 16, 16);
-    const int procLeft = m.leftBase + m.buttonWidth + m.halfWidth + 6;
-    GcboxProc->setGeometry(procLeft, m.row2Top(), 2 * m.buttonWidth + 6 + m.halfWidth, m.buttonHeight);
-    imgUndo->setGeometry(procLeft - 23, m.buttonHeight + 11, 16, 16);
-
     for (QWidget* control : Panel20->findChildren<controls::TplButton*>())
         control->hide();
     GcboxCmd->hide();
-    for (const RowSlot& slot : buttonRows(mode)) {
-        QWidget* control = Panel20->findChild<QWidget*>(QString::fromLatin1(slot.name.c_str()));
+    for (const PanelBox& box : panelLayout(mode, m)) {
+        QWidget* control = Panel20->findChild<QWidget*>(QString::fromLatin1(box.name.c_str()));
         if (!control) continue;
-        const int top = slot.row == 1 ? m.row1Top() : m.row2Top();
-        const int width = slot.span * m.buttonWidth + (slot.span - 1) * 3;
-        control->setGeometry(m.slotLeft(slot.slot), top, width, m.buttonHeight);
+        control->setGeometry(box.left, box.top, box.width, box.height);
         control->show();
     }
     // Never narrower than the rows: every button stays whole.
@@ -529,15 +518,23 @@ void TEd09Form1::layoutPanel() {
     btnDisp();
 }
 
-int TEd09Form1::widestCaption() const {
-    int widest = 0;
+PanelTexts TEd09Form1::measuredTexts() const {
+    PanelTexts texts;
     for (const controls::TplButton* button : Panel20->findChildren<controls::TplButton*>()) {
         const QFontMetrics metrics(button->font());
-        widest = std::max(widest, metrics.horizontalAdvance(qs(button->CaptionA()->Caption())));
+        texts.caption = std::max(texts.caption, metrics.horizontalAdvance(qs(button->CaptionA()->Caption())));
         for (const std::string& caption : otherButtonCaptions())
-            widest = std::max(widest, metrics.horizontalAdvance(qs(caption)));
+            texts.caption = std::max(texts.caption, metrics.horizontalAdvance(qs(caption)));
+        texts.lineHeight = std::max(texts.lineHeight, metrics.height());
     }
-    return widest;
+    for (const QLabel* label : {lblSize, lblPoint})
+        texts.label = std::max(texts.label, QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    for (const QSpinBox* box : {edtSize, edtPoint}) {
+        texts.spinWidth = std::max(texts.spinWidth, box->sizeHint().width());
+        texts.lineHeight = std::max(texts.lineHeight, QFontMetrics(box->font()).height());
+    }
+    texts.lineHeight = std::max(texts.lineHeight, QFontMetrics(GcboxProc->font()).height());
+    return texts;
 }
 
 std::string TEd09Form1::cmnIcon(const std::string& name) const {
@@ -695,10 +692,10 @@ void TEd09Form1::apFlgExt(bool style) {
 void TEd09Form1::btnDisp() {
     const PanelMetrics& m = metrics_;
     const bool orrindel = ap00Cmn.edMode == kModeOrrindel;
-    const int panelHeight = ap00Cmn.flgEdit ? 2 * m.rowHeight + 3 : m.rowHeight + 3;
-    Panel2->setFixedHeight(panelHeight);
-    Panel17->setFixedHeight(panelHeight);
-    Panel20->setFixedHeight(panelHeight);
+    const int height = panelHeight(m, ap00Cmn.flgEdit);
+    Panel2->setFixedHeight(height);
+    Panel17->setFixedHeight(height);
+    Panel20->setFixedHeight(height);
     for (controls::TplButton* b : {btnSearch, btnWrap, btnExit})
         b->SetTabStop(true);
     for (controls::TplButton* b : {btnIndex, GbtnProc, btnSave, btnEdit})

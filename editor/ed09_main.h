@@ -244,8 +244,8 @@ private:
     void ed09_cmnIniFirst();
     void cmnIniGet();
     void layoutPanel();
-    // The widest caption a button of the rows shows or can show, in pixels.
-    int widestCaption() const;
+    // What the panel's texts need in the fonts of their controls.
+    PanelTexts measuredTexts() const;
     // The document step of FormCreateProc: loads pathZust, builds the table of contents and makes
     // the first jump. At start-up a failed load is shown and leaves the window without a
     // document; otherwise it raises.

@@ -74,8 +74,9 @@ TEST_F(EditorWindow, NameDecidesModeLayoutAndCaption) {
         EXPECT_EQ(form.btnCmdExe1->isVisibleTo(&form), c.playButtons);
         EXPECT_EQ(form.GcboxCmd->isVisibleTo(&form), c.playButtons);
         EXPECT_EQ(ap00Cmn.flgEdit, c.secondRow);
-        const PanelMetrics m = panelMetrics(ap00Cmn.scType);
-        EXPECT_EQ(form.Panel2->height(), (c.secondRow ? 2 : 1) * m.rowHeight + 3);
+        // The panel ends 3 pixels below its lowest row shown.
+        EXPECT_EQ(form.Panel2->height(),
+                  (c.secondRow ? form.btnIndex : form.btnWrap)->geometry().bottom() + 4);
         EXPECT_EQ(form.acPlayExe1->isEnabled(), c.mode == kModeOrrindel);
         if (c.mode == kModeEmbedded) {
             // No document at creation, the caption is the (empty) title, 800 x 600.
@@ -87,7 +88,11 @@ TEST_F(EditorWindow, NameDecidesModeLayoutAndCaption) {
             EXPECT_EQ(form.TreeView1->nodeCount(), 5);
             EXPECT_EQ(caption(), ap00Cmn.titleProg + " - sample.zurm");
             EXPECT_EQ(ap00Cmn.scType, 3);
-            EXPECT_EQ(form.width(), defaultFormWidth(c.mode, m));
+            // Without FormWidth just wide enough for both rows: 12 pixels beyond the rightmost control.
+            int right = 0;
+            for (const controls::TplButton* button : form.Panel20->findChildren<controls::TplButton*>())
+                right = std::max(right, button->geometry().right() + 1);
+            EXPECT_EQ(form.width(), right + 12);
         }
     }
 }
@@ -420,13 +425,13 @@ TEST_F(EditorWindow, HostRunsTheSetUpForEveryReadMe) {
 
 TEST_F(EditorWindow, EditModeMenuBarLayoutAndIniSave) {
     TEd09Form1& form = start("Quirel", {sample()});
-    const PanelMetrics m = panelMetrics(ap00Cmn.scType);
     form.acEditExecute();
     EXPECT_TRUE(ap00Cmn.flgEdit);
-    EXPECT_EQ(form.Panel2->height(), 2 * m.rowHeight + 3);
+    // The panel ends 3 pixels below its lowest row shown.
+    EXPECT_EQ(form.Panel2->height(), form.btnIndex->geometry().bottom() + 4);
     EXPECT_EQ(form.btnSearch->CaptionA()->Caption(), ansi("検索置換"));
     form.acEditExecute();
-    EXPECT_EQ(form.Panel2->height(), m.rowHeight + 3);
+    EXPECT_EQ(form.Panel2->height(), form.btnWrap->geometry().bottom() + 4);
     EXPECT_EQ(form.btnSearch->CaptionA()->Caption(), ansi("検索"));
 
     EXPECT_FALSE(form.ActionMainMenuBar1->isVisibleTo(&form));

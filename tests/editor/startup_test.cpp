@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/ed09_layout.h"
@@ -258,26 +261,55 @@ TEST(EditorPanel, SizesBySizeClass) {
         EXPECT_EQ(m.imageStep, c.imageStep);
         EXPECT_EQ(m.rowHeight, c.height + 3);
     }
-    const PanelMetrics m = panelMetrics(3);
-    EXPECT_EQ(m.slotLeft(0), 77);
-    EXPECT_EQ(m.slotLeft(9), 9 * 63 + 77);
-    EXPECT_EQ(defaultFormWidth(kModeOrrindel, m), m.slotLeft(9) + 60 + 12);
-    // The second row's btnEdit (slot 6) stands right of the first row's last button.
-    EXPECT_EQ(defaultFormWidth(kModeQuirel, m), m.slotLeft(6) + 60 + 12);
-    EXPECT_EQ(defaultFormWidth(kModeQuirview, m), m.slotLeft(6) + 60 + 12);
-    EXPECT_EQ(defaultFormWidth(kModeEmbedded, m), m.slotLeft(6) + 60 + 12);
     EXPECT_EQ(buttonRows(kModeEmbedded).size(), 8u);
+}
 
-    // Captions and labels that fit keep the sizes; wider ones widen the buttons and the labels,
-    // and every slot after them moves.
-    EXPECT_EQ(fittingCaptions(m, 52, 27).slotLeft(9), m.slotLeft(9));
-    const PanelMetrics wide = fittingCaptions(m, 76, 38);
-    EXPECT_EQ(wide.buttonWidth, 84);
-    EXPECT_EQ(wide.halfWidth, 40);
-    EXPECT_EQ(wide.labelWidth, 40);
-    EXPECT_EQ(wide.spinLeft(), 43);
-    EXPECT_EQ(wide.slotLeft(0), 40 + 45 + 3);
-    EXPECT_EQ(defaultFormWidth(kModeQuirel, wide), wide.slotLeft(6) + 84 + 12);
+// The panel's controls as the fonts measure their texts: none, those of the small and of the
+// largest size class, and texts far wider than any size class gives.
+TEST(EditorPanel, ControlsStandApartInsideTheWindowWithRoomForTheirTexts) {
+    const PanelTexts measured[] = {{0, 0, 0, 0}, {52, 27, 40, 13}, {76, 38, 56, 27}, {160, 90, 80, 40}};
+    const std::string_view textual[] = {"lblSize", "lblPoint", "btn", "GbtnProc", "GcboxProc", "GcboxCmd"};
+    for (const int scType : {1, 3, 6, 9}) {
+        for (const PanelTexts& texts : measured) {
+            const PanelMetrics m = fitToTexts(panelMetrics(scType), texts);
+            for (const int mode : {kModeOrrindel, kModeQuirel, kModeQuirview, kModeEmbedded}) {
+                SCOPED_TRACE("size class " + std::to_string(scType) + ", caption " +
+                             std::to_string(texts.caption) + ", mode " + std::to_string(mode));
+                const std::vector<PanelBox> boxes = panelLayout(mode, m);
+                const int height = panelHeight(m, true);
+                for (const PanelBox& box : boxes) {
+                    SCOPED_TRACE(box.name);
+                    // On the panel with both rows.
+                    EXPECT_GE(box.left, 0);
+                    EXPECT_GE(box.top, 0);
+                    EXPECT_LE(box.bottom(), height);
+                    // Room for the text it shows.
+                    const auto named = [&box](std::string_view prefix) {
+                        return box.name.rfind(prefix, 0) == 0;
+                    };
+                    if (std::any_of(std::begin(textual), std::end(textual), named)) {
+                        EXPECT_GE(box.height, texts.lineHeight);
+                    }
+                    if (named("lbl")) {
+                        EXPECT_GE(box.width, texts.label);
+                    }
+                    if (named("btn") || named("GbtnProc")) {
+                        EXPECT_GE(box.width - 2, texts.caption);
+                    }
+                    if (named("edt")) {
+                        EXPECT_GE(box.width, texts.spinWidth);
+                    }
+                    // No control over another.
+                    for (const PanelBox& other : boxes) {
+                        if (&other == &box) continue;
+                        const bool apart = other.left >= box.right() || box.left >= other.right() ||
+                                           other.top >= box.bottom() || box.top >= other.bottom();
+                        EXPECT_TRUE(apart) << "over " << other.name;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// The editor window on the screens of the smallest, a middle and the largest size class: every
+// caption and the number in each number box fit their controls in the controls' own fonts, no
+// control covers another, and the window with its frame stands inside the screen's free area.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <string>
+#include <vector>
+
+#include "controls/button/pl_button.h"
+#include "editor/ed09_main.h"
+#include "lib/cmn/ap00_cmn.h"
+#include "platform/gui/panel.h"
+#include "tests/editor/form_fixture.h"
+#include "tests/support/layout_check.h"
+
+namespace sorvane::editor {
+namespace {
+
+using lib::ap00Cmn;
+
+class EditorOnScreens : public testing::EditorWindowFixture {};
+
+// What of a number box a user cannot read: its largest number wider or higher than its edit.
+std::vector<std::string> cutNumbers(const QSpinBox& box) {
+    std::vector<std::string> faults;
+    const QLineEdit* edit = box.findChild<QLineEdit*>();
+    const QFontMetrics metrics(edit->font());
+    const QString widest = QString::number(box.maximum());
+    // A line edit keeps two pixels clear on each side of its text.
+    const int room = edit->contentsRect().width() - 4;
+    if (metrics.horizontalAdvance(widest) > room)
+        faults.push_back(box.objectName().toStdString() + " cuts \"" + widest.toStdString() + "\" (" +
+                         std::to_string(metrics.horizontalAdvance(widest)) + " pixels in " +
+                         std::to_string(room) + ")");
+    // The digits' own height: an edit may be lower than the font's line and still show them whole.
+    if (metrics.tightBoundingRect(widest).height() > edit->contentsRect().height())
+        faults.push_back(box.objectName().toStdString() + " is lower than its number");
+    return faults;
+}
+
+TEST_F(EditorOnScreens, CaptionsNumbersAndTheFrameFit) {
+    const std::string doc = write("zust/doc.zurm", testing::document({"Doc", ". one", ".. two"}));
+    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024), QSize(2560, 1600)}) {
+        useScreen(screen.width(), screen.height());
+        const QRect area(QPoint(0, 0), screen);
+        for (const std::string name : {"Orrindel", "Quirel", "Quirview"}) {
+            SCOPED_TRACE(name + " on " + std::to_string(screen.width()) + "x" +
+                         std::to_string(screen.height()));
+            TEd09Form1& form = start(name, {doc, "-Edit"});
+            if (!ap00Cmn.flgEdit) form.acEditExecute();  // Quirview: the second row on demand
+            ASSERT_TRUE(form.isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+            EXPECT_EQ(sorvane::testing::unreadableControls(*form.Panel20), std::vector<std::string>());
+            for (const controls::TplButton* button : form.Panel20->findChildren<controls::TplButton*>()) {
+                if (!button->isVisibleTo(&form)) continue;
+                EXPECT_LE(QFontMetrics(button->font()).height(), button->height() - 2)
+                    << button->objectName().toStdString() << " is lower than its caption";
+            }
+            EXPECT_EQ(cutNumbers(*form.edtSize), std::vector<std::string>());
+            EXPECT_EQ(cutNumbers(*form.edtPoint), std::vector<std::string>());
+            // Both rows on the panel, the panel in the window.
+            for (const QWidget* control :
+                 {static_cast<const QWidget*>(form.btnEdit), static_cast<const QWidget*>(form.edtPoint)})
+                EXPECT_LE(control->geometry().bottom(), form.Panel20->height() - 1)
+                    << control->objectName().toStdString();
+            EXPECT_LE(form.btnEdit->geometry().right(), form.Panel20->width() - 1);
+
+            const QRect frame = form.frameGeometry();
+            EXPECT_TRUE(area.contains(frame))
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sorvane::editor
