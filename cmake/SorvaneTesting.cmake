@@ -1,8 +1,12 @@
-# sorvane_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable per unit, discovered by ctest. Widgets run offscreen; every test gets
-# its own temporary folder through TMPDIR-based fixtures, never the program folder.
+# sorvane_add_test(<name> SOURCES <files...> LIBS <targets...> [PLATFORM <qpa platform>])
+# One GoogleTest executable per unit, discovered by ctest. Widgets run offscreen (PLATFORM gives
+# the platform with its arguments, e.g. the offscreen screens); every test gets its own temporary
+# folder through TMPDIR-based fixtures, never the program folder.
 function(sorvane_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PLATFORM)
+    set(T_PLATFORM offscreen)
+  endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The folders of the tree come from sorvane_testsupport (tests/support/build_tree.h), never
@@ -12,6 +16,6 @@ function(sorvane_add_test name)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}"
                TIMEOUT 120)
 endfunction()

@@ -33,6 +33,7 @@
 #include "platform/fs/program.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/statusline.h"
 #include "platform/gui/window_menu.h"
 #include "platform/net/download.h"
@@ -54,6 +55,9 @@ using platform::qs;
 namespace {
 
 constexpr int kTimerMs = 200;
+// The window's place and size where its keys are not set.
+constexpr int kDefaultPlace = 10;
+constexpr QSize kDefaultSize(600, 400);
 
 void track(const std::string& text) {
     if (ap00Cmn.objParts) ap00Cmn.objParts->Track(text);
@@ -216,10 +220,10 @@ void TApForm1::cmnIniGet() {
     DirZip = ini.readString(section, "DirZip", "");
     UrlZip = ini.readString(section, "UrlZip", "");
     BkView = ini.readString(section, "BkView", "");
-    formTop = ini.readInteger(section, "FormTop", 10);
-    formLeft = ini.readInteger(section, "FormLeft", 10);
-    formHeight = ini.readInteger(section, "FormHeight", 400);
-    formWidth = ini.readInteger(section, "FormWidth", 600);
+    formTop = ini.readInteger(section, "FormTop", kDefaultPlace);
+    formLeft = ini.readInteger(section, "FormLeft", kDefaultPlace);
+    formHeight = ini.readInteger(section, "FormHeight", kDefaultSize.height());
+    formWidth = ini.readInteger(section, "FormWidth", kDefaultSize.width());
     const std::string dirTmp = ini.readString(section, "DirTmp", "");
     DirTmp = !dirTmp.empty() && platform::directoryExists(platform::resolveDataPath(dirTmp))
                  ? platform::resolveDataPath(dirTmp)
@@ -279,20 +283,29 @@ void TApForm1::FormCreate() {
     for (controls::TplButton* button : {btnPre, btnIniStop, btnEnd})
         button->setVisible(buttons);
 
-    // A switch that is no number is named in a message and the ini value is used.
-    const int width = std::max(lib::SwitchInteger("-Width", formWidth), sizes.minimumWidth());
-    const int height = lib::SwitchInteger("-Height", formHeight);
-    const int top = lib::SwitchInteger("-Top", formTop);
-    resize(width, height);
-    placeControls(width, height);
+    // A switch that is no number is named in a message and the ini value is used. The one window
+    // rule gives the place and the size of the client area, at least as wide as the buttons need.
+    setMinimumWidth(sizes.minimumWidth());
+    platform::StartPlace place;
+    place.width = lib::SwitchInteger("-Width", formWidth);
+    place.height = lib::SwitchInteger("-Height", formHeight);
+    place.defaultSize = kDefaultSize;
+    place.clientSize = true;
     const std::string pos = lib::SwitchValue("-Pos");
     if (pos == "Left") {
-        move(0, 0);
+        place.left = 0;
     } else if (pos == "Right") {
-        move(platform::screens().primary().geometry.right() + 1 - width - frameWidth, 0);
+        const int width =
+            std::max(place.width > 0 ? place.width : kDefaultSize.width(), sizes.minimumWidth());
+        place.left = platform::screens().availableGeometry().right() + 1 - width - frameWidth;
     } else {
-        move(formLeft, top);
+        place.left = platform::placeOr(formLeft, kDefaultPlace);
     }
+    place.top = pos == "Left" || pos == "Right"
+                    ? 0
+                    : platform::placeOr(lib::SwitchInteger("-Top", formTop), kDefaultPlace);
+    platform::placeAtStart(this, place);
+    placeControls(width(), height());
     Timer1.start(kTimerMs, [this] { Timer1Timer(); });
 }
 

@@ -49,6 +49,7 @@
 #include "platform/fs/program.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/window_menu.h"
 #include "platform/media/picture.h"
 #include "platform/media/picture_view.h"
@@ -145,11 +146,13 @@ TzuMsgDlg::TzuMsgDlg(QWidget* parent) : platform::Form(parent, Qt::Dialog) {
 }
 
 void TzuMsgDlg::showMessage(const std::string& line) {
-    resize(800, 250);
-    const QRect screen = platform::screens().geometry();
-    move((screen.width() - 800) / 2, (screen.height() - 250) / 2 + 10);
-    memText->setGeometry(8, 16, 800 - 20, 250 - 86);
-    btnOK->move((800 - 107) / 2, 250 - 51);
+    platform::StartPlace place;  // centred, 10 pixels low
+    place.centredLower = 10;
+    place.defaultSize = QSize(800, 250);
+    place.clientSize = true;
+    platform::placeAtStart(this, place);
+    memText->setGeometry(8, 16, width() - 20, height() - 86);
+    btnOK->move((width() - 107) / 2, height() - 51);
     memText->clear();
     memText->appendPlainText(platform::toQString(line));
     show();
@@ -375,16 +378,15 @@ void TApForm1::FormCreateProc() {
     KGFlagSet(settings.startsInMonthCalendar() ? PageMode::G : PageMode::K);
     setCalendarFontSize(settings.charSize);
 
-    // Position and size, then back onto the screen where a large character size made the window
-    // taller than the room below its place.
-    const QRect screen = platform::screens().geometry();
-    const QSize size = fittingSize();
-    resize(size);
+    // Place and size: the size follows the calendar; a negative place is centred, 10 pixels low.
+    platform::StartPlace place;
+    if (settings.form.left >= 0) place.left = settings.form.left;
+    if (settings.form.top >= 0) place.top = settings.form.top;
+    place.centredLower = 10;
+    place.defaultSize = fittingSize();
+    place.clientSize = true;
+    platform::placeAtStart(this, place);
     placeControls();
-    const int top = settings.form.top < 0 ? (screen.height() - size.height()) / 2 + 10 : settings.form.top;
-    const int left = settings.form.left < 0 ? (screen.width() - size.width()) / 2 : settings.form.left;
-    move(left, top);
-    platform::moveOntoScreen(this);
 
     const platform::DateTime now = platform::clock().now();
     dayChange = StartDayChange(now, settings.dayChangeHour());

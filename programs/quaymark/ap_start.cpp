@@ -49,6 +49,7 @@
 #include "platform/gui/inputs.h"
 #include "platform/gui/painting.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/splitter.h"
 #include "platform/gui/statusline.h"
 #include "platform/gui/window_menu.h"
@@ -520,12 +521,14 @@ void TApStartForm1::layoutControls() {
     Panel2->setFixedHeight(bh + 8);
 
     // 7. The window.
-    const QRect screen = platform::screens().geometry();
-    const int top = settings.formTop >= 0 ? settings.formTop : (screen.height() - kStartHeight) / 2 + 10;
-    const int left = settings.formLeft >= 0 ? settings.formLeft : (screen.width() - kDesignWidth) / 2;
-    const int w = settings.formWidth >= 0 ? settings.formWidth : topWidth + frameWidth;
-    const int height = settings.formHeight >= 0 ? settings.formHeight : kDefaultHeight;
-    platform::restoreOuterBounds(this, QRect(left, top, w, height));
+    platform::StartPlace place;  // a negative place is centred, 10 pixels low
+    if (settings.formLeft >= 0) place.left = settings.formLeft;
+    if (settings.formTop >= 0) place.top = settings.formTop;
+    place.centredLower = 10;
+    place.width = settings.formWidth;
+    place.height = settings.formHeight;
+    place.defaultSize = QSize(topWidth + frameWidth, kDefaultHeight);
+    platform::placeAtStart(this, place);
 
     // 8. Tab order.
     platform::setTabOrder({cboxGroup, btnExe, TreeView1, SGrid1});

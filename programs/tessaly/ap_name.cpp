@@ -41,6 +41,7 @@
 #include "platform/gui/inputs.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/splitter.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/command_line.h"
@@ -398,8 +399,25 @@ void TApNameForm1::FormCreateProc() {
               platform::IntToStr(place.left) + "],formWidth[" + platform::IntToStr(place.width) +
               "],formHeight[" + platform::IntToStr(place.height) + "]");
     }
-    move(place.left, place.top);
-    resize(place.width - frameWidth, place.height - frameHeight);
+    // The one window rule gives the place and size. What the settings leave automatic is centred,
+    // 10 pixels low, at the automatic size; the hosted window keeps outer bounds (its host's frame),
+    // the program's own window the client area (with the frame measured at start-up).
+    const Placement automatic =
+        hosted() ? hostedPlacementFor(-1, -1, -1, -1, layout_, frameWidth, area.width(), area.height())
+                 : placementFor(-1, -1, -1, -1, layout_, frameWidth, area.width(), area.height());
+    const auto isSet = [this](int value) { return hosted() ? value >= 0 : value != -1; };
+    const auto inner = [this](int outer, int frame) {
+        return hosted() || outer <= 0 ? outer : outer - frame;
+    };
+    platform::StartPlace start;
+    if (isSet(settings.formLeft)) start.left = settings.formLeft;
+    if (isSet(settings.formTop)) start.top = settings.formTop;
+    start.centredLower = 10;
+    start.width = inner(settings.formWidth, frameWidth);
+    start.height = inner(settings.formHeight, frameHeight);
+    start.defaultSize = QSize(inner(automatic.width, frameWidth), inner(automatic.height, frameHeight));
+    start.clientSize = !hosted();
+    platform::placeAtStart(this, start, hosted() ? host_->frame : QMargins());
 
     placePanes(settings.dirWidth < 0 ? defaultPaneWidth(layout_) : settings.dirWidth,
                settings.pathWidth < 0 ? defaultPaneWidth(layout_) : settings.pathWidth);

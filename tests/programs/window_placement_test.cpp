@@ -1,22 +1,32 @@
-// The windows that keep their place in their ini files, started, saved by "INI保存" and started
-// again from a program folder in a temporary folder: a run saves what the run before it saved, byte
-// for byte. The frame is known only once a window is shown; a window given saved outer bounds
-// (frame included) before that must not grow by the frame on every run.
+// The windows that keep their place in their ini files, started from a program folder in a
+// temporary folder.
+// - Saved by "INI保存" and started again: a run saves what the run before it saved, byte for byte.
+//   The frame is known only once a window is shown; a window given saved outer bounds (frame
+//   included) before that must not grow by the frame on every run.
+// - Started with the places and sizes a user can type, a stored file can hold or a monitor that is
+//   gone can leave behind, on the one 1280 x 1024 screen the test's environment gives the offscreen
+//   platform (QT_QPA_PLATFORM=offscreen:configfile=...): every window stands on that screen.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/sysmenu/shell_system_menu.h"
 #include "editor/ed09_main.h"
+#include "platform/app/screens.h"
 #include "platform/core/errors.h"
 #include "platform/fs/files.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/window_menu.h"
 #include "programs/bellmoor/moor_form.h"
 #include "programs/calmira/ap_commands.h"
@@ -38,19 +48,58 @@ public:
     WindowPlacement() { platform::setCurrentFolder(dir_.path()); }
     ~WindowPlacement() override { window_.reset(); }
 
-    // Starts `Form` as program `name` with `args`, shows it, lets `open` open what else it shows,
-    // lets the window system's changes arrive and saves the settings with "INI保存".
+    // Starts `Form` as program `name` with `args`, shows it, lets `open` open what else it shows
+    // and lets the window system's changes arrive.
     template <class Form>
-    void run(const std::string& name, const std::vector<std::string>& args,
-             const std::function<void(Form&)>& open = {}) {
+    Form& start(const std::string& name, const std::vector<std::string>& args,
+                const std::function<void(Form&)>& open = {}) {
         window_.reset();
         setProgram(name, args);
         auto form = std::make_unique<Form>();
         form->show();
         if (open) open(*form);
         QCoreApplication::processEvents();
-        form->WMSysCommand(platform::syscmd::kSaveIni);
+        Form& started = *form;
         window_ = std::move(form);
+        return started;
+    }
+
+    // The same, then saves the settings with "INI保存".
+    template <class Form>
+    void run(const std::string& name, const std::vector<std::string>& args,
+             const std::function<void(Form&)>& open = {}) {
+        start<Form>(name, args, open).WMSysCommand(platform::syscmd::kSaveIni);
+    }
+
+    QWidget* window() const { return window_.get(); }
+
+    // What the programs below open: pages, pictures, lists, folders.
+    struct Inputs {
+        std::string page, pictures, pages, text, textPages, lists, zust, downloads, startList;
+    };
+    Inputs makeInputs() {
+        Inputs in;
+        in.page = dir_.write("pages/page.html", "<html><body>page</body></html>");
+        const std::string picture = dir_.file("pages/a.png");
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        EXPECT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+        dir_.mkdir("bin/param");
+        EXPECT_TRUE(image.save(QString::fromStdString(dir_.file("bin/param/day.png")), "PNG"));
+        in.pictures = dir_.write("show.ZLnk", picture + "\r\n");
+        in.pages = dir_.write("show.lpag", picture + "\r\n");
+        in.text = dir_.write("doc.txt", "text\r\n");
+        in.textPages = dir_.write("text.lpag", in.text + "\r\n");
+        dir_.mkdir("lists");
+        dir_.write("lists/TOOLS.zcsv", ".Editors\r\nPlain,text editor,edit --new\r\n");
+        in.lists = dir_.file("lists");
+        dir_.mkdir("zust");
+        in.zust = dir_.file("zust");
+        dir_.mkdir("dl");
+        in.downloads = dir_.file("dl");
+        in.startList = dir_.write("start.zcsv", ".Head,,\r\nRow,,echo\r\n");
+        calmira::RegisterCalmiraTools();
+        return in;
     }
 
 private:
@@ -58,21 +107,11 @@ private:
 };
 
 TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
-    const std::string page = dir_.write("pages/page.html", "<html><body>page</body></html>");
-    const std::string picture = dir_.file("pages/a.png");
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
-    dir_.mkdir("bin/param");
-    ASSERT_TRUE(image.save(QString::fromStdString(dir_.file("bin/param/day.png")), "PNG"));
-    const std::string pictures = dir_.write("show.ZLnk", picture + "\r\n");
-    const std::string pages = dir_.write("show.lpag", picture + "\r\n");
-    const std::string text = dir_.write("doc.txt", "text\r\n");
-    dir_.mkdir("lists");
-    dir_.write("lists/TOOLS.zcsv", ".Editors\r\nPlain,text editor,edit --new\r\n");
-    dir_.mkdir("zust");
-    dir_.mkdir("dl");
-    calmira::RegisterCalmiraTools();
+    const Inputs in = makeInputs();
+    const std::string& page = in.page;
+    const std::string& pictures = in.pictures;
+    const std::string& pages = in.pages;
+    const std::string& text = in.text;
     using Lines = std::vector<std::string>;
     // The ini of a program whose window is saved both as it stands and full screen (or maximised),
     // and what its first save keeps of it.
@@ -136,12 +175,11 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
          "[Quaymark]\r\nGrp01Title=Tools\r\nGrp01Command=cmdParam\r\nGrp01Head=TOOLS\r\n"
          "FormTop=20\r\nFormLeft=40\r\nFormHeight=520\r\nFormWidth=760\r\n",
          {"FormTop=20", "FormLeft=40", "FormHeight=520", "FormWidth=760"},
-         [&](WindowPlacement& t) { t.run<quaymark::TApStartForm1>("Quaymark", {t.dir_.file("lists")}); }},
+         [&](WindowPlacement& t) { t.run<quaymark::TApStartForm1>("Quaymark", {in.lists}); }},
         // The calendar (its size follows its cells) with the timer, start and renamer windows.
         {"Calmira",
-         "[Calmira]\r\nImageJpg=param/day.png\r\nZustDir=" + dir_.file("zust") +
-             "\r\nZustHead=zu\r\nfuncStart=ON\r\nfuncReName=ON\r\n" +
-             "StartZcsv=" + dir_.write("start.zcsv", ".Head,,\r\nRow,,echo\r\n") +
+         "[Calmira]\r\nImageJpg=param/day.png\r\nZustDir=" + in.zust +
+             "\r\nZustHead=zu\r\nfuncStart=ON\r\nfuncReName=ON\r\n" + "StartZcsv=" + in.startList +
              "\r\nFormTop=30\r\nFormLeft=20\r\nTimerFormTop=300\r\nTimerFormLeft=310\r\n"
              "TimerFormHeight=320\r\nTimerFormWidth=330\r\nStartFormTop=100\r\nStartFormLeft=110\r\n"
              "StartFormHeight=420\r\nStartFormWidth=230\r\nNameFormTop=200\r\nNameformLeft=210\r\n"
@@ -167,7 +205,7 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
                                        [](editor::TEd09Form1& form) { form.showMaximized(); });
          }},
         {"Bellmoor",
-         "[Bellmoor]\r\nDirZip=" + dir_.file("dl") + "\r\nUrlZip=\r\nBkView=viewer\r\n" +
+         "[Bellmoor]\r\nDirZip=" + in.downloads + "\r\nUrlZip=\r\nBkView=viewer\r\n" +
              "FormTop=20\r\nFormLeft=30\r\nFormHeight=450\r\nFormWidth=700\r\n",
          {"FormTop=20", "FormLeft=30", "FormHeight=450", "FormWidth=700"},
          [&](WindowPlacement& t) { t.run<bellmoor::TApForm1>("Bellmoor", {}); }},
@@ -191,6 +229,226 @@ TEST_F(WindowPlacement, ARunSavesWhatTheRunBeforeSaved) {
         EXPECT_EQ(saved[2], saved[0]);
     }
 }
+
+// --- every window on the screen, whatever its settings hold ---------------------------------------
+
+// The values of a program's window keys (and switches) for one case; an empty value leaves its
+// key out.
+struct Values {
+    std::string left, top, width, height;
+};
+
+// The lines of one window's four keys, `prefix` + "Top", "Left", "Height", "Width".
+std::string placeKeys(const std::string& prefix, const Values& v) {
+    std::string lines;
+    const auto key = [&](const char* name, const std::string& value) {
+        if (!value.empty()) lines += prefix + name + "=" + value + "\r\n";
+    };
+    key("Top", v.top);
+    key("Left", v.left);
+    key("Height", v.height);
+    key("Width", v.width);
+    return lines;
+}
+
+// Switches "-Left" ... "-Height" (those with a value) after `args`.
+std::vector<std::string> withSwitches(std::vector<std::string> args, const Values& v, bool left = true) {
+    const auto add = [&](const char* name, const std::string& value) {
+        if (!value.empty()) args.push_back(std::string(name) + value);
+    };
+    if (left) add("-Left", v.left);
+    add("-Top", v.top);
+    add("-Height", v.height);
+    add("-Width", v.width);
+    return args;
+}
+
+// A window program: its ini file with its windows' keys, its arguments, and its start, which also
+// opens the windows it shows besides its main one.
+struct Program {
+    std::string section;
+    std::function<std::string(const Values&)> ini;
+    std::function<std::vector<std::string>(const Values&)> args;
+    std::function<void(WindowPlacement&, const std::vector<std::string>&)> start;
+};
+
+Program programNamed(const std::string& name, const WindowPlacement::Inputs& in) {
+    const auto editor = [&in](const std::string& section) {
+        return Program{section,
+                       [section](const Values& v) { return "[" + section + "]\r\n" + placeKeys("Form", v); },
+                       [&in](const Values&) { return std::vector<std::string>{in.text}; },
+                       [section](WindowPlacement& t, const std::vector<std::string>& args) {
+                           t.start<editor::TEd09Form1>(section, args);
+                       }};
+    };
+    if (name == "Orrindel" || name == "Quirel" || name == "Quirview") return editor(name);
+    const auto none = [](const Values&) { return std::vector<std::string>{}; };
+    if (name == "Calmira") {
+        return {
+            "Calmira",
+            [&in](const Values& v) {
+                return "[Calmira]\r\nImageJpg=param/day.png\r\nZustDir=" + in.zust +
+                       "\r\nZustHead=zu\r\nfuncStart=ON\r\nfuncReName=ON\r\nfuncStopWatch=ON\r\n"
+                       "funcCapture=ON\r\nStartZcsv=" +
+                       in.startList + "\r\n" + placeKeys("Form", v) + placeKeys("TimerForm", v) +
+                       placeKeys("StartForm", v) + placeKeys("NameForm", v);
+            },
+            none,
+            [](WindowPlacement& t, const std::vector<std::string>& args) {
+                // The calendar with its timer, start, renamer, stopwatch and capture windows.
+                t.start<calmira::TApForm1>("Calmira", args, [](calmira::TApForm1& form) {
+                    for (const std::int32_t id : {calmira::kCmdTimer, calmira::kCmdStart, calmira::kCmdReName,
+                                                  calmira::kCmdStopWatch, calmira::kCmdCapture})
+                        form.runCommand(id);
+                });
+            }};
+    }
+    if (name == "Quaymark") {
+        return {"Quaymark",
+                [](const Values& v) {
+                    return "[Quaymark]\r\nGrp01Title=Tools\r\nGrp01Command=cmdParam\r\nGrp01Head=TOOLS\r\n" +
+                           placeKeys("Form", v);
+                },
+                [&in](const Values&) { return std::vector<std::string>{in.lists}; },
+                [](WindowPlacement& t, const std::vector<std::string>& args) {
+                    t.start<quaymark::TApStartForm1>("Quaymark", args);
+                }};
+    }
+    if (name == "Vantrope") {
+        return {"Vantrope",
+                [](const Values& v) {
+                    return "[Vantrope]\r\nsleepMp3=0\r\n" + placeKeys("Form", v) + placeKeys("FormDsp", v);
+                },
+                [&in](const Values&) {
+                    return std::vector<std::string>{in.pictures, "-Time60"};
+                },
+                [](WindowPlacement& t, const std::vector<std::string>& args) {
+                    // The main and the display window, before the first page takes the display
+                    // window full screen.
+                    t.start<vantrope::TApForm1>(
+                        "Vantrope", args, [](vantrope::TApForm1& form) { form.TimerPag.setEnabled(false); });
+                }};
+    }
+    if (name == "Foliant") {
+        return {"Foliant", [](const Values& v) { return "[Foliant]\r\n" + placeKeys("Form", v); },
+                // Text pages: a show of pictures starts full screen.
+                [&in](const Values&) { return std::vector<std::string>{in.textPages}; },
+                [](WindowPlacement& t, const std::vector<std::string>& args) {
+                    t.start<foliant::TApForm1>("Foliant", args);
+                }};
+    }
+    if (name == "Linkwell") {
+        // Typed as switches.
+        return {"Linkwell", [](const Values&) { return std::string("[Linkwell]\r\n"); },
+                [&in](const Values& v) { return withSwitches({in.page}, v); },
+                [](WindowPlacement& t, const std::vector<std::string>& args) {
+                    t.start<linkwell::TApForm1>("Linkwell", args);
+                }};
+    }
+    if (name == "Tessaly") {
+        return {"Tessaly", [](const Values& v) { return "[Tessaly]\r\n" + placeKeys("Form", v); }, none,
+                [](WindowPlacement& t, const std::vector<std::string>& args) {
+                    t.start<tessaly::TApNameForm1>("Tessaly", args);
+                }};
+    }
+    // Bellmoor: the left edge from its ini file, the rest typed as switches.
+    return {"Bellmoor",
+            [&in](const Values& v) {
+                return "[Bellmoor]\r\nDirZip=" + in.downloads + "\r\nUrlZip=\r\nBkView=viewer\r\n" +
+                       placeKeys("Form", Values{v.left, "", "", ""});
+            },
+            [](const Values& v) { return withSwitches({}, v, false); },
+            [](WindowPlacement& t, const std::vector<std::string>& args) {
+                t.start<bellmoor::TApForm1>("Bellmoor", args);
+            }};
+}
+
+// The windows on the screen, by name, with their outer bounds (frame included) and client sizes;
+// those of a window shown full screen or maximised are the ones it goes back to.
+struct Shown {
+    QRect outer;
+    QSize client;
+};
+std::map<std::string, Shown> windowsShown() {
+    std::map<std::string, Shown> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        shown[w->objectName().toStdString() + " (" + w->metaObject()->className() + ")"] = {
+            w->frameGeometry(), w->size()};
+    }
+    return shown;
+}
+
+class WindowStart : public WindowPlacement, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowStart, EveryWindowStandsOnTheScreenWhateverItsSettingsHold) {
+    // The screen the offscreen platform was given in the test's environment.
+    const platform::QtScreenService qtScreens;
+    const platform::ScopedScreenService realScreens(qtScreens);
+    const QRect area = platform::screens().availableGeometry();
+    ASSERT_EQ(area, QRect(0, 0, 1280, 1024)) << "the offscreen platform did not read the screens";
+    const Inputs in = makeInputs();
+    const Program program = programNamed(GetParam(), in);
+    const auto startWith = [&](const Values& v) {
+        write("ini/" + program.section + ".ini", program.ini(v));
+        try {
+            program.start(*this, program.args(v));
+        } catch (const platform::SilentAbort&) {
+            ADD_FAILURE() << "stopped: " << (messages().empty() ? std::string() : messages().back());
+        }
+        return windowsShown();
+    };
+
+    // Without the keys: the sizes the program gives its windows when nothing is set.
+    const std::map<std::string, Shown> unset = startWith({});
+    ASSERT_FALSE(unset.empty());
+    const struct {
+        const char* what;
+        Values values;
+        bool sizeAsUnset;  // the size is not a size: every window as without the keys
+    } cases[] = {
+        {"size 0", {"100", "100", "0", "0"}, true},
+        {"size -1", {"100", "100", "-1", "-1"}, true},
+        {"size not a number", {"100", "100", "abc", "x1"}, true},
+        {"size 1", {"100", "100", "1", "1"}, false},
+        {"size 2000000000", {"100", "100", "2000000000", "2000000000"}, false},
+        {"place 2000/2000", {"2000", "2000", "", ""}, false},
+        {"place 100000/100000", {"100000", "100000", "", ""}, false},
+        {"place -5000/-5000", {"-5000", "-5000", "", ""}, false},
+        // Saved on a 2560 x 1600 monitor right of this screen, which is gone.
+        {"place on a screen that is gone", {"2100", "900", "1600", "1000"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::map<std::string, Shown> shown = startWith(c.values);
+        EXPECT_EQ(shown.size(), unset.size()) << "a window is missing or more came";
+        for (const auto& [name, window] : shown) {
+            SCOPED_TRACE(name);
+            const QRect& outer = window.outer;
+            // No larger than the screen's free area.
+            EXPECT_LE(outer.width(), area.width());
+            EXPECT_LE(outer.height(), area.height());
+            // A strip of the title bar on the screen: the user can take the window and move it.
+            const QRect bar =
+                QRect(outer.topLeft(), QSize(outer.width(), platform::kAssumedTitleBar)).intersected(area);
+            EXPECT_GE(bar.width(), std::min(platform::kStripWidth, outer.width()));
+            EXPECT_EQ(bar.height(), std::min(platform::kAssumedTitleBar, outer.height()));
+            const auto before = unset.find(name);
+            if (before == unset.end()) continue;
+            // At least as large as a window is made (or as it is without its keys, when smaller).
+            const QSize least = platform::kSmallestClient.boundedTo(before->second.client);
+            EXPECT_GE(window.client.width(), least.width());
+            EXPECT_GE(window.client.height(), least.height());
+            if (c.sizeAsUnset) {
+                EXPECT_EQ(window.client, before->second.client);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowStart,
+                         ::testing::Values("Orrindel", "Quirel", "Quirview", "Calmira", "Quaymark",
+                                           "Vantrope", "Foliant", "Linkwell", "Tessaly", "Bellmoor"));
 
 }  // namespace
 }  // namespace sorvane

@@ -15,7 +15,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
-#include "platform/gui/geometry.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/starter.h"
 
@@ -107,8 +107,10 @@ TApFormCapt::TApFormCapt(CaptureFormHost host, QWidget* parent)
     });
     setRunning(false);
     btnStart->setFocus();
-    resize(760, 480);
-    platform::centreOnScreen(this);
+    platform::StartPlace place;  // centred
+    place.defaultSize = QSize(760, 480);
+    place.clientSize = true;
+    platform::placeAtStart(this, place);
 }
 
 TApFormCapt::~TApFormCapt() = default;

@@ -11,7 +11,6 @@
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/dialogs.h"
-#include "platform/app/screens.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
@@ -105,15 +104,10 @@ void TApStartForm1::FormCreateProc() {
     imgExpand->setGeometry(24, 5, 20, h - 2);
     pnlFile->setGeometry(48, 3, topW, h);
 
-    const QRect screen = platform::screens().geometry();
-    const WindowPlace place = host_.settings ? host_.settings->startForm : WindowPlace{};
     const QMargins frame = ToolFrame(this, host_.frame);
-    const int width = place.width >= 0 ? place.width : frame.left() + frame.right() + topW;
-    const int height = place.height >= 0 ? place.height : 460;
-    const int top = place.top >= 0 ? place.top : (screen.height() - height) / 2 + 10;
-    const int left = place.left >= 0 ? place.left : (screen.width() - width) / 2;
     topHeight_ = topH;
-    PlaceToolWindow(this, QRect(left, top, width, height), host_.frame);
+    PlaceToolWindow(this, host_.settings ? host_.settings->startForm : WindowPlace{},
+                    QSize(frame.left() + frame.right() + topW, 460), host_.frame);
     placeControls();
 }
 

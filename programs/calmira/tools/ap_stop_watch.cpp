@@ -14,6 +14,7 @@
 #include "platform/core/cp932.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "programs/calmira/tools/tool_window.h"
 
 namespace sorvane::calmira {
@@ -149,9 +150,15 @@ void TapStopWatchForm1::FormCreateProc() {
         frame->setGeometry(0, (k - 1) * kFrameHeight, kFrameWidth, kFrameHeight);
         frame->show();
     }
-    resize(342, 55);
-    const QRect screen = platform::screens().geometry();
-    move(screen.width() - width() - 200, screen.height() - height());
+    // At the foot of the screen's free area, 200 pixels from its right edge, below its title bar.
+    const QRect area = platform::screens().availableGeometry();
+    platform::StartPlace place;
+    place.left = area.right() + 1 - 342 - 200;
+    place.top = area.bottom() + 1 - 55 - platform::kAssumedTitleBar;
+    place.defaultSize = QSize(342, 55);
+    place.minimum = place.defaultSize;
+    place.clientSize = true;
+    platform::placeAtStart(this, place);
     update();
 }
 

@@ -9,7 +9,6 @@
 #include "lib/cmn/make_button.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/colors.h"
-#include "platform/app/screens.h"
 #include "platform/core/cp932.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
@@ -93,13 +92,8 @@ void TApTimerForm1::FormCreateProc() {
     btnCountDownFile->setGeometry(2 * w + 9, 3, w, h);
     setFontSize(host_.charSize);
 
-    const QRect screen = platform::screens().geometry();
-    const WindowPlace place = host_.settings ? host_.settings->timerForm : WindowPlace{};
-    const int width = place.width >= 0 ? place.width : frameW() + panelW;
-    const int height = place.height >= 0 ? place.height : 460;
-    const int top = place.top >= 0 ? place.top : (screen.height() - height) / 2 + 10;
-    const int left = place.left >= 0 ? place.left : (screen.width() - width) / 2;
-    PlaceToolWindow(this, QRect(left, top, width, height), host_.frame);
+    PlaceToolWindow(this, host_.settings ? host_.settings->timerForm : WindowPlace{},
+                    QSize(frameW() + panelW, 460), host_.frame);
     PanelBtn->setGeometry(0, 0, this->width(), h + 6);
     PanelGrid->setGeometry(0, h + 6, this->width(), this->height() - h - 6);
     SGrid1->setGeometry(PanelGrid->rect());

@@ -4,6 +4,7 @@
 #include "lib/cmn/zu_parts.h"
 #include "platform/gui/form.h"
 #include "platform/gui/geometry.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/window_menu.h"
 
 namespace sorvane::calmira {
@@ -27,10 +28,16 @@ QMargins ToolFrame(const QWidget* window, const QMargins& hostFrame) {
     return own.isNull() ? hostFrame : own;
 }
 
-void PlaceToolWindow(QWidget* window, const QRect& outer, const QMargins& hostFrame) {
-    const QMargins frame = ToolFrame(window, hostFrame);
-    window->move(outer.topLeft());
-    window->resize(platform::clientForOuter(QRect(QPoint(0, 0), outer.size()), frame).size());
+void PlaceToolWindow(QWidget* window, const WindowPlace& saved, const QSize& defaultOuter,
+                     const QMargins& hostFrame) {
+    platform::StartPlace place;
+    if (saved.left >= 0) place.left = saved.left;
+    if (saved.top >= 0) place.top = saved.top;
+    place.centredLower = 10;
+    place.width = saved.width;
+    place.height = saved.height;
+    place.defaultSize = defaultOuter;
+    platform::placeAtStart(window, place, ToolFrame(window, hostFrame));
 }
 
 void ToolTrack(std::string_view text) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "programs/calmira/ap_settings.h"
+
 class QWidget;
 
 namespace sorvane::platform {
@@ -24,8 +26,10 @@ platform::WindowMenu* ApplyToolWindowStyle(platform::Form* form, std::function<v
 // The frame around a tool window: its own once the window system has told it, else the frame of
 // the calendar window (`hostFrame`), which the tool windows share.
 QMargins ToolFrame(const QWidget* window, const QMargins& hostFrame);
-// Places a tool window by its outer bounds (frame included), as its placement keys give them.
-void PlaceToolWindow(QWidget* window, const QRect& outer, const QMargins& hostFrame);
+// Places a tool window by its placement keys (outer bounds, frame included) through the one window
+// rule: a negative place is centred, 10 pixels low; a size that is not set is `defaultOuter`.
+void PlaceToolWindow(QWidget* window, const WindowPlace& saved, const QSize& defaultOuter,
+                     const QMargins& hostFrame);
 
 // A track line for the program's trace object (nothing while there is none).
 void ToolTrack(std::string_view text);

@@ -35,6 +35,7 @@
 #include "platform/gui/geometry.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/window_menu.h"
 #include "platform/media/picture.h"
 #include "platform/media/picture_view.h"
@@ -314,9 +315,15 @@ void TApForm1::singleSetUp() {
         ImageOneDisp(targetPath);
 
     const QSize outer(singleSize.width() + borderWidth, singleSize.height() + borderHeight);
-    const QPoint at = singlePosition(lib::SwitchValue("-Pos"), areaWidth, outer.width(), settings.formLeft,
-                                     settings.FormTop);
-    platform::setOuterBounds(this, QRect(at, outer));
+    const FoliantSettings absent;  // the place of keys that are not set
+    const QPoint at = singlePosition(lib::SwitchValue("-Pos"), areaWidth, outer.width(),
+                                     platform::placeOr(settings.formLeft, absent.formLeft),
+                                     platform::placeOr(settings.FormTop, absent.FormTop));
+    platform::StartPlace place;
+    place.left = at.x();
+    place.top = at.y();
+    place.defaultSize = outer;
+    platform::placeAtStart(this, place);
     TimerSingle.setEnabled(true);
     setWindowTitle(qs(ap00Cmn.titleProg + " - " + targetPath));
     if (auto* app = platform::Application::instance()) app->setTitle(targetPath);
@@ -380,8 +387,6 @@ void TApForm1::listLayout() {
     const int bh = buttonHeightFor(ap00Cmn.scType);
     const int toolBar = bh + 6;
     const int w = 60;
-    platform::setOuterBounds(
-        this, QRect(settings.formLeft, settings.FormTop, width() + borderWidth, height() + borderHeight));
     // Each control at its place in the bar, or just after the one before where that one needs the
     // room: a label never hides under the box beside it.
     using launcherparts::RightOf;
@@ -404,7 +409,12 @@ void TApForm1::listLayout() {
     edtName->setGeometry(nameLeft, 4, std::max(width() - nameLeft - 9, kNameWidth), 18);
     // The window is never narrower than its bar, and stands on the screen.
     setMinimumWidth(nameLeft + kNameWidth + 9);
-    platform::moveOntoScreen(this);
+    const FoliantSettings absent;  // the place of keys that are not set
+    platform::StartPlace place;
+    place.left = platform::placeOr(settings.formLeft, absent.formLeft);
+    place.top = platform::placeOr(settings.FormTop, absent.FormTop);
+    place.defaultSize = QSize(width() + borderWidth, height() + borderHeight);
+    platform::placeAtStart(this, place);
     // The depth edits are not offered: their design values apply.
     edtLevel->setGeometry(3, toolBar + 4, 25, 18);
     edtPoint->setGeometry(40, toolBar + 4, 25, 18);

@@ -29,6 +29,7 @@
 #include "platform/gui/geometry.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/statusline.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/starter.h"
@@ -233,11 +234,17 @@ void TApForm1::FormCreate() {
     message("P22: modFunc=" + std::to_string(modFunc));
 
     setFonts();
-    platform::restoreOuterBounds(
-        this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
+    const LinkwellSettings absent;  // the place and size of keys that are not set
+    platform::StartPlace place;
+    place.left = platform::placeOr(settings.formLeft, absent.formLeft);
+    place.top = platform::placeOr(settings.FormTop, absent.FormTop);
+    place.width = settings.formWidth;
+    place.height = settings.formHeight;
+    place.defaultSize = QSize(absent.formWidth, absent.formHeight);
     layoutToolBar();
-    // As large as the bar needs, on the screen.
-    platform::moveOntoScreen(this);
+    // As large as the bar needs (its minimum), on the screen.
+    platform::placeAtStart(this, place);
+    layoutToolBar();
     apResize();
     if (auto* app = platform::Application::instance()) app->setTitle(ap00Cmn.nameProg);
     update();

@@ -11,6 +11,7 @@
 #include "platform/core/errors.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/window_menu.h"
 #include "platform/media/picture.h"
 #include "platform/media/picture_view.h"
@@ -78,7 +79,7 @@ TApFormDsp::TApFormDsp(TApForm1& main) : platform::Form(nullptr), main_(main) {
 
 TApFormDsp::~TApFormDsp() = default;
 
-void TApFormDsp::FormCreate(bool pageList, const QRect& geometry) {
+void TApFormDsp::FormCreate(bool pageList, const platform::StartPlace& place) {
     lib::TraceScope scope(ap00Cmn.objParts, "Dsp:FormCreate()");
     setWindowTitle(qs(ansi("画像(Vantrope)")));
     platform::setBorderButtons(this, false, false);
@@ -90,7 +91,7 @@ void TApFormDsp::FormCreate(bool pageList, const QRect& geometry) {
         SystemMenu->rebuild();
     }
     if (!pageList) return;
-    platform::restoreOuterBounds(this, platform::keepOnScreen(geometry));
+    platform::placeAtStart(this, place);
     show();
 }
 

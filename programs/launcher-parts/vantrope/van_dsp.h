@@ -16,6 +16,7 @@ namespace sorvane::platform {
 class FullScreen;
 class Panel;
 class PictureView;
+struct StartPlace;
 class WebView;
 class WindowMenu;
 }  // namespace sorvane::platform
@@ -46,7 +47,7 @@ public:
     int fitIndex = 0;  // the fit rule the picture on show was placed by
 
     // After the main window's start-up: shown with a page list, at the ini geometry.
-    void FormCreate(bool pageList, const QRect& geometry);
+    void FormCreate(bool pageList, const platform::StartPlace& place);
     // Shows one page by the fit rule `fitIndex`; `startupFirst` is the first page of a show loaded
     // at start-up (full screen, fitted keeping the ratio). A page that cannot be read leaves the
     // area empty (traced once) and the show goes on.

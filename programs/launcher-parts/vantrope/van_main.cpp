@@ -53,6 +53,7 @@
 #include "platform/gui/inputs.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/program_lookup.h"
 #include "platform/process/starter.h"
@@ -141,8 +142,14 @@ TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
     FormDsp = std::make_unique<TApFormDsp>(*this);
     FormCreate();
     const bool pageList = mode == Mode::Viewer && state.flgPagList;
-    FormDsp->FormCreate(pageList, QRect(settings.formDspLeft, settings.FormDspTop, settings.formDspWidth,
-                                        settings.formDspHeight));
+    const VantropeSettings absent;  // the place and size of keys that are not set
+    platform::StartPlace display;
+    display.left = platform::placeOr(settings.formDspLeft, absent.formDspLeft);
+    display.top = platform::placeOr(settings.FormDspTop, absent.FormDspTop);
+    display.width = settings.formDspWidth;
+    display.height = settings.formDspHeight;
+    display.defaultSize = QSize(absent.formDspWidth, absent.formDspHeight);
+    FormDsp->FormCreate(pageList, display);
     starting_ = false;
     if (!pending_.empty()) QTimer::singleShot(0, this, [this] { showPendingMessages(); });
 }
@@ -341,10 +348,14 @@ void TApForm1::FormCreateProc() {
     setFontSize(charSize);
 
     if (modFunc != kModItem) listLayout();
-    platform::restoreOuterBounds(
-        this, QRect(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight));
-    // As large as the bar needs, on the screen.
-    platform::moveOntoScreen(this);
+    const VantropeSettings absent;  // the place and size of keys that are not set
+    platform::StartPlace place;
+    place.left = platform::placeOr(settings.formLeft, absent.formLeft);
+    place.top = platform::placeOr(settings.FormTop, absent.FormTop);
+    place.width = settings.formWidth;
+    place.height = settings.formHeight;
+    place.defaultSize = QSize(absent.formWidth, absent.formHeight);
+    platform::placeAtStart(this, place);
 
     if (modFunc == kModItem) {
         if (itemKind == kKindText) cmnFormClose(this);  // a text file is no page of this program
