@@ -24,7 +24,7 @@ constexpr int kPictureSize = 16;
 
 int leftBaseOf(const PanelMetrics& m) noexcept {
     // scHeight + 61 with the size class's label; never over the number boxes.
-    return std::max(m.labelWidth + 45, m.spinLeft() + m.spinWidth + 2);
+    return std::max(m.labelWidth + 45, m.spinLeft() + m.spinWidth);
 }
 
 }  // namespace

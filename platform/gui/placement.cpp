@@ -76,8 +76,8 @@ QRect placeWindow(const QRect& outer, const std::vector<QRect>& areas, const QSi
     return {placeOnScreen(asked.topLeft(), size, area, 0), size};
 }
 
-QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, const QMargins& frame,
-                  const QSize& minimumClient, int titleBar) {
+QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, const QRect& primaryScreen,
+                  const QMargins& frame, const QSize& minimumClient, int titleBar) {
     const QSize around = frameSize(frame);
     const QSize kindExtra = place.clientSize ? around : QSize(0, 0);
     const QSize minimum = place.minimum.isEmpty() ? minimumClient + around : place.minimum + kindExtra;
@@ -90,10 +90,12 @@ QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, cons
     int left = withinFar(place.left.value_or(0));
     int top = withinFar(place.top.value_or(0));
     if (!areas.empty() && (!place.left || !place.top)) {
-        // Centred on the primary screen's free area at the size the window will have there.
+        // Centred on the primary screen at the size the window will have on its free area, as the
+        // program measures it (the client area or the outer bounds).
         const QRect area = areas.front();
         size = fitSize(size, minimum, area.size());
-        const QPoint centred = centredTopLeft(size, area);
+        const QPoint centred =
+            centredTopLeft(size - kindExtra, primaryScreen.isValid() ? primaryScreen : area);
         if (!place.left) left = centred.x();
         if (!place.top) top = std::min(centred.y() + place.centredLower, area.bottom() + 1 - size.height());
     }
@@ -172,7 +174,8 @@ QRect placeAtStart(QWidget* window, const StartPlace& place, const QMargins& exp
     const bool framed = !known.isNull();
     const QMargins frame = framed ? known : !expectedFrame.isNull() ? expectedFrame : kAssumedFrame;
     const QSize minimumClient = smallestClient(window);
-    const QRect outer = startBounds(place, screenAreas(), frame, minimumClient, titleBarOf(frame));
+    const QRect outer =
+        startBounds(place, screenAreas(), screens().geometry(), frame, minimumClient, titleBarOf(frame));
     if (!place.clientSize && !framed && expectedFrame.isNull()) {
         // Saved outer bounds: the frame, once known, comes off the client area.
         restoreOuterBounds(window, outer);

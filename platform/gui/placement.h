@@ -13,7 +13,7 @@
 // far side of a 16-bit coordinate) it moves onto the screen it covers most, or onto the primary
 // screen when it covers none, just far enough to stand on that screen whole. A window that its
 // screen holds only at the screen's full width or height stands on that screen whole as well. A
-// place that is not set is the middle of the primary screen's free area (optionally lower).
+// place that is not set is the middle of the primary screen (optionally lower), and on its free area.
 //
 // The rule is pure: placeWindow and startBounds take the window's rectangle and the screens' free
 // areas and give the rectangle. placeAtStart applies it to a window with the screens in use.
@@ -76,9 +76,12 @@ constexpr int placeOr(int setting, int notSet) noexcept {
 }
 
 // The outer bounds of a window asked for by `place`, with the frame `frame` around its client
-// area and the smallest client area `minimumClient` (used where `place.minimum` is empty).
-QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, const QMargins& frame,
-                  const QSize& minimumClient = kSmallestClient, int titleBar = kAssumedTitleBar);
+// area and the smallest client area `minimumClient` (used where `place.minimum` is empty). What is
+// not placed is centred on `primaryScreen` (the primary screen's whole area; an empty rectangle:
+// its free area, the first of `areas`).
+QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, const QRect& primaryScreen,
+                  const QMargins& frame, const QSize& minimumClient = kSmallestClient,
+                  int titleBar = kAssumedTitleBar);
 
 // --- on a window ---------------------------------------------------------------------------------
 

@@ -319,10 +319,11 @@ void TApForm1::singleSetUp() {
     const QPoint at = singlePosition(lib::SwitchValue("-Pos"), areaWidth, outer.width(),
                                      platform::placeOr(settings.formLeft, absent.formLeft),
                                      platform::placeOr(settings.FormTop, absent.FormTop));
-    platform::StartPlace place;
+    platform::StartPlace place;  // the picture's size, as small as it is
     place.left = at.x();
     place.top = at.y();
     place.defaultSize = outer;
+    place.minimum = outer;
     platform::placeAtStart(this, place);
     TimerSingle.setEnabled(true);
     setWindowTitle(qs(ap00Cmn.titleProg + " - " + targetPath));

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdlib>
 
 #include "controls/button/pl_button.h"
@@ -61,19 +63,23 @@ TEST_F(CommandsWindow, ButtonRowsByModeAndSizeClass) {
         const platform::ScopedScreenService scoped(screens);
         TEd09Form1& form = start(c.name);
         EXPECT_EQ(form.btnExit->y(), 3);
-        EXPECT_EQ(form.btnEdit->y(), c.button.height() + 6);
+        EXPECT_EQ(form.btnEdit->y(), form.btnExit->height() + 6);
         if (c.designed) {
             EXPECT_EQ(form.btnExit->size(), c.button);
             EXPECT_EQ(form.btnExit->x(), c.exitLeft);
             EXPECT_EQ(form.btnEdit->x(), c.editLeft);
             EXPECT_EQ(form.imgExpand2->x(), c.expand2Left);
         } else {
-            // Wider, as high, still 3 pixels apart, and every caption whole.
+            // Wider, at least as high and as high as a line of their font, still 3 pixels apart, and
+            // every caption whole.
             EXPECT_GT(form.btnExit->width(), c.button.width());
-            EXPECT_EQ(form.btnExit->height(), c.button.height());
+            EXPECT_GE(form.btnExit->height(),
+                      std::max(c.button.height(), QFontMetrics(form.btnExit->font()).height()));
             EXPECT_EQ(form.btnExit->x(), form.btnTool->geometry().right() + 1 + 3);
         }
-        EXPECT_EQ(form.Panel2->height(), c.panelHeight);
+        // The panel ends 3 pixels below its lowest row.
+        const QWidget* lowest = lib::ap00Cmn.flgEdit ? form.btnEdit : form.btnExit;
+        EXPECT_EQ(form.Panel2->height(), c.designed ? c.panelHeight : lowest->geometry().bottom() + 4);
         EXPECT_EQ(form.btnTool->isVisibleTo(&form), c.toolShown);
         EXPECT_TRUE(form.btnSearch->isVisibleTo(&form));
         EXPECT_TRUE(form.btnWrap->isVisibleTo(&form));

@@ -60,35 +60,42 @@ TEST(Placement, TheFreeAreaWinsOverTheMinimum) {
     EXPECT_EQ(text(placeWindow(QRect(10, 10, 300, 200), small, QSize(900, 700))), "0,0 800x600");
 }
 
+// What a program asks: a place and a size (outer bounds), 600 x 400 where the size is not set.
+StartPlace outer(int left, int top, int width, int height) {
+    StartPlace p;
+    p.left = left;
+    p.top = top;
+    p.width = width;
+    p.height = height;
+    p.defaultSize = QSize(600, 400);
+    return p;
+}
+
+// The same without a place: centred, 10 pixels low.
+StartPlace centred(int width, int height) {
+    StartPlace p = outer(0, 0, width, height);
+    p.left.reset();
+    p.top.reset();
+    p.centredLower = 10;
+    return p;
+}
+
+// The same sizes for the client area.
+StartPlace client(StartPlace p) {
+    p.clientSize = true;
+    return p;
+}
+
 TEST(Placement, WhatProgramsAskAtStart) {
     const std::vector<QRect> one{kPrimary};
     const QMargins frame(4, 30, 4, 4);
     const QSize minimumClient(160, 90);
-    const auto outer = [](int left, int top, int width, int height) {
-        StartPlace p;
-        p.left = left;
-        p.top = top;
-        p.width = width;
-        p.height = height;
-        p.defaultSize = QSize(600, 400);
-        return p;
-    };
-    const auto centred = [&](int width, int height) {
-        StartPlace p = outer(0, 0, width, height);
-        p.left.reset();
-        p.top.reset();
-        p.centredLower = 10;
-        return p;
-    };
-    const auto client = [&](StartPlace p) {
-        p.clientSize = true;
-        return p;
-    };
-    const struct {
+    struct Case {
         const char* what;
         StartPlace place;
         QRect placed;
-    } cases[] = {
+    };
+    const std::vector<Case> cases{
         {"as saved", outer(20, 30, 500, 300), {20, 30, 500, 300}},
         {"height 0: the default", outer(20, 30, 500, 0), {20, 30, 500, 400}},
         {"width -1: the default", outer(20, 30, -1, 300), {20, 30, 600, 300}},
@@ -106,12 +113,17 @@ TEST(Placement, WhatProgramsAskAtStart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(text(startBounds(c.place, one, frame, minimumClient)), text(c.placed));
+        EXPECT_EQ(text(startBounds(c.place, one, QRect(), frame, minimumClient)), text(c.placed));
     }
+    // Centred on the whole screen as the program measures the window (here its client area), the
+    // frame going around it.
+    EXPECT_EQ(
+        text(startBounds(client(centred(600, 400)), one, QRect(0, 0, 1280, 1024), frame, minimumClient)),
+        "340,322 608x434");
     // Only the axis that is not set is centred.
     StartPlace leftOnly = outer(70, 0, 300, 200);
     leftOnly.top.reset();
-    EXPECT_EQ(text(startBounds(leftOnly, one, frame, minimumClient)), "70,392 300x200");
+    EXPECT_EQ(text(startBounds(leftOnly, one, QRect(), frame, minimumClient)), "70,392 300x200");
 }
 
 }  // namespace

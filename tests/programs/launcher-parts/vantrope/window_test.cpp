@@ -332,11 +332,12 @@ TEST_F(VantropeWindow, TheBarShowsEveryControlWholeOnSmallAndLargeScreens) {
 }
 
 TEST_F(VantropeWindow, WindowsPlacedBeyondASmallScreenComeBackOntoIt) {
-    // Places for a wide screen on one of 1024 x 768 (available: all but a panel of 28 below).
+    // Places for a wide screen on one of 1024 x 768 (available: all but a panel of 28 below), less
+    // than 100 pixels of either title bar on it.
     useScreens({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}});
     write("ini/Vantrope.ini",
-          "[Vantrope]\r\nFormTop=60\r\nFormLeft=720\r\nFormWidth=780\r\n"
-          "FormDspTop=500\r\nformDspLeft=900\r\nformDspWidth=640\r\nformDspHeight=480\r\n");
+          "[Vantrope]\r\nFormTop=60\r\nFormLeft=1000\r\nFormWidth=780\r\n"
+          "FormDspTop=500\r\nformDspLeft=1000\r\nformDspWidth=640\r\nformDspHeight=480\r\n");
     TApForm1& form = start({list({a_})});
     const QRect free(0, 0, 1024, 740);
     // The main window takes its bounds before it is shown: moved left just enough for its 780
