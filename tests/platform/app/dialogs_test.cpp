@@ -329,9 +329,10 @@ FittedBox showOn(const QSize& size, const std::string& text) {
 }
 
 TEST_F(QtDialogsTest, EveryTextFitsTheScreenWhole) {
-    std::string path = "/home/user/";
+    // Folder names of a thousand letters: nothing to break a line at but the box's edge.
+    std::string path = "/home/user";
     while (path.size() < 100 * 1024)
-        path += sp::ansi("長いフォルダ名") + "/abcdefghij";
+        path += "/" + std::string(1000, 'a') + sp::ansi("フォルダ");
     std::string forty;
     for (int line = 1; line <= 40; ++line)
         forty += sp::ansi("行 ") + std::to_string(line) + "\r\n";
