@@ -420,13 +420,9 @@ void TEd09Form1::FormCreateProc() {
         iniGet_.formHeight = 600;
         iniGet_.formWidth = 800;
     }
-    platform::StartPlace place;
-    if (iniGet_.formLeft >= 0) place.left = iniGet_.formLeft;
-    if (iniGet_.formTop >= 0) place.top = iniGet_.formTop;
-    place.centredLower = 10;
-    place.width = iniGet_.formWidth;
-    place.height = iniGet_.formHeight;
-    place.defaultSize = QSize(defaultFormWidth(mode, metrics_), 550);
+    platform::StartPlace place =
+        platform::placeOrCentred(iniGet_.formLeft, iniGet_.formTop, iniGet_.formWidth, iniGet_.formHeight,
+                                 QSize(defaultFormWidth(mode, metrics_), 550));
     place.clientSize = true;
     platform::placeAtStart(this, place);
     if (s.tocWidth < 0) {

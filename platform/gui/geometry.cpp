@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
+#include <utility>
 
 #include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
@@ -37,11 +39,11 @@ const FullScreen* fullScreenOn(const QWidget* window) {
     return full && full->isOn() ? full : nullptr;
 }
 
+}  // namespace
+
 bool maximisedOrFull(const QWidget* window) {
     return (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
 }
-
-}  // namespace
 
 QRect outerBounds(const QWidget* window) {
     if (const FullScreen* full = fullScreenOn(window)) return full->savedOuterBounds();
@@ -74,18 +76,15 @@ namespace {
 
 constexpr const char* kFrameWatchName = "sorvaneFrameWatch";
 
-// Takes the frame off the client area of a window placed by its outer bounds while the frame was
-// not yet known, once: when the window is shown, moved or resized with a frame (a window manager
-// frames it only after the show), or after its first paint. Without a window manager no frame
-// comes; the watch then goes after the first paint.
-class FrameWatch final : public QObject {
+// Runs a step on a window's show, moves and resizes and after its first paint, until the step is
+// done or the window has painted.
+class UntilFramed final : public QObject {
 public:
-    FrameWatch(QWidget* window, const QMargins& counted)
-        : QObject(window), window_(window), counted_(counted) {
-        setObjectName(QString::fromLatin1(kFrameWatchName));
+    UntilFramed(QWidget* window, std::function<bool(bool painted)> step)
+        : QObject(window), window_(window), step_(std::move(step)) {
         window->installEventFilter(this);
-        afterFirstPaint(*window, [watch = QPointer<FrameWatch>(this)] {
-            if (watch) watch->takeFrameOff(true);
+        afterFirstPaint(*window, [watch = QPointer<UntilFramed>(this)] {
+            if (watch) watch->run(true);
         });
     }
 
@@ -93,31 +92,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (watched == window_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
-            takeFrameOff(false);
+            run(false);
         return false;
     }
 
 private:
-    void takeFrameOff(bool last) {
-        const QMargins frame = frameMargins(window_);
-        if (frame != counted_ && !frame.isNull() && !maximisedOrFull(window_)) {
-            const QSize grown(frame.left() + frame.right() - counted_.left() - counted_.right(),
-                              frame.top() + frame.bottom() - counted_.top() - counted_.bottom());
-            counted_ = frame;
-            last = true;
-            window_->resize(window_->size() - grown);
-        }
-        if (last) {
-            window_->removeEventFilter(this);
-            deleteLater();
-        }
+    void run(bool painted) {
+        if (!step_(painted) && !painted) return;
+        window_->removeEventFilter(this);
+        deleteLater();
     }
 
     QWidget* window_;
-    QMargins counted_;
+    std::function<bool(bool)> step_;
 };
 
 }  // namespace
+
+QObject* untilFramed(QWidget* window, std::function<bool(bool painted)> step) {
+    return new UntilFramed(window, std::move(step));
+}
 
 void restoreOuterBounds(QWidget* window, const QRect& bounds) {
     setOuterBounds(window, bounds);
@@ -125,7 +119,18 @@ void restoreOuterBounds(QWidget* window, const QRect& bounds) {
                                                      Qt::FindDirectChildrenOnly) != nullptr;
     // A window shown but not yet on the screen may still be waiting for its frame.
     const bool framed = window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
-    if (!framed && !watched) new FrameWatch(window, frameMargins(window));
+    if (framed || watched) return;
+    // The frame comes off the client area once, when it is known: a window manager frames a
+    // window only after the show; without one no frame comes.
+    QObject* watch = untilFramed(window, [window, counted = frameMargins(window)](bool) {
+        const QMargins frame = frameMargins(window);
+        if (frame == counted || frame.isNull() || maximisedOrFull(window)) return false;
+        window->resize(window->size() -
+                       QSize(frame.left() + frame.right() - counted.left() - counted.right(),
+                             frame.top() + frame.bottom() - counted.top() - counted.bottom()));
+        return true;
+    });
+    watch->setObjectName(QString::fromLatin1(kFrameWatchName));
 }
 
 QPoint centredTopLeft(const QSize& outer, const QRect& area) noexcept {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -25,6 +26,9 @@ int pointSizeForPixels(int pixelHeight, int dotsPerInch) noexcept;
 // been mapped on X11: ask after show.
 QMargins frameMargins(const QWidget* window);
 
+// Whether the window stands maximised or full screen (by its window state).
+bool maximisedOrFull(const QWidget* window);
+
 // Outer bounds (left, top, width, height with the frame, as saved in FormLeft/FormTop); negative
 // coordinates are kept. A window that is full screen (by FullScreen or its window state) or
 // maximised gives the bounds of its normal state, the place it goes back to: a save made then
@@ -41,6 +45,12 @@ QRect clientForOuter(const QRect& outer, const QMargins& frame) noexcept;
 // takes, so the next save writes the same bounds. Changes the program makes in between (a minimum
 // width, a move onto the screen) are kept.
 void restoreOuterBounds(QWidget* window, const QRect& bounds);
+
+// Runs `step` when `window` is shown, moved or resized and after its first paint (`painted`), until
+// it answers true or the window has painted: work that waits for the frame, which a window manager
+// gives a window only after the show (without one no frame comes). Answers the watch (a child of
+// the window).
+QObject* untilFramed(QWidget* window, std::function<bool(bool painted)> step);
 
 // Top-left of a window of outer size `outer` centred in `area` (pure; odd remainders go left/up).
 QPoint centredTopLeft(const QSize& outer, const QRect& area) noexcept;

@@ -1,13 +1,10 @@
 #include "platform/gui/placement.h"
 
-#include <QEvent>
-#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 
 #include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
-#include "platform/gui/first_paint.h"
 #include "platform/gui/geometry.h"
 
 namespace sorvane::platform {
@@ -102,6 +99,27 @@ QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, cons
     return placeWindow(QRect(QPoint(left, top), size), areas, minimum, titleBar);
 }
 
+StartPlace keptPlace(int left, int top, int width, int height, const QRect& absent) noexcept {
+    StartPlace place;
+    place.left = placeOr(left, absent.left());
+    place.top = placeOr(top, absent.top());
+    place.width = width;
+    place.height = height;
+    place.defaultSize = absent.size();
+    return place;
+}
+
+StartPlace placeOrCentred(int left, int top, int width, int height, const QSize& defaultSize) noexcept {
+    StartPlace place;
+    if (left >= 0) place.left = left;
+    if (top >= 0) place.top = top;
+    place.centredLower = 10;
+    place.width = width;
+    place.height = height;
+    place.defaultSize = defaultSize;
+    return place;
+}
+
 std::vector<QRect> screenAreas() {
     std::vector<QRect> areas;
     for (const ScreenInfo& screen : screens().screens())
@@ -118,52 +136,6 @@ QSize smallestClient(const QWidget* window) {
 int titleBarOf(const QMargins& frame) {
     return std::max(frame.top(), kAssumedTitleBar);
 }
-
-// Puts a window placed before it was framed through the rule once more when its frame is known
-// (the window manager frames a window only after the show), and goes: its client area was given
-// for a frame that was only expected, and the true one may be larger. Without a window manager no
-// frame comes; the watch then goes after the first paint.
-class FramedPlacementWatch final : public QObject {
-public:
-    FramedPlacementWatch(QWidget* window, const QSize& minimumClient)
-        : QObject(window), window_(window), minimumClient_(minimumClient) {
-        window->installEventFilter(this);
-        afterFirstPaint(*window, [watch = QPointer<FramedPlacementWatch>(this)] {
-            if (watch) watch->check(true);
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (watched == window_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
-            check(false);
-        return false;
-    }
-
-private:
-    void check(bool last) {
-        const QMargins frame = frameMargins(window_);
-        const bool normal = (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
-        if (!frame.isNull() && normal) {
-            last = true;
-            const QRect outer = window_->frameGeometry();
-            const QRect fixed =
-                placeWindow(outer, screenAreas(), minimumClient_ + frameSize(frame), titleBarOf(frame));
-            if (fixed != outer) {
-                window_->move(fixed.topLeft());
-                window_->resize(clientForOuter(QRect(QPoint(0, 0), fixed.size()), frame).size());
-            }
-        }
-        if (last) {
-            window_->removeEventFilter(this);
-            deleteLater();
-        }
-    }
-
-    QWidget* window_;
-    QSize minimumClient_;
-};
 
 }  // namespace
 
@@ -183,7 +155,21 @@ QRect placeAtStart(QWidget* window, const StartPlace& place, const QMargins& exp
     }
     window->move(outer.topLeft());
     window->resize(clientForOuter(QRect(QPoint(0, 0), outer.size()), frame).size());
-    if (!framed) new FramedPlacementWatch(window, minimumClient);
+    // The true frame may be larger than the one expected: once it is known, the rule once more.
+    if (!framed) {
+        untilFramed(window, [window, minimumClient](bool) {
+            const QMargins frame = frameMargins(window);
+            if (frame.isNull() || maximisedOrFull(window)) return false;
+            const QRect outer = window->frameGeometry();
+            const QRect fixed =
+                placeWindow(outer, screenAreas(), minimumClient + frameSize(frame), titleBarOf(frame));
+            if (fixed != outer) {
+                window->move(fixed.topLeft());
+                window->resize(clientForOuter(QRect(QPoint(0, 0), fixed.size()), frame).size());
+            }
+            return true;
+        });
+    }
     return outer;
 }
 

@@ -75,6 +75,13 @@ constexpr int placeOr(int setting, int notSet) noexcept {
     return setting == -1 ? notSet : setting;
 }
 
+// What a window asks whose keys keep -1 as "not set" (placeOr): each key's value, the place and
+// size of `absent` (those of the keys' absence) where it is -1 or, for a size, not set.
+StartPlace keptPlace(int left, int top, int width, int height, const QRect& absent) noexcept;
+// What a window asks whose negative place is centred, 10 pixels below the middle, as most of the
+// programs place a window whose keys are not set.
+StartPlace placeOrCentred(int left, int top, int width, int height, const QSize& defaultSize) noexcept;
+
 // The outer bounds of a window asked for by `place`, with the frame `frame` around its client
 // area and the smallest client area `minimumClient` (used where `place.minimum` is empty). What is
 // not placed is centred on `primaryScreen` (the primary screen's whole area; an empty rectangle:

@@ -379,11 +379,8 @@ void TApForm1::FormCreateProc() {
     setCalendarFontSize(settings.charSize);
 
     // Place and size: the size follows the calendar; a negative place is centred, 10 pixels low.
-    platform::StartPlace place;
-    if (settings.form.left >= 0) place.left = settings.form.left;
-    if (settings.form.top >= 0) place.top = settings.form.top;
-    place.centredLower = 10;
-    place.defaultSize = fittingSize();
+    platform::StartPlace place =
+        platform::placeOrCentred(settings.form.left, settings.form.top, 0, 0, fittingSize());
     place.clientSize = true;
     platform::placeAtStart(this, place);
     placeControls();

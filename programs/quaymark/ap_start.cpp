@@ -521,14 +521,9 @@ void TApStartForm1::layoutControls() {
     Panel2->setFixedHeight(bh + 8);
 
     // 7. The window.
-    platform::StartPlace place;  // a negative place is centred, 10 pixels low
-    if (settings.formLeft >= 0) place.left = settings.formLeft;
-    if (settings.formTop >= 0) place.top = settings.formTop;
-    place.centredLower = 10;
-    place.width = settings.formWidth;
-    place.height = settings.formHeight;
-    place.defaultSize = QSize(topWidth + frameWidth, kDefaultHeight);
-    platform::placeAtStart(this, place);
+    platform::placeAtStart(
+        this, platform::placeOrCentred(settings.formLeft, settings.formTop, settings.formWidth,
+                                       settings.formHeight, QSize(topWidth + frameWidth, kDefaultHeight)));
 
     // 8. Tab order.
     platform::setTabOrder({cboxGroup, btnExe, TreeView1, SGrid1});

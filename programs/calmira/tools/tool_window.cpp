@@ -30,14 +30,9 @@ QMargins ToolFrame(const QWidget* window, const QMargins& hostFrame) {
 
 void PlaceToolWindow(QWidget* window, const WindowPlace& saved, const QSize& defaultOuter,
                      const QMargins& hostFrame) {
-    platform::StartPlace place;
-    if (saved.left >= 0) place.left = saved.left;
-    if (saved.top >= 0) place.top = saved.top;
-    place.centredLower = 10;
-    place.width = saved.width;
-    place.height = saved.height;
-    place.defaultSize = defaultOuter;
-    platform::placeAtStart(window, place, ToolFrame(window, hostFrame));
+    platform::placeAtStart(
+        window, platform::placeOrCentred(saved.left, saved.top, saved.width, saved.height, defaultOuter),
+        ToolFrame(window, hostFrame));
 }
 
 void ToolTrack(std::string_view text) {

@@ -235,15 +235,12 @@ void TApForm1::FormCreate() {
 
     setFonts();
     const LinkwellSettings absent;  // the place and size of keys that are not set
-    platform::StartPlace place;
-    place.left = platform::placeOr(settings.formLeft, absent.formLeft);
-    place.top = platform::placeOr(settings.FormTop, absent.FormTop);
-    place.width = settings.formWidth;
-    place.height = settings.formHeight;
-    place.defaultSize = QSize(absent.formWidth, absent.formHeight);
     layoutToolBar();
     // As large as the bar needs (its minimum), on the screen.
-    platform::placeAtStart(this, place);
+    platform::placeAtStart(
+        this,
+        platform::keptPlace(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight,
+                            QRect(absent.formLeft, absent.FormTop, absent.formWidth, absent.formHeight)));
     layoutToolBar();
     apResize();
     if (auto* app = platform::Application::instance()) app->setTitle(ap00Cmn.nameProg);

@@ -143,13 +143,10 @@ TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
     FormCreate();
     const bool pageList = mode == Mode::Viewer && state.flgPagList;
     const VantropeSettings absent;  // the place and size of keys that are not set
-    platform::StartPlace display;
-    display.left = platform::placeOr(settings.formDspLeft, absent.formDspLeft);
-    display.top = platform::placeOr(settings.FormDspTop, absent.FormDspTop);
-    display.width = settings.formDspWidth;
-    display.height = settings.formDspHeight;
-    display.defaultSize = QSize(absent.formDspWidth, absent.formDspHeight);
-    FormDsp->FormCreate(pageList, display);
+    FormDsp->FormCreate(pageList, platform::keptPlace(settings.formDspLeft, settings.FormDspTop,
+                                                      settings.formDspWidth, settings.formDspHeight,
+                                                      QRect(absent.formDspLeft, absent.FormDspTop,
+                                                            absent.formDspWidth, absent.formDspHeight)));
     starting_ = false;
     if (!pending_.empty()) QTimer::singleShot(0, this, [this] { showPendingMessages(); });
 }
@@ -349,13 +346,10 @@ void TApForm1::FormCreateProc() {
 
     if (modFunc != kModItem) listLayout();
     const VantropeSettings absent;  // the place and size of keys that are not set
-    platform::StartPlace place;
-    place.left = platform::placeOr(settings.formLeft, absent.formLeft);
-    place.top = platform::placeOr(settings.FormTop, absent.FormTop);
-    place.width = settings.formWidth;
-    place.height = settings.formHeight;
-    place.defaultSize = QSize(absent.formWidth, absent.formHeight);
-    platform::placeAtStart(this, place);
+    platform::placeAtStart(
+        this,
+        platform::keptPlace(settings.formLeft, settings.FormTop, settings.formWidth, settings.formHeight,
+                            QRect(absent.formLeft, absent.FormTop, absent.formWidth, absent.formHeight)));
 
     if (modFunc == kModItem) {
         if (itemKind == kKindText) cmnFormClose(this);  // a text file is no page of this program
