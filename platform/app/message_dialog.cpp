@@ -28,6 +28,8 @@ constexpr int kScreenMargin = 4;
 // may allow less).
 constexpr int kReadableCharacters = 80;
 constexpr int kLeastReadableWidth = 400;
+// The gap between the frame of a scrolling text and its letters.
+constexpr int kFramedTextMargin = 4;
 // A line longer than this is not measured: it is wider than any box.
 constexpr int kLongestMeasuredLine = 4000;
 
@@ -203,6 +205,7 @@ void MessageDialog::fitToScreen() {
         // Longer than the screen allows: the whole text in a scrolling area that looks like one.
         text_->setFrameShape(QFrame::StyledPanel);
         text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        text_->document()->setDocumentMargin(kFramedTextMargin);
         const int sides = 2 * text_->frameWidth();
         width = std::min(width + sides + text_->verticalScrollBar()->sizeHint().width(), roomWidth);
         height = roomHeight;
