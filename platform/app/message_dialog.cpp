@@ -131,7 +131,8 @@ MessageDialog::MessageDialog(const MessageRequest& request, QWidget* parent)
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setFocusPolicy(Qt::ClickFocus);
     text_->document()->setDocumentMargin(0);
-    body->addWidget(text_, 1);
+    body->addWidget(text_);
+    body->addStretch(1);
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
