@@ -78,7 +78,6 @@ std::string TwoDigits(int value) {
 struct AheadDate {
     int year = 0;
     int season = 0;
-    int weekday = 0;
 };
 
 // The week-season date of `now` + 0.01 day (14.4 minutes ahead), as the clock traces it at a change
@@ -89,7 +88,7 @@ AheadDate traceDateAhead(platform::DateTime now) {
     const int year = lib::zuTDate2K(ahead, year2, season, week, flag, weekday);
     track("Timer1Timer():P11:kYY[" + TwoDigits(year2) + "],kK[" + IntToStr(season) + "],kS[" +
           IntToStr(week) + "],kY[" + IntToStr(weekday) + "]");
-    return {year, season, weekday};
+    return {year, season};
 }
 
 // The smallest day cell, from the designed size up, in which a cell's two lines (a three-digit
@@ -389,7 +388,7 @@ void TApForm1::FormCreateProc() {
     dayChange = StartDayChange(now, settings.dayChangeHour());
     clearMarks();
     timeDisp();
-    tblTimerYoubiSet(TimerWeekday(now, settings.dayChangeHour()));
+    tblTimerYoubiSet();
 
     funcTimer.start(200, [this] {
         if (edtSize->text().isEmpty()) boxSize->setValue(font().pointSize());
@@ -581,22 +580,21 @@ void TApForm1::Timer1Timer() {
         timeDisp();
     }
     if (dayChange.dayEndPending && platform::HourOf(now) >= settings.dayChangeHour()) {
-        const int weekday = traceDateAhead(now).weekday;
+        traceDateAhead(now);
         dayChange.dayEndPending = false;
-        // Entries due from the day-change moment on fire, even though the reload comes a tick later.
-        const std::int64_t changeMs = std::int64_t{settings.dayChangeHour()} * 3'600'000;
-        tblTimerYoubiSet(weekday, platform::IncMilliSecond(platform::DateOf(now), changeMs));
+        // Entries due at the change moment fire, even though the reload comes a tick later.
+        tblTimerYoubiSet(DayChangeDueFrom(now, settings.dayChangeHour(), settings.preMinute));
     }
 }
 
-void TApForm1::tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom, bool refillMemo) {
+void TApForm1::tblTimerYoubiSet(std::optional<platform::DateTime> pendingFrom, bool refillMemo) {
     lib::TraceScope scope(ap00Cmn.objParts, "tblTimerYoubiSet()");
     const std::string ext = settings.zustExt.substr(1);
     const std::string allDays = AllDaysFileName(settings.zustDir, settings.zustHead, ext);
-    track("P10:aYou[" + IntToStr(weekday) + "],sFile[" + allDays + "]");
-    timers.timerMax = 0;
     TimerLoadContext context;
     context.now = platform::clock().now();
+    track("P10:aYou[" + IntToStr(platform::DayOfWeek(context.now)) + "],sFile[" + allDays + "]");
+    timers.timerMax = 0;
     context.dayChangeHour = settings.dayChangeHour();
     context.dayEndHour = settings.dayEndHour;
     context.dayEndPending = dayChange.dayEndPending;
@@ -629,10 +627,9 @@ void TApForm1::tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> p
     };
     load(allDays, "TIMER");
     load(allDays, "COUNTDOWN");
-    if (platform::HourOf(context.now) < settings.dayChangeHour()) {
-        weekday = weekday == 1 ? 7 : weekday - 1;
-    }
-    load(WeekdayFileName(settings.zustDir, settings.zustHead, ext, weekday), "TIMER");
+    load(WeekdayFileName(settings.zustDir, settings.zustHead, ext,
+                         TimerWeekday(context.now, context.dayChangeHour)),
+         "TIMER");
     if (refillMemo) messageSet();
     if (const auto it = tools.find(kCmdTimer);
         it != tools.end() && commands.tblFunc[kCmdTimer].state == kShown)
@@ -782,7 +779,7 @@ void TApForm1::btnNowClick() {
 void TApForm1::ubtnArrayFileCheck() {
     lib::TraceScope scope(ap00Cmn.objParts, "ubtnArrayFileCheck()");
     track("P11:kiDayStart[" + IntToStr(page.kiDayStart) + "],kiDayEnd[" + IntToStr(page.kiDayEnd) + "]");
-    tblTimerYoubiSet(TimerWeekday(platform::clock().now(), settings.dayChangeHour()));
+    tblTimerYoubiSet();
     if (marksShown) {
         clearMarks();
         return;

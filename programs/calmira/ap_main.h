@@ -112,10 +112,12 @@ public:
     void TimeSet();
     void timeDisp();
     void Timer1Timer();
-    // Rebuilds the timer table for `weekday`. `pendingFrom`: the day-change moment at the reload
-    // of the day change (entries due from then on still fire); otherwise now. The timer window's
-    // own reload leaves the calendar's memo as it is (`refillMemo` false).
-    void tblTimerYoubiSet(int weekday, std::optional<platform::DateTime> pendingFrom = std::nullopt,
+    // Rebuilds the timer table of the day that runs now: the files of today's weekday, or of
+    // yesterday's before the change hour (TimerWeekday, the one place that steps back).
+    // `pendingFrom`: at the reload of the day change, the moment from which entries are still due
+    // (DayChangeDueFrom); otherwise now. The timer window's own reload leaves the calendar's memo
+    // as it is (`refillMemo` false).
+    void tblTimerYoubiSet(std::optional<platform::DateTime> pendingFrom = std::nullopt,
                           bool refillMemo = true);
     void messageSet();
     // The message dialog, made hidden the first time it is asked for.

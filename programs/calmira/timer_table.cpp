@@ -34,6 +34,11 @@ int TimerWeekday(platform::DateTime now, int dayChangeHour) {
     return weekday;
 }
 
+platform::DateTime DayChangeDueFrom(platform::DateTime now, int dayChangeHour, int preMinute) {
+    const std::int64_t ms = (std::int64_t{dayChangeHour} * 60 - preMinute) * 60'000;
+    return platform::IncMilliSecond(platform::DateOf(now), ms);
+}
+
 namespace {
 
 constexpr int kNotANumber = -1'000'000;

@@ -85,4 +85,9 @@ std::string BadTimerLinesMessage(const std::vector<BadTimerFile>& files);
 // yesterday is still the current one.
 int TimerWeekday(platform::DateTime now, int dayChangeHour);
 
+// The moment from which the reload at a day change counts its entries due: the change moment of
+// `now`'s date less `preMinute` minutes, so that an entry written at the change moment (due
+// `preMinute` before it, while the old day still ran) fires at once.
+platform::DateTime DayChangeDueFrom(platform::DateTime now, int dayChangeHour, int preMinute);
+
 }  // namespace sorvane::calmira

@@ -136,11 +136,7 @@ void RegisterCalmiraTools() {
                                        host.charSize = main.settings.charSize;
                                        host.dirProg = lib::ap00Cmn.dirProg;
                                        host.frame = platform::frameMargins(&main);
-                                       host.reload = [&main] {
-                                           main.tblTimerYoubiSet(TimerWeekday(platform::clock().now(),
-                                                                              main.settings.dayChangeHour()),
-                                                                 std::nullopt, false);
-                                       };
+                                       host.reload = [&main] { main.tblTimerYoubiSet(std::nullopt, false); };
                                        host.onState = std::move(state);
                                        host.sysCommand = mainCommands(main);
                                        return wrap(std::make_unique<TApTimerForm1>(std::move(host)), "Timer");

@@ -138,24 +138,36 @@ TEST_F(CalmiraWindow, ABadTimerLineIsSkippedAndReportedOncePerLoadWithItsFileAnd
 }
 
 TEST_F(CalmiraWindow, EntriesDueAtTheDayChangeFireAfterTheReload) {
-    // Wednesday 7 January: an entry at 00:00 with no early minutes, or at 00:01 with one.
+    // Wednesday 7 January: an entry at the change moment, with or without early minutes (due
+    // before the reload that loads it, so it fires at once), or a minute after it.
     const struct {
+        int dayEndHour;
         int preMinute;
         const char* line;
         const char* shown;
-    } cases[] = {{0, "00:00M new day", "00:00 new day"}, {1, "00:01M one past", "00:01 one past"}};
+    } cases[] = {
+        {24, 0, "00:00M new day", "00:00 new day"},
+        {24, 1, "00:00M new day", "00:00 new day"},
+        {24, 1, "00:01M one past", "00:01 one past"},
+        {28, 1, "04:00M change hour", "04:00 change hour"},
+    };
     for (const auto& c : cases) {
+        const int change = c.dayEndHour - 24;
         dir_.write("zust/zu00004.zust", std::string("[TIMER BEGIN] x\r\n") + c.line + "\r\n");
-        writeIni("PreMinute=" + std::to_string(c.preMinute) + "\r\n");
-        clock_.set(platform::EncodeDateTime(2026, 1, 6, 23, 59, 30));
+        writeIni("PreMinute=" + std::to_string(c.preMinute) +
+                 "\r\nDayEndHour=" + std::to_string(c.dayEndHour) + "\r\n");
+        // Half a minute before the change; the last tick of the old day, the reload, the next tick.
+        const platform::DateTime at = platform::EncodeDateTime(2026, 1, 7, change, 0, 0);
+        clock_.set(platform::IncMilliSecond(at, -30'000));
         TApForm1& form = start();
-        clock_.set(platform::EncodeDateTime(2026, 1, 6, 23, 59, 59));
+        clock_.set(platform::IncMilliSecond(at, -1'000));
         form.Timer1Timer();
-        clock_.set(platform::EncodeDateTime(2026, 1, 7, 0, 0, 1));
-        form.Timer1Timer();  // the page turns and Wednesday's table is loaded
+        clock_.set(platform::IncMilliSecond(at, 1'000));
+        form.Timer1Timer();  // the page turns (at midnight) and Wednesday's table is loaded
         EXPECT_EQ(form.zuMsgDlg, nullptr) << c.line;
-        clock_.set(platform::EncodeDateTime(2026, 1, 7, 0, 0, 2));
+        clock_.set(platform::IncMilliSecond(at, 2'000));
         form.Timer1Timer();
+        ASSERT_NE(form.zuMsgDlg, nullptr) << c.line << " PreMinute " << c.preMinute;
         EXPECT_FALSE(form.msgDlg().isHidden()) << c.line;
         EXPECT_EQ(platform::fromQString(form.msgDlg().memText->toPlainText()), c.shown);
         form.msgDlg().close();
