@@ -210,13 +210,13 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
     // heading, one starting with "#" as a comment.
     entry.title.erase(std::remove_if(entry.title.begin(), entry.title.end(), isControl), entry.title.end());
     entry.title.erase(0, entry.title.find_first_not_of(".#"));
-    bool controlInCommand = false;
-    for (const std::string& w : SplitDesktopExec(exec)) {
-        controlInCommand = controlInCommand || std::any_of(w.begin(), w.end(), isControl);
+    for (const std::string& w : SplitDesktopExec(exec))
         entry.words.push_back(platform::fromUtf8(w));
-    }
-    // A command holding a line break or another control character can be neither one row of the
-    // list nor started as written: such an entry is left out.
+    // A command holding a line break or another control character (a tab too, which the split
+    // would take for a blank) can be neither one row of the list nor started as written: such an
+    // entry is left out. The value is looked at with its escapes undone, before it is split.
+    const std::string command = unescapeValue(exec);
+    const bool controlInCommand = std::any_of(command.begin(), command.end(), isControl);
     entry.listed =
         type == "Application" && !hidden && !entry.title.empty() && !entry.words.empty() && !controlInCommand;
     return entry;

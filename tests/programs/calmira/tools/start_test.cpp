@@ -128,6 +128,11 @@ TEST(StartMenu, DesktopEntryTitleAndVisibility) {
         // Control characters: left out of a title; a command holding one is no row at all.
         {"[Desktop Entry]\nType=Application\nName=.\x01#Tab\tbed\nExec=a\n", true, "Tabbed"},
         {"[Desktop Entry]\nType=Application\nName=Two\nExec=a \"b\\nc\"\n", false, "Two"},
+        // A tab between the words, as written or escaped, is a control character all the same.
+        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\ta b\n", false, "Ctrl"},
+        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\\ta b\n", false, "Ctrl"},
+        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=\"/bin/echo\\t\" a\n", false, "Ctrl"},
+        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\\sa b\n", true, "Ctrl"},
     };
     for (const auto& c : cases) {
         const DesktopEntry e = ParseDesktopEntry(c.entry);
