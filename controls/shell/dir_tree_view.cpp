@@ -382,9 +382,10 @@ void TDirTreeView::nodeCollapsed(QTreeWidgetItem* node) {
 
 void TDirTreeView::refreshNode(Node* node) {
     if (node->isExpanded() || node->childCount() > 0) {
-        // The children are refreshed once the node's own listing is merged.
+        // The children are refreshed once the node's own listing is merged: those of an expanded
+        // node, and those a collapsed node holds, as the watcher watches them.
         requestChildren(node, [this](Node* merged) {
-            if (!merged->isExpanded()) return;
+            if (!merged->isExpanded() && merged->childCount() == 0) return;
             std::vector<PItemIDList> children;
             for (int k = 0; k < merged->childCount(); ++k)
                 children.push_back(ItemOf(merged->child(k))->AbsIDList);
@@ -968,7 +969,10 @@ std::vector<std::string> TDirTreeView::WatchSet() const {
     while (!stack.empty()) {
         Node* node = stack.back();
         stack.pop_back();
-        if (!node->isExpanded()) continue;
+        // Every folder whose children the tree holds, shown or not: a collapsed node keeps the
+        // children it read, and they are used as they stand (the renamer adds a folder's
+        // subfolders from them without opening it).
+        if (!node->isExpanded() && node->childCount() == 0) continue;
         // Folders on shares are not watched: they may not answer.
         if (TShellFolderItem* item = ItemOf(node);
             item != nullptr && item->AbsIDList && !platform::shellNamespace().mayBlock(*item->AbsIDList)) {

@@ -4,10 +4,10 @@
 // when a node is expanded, kept in the shell's order, and merged in place on refresh, so expanded
 // branches, the selection and the nodes themselves survive it. Reading runs off the window
 // thread: a folder that is slow to answer shows as busy and its children come when it answers.
-// The tree follows changes on disk through its directory watcher on the folders of its expanded
-// nodes and volumes that come and go through the device hub, renames folders in place, shows the
-// shell's context menu, and is a drag source and a drop target. A linked list view and combo box
-// show the folder selected in it.
+// The tree follows changes on disk through its directory watcher on the folders whose children it
+// holds (expanded or not) and volumes that come and go through the device hub, renames folders in
+// place, shows the shell's context menu, and is a drag source and a drop target. A linked list view
+// and combo box show the folder selected in it.
 //
 // A left press on a node does not select it: the release does (pointer state 1). A right press on
 // a node below the root arms the shell's context menu (state 2). While a button is held, changes
@@ -154,7 +154,7 @@ public:
     void StartWatching();
     void StopWatching();
     TShDirWatcher* Watcher() const noexcept { return watcher_.get(); }
-    // The folders of the expanded nodes, which the watcher is given.
+    // The folders whose children the tree holds (expanded or not), which the watcher is given.
     std::vector<std::string> WatchSet() const;
     // Watcher callbacks (run on the window thread).
     void DirsChanged(TShDirWatcher* Sender);
