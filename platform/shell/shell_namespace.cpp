@@ -124,6 +124,15 @@ std::optional<std::vector<ShellItemInfo>> ShellNamespace::listInfo(const ItemPat
     if (!listed) return std::nullopt;
     std::vector<ShellItemInfo> out;
     out.reserve(listed->size());
+    if (flags & shcontf::FastItems) {
+        for (const ItemPath& child : *listed) {
+            ShellItemInfo info;
+            info.relative = child;
+            info.displayName = displayName(folder.concat(child));
+            out.push_back(std::move(info));
+        }
+        return out;
+    }
     for (const ItemPath& child : *listed) {
         if (auto info = itemInfo(folder.concat(child), mask)) {
             info->relative = child;

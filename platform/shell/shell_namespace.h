@@ -54,6 +54,9 @@ namespace shcontf {
 inline constexpr unsigned Folders = 32;
 inline constexpr unsigned NonFolders = 64;
 inline constexpr unsigned IncludeHidden = 128;
+// A listing that wants the names only: listInfo fills each child's relative path and display name
+// and asks nothing else of it (no attributes, icons, sizes or types).
+inline constexpr unsigned FastItems = 0x2000;
 }  // namespace shcontf
 
 // Special folders.

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "controls/button/pl_button.h"
@@ -452,24 +453,35 @@ void TApNameForm1::placeTools() {
 
 // --- collecting paths -------------------------------------------------------------------------
 
-void TApNameForm1::appendPath(const std::string& path) {
-    paths_.push_back(listedPath(path));
-    Editor1->insertLine(Editor1->lineCount(), shownName(paths_.back(), flgExt));
-}
-
-void TApNameForm1::pathsAdded() {
-    showPaths();
+void TApNameForm1::appendPaths(const std::vector<std::string>& candidates) {
+    const ListablePaths split = listablePaths(candidates);
+    if (!split.listed.empty()) {
+        std::string names;
+        for (const std::string& path : split.listed) {
+            if (!names.empty()) names += '\n';
+            names += shownName(path, flgExt);
+        }
+        paths_.insert(paths_.end(), split.listed.begin(), split.listed.end());
+        Editor1->insertLine(Editor1->lineCount(), names);
+        showPaths();
+    }
     if (!paths_.empty()) enableListButtons(true);
+    if (!split.leftOut.empty()) {
+        for (const std::string& path : split.leftOut)
+            track("appendPaths():P20:left out[" + path + "]");
+        platform::information(leftOutMessage(split.leftOut));
+    }
 }
 
 void TApNameForm1::btnAddFileClick() {
     lib::TraceScope scope(ap00Cmn.objParts, "btnAddFileClick()");
     setFontSize(listFontSize());
     const std::string folder = platform::IncludeTrailingPathDelimiter(fileListFolder_);
-    platform::TEditor::EditStep step(*Editor1);
+    std::vector<std::string> files;
+    files.reserve(static_cast<std::size_t>(FileListBox1->count()));
     for (int i = 0; i < FileListBox1->count(); ++i)
-        appendPath(folder + platform::fromQString(FileListBox1->item(i)->text()));
-    pathsAdded();
+        files.push_back(folder + platform::fromQString(FileListBox1->item(i)->text()));
+    appendPaths(files);
 }
 
 void TApNameForm1::BtnAddDirClick() {
@@ -481,28 +493,23 @@ void TApNameForm1::BtnAddDirClick() {
     if (dirNode_->childCount() == 0) return;
     const std::string parent = platform::IncludeTrailingPathDelimiter(
         controls::TDirTreeView::ItemOf(dirNode_) ? controls::TDirTreeView::ItemOf(dirNode_)->GetPath() : "");
-    platform::TEditor::EditStep step(*Editor1);
+    std::vector<std::string> folders;
     for (int i = 0; i < dirNode_->childCount(); ++i) {
         QTreeWidgetItem* child = dirNode_->child(i);
         controls::TShellFolderItem* item = controls::TDirTreeView::ItemOf(child);
         std::string path = item ? item->GetPath() : std::string();
         if (path.empty()) path = parent + platform::fromQString(child->text(0));
-        appendPath(path);
+        folders.push_back(std::move(path));
     }
-    pathsAdded();
+    appendPaths(folders);
 }
 
 void TApNameForm1::WMDropFiles(const std::vector<std::string>& files) {
     lib::TraceScope scope(ap00Cmn.objParts, "WMDropFiles()");
     if (files.empty()) return;
     track("iFiles=" + platform::IntToStr(static_cast<long long>(files.size())) + ",File=" + files.front());
-    {
-        platform::TEditor::EditStep step(*Editor1);
-        for (const std::string& file : files)
-            appendPath(file);
-    }
     // The names edited before the drop stay; the dropped paths come with their shown names.
-    pathsAdded();
+    appendPaths(files);
 }
 
 void TApNameForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -648,16 +655,20 @@ void TApNameForm1::showFiles(const std::string& folder) {
     const std::optional<platform::ItemPath> item = space.parse(folder);
     if (!item) return;
     // The folder's files (links to files among them; hidden ones and folders left out) in the
-    // folders' name order. A folder on a share that does not answer leaves the list empty until its
-    // answer comes; the window goes on meanwhile.
+    // folders' name order, by name only: nothing else of each file is shown. A folder on a share that does
+    // not answer leaves the list empty until its answer comes; the window goes on meanwhile.
     platform::FolderLister::Request request;
     request.folder = *item;
-    request.flags = platform::shcontf::NonFolders;
+    request.flags = platform::shcontf::NonFolders | platform::shcontf::FastItems;
     request.sortColumn = 0;
     fileLister_->list(space, request, [this, generation](const platform::FolderLister::Result& result) {
         if (generation != fileListGeneration_ || !result) return;  // a later folder, or none readable
+        // One insertion for the whole listing: the list lays its rows out once.
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(result->size()));
         for (const platform::ShellItemInfo& info : *result)
-            FileListBox1->addItem(qs(info.displayName));
+            names.push_back(qs(info.displayName));
+        FileListBox1->addItems(names);
         FileListBox1Change();
     });
 }
@@ -780,18 +791,42 @@ void TApNameForm1::BtnRenameClick() {
         return;
     }
     const RenameOutcome outcome = runRename(plan);
-    for (const RenameStep& step : outcome.done)
-        track("BtnRenameClick():P20:[" + step.from + "]->[" + step.to + "]");
+    if (ap00Cmn.objParts != nullptr) {
+        for (const RenameStep& step : outcome.done)
+            track("BtnRenameClick():P20:[" + step.from + "]->[" + step.to + "]");
+    }
     if (!outcome.succeeded())
         track("BtnRenameClick():P30:errno=" + platform::IntToStr(outcome.error) + ",[" + outcome.failed->to +
               "]");
-    // The lists show the disk as it now is (the path list and the folder's files); the names stay
-    // as edited.
+    // The lists show the disk as it now is (the path list, the folder tree and the folder's files,
+    // which may itself have been renamed); the names stay as edited.
     paths_ = pathsAfterRename(std::move(paths_), outcome);
     showPaths();
-    if (!outcome.done.empty()) showFiles(fileListFolder_);
+    if (!outcome.done.empty()) {
+        refreshRenamedFolders(outcome.done);
+        // The folder's files are read again behind the result box, which need not wait for them.
+        QMetaObject::invokeMethod(
+            this, [this, folder = pathAfterRename(fileListFolder_, outcome)] { showFiles(folder); },
+            Qt::QueuedConnection);
+    }
     box.text = outcomeMessage(outcome);
     platform::messageBox(box);
+}
+
+void TApNameForm1::refreshRenamedFolders(const std::vector<RenameStep>& done) {
+    // The tree's watcher would see the renames only after its quiet period; the next Dir追加 must
+    // not wait for it. A folder gone with a renamed parent is found no more and left to the
+    // parent's own reading.
+    std::set<std::string_view> folders;  // each path's folder, without its trailing "/" (the root as "/")
+    for (const RenameStep& step : done) {
+        const std::size_t slash = step.to.rfind('/');
+        folders.insert(std::string_view(step.to).substr(0, slash == 0 ? 1 : slash));
+    }
+    for (const std::string_view folder : folders) {
+        const std::optional<platform::ItemPath> list = platform::shellNamespace().parse(folder);
+        if (!list) continue;
+        if (QTreeWidgetItem* node = DirTree2->FindLoadedNode(list)) DirTree2->UpdateChildren(node);
+    }
 }
 
 // --- window commands --------------------------------------------------------------------------

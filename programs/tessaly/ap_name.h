@@ -17,6 +17,7 @@
 #include "platform/gui/form.h"
 #include "programs/tessaly/ap_settings.h"
 #include "programs/tessaly/name_layout.h"
+#include "programs/tessaly/rename_plan.h"
 
 class QAction;
 class QComboBox;
@@ -189,8 +190,11 @@ private:
     void fillOperationList();
     void placeTools();
     void placePanes(int dirWidth, int pathWidth);
-    void appendPath(const std::string& path);
-    void pathsAdded();
+    // Appends the paths to the path list and their shown names to the name list, each list in one
+    // go; a path holding a line break is left out, and the user is told once which were.
+    void appendPaths(const std::vector<std::string>& candidates);
+    // The folder tree's nodes of the folders that hold renamed entries, read again at once.
+    void refreshRenamedFolders(const std::vector<RenameStep>& done);
     void showPaths();
     // Re-derive rule: every name from its path; the count message when the lists differ.
     void rederive();

@@ -45,6 +45,38 @@ std::string listedPath(std::string_view path) {
     return std::string(path);
 }
 
+bool breaksRow(std::string_view path) {
+    return path.find_first_of("\r\n") != std::string_view::npos;
+}
+
+ListablePaths listablePaths(const std::vector<std::string>& paths) {
+    ListablePaths split;
+    split.listed.reserve(paths.size());
+    for (const std::string& path : paths)
+        (breaksRow(path) ? split.leftOut : split.listed).push_back(listedPath(path));
+    return split;
+}
+
+std::string leftOutMessage(const std::vector<std::string>& leftOut) {
+    constexpr std::size_t kListed = 20;
+    std::string text = ansi("次の名前は改行を含み一覧の一行に表示できないため、加えませんでした:");
+    for (std::size_t i = 0; i < leftOut.size() && i < kListed; ++i) {
+        std::string shown;
+        for (const char c : leftOut[i]) {
+            if (c == '\n')
+                shown += "<LF>";
+            else if (c == '\r')
+                shown += "<CR>";
+            else
+                shown += c;
+        }
+        text += "\r\n[" + shown + "]";
+    }
+    if (leftOut.size() > kListed)
+        text += "\r\n" + ansi("ほか") + std::to_string(leftOut.size() - kListed) + ansi("件");
+    return text;
+}
+
 std::string shownName(std::string_view path, bool extMode) {
     const std::string name = platform::ExtractFileName(listedPath(path));
     if (extMode) return name;

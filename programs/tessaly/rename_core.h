@@ -23,7 +23,7 @@ std::string editorClosedMessage();                       // "エディターが�
 // No editor command in the settings; an editor that could not be started.
 std::string noEditorMessage();
 std::string editorNotStartedMessage(std::string_view editor);
-std::string numberWidthMessage();                        // the width of the numbers is too large
+std::string numberWidthMessage();  // the width of the numbers is too large
 
 // --- the name rule ---------------------------------------------------------------------------
 
@@ -38,6 +38,23 @@ std::optional<std::vector<std::string>> rederiveNames(const std::vector<std::str
 
 // A path as it goes into the path list: a trailing "/" (a dropped folder) taken off, the root kept.
 std::string listedPath(std::string_view path);
+
+// --- paths that cannot be one row ------------------------------------------------------------
+
+// A path holding a line feed or a carriage return would be two rows of each list, and every line
+// after it would pair with the wrong name.
+bool breaksRow(std::string_view path);
+
+// The paths as they go into the lists (listedPath), in order, and those left out for a line break.
+struct ListablePaths {
+    std::vector<std::string> listed;
+    std::vector<std::string> leftOut;
+};
+ListablePaths listablePaths(const std::vector<std::string>& paths);
+
+// The one message naming the paths left out (the first twenty, then how many more), each line
+// break shown as <LF> or <CR>.
+std::string leftOutMessage(const std::vector<std::string>& leftOut);
 
 // --- text operations -------------------------------------------------------------------------
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
@@ -38,7 +38,47 @@ public:
         }
         return false;
     }
+    std::optional<std::unordered_set<std::string>> exactNames(std::string_view folder) const override {
+        std::unordered_set<std::string> names;
+        try {
+            for (platform::DirEntry& e : platform::listFolder(folder))
+                names.insert(std::move(e.name));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        // A name with its letters' case turned over that is not listed itself, yet is found:
+        // the folder ignores case, and only a look-up of each path can tell what a name finds.
+        for (const std::string& name : names) {
+            const std::string turned = turnedCase(name);
+            if (turned == name || names.count(turned) > 0) continue;
+            if (entry(std::string(folder) + turned)) return std::nullopt;
+            return names;
+        }
+        return std::nullopt;  // no name to tell by
+    }
+
+private:
+    // ASCII letters with their case turned over; every other byte (double-byte characters too,
+    // whose trail bytes may look like letters) as it is.
+    static std::string turnedCase(const std::string& name) {
+        std::string out = name;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (platform::isLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+                ++i;
+                continue;
+            }
+            const char c = out[i];
+            if (c >= 'a' && c <= 'z')
+                out[i] = static_cast<char>(c - 'a' + 'A');
+            else if (c >= 'A' && c <= 'Z')
+                out[i] = static_cast<char>(c - 'A' + 'a');
+        }
+        return out;
+    }
 };
+
+// Folders holding at least this many lines are listed once instead of looking up each path.
+constexpr std::size_t kListedFolderLines = 32;
 
 std::string lineText(std::size_t line) {
     return IntToStr(static_cast<long long>(line)) + ansi("行目: ");
@@ -134,13 +174,30 @@ RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<s
 
     // Each line on its own.
     std::vector<Line> lines(paths.size());
-    std::unordered_map<std::string, std::size_t> sources;  // listed path -> index
+    // Maps below are keyed by views into `lines`, which keeps its strings in place from here on.
+    std::unordered_map<std::string_view, std::size_t> lineCounts;  // folder -> lines in it
     for (std::size_t i = 0; i < paths.size(); ++i) {
         Line& l = lines[i];
         l.line = i + 1;
         l.from = listedPath(paths[i]);
         l.folder = platform::ExtractFilePath(l.from);
         l.oldName = platform::ExtractFileName(l.from);
+        ++lineCounts[l.folder];
+    }
+    // A folder of many lines answers from one listing, not a look-up per path and name.
+    std::unordered_map<std::string, std::unordered_set<std::string>> listings;
+    for (const auto& [folder, count] : lineCounts) {
+        if (count < kListedFolderLines) continue;
+        if (auto names = probe.exactNames(folder)) listings.emplace(std::string(folder), std::move(*names));
+    }
+    const auto listingOf = [&listings](const std::string& folder) -> const std::unordered_set<std::string>* {
+        const auto it = listings.find(folder);
+        return it == listings.end() ? nullptr : &it->second;
+    };
+    std::unordered_map<std::string_view, std::size_t> sources;  // listed path -> index
+    sources.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Line& l = lines[i];
         if (l.oldName.empty()) return refuse(l.line, "[" + l.from + ansi("]はリネームできません"));
         if (names[i].empty()) return refuse(l.line, ansi("名前が空です"));
         l.newName = newNameFor(l.from, names[i], extMode);
@@ -149,8 +206,10 @@ RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<s
         if (l.newName[0] == '.' && l.oldName[0] != '.')
             return refuse(l.line,
                           ansi("名前[") + l.newName + ansi("]は「.」で始まるため一覧に表示されなくなります"));
-        l.entry = probe.entry(l.from);
-        if (!l.entry) return refuse(l.line, "[" + l.from + ansi("]が見つかりません"));
+        const std::unordered_set<std::string>* listed = listingOf(l.folder);
+        if (listed == nullptr) l.entry = probe.entry(l.from);
+        if (listed != nullptr ? listed->count(l.oldName) == 0 : !l.entry)
+            return refuse(l.line, "[" + l.from + ansi("]が見つかりません"));
         const auto [it, added] = sources.emplace(l.from, i);
         if (!added)
             return refuse(l.line, "[" + l.from + "]" + ansi("は") +
@@ -161,7 +220,8 @@ RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<s
     }
 
     // The lines together.
-    std::unordered_map<std::string, std::size_t> targets;
+    std::unordered_map<std::string_view, std::size_t> targets;
+    targets.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Line& l = lines[i];
         if (l.unchanged) continue;
@@ -178,7 +238,10 @@ RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<s
             return refuse(l.line, ansi("新しい名前[") + l.newName + ansi("]は") +
                                       IntToStr(static_cast<long long>(source->second + 1)) +
                                       ansi("行目の今の名前です（入れ替えや玉突きのリネームはできません）"));
-        if (const std::optional<ProbedEntry> there = probe.entry(l.to)) {
+        if (const std::unordered_set<std::string>* listed = listingOf(l.folder)) {
+            // The folder tells case apart: a name listed is another entry.
+            if (listed->count(l.newName) > 0) return refuse(l.line, "[" + l.to + ansi("]は既にあります"));
+        } else if (const std::optional<ProbedEntry> there = probe.entry(l.to)) {
             // Only the case of letters differs and the new spelling finds the entry itself: a file
             // system that ignores case.
             l.caseOnly = there->device == l.entry->device && there->inode == l.entry->inode &&
@@ -187,24 +250,36 @@ RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<s
         }
     }
 
-    // The order: what lies inside a folder renamed in this run goes before that folder.
-    std::map<std::string, std::size_t> ordered;  // changed lines by path, for the prefix ranges
+    // The order: what lies inside a folder renamed in this run goes before that folder. Each
+    // changed line is filed under the nearest of its folders that the run renames (a walk up its
+    // folders); the others run in list order, each after what is filed under it.
+    std::unordered_map<std::string_view, std::size_t> changed;  // path -> index
+    changed.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].unchanged) ordered.emplace(lines[i].from, i);
+        if (!lines[i].unchanged) changed.emplace(lines[i].from, i);
     }
-    std::vector<bool> emitted(lines.size(), false);
+    std::vector<std::vector<std::size_t>> inside(lines.size());
+    std::vector<bool> filed(lines.size(), false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].unchanged) continue;
+        const std::string& from = lines[i].from;
+        for (std::size_t end = from.rfind('/'); end != std::string::npos && end > 0;
+             end = from.rfind('/', end - 1)) {
+            if (const auto it = changed.find(std::string_view(from).substr(0, end)); it != changed.end()) {
+                inside[it->second].push_back(i);
+                filed[i] = true;
+                break;
+            }
+        }
+    }
     const std::function<void(std::size_t)> runAfterInside = [&](std::size_t i) {
-        if (emitted[i]) return;
-        emitted[i] = true;
-        const std::string inside = lines[i].from + "/";
-        for (auto it = ordered.lower_bound(inside);
-             it != ordered.end() && it->first.compare(0, inside.size(), inside) == 0; ++it)
-            runAfterInside(it->second);
+        for (const std::size_t j : inside[i])
+            runAfterInside(j);
         const Line& l = lines[i];
         plan.steps.push_back(RenameStep{l.line, l.from, l.newName, l.to, l.caseOnly});
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].unchanged) runAfterInside(i);
+        if (!lines[i].unchanged && !filed[i]) runAfterInside(i);
     }
     return plan;
 }
@@ -216,6 +291,7 @@ RenameOutcome runRename(const RenamePlan& plan, const RenameFunction& rename) {
     const RenameFunction& use = rename ? rename : disk;
     RenameOutcome outcome;
     if (!plan.ready()) return outcome;
+    outcome.done.reserve(plan.steps.size());
     for (const RenameStep& step : plan.steps) {
         int error = 0;
         const bool ok =
@@ -230,16 +306,49 @@ RenameOutcome runRename(const RenamePlan& plan, const RenameFunction& rename) {
     return outcome;
 }
 
+namespace {
+
+// Each renamed entry by the path it had when it was renamed.
+std::unordered_map<std::string, std::string> renamedEntries(const RenameOutcome& outcome) {
+    std::unordered_map<std::string, std::string> moved;
+    moved.reserve(outcome.done.size());
+    for (const RenameStep& step : outcome.done)
+        moved.emplace(step.from, step.to);
+    return moved;
+}
+
+// `path` moved with the renamed folders it lies in. What lies inside a folder is renamed before
+// the folder, so the renames apply from its deepest folder up: a walk up its folders, not over
+// every rename.
+void followRenamedFolders(std::string& path, const std::unordered_map<std::string, std::string>& moved) {
+    for (std::size_t end = path.rfind('/'); end != std::string::npos && end > 0;
+         end = path.rfind('/', end - 1)) {
+        const auto it = moved.find(path.substr(0, end));
+        if (it == moved.end()) continue;
+        path = it->second + path.substr(end);
+        end = it->second.size();
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> pathsAfterRename(std::vector<std::string> paths, const RenameOutcome& outcome) {
+    if (outcome.done.empty()) return paths;
+    // Each line takes its own rename first, then those of the folders it lies in.
     for (const RenameStep& step : outcome.done) {
         if (step.line >= 1 && step.line <= paths.size()) paths[step.line - 1] = step.to;
-        const std::string inside = step.from + "/";
-        for (std::string& path : paths) {
-            if (path.compare(0, inside.size(), inside) == 0)
-                path = step.to + "/" + path.substr(inside.size());
-        }
     }
+    const std::unordered_map<std::string, std::string> moved = renamedEntries(outcome);
+    for (std::string& path : paths)
+        followRenamedFolders(path, moved);
     return paths;
+}
+
+std::string pathAfterRename(std::string path, const RenameOutcome& outcome) {
+    const std::unordered_map<std::string, std::string> moved = renamedEntries(outcome);
+    if (const auto it = moved.find(path); it != moved.end()) path = it->second;
+    followRenamedFolders(path, moved);
+    return path;
 }
 
 std::string planMessage(const RenamePlan& plan) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace sorvane::tessaly {
@@ -35,6 +36,12 @@ public:
     virtual std::optional<ProbedEntry> entry(std::string_view path) const = 0;
     // Whether `folder` (with its trailing "/") lists an entry spelled exactly `name`.
     virtual bool listsExactly(std::string_view folder, std::string_view name) const = 0;
+    // Every name `folder` lists, when the folder tells names apart by case, so that whether a
+    // name is there is answered by the listing alone; nothing otherwise (the plan then asks
+    // entry() of each path). The plan asks this of folders that hold many of its lines.
+    virtual std::optional<std::unordered_set<std::string>> exactNames(std::string_view /*folder*/) const {
+        return std::nullopt;
+    }
 };
 
 const RenameProbe& diskProbe();
@@ -84,6 +91,8 @@ RenameOutcome runRename(const RenamePlan& plan, const RenameFunction& rename = {
 // The path list as the disk now has it: each renamed line its new path, and every path inside a
 // renamed folder moved with it.
 std::vector<std::string> pathsAfterRename(std::vector<std::string> paths, const RenameOutcome& outcome);
+// Any one path (a folder shown, not a line of the lists) as the disk now has it.
+std::string pathAfterRename(std::string path, const RenameOutcome& outcome);
 
 // Message texts: the refusal (nothing was renamed), and the outcome of a run (success, or the
 // failed path with its reason and every rename already done, old and new path).

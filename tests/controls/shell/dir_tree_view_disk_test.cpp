@@ -11,6 +11,7 @@
 #include "platform/shell/system_namespace.h"
 #include "tests/controls/shell/wait.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::controls {
 namespace {
@@ -66,10 +67,13 @@ TEST_F(DirTreeViewOnDisk, FollowsFoldersMadeAndRemovedWithinTheQuietPeriod) {
     testing::waitFor([&] { return child(work, "inner") == nullptr; });
     EXPECT_NE(child(work, "made"), nullptr);
 
-    // A collapsed folder is no longer watched.
+    // A collapsed folder is still watched while the tree holds its children: they stay true.
     work->setExpanded(false);
     const auto after = tree.Watcher()->Directories();
-    EXPECT_EQ(std::find(after.begin(), after.end(), root + "/work/"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), root + "/work/"), after.end());
+    dir.mkdir("work/later");
+    EXPECT_TRUE(sorvane::testing::waitUntil([&] { return child(work, "later") != nullptr; },
+                                            "the collapsed folder's new child"));
 }
 
 TEST_F(DirTreeViewOnDisk, ALongNameIsShownWholeAndTheTreeScrollsSideways) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace sorvane::tessaly {
 namespace {
@@ -11,10 +13,10 @@ namespace {
 TEST(NameLayout, SizesFollowTheSizeClass) {
     const struct {
         int scType;
-        int charHeight, width, height, windowHeight;
+        int charHeight, width, height, rowPitch, halfWidth, windowHeight;
     } cases[] = {
-        {1, 11, 65, 18, 450}, {3, 13, 65, 18, 450}, {4, 15, 69, 19, 450},
-        {7, 20, 79, 21, 450}, {9, 24, 87, 23, 450}, {kLargeButtons, 13, 75, 22, 550},
+        {1, 11, 65, 18, 24, 31, 450}, {3, 13, 65, 18, 24, 31, 450}, {4, 15, 69, 19, 25, 33, 450},
+        {7, 20, 79, 21, 27, 38, 450}, {9, 24, 87, 23, 29, 42, 450}, {kLargeButtons, 13, 75, 22, 28, 36, 550},
     };
     for (const auto& c : cases) {
         const NameLayout l = nameLayoutFor(c.scType, 96);
@@ -22,8 +24,8 @@ TEST(NameLayout, SizesFollowTheSizeClass) {
         EXPECT_EQ(l.buttonWidth, c.width) << c.scType;
         EXPECT_EQ(l.buttonHeight, c.height) << c.scType;
         EXPECT_EQ(l.windowHeight, c.windowHeight) << c.scType;
-        EXPECT_EQ(l.rowPitch, c.height + 6) << c.scType;
-        EXPECT_EQ(l.halfWidth, (c.width - 3) / 2) << c.scType;
+        EXPECT_EQ(l.rowPitch, c.rowPitch) << c.scType;
+        EXPECT_EQ(l.halfWidth, c.halfWidth) << c.scType;
     }
     // Points: height x 72 div ppi; the window font one less when above 8.
     EXPECT_EQ(nameLayoutFor(3, 96).pointSize, 9);
@@ -33,13 +35,42 @@ TEST(NameLayout, SizesFollowTheSizeClass) {
     EXPECT_EQ(nameLayoutFor(9, 144).pointSize, 12);
 }
 
+TEST(NameLayout, ToolsStandApartInsideTheToolPanelOfTheWindow) {
+    for (const bool hosted : {false, true}) {
+        for (const int scType : {1, 3, 4, 5, 6, 7, 8, 9, kLargeButtons}) {
+            const NameLayout l = hosted ? hostedNameLayout(scType, 96) : nameLayoutFor(scType, 96);
+            const Placement place = hosted ? hostedPlacementFor(-1, -1, -1, -1, l, 0, 1920, 1080)
+                                           : placementFor(-1, -1, -1, -1, l, 0, 1920, 1080);
+            const std::vector<ToolRect> rects = toolPanelLayout(l, hosted);
+            const int panelHeight = toolPanelHeight(l, hosted);
+            const auto what = [&](const ToolRect& r) {
+                return r.name + " size class " + std::to_string(scType) + (hosted ? " hosted" : "");
+            };
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                const ToolRect& r = rects[i];
+                EXPECT_GE(r.left, 0) << what(r);
+                EXPECT_GE(r.top, 0) << what(r);
+                EXPECT_LE(r.left + r.width, place.width) << what(r);
+                EXPECT_LE(r.top + r.height, panelHeight) << what(r);
+                for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                    const ToolRect& o = rects[j];
+                    const bool apart = r.left + r.width <= o.left || o.left + o.width <= r.left ||
+                                       r.top + r.height <= o.top || o.top + o.height <= r.top;
+                    EXPECT_TRUE(apart) << what(r) << " over " << o.name;
+                }
+            }
+        }
+    }
+}
+
 TEST(NameLayout, AutomaticPlacementCentresTheWindowAndSavedValuesStand) {
     const NameLayout l = nameLayoutFor(3, 96);
+    // 9 buttons of 65 and 40 of margins, with a frame 8 wide, centred on 1024 x 768 and 10 lower.
     const Placement automatic = placementFor(-1, -1, -1, -1, l, 8, 1024, 768);
-    EXPECT_EQ(automatic.width, 9 * 65 + 40 + 8);
+    EXPECT_EQ(automatic.width, 633);
     EXPECT_EQ(automatic.height, 450);
-    EXPECT_EQ(automatic.top, (768 - 450) / 2 + 10);
-    EXPECT_EQ(automatic.left, (1024 - automatic.width) / 2);
+    EXPECT_EQ(automatic.top, 169);
+    EXPECT_EQ(automatic.left, 195);
 
     const Placement saved = placementFor(5, -20, 700, 300, l, 8, 1024, 768);
     EXPECT_EQ(saved.top, 5);
@@ -48,7 +79,7 @@ TEST(NameLayout, AutomaticPlacementCentresTheWindowAndSavedValuesStand) {
     EXPECT_EQ(saved.height, 300);
 
     EXPECT_EQ(placementFor(-1, -1, -1, -1, nameLayoutFor(kLargeButtons, 96), 0, 1024, 768).height, 550);
-    EXPECT_EQ(defaultPaneWidth(l), 3 * 65 + 9);
+    EXPECT_EQ(defaultPaneWidth(l), 204);
 }
 
 TEST(NameLayout, HostedWindowHalfWidthToolPanelAndPlacement) {
@@ -57,8 +88,8 @@ TEST(NameLayout, HostedWindowHalfWidthToolPanelAndPlacement) {
     EXPECT_EQ(small.halfWidth, 34);  // (65 + 3) div 2, not the renamer program's (65 - 3) div 2
     const NameLayout big = hostedNameLayout(7, 96);  // characters 20 high: W 79, H 21
     EXPECT_EQ(big.halfWidth, 41);
-    EXPECT_EQ(toolPanelHeight(big, true), 2 * 27 + 3);
-    EXPECT_EQ(toolPanelHeight(big, false), 2 * 27 + 3);
+    EXPECT_EQ(toolPanelHeight(big, true), 57);
+    EXPECT_EQ(toolPanelHeight(big, false), 57);
 
     const auto at = [](const std::vector<ToolRect>& rects, const std::string& name) {
         for (const ToolRect& r : rects)
@@ -82,9 +113,10 @@ TEST(NameLayout, HostedWindowHalfWidthToolPanelAndPlacement) {
     EXPECT_EQ(std::get<1>(at(own, "BtnExit")), 3);
 
     const Placement a = hostedPlacementFor(-1, -1, -1, -1, small, 8, 1920, 1080);
-    EXPECT_EQ(a.width, 9 * 65 + 30 + 8);
+    EXPECT_EQ(a.width, 623);  // 9 x 65 + 30 + the frame
     EXPECT_EQ(a.height, 450);
-    EXPECT_EQ(a.top, (1080 - 450) / 2 + 10);
+    EXPECT_EQ(a.top, 325);
+    EXPECT_EQ(a.left, 648);
     const Placement s = hostedPlacementFor(10, 20, 400, 300, small, 8, 1920, 1080);
     EXPECT_EQ(hostedPlacementTrace(s),
               "FormCreateProc():P16:nameFormTop=10,nameFormLeft=20,nameFormWidth=400,nameFormHeight=300");

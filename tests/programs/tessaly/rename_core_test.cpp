@@ -41,6 +41,24 @@ TEST(RederiveNames, ReplacesEveryNameAndRefusesDifferentCounts) {
     EXPECT_FALSE(rederiveNames(paths, 1, false).has_value());
 }
 
+TEST(ListablePaths, ALineBreakAnywhereInAPathLeavesItOutAndTheMessageNamesIt) {
+    // A carriage return counts as much as a line feed; a trail byte of a double-byte character
+    // never looks like either.
+    const std::string japanese = ansi("/d/表.txt");
+    const ListablePaths split =
+        listablePaths({"/d/a.txt", "/d/new\nline.txt", "/d/cr\r/b.txt", japanese, "/d/sub/"});
+    EXPECT_EQ(split.listed, (Lines{"/d/a.txt", japanese, "/d/sub"}));
+    EXPECT_EQ(split.leftOut, (Lines{"/d/new\nline.txt", "/d/cr\r/b.txt"}));
+    EXPECT_EQ(leftOutMessage(split.leftOut),
+              ansi("次の名前は改行を含み一覧の一行に表示できないため、加えませんでした:\r\n"
+                   "[/d/new<LF>line.txt]\r\n[/d/cr<CR>/b.txt]"));
+
+    // A long run of them: twenty named, the rest counted.
+    const Lines many(23, "/d/x\ny");
+    const std::string text = leftOutMessage(many);
+    EXPECT_EQ(text.substr(text.size() - ansi("]\r\nほか3件").size()), ansi("]\r\nほか3件"));
+}
+
 TEST(TextOperations, EditEveryLineAsTheOperationListSays) {
     const Lines three = {"a", "", "c"};
     const struct {

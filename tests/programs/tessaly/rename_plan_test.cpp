@@ -89,15 +89,17 @@ TEST_F(RenamePlanOnDisk, AFolderIsRenamedAfterThePathsInsideItAndTheListFollows)
     const std::string track = file("Album/01.mp3", "1");
     const std::string inner = folder("Album/disc");
     const std::string deep = file("Album/disc/02.mp3", "2");
+    const std::string kept = file("Album/disc/kept.txt", "K");
     const std::string other = file("other.txt", "O");
+    const std::string sibling = file("Album2/x.txt", "X");  // its folder's name begins like the renamed one
     // The folder is listed first; its files and sub-folder after it.
-    const Lines paths = {album, track, other, inner, deep};
-    const RenamePlan plan = planRename(paths, {"Songs", "one", "other", "cd", "two"}, false);
+    const Lines paths = {album, track, other, inner, deep, kept, sibling};
+    const RenamePlan plan = planRename(paths, {"Songs", "one", "other", "cd", "two", "kept", "x"}, false);
     ASSERT_TRUE(plan.ready()) << platform::toUtf8(plan.refusal);
     std::vector<std::size_t> order;
     for (const RenameStep& step : plan.steps)
         order.push_back(step.line);
-    EXPECT_EQ(order, (std::vector<std::size_t>{2, 5, 4, 1}));  // the unchanged line 3 is left out
+    EXPECT_EQ(order, (std::vector<std::size_t>{2, 5, 4, 1}));  // the unchanged lines are left out
 
     const RenameOutcome outcome = runRename(plan);
     ASSERT_TRUE(outcome.succeeded()) << platform::toUtf8(outcomeMessage(outcome));
@@ -105,8 +107,13 @@ TEST_F(RenamePlanOnDisk, AFolderIsRenamedAfterThePathsInsideItAndTheListFollows)
     EXPECT_EQ(content("Songs/cd/two.mp3"), "2");
     EXPECT_EQ(content("other.txt"), "O");
     EXPECT_FALSE(exists("Album"));
-    EXPECT_EQ(pathsAfterRename(paths, outcome), (Lines{path("Songs"), path("Songs/one.mp3"), other,
-                                                       path("Songs/cd"), path("Songs/cd/two.mp3")}));
+    EXPECT_EQ(pathsAfterRename(paths, outcome),
+              (Lines{path("Songs"), path("Songs/one.mp3"), other, path("Songs/cd"), path("Songs/cd/two.mp3"),
+                     path("Songs/cd/kept.txt"), sibling}));
+    // A folder shown beside the lists follows as well.
+    EXPECT_EQ(pathAfterRename(inner, outcome), path("Songs/cd"));
+    EXPECT_EQ(pathAfterRename(album, outcome), path("Songs"));
+    EXPECT_EQ(pathAfterRename(path("Album2"), outcome), path("Album2"));
     EXPECT_EQ(outcomeMessage(outcome), ansi("リネームが正常終了しました。"));
 }
 

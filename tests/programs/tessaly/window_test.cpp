@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QUrl>
+#include <cstdio>
 #include <memory>
 
 #include "controls/button/pl_button.h"
@@ -52,6 +53,7 @@
 #include "tests/support/program_window.h"
 #include "tests/support/readme_maker.h"
 #include "tests/support/scoped_grace_period.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::tessaly {
 namespace {
@@ -88,8 +90,11 @@ protected:
         // folders again (as a command on its folders expects) once the window has painted, when
         // it also takes its icons: the start folder is selected once the levels have answered.
         form.show();
-        while (form.DirTree2->GetSelectedPath() != work() || form.DirTree2->Root()->icon(0).isNull())
-            QTest::qWait(10);
+        EXPECT_TRUE(sorvane::testing::waitUntil(
+            [&form, this] {
+                return form.DirTree2->GetSelectedPath() == work() && !form.DirTree2->Root()->icon(0).isNull();
+            },
+            "the tree to select the start folder " + work() + " and show its icons"));
         return form;
     }
 
@@ -322,7 +327,10 @@ TEST_F(TessalyWindow, CollectsEditsAndRenamesWithoutOverwritingAClash) {
               (Lines{work() + "/z.txt", work() + "/y.txt", work() + "/q.txt", work() + "/x_b.txt"}));
     EXPECT_EQ(memoText(form),
               work() + "/z.txt\n" + work() + "/y.txt\n" + work() + "/q.txt\n" + work() + "/x_b.txt");
-    EXPECT_EQ(fileList(form), (Lines{"q.txt", "x_b.txt", "y.txt", "z.txt"}));  // the folder's files
+    // The folder's files, read again behind the result box.
+    EXPECT_TRUE(sorvane::testing::waitUntil(
+        [&form] { return fileList(form) == Lines{"q.txt", "x_b.txt", "y.txt", "z.txt"}; },
+        "the file list to show the renamed files"));
     click(form.BtnRename);
     EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
 
@@ -392,6 +400,75 @@ TEST_F(TessalyWindow, SubfoldersAndDropsAreAppendedAndDropsKeepTheEditedNames) {
 
     form.BtnDelClick();  // no row chosen: nothing goes
     EXPECT_EQ(form.paths().size(), 4u);
+}
+
+TEST_F(TessalyWindow, ARenamedSubfolderIsListedByItsNewNameWhenTheFolderIsAddedAgain) {
+    dir_.mkdir("work/d2");
+    TApNameForm1& form = startOnWork({});
+    // The tree's watcher would tell of the rename only after its quiet period: held off here, the
+    // window's own reading of the folders it renamed in must do.
+    form.DirTree2->StopWatching();
+    click(form.BtnAddDir);
+    ASSERT_EQ(form.paths(), (Lines{work() + "/d2"}));
+    form.Editor1->setLines({"d3"});
+    click(form.BtnRename);
+    EXPECT_EQ(messages().back(), ansi("リネームが正常終了しました。"));
+    click(form.BtnClear);
+    click(form.BtnAddDir);
+    EXPECT_EQ(form.paths(), (Lines{work() + "/d3"}));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"d3"}));
+    form.Editor1->setLines({"d4"});
+    click(form.BtnRename);
+    EXPECT_EQ(messages().back(), ansi("リネームが正常終了しました。"));
+    EXPECT_TRUE(platform::directoryExists(dir_.file("work/d4")));
+}
+
+TEST_F(TessalyWindow, TheTreeSeesASubfolderRenamedOutsideInAFolderItNeverOpened) {
+    dir_.mkdir("work/d2");
+    TApNameForm1& form = startOnWork({});
+    click(form.BtnAddDir);  // reads the start folder's subfolders; its node stays closed
+    QTreeWidgetItem* node = form.DirTree2->currentItem();
+    ASSERT_NE(node, nullptr);
+    ASSERT_FALSE(node->isExpanded());
+    ASSERT_EQ(node->childCount(), 1);
+    form.DirTree2->Watcher()->SetQuietPeriods(1, 1);
+    ASSERT_EQ(std::rename(dir_.file("work/d2").c_str(), dir_.file("work/d3").c_str()), 0);
+    EXPECT_TRUE(sorvane::testing::waitUntil(
+        [node] { return node->childCount() == 1 && node->child(0)->text(0) == QStringLiteral("d3"); },
+        "the tree to list the renamed subfolder d3"));
+    click(form.BtnClear);
+    click(form.BtnAddDir);
+    EXPECT_EQ(form.paths(), (Lines{work() + "/d3"}));
+}
+
+TEST_F(TessalyWindow, NamesWithALineBreakAreLeftOutOfTheListsAndNamedOnce) {
+    dir_.write("work/new\nline.txt", "n");
+    dir_.write("work/carriage\rreturn.txt", "c");
+    TApNameForm1& form = startOnWork({"a.txt", "b.txt"});
+    click(form.btnAddFile);
+    EXPECT_EQ(form.paths(), (Lines{work() + "/a.txt", work() + "/b.txt"}));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"a", "b"}));
+    EXPECT_EQ(form.memoPath->document()->blockCount(), 2);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              ansi("次の名前は改行を含み一覧の一行に表示できないため、加えませんでした:\r\n[") + work() +
+                  "/carriage<CR>return.txt]\r\n[" + work() + "/new<LF>line.txt]");
+
+    form.Editor1->setLines({"x", "y"});
+    click(form.BtnRename);
+    EXPECT_EQ(messages().back(), ansi("リネームが正常終了しました。"));
+    EXPECT_EQ(content("work/x.txt"), "a.txt");
+    EXPECT_EQ(content("work/y.txt"), "b.txt");
+    EXPECT_EQ(content("work/new\nline.txt"), "n");
+    EXPECT_EQ(content("work/carriage\rreturn.txt"), "c");
+
+    // Dropped, the same: the others are added, the odd one named.
+    form.WMDropFiles({dir_.file("work/new\nline.txt"), dir_.file("work/x.txt")});
+    EXPECT_EQ(form.paths().back(), work() + "/x.txt");
+    EXPECT_EQ(form.paths().size(), 3u);
+    EXPECT_EQ(form.Editor1->lineCount(), 3);
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_NE(messages().back().find("/new<LF>line.txt]"), std::string::npos);
 }
 
 TEST_F(TessalyWindow, RowsChosenWithTheMouseAreDeletedFromBothLists) {
