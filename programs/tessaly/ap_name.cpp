@@ -64,6 +64,8 @@ namespace {
 constexpr int kSizeMin = 6;
 constexpr int kSizeMax = 24;
 constexpr int kEditorTabWidth = 8;
+// A file list row shown otherwise than its name (a line break in it) keeps the name here.
+constexpr int kOwnNameRole = Qt::UserRole + 1;
 
 QPixmap undoPicture() {
     QPixmap pixmap(16, 16);
@@ -479,8 +481,11 @@ void TApNameForm1::btnAddFileClick() {
     const std::string folder = platform::IncludeTrailingPathDelimiter(fileListFolder_);
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(FileListBox1->count()));
-    for (int i = 0; i < FileListBox1->count(); ++i)
-        files.push_back(folder + platform::fromQString(FileListBox1->item(i)->text()));
+    for (int i = 0; i < FileListBox1->count(); ++i) {
+        const QListWidgetItem* item = FileListBox1->item(i);
+        const QVariant own = item->data(kOwnNameRole);
+        files.push_back(folder + platform::fromQString(own.isValid() ? own.toString() : item->text()));
+    }
     appendPaths(files);
 }
 
@@ -663,12 +668,22 @@ void TApNameForm1::showFiles(const std::string& folder) {
     request.sortColumn = 0;
     fileLister_->list(space, request, [this, generation](const platform::FolderLister::Result& result) {
         if (generation != fileListGeneration_ || !result) return;  // a later folder, or none readable
-        // One insertion for the whole listing: the list lays its rows out once.
+        // One insertion for the whole listing: the list lays its rows out once. A name with a line
+        // break shows as one row too, its own name kept beside it.
         QStringList names;
         names.reserve(static_cast<qsizetype>(result->size()));
-        for (const platform::ShellItemInfo& info : *result)
-            names.push_back(qs(info.displayName));
+        std::vector<std::pair<int, QString>> broken;
+        for (const platform::ShellItemInfo& info : *result) {
+            if (breaksRow(info.displayName)) {
+                broken.emplace_back(static_cast<int>(names.size()), qs(info.displayName));
+                names.push_back(qs(oneRow(info.displayName)));
+            } else {
+                names.push_back(qs(info.displayName));
+            }
+        }
         FileListBox1->addItems(names);
+        for (const auto& [row, name] : broken)
+            FileListBox1->item(row)->setData(kOwnNameRole, name);
         FileListBox1Change();
     });
 }

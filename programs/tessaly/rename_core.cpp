@@ -57,21 +57,24 @@ ListablePaths listablePaths(const std::vector<std::string>& paths) {
     return split;
 }
 
+std::string oneRow(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\n')
+            shown += "<LF>";
+        else if (c == '\r')
+            shown += "<CR>";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 std::string leftOutMessage(const std::vector<std::string>& leftOut) {
     constexpr std::size_t kListed = 20;
     std::string text = ansi("次の名前は改行を含み一覧の一行に表示できないため、加えませんでした:");
-    for (std::size_t i = 0; i < leftOut.size() && i < kListed; ++i) {
-        std::string shown;
-        for (const char c : leftOut[i]) {
-            if (c == '\n')
-                shown += "<LF>";
-            else if (c == '\r')
-                shown += "<CR>";
-            else
-                shown += c;
-        }
-        text += "\r\n[" + shown + "]";
-    }
+    for (std::size_t i = 0; i < leftOut.size() && i < kListed; ++i)
+        text += "\r\n[" + oneRow(leftOut[i]) + "]";
     if (leftOut.size() > kListed)
         text += "\r\n" + ansi("ほか") + std::to_string(leftOut.size() - kListed) + ansi("件");
     return text;

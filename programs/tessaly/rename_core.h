@@ -52,8 +52,11 @@ struct ListablePaths {
 };
 ListablePaths listablePaths(const std::vector<std::string>& paths);
 
-// The one message naming the paths left out (the first twenty, then how many more), each line
-// break shown as <LF> or <CR>.
+// A name or path as one row: each line break shown as <LF> or <CR>.
+std::string oneRow(std::string_view text);
+
+// The one message naming the paths left out (the first twenty, then how many more), each as one
+// row.
 std::string leftOutMessage(const std::vector<std::string>& leftOut);
 
 // --- text operations -------------------------------------------------------------------------

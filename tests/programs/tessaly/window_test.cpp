@@ -329,7 +329,9 @@ TEST_F(TessalyWindow, CollectsEditsAndRenamesWithoutOverwritingAClash) {
               work() + "/z.txt\n" + work() + "/y.txt\n" + work() + "/q.txt\n" + work() + "/x_b.txt");
     // The folder's files, read again behind the result box.
     EXPECT_TRUE(sorvane::testing::waitUntil(
-        [&form] { return fileList(form) == Lines{"q.txt", "x_b.txt", "y.txt", "z.txt"}; },
+        [&form] {
+            return fileList(form) == Lines{"q.txt", "x_b.txt", "y.txt", "z.txt"};
+        },
         "the file list to show the renamed files"));
     click(form.BtnRename);
     EXPECT_EQ(dialogs_.messages().back().text, ansi("リネームが正常終了しました。"));
@@ -445,6 +447,8 @@ TEST_F(TessalyWindow, NamesWithALineBreakAreLeftOutOfTheListsAndNamedOnce) {
     dir_.write("work/new\nline.txt", "n");
     dir_.write("work/carriage\rreturn.txt", "c");
     TApNameForm1& form = startOnWork({"a.txt", "b.txt"});
+    // The file list shows each as one row.
+    EXPECT_EQ(fileList(form), (Lines{"a.txt", "b.txt", "carriage<CR>return.txt", "new<LF>line.txt"}));
     click(form.btnAddFile);
     EXPECT_EQ(form.paths(), (Lines{work() + "/a.txt", work() + "/b.txt"}));
     EXPECT_EQ(form.Editor1->lineList(), (Lines{"a", "b"}));
