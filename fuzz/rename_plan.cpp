@@ -6,7 +6,9 @@
 //  - one step per changed line, each to a valid visible name in the path's own folder;
 //  - no two steps with the same new path, no new path that is a listed path;
 //  - a path inside a folder renamed in the run comes before that folder;
-//  - after the run the list holds as many paths as before.
+//  - after the run the list holds as many paths as before, each where the renames one by one over
+//    every path put it;
+//  - a folder answered from one listing gives the plan that looking up each path gives.
 
 #include "programs/tessaly/rename_plan.h"
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -44,11 +47,46 @@ public:
     bool listsExactly(std::string_view folder, std::string_view name) const override {
         return entries_.count(std::string(folder) + std::string(name)) != 0;
     }
+    // A disk that tells case apart answers with the folder's names when asked to.
+    std::optional<std::unordered_set<std::string>> exactNames(std::string_view folder) const override {
+        if (caseBlind_ || !listings_) return std::nullopt;
+        std::unordered_set<std::string> names;
+        for (const std::string& e : entries_) {
+            if (ExtractFilePath(e) == folder) names.insert(ExtractFileName(e));
+        }
+        return names;
+    }
+    void setListings(bool on) { listings_ = on; }
 
 private:
     std::set<std::string> entries_;
     bool caseBlind_;
+    bool listings_ = true;
 };
+
+bool sameSteps(const std::vector<ts::RenameStep>& a, const std::vector<ts::RenameStep>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].line != b[i].line || a[i].from != b[i].from || a[i].to != b[i].to ||
+            a[i].newName != b[i].newName || a[i].caseOnly != b[i].caseOnly)
+            return false;
+    }
+    return true;
+}
+
+// The paths after the renames, each rename applied in turn to every path.
+std::vector<std::string> renamedOneByOne(std::vector<std::string> paths,
+                                         const std::vector<ts::RenameStep>& done) {
+    for (const ts::RenameStep& step : done) {
+        paths[step.line - 1] = step.to;
+        const std::string inside = step.from + "/";
+        for (std::string& path : paths) {
+            if (path.compare(0, inside.size(), inside) == 0)
+                path = step.to + "/" + path.substr(inside.size());
+        }
+    }
+    return paths;
+}
 
 }  // namespace
 
@@ -82,8 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (names.size() < paths.size()) names.push_back({});
 
-    const FakeDisk probe(disk, caseBlind);
+    FakeDisk probe(disk, caseBlind);
     const ts::RenamePlan plan = ts::planRename(paths, names, extMode, probe);
+    probe.setListings(false);
+    const ts::RenamePlan looked = ts::planRename(paths, names, extMode, probe);
+    FUZZ_CHECK(plan.status == looked.status && plan.refusedLine == looked.refusedLine &&
+               plan.refusal == looked.refusal && sameSteps(plan.steps, looked.steps));
     if (plan.status == ts::PlanStatus::Refused) {
         FUZZ_CHECK(plan.refusedLine >= 1 && plan.refusedLine <= paths.size());
         FUZZ_CHECK(!plan.refusal.empty() && !ts::planMessage(plan).empty());
@@ -119,6 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ts::RenameOutcome all;
     all.done = plan.steps;
-    FUZZ_CHECK(ts::pathsAfterRename(paths, all).size() == paths.size());
+    std::vector<std::string> listedPaths;
+    for (const std::string& p : paths) {
+        std::string listed = p;
+        while (listed.size() > 1 && listed.back() == '/')
+            listed.pop_back();
+        listedPaths.push_back(listed);
+    }
+    const std::vector<std::string> after = ts::pathsAfterRename(listedPaths, all);
+    FUZZ_CHECK(after == renamedOneByOne(listedPaths, plan.steps));
     return 0;
 }
