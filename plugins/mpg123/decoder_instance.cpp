@@ -56,7 +56,8 @@ struct DecoderInstance::Stream {
     out123_struct* output = nullptr;
     long rate = 0;
     int channels = 0;
-    long long lengthSamples = 0;
+    long long estimatedSamples = 0;  // from the first frame and the file's size
+    std::shared_ptr<LengthScan> lengthScan;
     bool live = false;
     // The sound device the play thread opens (openOutput), with the drivers to try and the device.
     bool openOutput = false;
@@ -84,6 +85,7 @@ struct DecoderInstance::Stream {
 };
 
 DecoderInstance::~DecoderInstance() {
+    endLengthScan();
     stopThread();
 }
 
@@ -245,8 +247,8 @@ bool DecoderInstance::open() {
     long rate = 0;
     int channels = 0;
     int encoding = 0;
+    // Only the head of the file is read here; its length is measured apart (LengthScan).
     if (mpg123_open(stream->decoder, name.c_str()) != MPG123_OK ||
-        mpg123_scan(stream->decoder) != MPG123_OK ||
         mpg123_getformat(stream->decoder, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
         channels <= 0) {
         return fail(ES_ERR_INPUT);
@@ -258,7 +260,8 @@ bool DecoderInstance::open() {
     const off_t samples = mpg123_length(stream->decoder);
     stream->rate = rate;
     stream->channels = channels;
-    stream->lengthSamples = samples > 0 ? static_cast<long long>(samples) : 0;
+    stream->estimatedSamples = samples > 0 ? static_cast<long long>(samples) : 0;
+    stream->lengthScan = LengthScan::start(name);
 
     std::lock_guard lock(mutex_);
     stream_ = std::move(stream);
@@ -378,6 +381,7 @@ bool DecoderInstance::resume() {
 }
 
 bool DecoderInstance::close() {
+    endLengthScan();
     stopThread();
     std::lock_guard lock(mutex_);
     stream_.reset();
@@ -412,8 +416,27 @@ int32_t DecoderInstance::length() {
         lastError_ = ES_ERR_MODE;
         return -1;
     }
-    return static_cast<int32_t>(
-        std::min<long long>(stream_->lengthSamples * 1000 / stream_->rate, INT32_MAX));
+    const long long measured = stream_->lengthScan ? stream_->lengthScan->samples() : -1;
+    const long long samples = measured >= 0 ? measured : stream_->estimatedSamples;
+    return static_cast<int32_t>(std::min<long long>(samples * 1000 / stream_->rate, INT32_MAX));
+}
+
+int32_t DecoderInstance::lengthMeasured() {
+    std::lock_guard lock(mutex_);
+    if (mode_ == ES_MODE_IDLE || !stream_) return -1;
+    return stream_->lengthScan && stream_->lengthScan->samples() >= 0 ? 1 : 0;
+}
+
+void DecoderInstance::endLengthScan() {
+    std::shared_ptr<LengthScan> scan;
+    std::chrono::milliseconds limit{};
+    {
+        std::lock_guard lock(mutex_);
+        if (!stream_) return;
+        scan = stream_->lengthScan;
+        limit = std::chrono::milliseconds(limits_.stopMs);
+    }
+    if (scan) scan->cancel(limit);
 }
 
 // --- decode thread -------------------------------------------------------------------------------

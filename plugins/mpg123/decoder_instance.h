@@ -7,6 +7,8 @@
 // - only the sound server and the sound driver are tried (no "dummy" or library fallback that
 //   swallows the sound and never drains, and none of the other outputs, whose libraries may abort
 //   the process on a broken configuration);
+// - an open reads only the head of the file; the length of a large file is measured on a thread
+//   of its own (LengthScan) and the estimate stands in for it until then;
 // - the sound device is opened by the play thread, never by the caller: a sound server that
 //   accepts the connection and never answers holds that thread, not the player. An output not
 //   open within the open limit counts as no device (an output error); the open cannot be
@@ -34,6 +36,7 @@
 
 #include "platform/plugin/es_interface.h"
 #include "plugins/mpg123/es_extensions.h"
+#include "plugins/mpg123/length_scan.h"
 
 struct mpg123_handle_struct;
 struct out123_struct;
@@ -86,9 +89,12 @@ public:
     bool resume();
     bool close();
 
-    // Milliseconds, -1 on failure.
+    // Milliseconds, -1 on failure. The length is the estimate from the file's head until it has
+    // been measured to the end of the file (LengthScan), then the measured one.
     int32_t position();
     int32_t length();
+    // 1 when length() is measured, 0 while it is the estimate, -1 with nothing open.
+    int32_t lengthMeasured();
     int32_t playerMode();
     int32_t lastError();
     bool fail(int32_t code);
@@ -112,6 +118,8 @@ private:
     };
 
     void stopThread();
+    // Cancels the measuring of the open file's length, waiting for it at most the stop limit.
+    void endLengthScan();
     // Watches a play that made no progress for the stall limit, or whose output did not open
     // within the open limit (stream mutex held).
     void checkStall(Stream& stream, Clock::time_point now);

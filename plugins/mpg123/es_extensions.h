@@ -36,6 +36,17 @@ typedef int32_t (*ESXPlayStateFn)(intptr_t handle);
 /* The output library's handles alive in the process, those of abandoned opens included. */
 typedef int32_t (*ESXOutputsAliveFn)(void);
 
+/* Whether the length ESGetSize answers is measured to the end of the file (1) or still the
+ * estimate from the file's head and size (0); -1 with nothing open. */
+typedef int32_t (*ESXLengthMeasuredFn)(intptr_t handle);
+
+/* For tests: while held (hold non-zero), the measuring of a length that starts waits before it
+ * reads the file; a close ends the wait. Answers whether they were held before. */
+typedef int32_t (*ESXHoldLengthScansFn)(int32_t hold);
+
+/* The measurings of lengths in the process that have not ended. */
+typedef int32_t (*ESXLengthScansAliveFn)(void);
+
 #ifdef __cplusplus
 }
 #endif

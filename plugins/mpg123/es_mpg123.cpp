@@ -24,6 +24,9 @@ ES_EXPORT int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t sta
                                    int32_t openMs);
 ES_EXPORT int32_t ESXPlayState(intptr_t handle);
 ES_EXPORT int32_t ESXOutputsAlive(void);
+ES_EXPORT int32_t ESXLengthMeasured(intptr_t handle);
+ES_EXPORT int32_t ESXHoldLengthScans(int32_t hold);
+ES_EXPORT int32_t ESXLengthScansAlive(void);
 }
 
 namespace {
@@ -317,6 +320,19 @@ int32_t ESXPlayState(intptr_t handle) {
 
 int32_t ESXOutputsAlive(void) {
     return sorvane::esplugin::OutputsAlive();
+}
+
+int32_t ESXLengthMeasured(intptr_t handle) {
+    DecoderInstance* instance = find(handle);
+    return instance != nullptr ? instance->lengthMeasured() : -1;
+}
+
+int32_t ESXHoldLengthScans(int32_t hold) {
+    return answer(sorvane::esplugin::HoldLengthScans(hold != 0));
+}
+
+int32_t ESXLengthScansAlive(void) {
+    return sorvane::esplugin::LengthScansAlive();
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "platform/plugin/es_interface.h"
 #include "platform/plugin/shared_library.h"
 #include "plugins/mpg123/es_extensions.h"
+#include "tests/plugins/measured_length.h"
 #include "tests/plugins/no_sound_system.h"
 #include "tests/plugins/silent_mp3.h"
 #include "tests/support/build_tree.h"
@@ -177,6 +178,47 @@ TEST_F(Mpg123ModuleTest, SilentFramesPlayIntoAWavFileOfTheirLength) {
     EXPECT_EQ(data.declaredBytes, expected);
     ASSERT_EQ(data.samples.size(), expected);
     EXPECT_EQ(data.samples.find_first_not_of('\0'), std::string::npos) << "silence decodes to zeros";
+}
+
+TEST_F(Mpg123ModuleTest, AnOpenReadsOnlyTheHeadOfALargeFileAndItsLengthIsMeasuredApart) {
+    const auto measured = extension<ESXLengthMeasuredFn>("ESXLengthMeasured");
+    const auto scansAlive = extension<ESXLengthScansAliveFn>("ESXLengthScansAlive");
+    const auto hold = extension<ESXHoldLengthScansFn>("ESXHoldLengthScans");
+    const int32_t scansBefore = scansAlive();
+    const std::string mp3 = dir_.file("large.mp3");
+    const int32_t lengthMs = sorvane::testing::writeLargeMp3(mp3, 24000);  // 25 MB
+
+    // The file opens, and its stream gets ready, while the measuring may not read a byte.
+    {
+        sorvane::testing::HeldLengthScans held(hold);
+        openToWav(mp3, dir_.file("out.wav"));
+        ASSERT_FALSE(held.timedOut()) << "the open waited for the measure";
+        EXPECT_EQ(measured(handle_), 0);
+        const int32_t estimate = module_.ESGetSize(handle_);
+        EXPECT_GT(estimate, 0) << "a length the player can show at once";
+        EXPECT_NE(estimate, lengthMs) << "the whole file was read";
+    }
+    // Measured, the length is the file's own.
+    ASSERT_TRUE(waitUntil([&] { return measured(handle_) == 1; }, "the measured length"));
+    EXPECT_EQ(module_.ESGetSize(handle_), lengthMs);
+    EXPECT_TRUE(es_true(module_.ESClose(handle_)));
+    EXPECT_EQ(measured(handle_), -1);
+
+    // A close ends a measuring that has not started reading, and so does the instance's end.
+    sorvane::testing::HeldLengthScans held(hold);
+    for (const bool deInit : {false, true}) {
+        SCOPED_TRACE(deInit ? "de-init" : "close");
+        const intptr_t h = module_.ESInitModule();
+        ASSERT_TRUE(es_true(module_.ESSetInputName(h, mp3.c_str())));
+        ASSERT_TRUE(es_true(module_.ESOpen(h)));
+        EXPECT_EQ(scansAlive(), scansBefore + 1);
+        if (!deInit) {
+            EXPECT_TRUE(es_true(module_.ESClose(h)));
+        }
+        EXPECT_EQ(module_.ESDeInitModule(h), 1);
+        EXPECT_TRUE(waitUntil([&] { return scansAlive() == scansBefore; }, "the measuring's end"));
+    }
+    EXPECT_FALSE(held.timedOut());
 }
 
 TEST_F(Mpg123ModuleTest, PlayLimitsCutTheOutput) {

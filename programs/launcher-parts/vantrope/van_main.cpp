@@ -932,6 +932,10 @@ void TApForm1::ListMp3DblClick(int index) {
 void TApForm1::timeDisplay() {
     platform::ProgressBar* bar = mp3Bar_ ? TimeProgress2 : TimeProgress1;
     try {
+        // The module may know a file's length only roughly when it opens it (it measures a large
+        // file while it plays): the bar takes the length it gives now.
+        const int length = player->GetSize();
+        if (length > 0 && length != bar->max()) bar->setMax(length);
         bar->setToolTip(qs(TimeHint(player->GetPos(), bar->max())));
     } catch (const std::exception& error) {
         mp3Failed(currentMp3File + ansi("のPosition処理でエラーが発生しました"), &error);

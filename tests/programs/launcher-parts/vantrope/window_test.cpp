@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <algorithm>
+#include <optional>
 
 #include "controls/button/pl_button.h"
 #include "editor/ed09_main.h"
@@ -40,6 +41,7 @@
 #include "programs/launcher-parts/vantrope/van_dsp.h"
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "tests/platform/media/test_pictures.h"
+#include "tests/plugins/measured_length.h"
 #include "tests/plugins/no_sound_system.h"
 #include "tests/plugins/silent_mp3.h"
 #include "tests/programs/launcher-parts/audio/stub_state.h"
@@ -402,6 +404,11 @@ TEST_F(VantropeWindow, Mp3ListPlaysFileByFileAndTheLastSideEndsTheProgram) {
     form.TimerMp3Timer();
     EXPECT_EQ(form.TimeProgress1->position(), 1200);
     EXPECT_EQ(platform::fromQString(form.TimeProgress1->toolTip()), "0:00:01/0:00:05");
+    // The length the module gave at the open was its estimate; measured, it is another.
+    stub.length = 7300;
+    form.TimerMp3Timer();
+    EXPECT_EQ(form.TimeProgress1->max(), 7300);
+    EXPECT_EQ(platform::fromQString(form.TimeProgress1->toolTip()), "0:00:01/0:00:07");
 
     // A file played to its end: the next one, after closing the player.
     stub.playerMode = ES_MODE_FINISHED;
@@ -548,6 +555,36 @@ TEST_F(VantropeWindow, ASoundServerThatNeverAnswersHoldsNeitherTheWindowsNorTheP
     clock_.advance(300 * 1000);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(VantropeWindow, ALargeMp3HoldsNeitherTheWindowsNorThePagesWhileItsLengthIsMeasured) {
+    const sorvane::testing::NoSoundSystem sound("unix:" + dir_.file("no-server"), dir_.file("missing.conf"));
+    const std::string module =
+        write("mpg123.esp", sorvane::testing::readFile(sorvane::testing::builtFile(MPG123_ESP_PATH)));
+    platform::SharedLibrary loaded;  // the program's own copy: the same module in the process
+    ASSERT_TRUE(loaded.load(module)) << loaded.error();
+    const std::string song = dir_.mkdir("music") + "large.mp3";
+    const int32_t lengthMs = sorvane::testing::writeLargeMp3(song, 24000);
+    std::optional<sorvane::testing::HeldLengthScans> held;
+    held.emplace(reinterpret_cast<ESXHoldLengthScansFn>(loaded.symbol("ESXHoldLengthScans")));
+
+    // The windows stand, the song has a length to show and the pages run while the module has
+    // read no more of the file than its head.
+    TApForm1& form = start({list({song, a_})});
+    ASSERT_FALSE(held->timedOut()) << "the start waited for the measure";
+    ASSERT_NE(form.player, nullptr);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.FormDsp->isVisible());
+    EXPECT_TRUE(form.TimerPag.enabled());
+    EXPECT_GT(form.TimeProgress1->max(), 0);
+    EXPECT_NE(form.TimeProgress1->max(), lengthMs) << "the whole file was read";
+    clock_.advance(100);
+    EXPECT_EQ(form.currentEntry, a_);
+
+    // Measured, the player has the song's own length.
+    held.reset();
+    EXPECT_TRUE(sorvane::testing::waitUntil([&] { return form.player->GetSize() == lengthMs; },
+                                            "the measured length"));
 }
 
 TEST_F(VantropeWindow, AFailedHandOverIsToldBeforeTheFirstPageAndTheShowThenEnds) {
