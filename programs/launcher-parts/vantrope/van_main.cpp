@@ -127,10 +127,6 @@ QToolButton* makeSpeedButton(QWidget* parent, const char* name, const std::strin
     return button;
 }
 
-void informationBox(const std::string& text) {
-    platform::information(text);
-}
-
 }  // namespace
 
 TApForm1::TApForm1(QWidget* parent) : platform::Form(parent) {
@@ -597,12 +593,11 @@ void TApForm1::TimerPagTimer() {
             TimerPag.setEnabled(false);
             return;
         case ShowState::Tick::Close:
-            TimerPag.setEnabled(false);
-            close();
+            endProgram();
             return;
         case ShowState::Tick::TaskBarAndClose:
             platform::setTaskBarVisible(true);
-            close();
+            endProgram();
             return;
         case ShowState::Tick::Wait:
             return;
@@ -805,15 +800,41 @@ void TApForm1::mp3Failed(const std::string& text, const std::exception* error, p
             pending_.push_back({message, kind});
             return;
         }
-        platform::MessageRequest request;
-        request.kind = kind;
-        request.text = message;
-        platform::messageBox(request);
+        tell(kind, message);
     }
     if (!closeNow) return;
     if (starting_) {
         showPendingMessages();
         cmnFormClose(this);
+    }
+    endProgram();
+}
+
+platform::ModalResult TApForm1::tell(platform::MessageKind kind, const std::string& text) {
+    platform::MessageRequest request;
+    request.kind = kind;
+    request.text = text;
+    ++boxesOpen_;
+    struct Answered {
+        TApForm1& form;
+        ~Answered() {
+            if (--form.boxesOpen_ == 0 && form.endWhenAnswered_) {
+                form.endWhenAnswered_ = false;
+                form.close();
+            }
+        }
+    } answered{*this};
+    return platform::messageBox(request);
+}
+
+void TApForm1::endProgram() {
+    TimerPag.setEnabled(false);
+    TimerMp3.setEnabled(false);
+    if (boxesOpen_ > 0) {
+        // The show is over behind a box: its windows stay, with what they show, until it is
+        // answered; then the program ends.
+        endWhenAnswered_ = true;
+        return;
     }
     close();
 }
@@ -822,11 +843,9 @@ void TApForm1::showPendingMessages() {
     // Over the display window, where the user looks.
     if (!pending_.empty() && FormDsp && FormDsp->isVisible()) FormDsp->activateWindow();
     while (!pending_.empty()) {
-        platform::MessageRequest request;
-        request.kind = pending_.front().kind;
-        request.text = pending_.front().text;
+        const PendingMessage message = pending_.front();
         pending_.erase(pending_.begin());
-        platform::messageBox(request);
+        tell(message.kind, message.text);
     }
     if (!pagesWait_) return;
     // The page show that waited for the messages starts now.
@@ -893,11 +912,11 @@ void TApForm1::cmnPlay(int index) {
     const auto info = platform::fileInfo(platform::resolveDataPath(currentMp3File));
     if (!info || info->type != platform::EntryType::File ||
         platform::UpperCase(platform::ExtractFileExt(currentMp3File)) != ".MP3") {
-        informationBox(currentMp3File + ansi("は不正です"));
+        tell(platform::MessageKind::Information, currentMp3File + ansi("は不正です"));
         return;
     }
     if (platform::UpperCase(platform::ExtractFileExt(entry)) != ".MP3") {
-        informationBox(currentMp3File + ansi("は拡張子不正です"));
+        tell(platform::MessageKind::Information, currentMp3File + ansi("は拡張子不正です"));
         return;
     }
     try {
@@ -983,8 +1002,7 @@ void TApForm1::TimerMp3Timer() {
         }
         if (mp3Bar_) {
             if (state.flgOnce) {
-                TimerMp3.setEnabled(false);
-                close();
+                endProgram();
                 return;
             }
             bar->setPosition(0);
@@ -1004,7 +1022,7 @@ void TApForm1::TimerMp3Timer() {
             cmnPlay(selected + 1);
         } else if (state.flgOnce) {
             TimerMp3.setEnabled(false);
-            if (state.mp3Over()) close();
+            if (state.mp3Over()) endProgram();
             return;
         } else {
             cmnPlay(0);

@@ -177,6 +177,11 @@ private:
     // The messages kept while the program started, in order; then the page show that waited for
     // them starts.
     void showPendingMessages();
+    // Every box of the program. The timers run on behind it; a show that ends meanwhile ends the
+    // program once the box is answered (endProgram).
+    platform::ModalResult tell(platform::MessageKind kind, const std::string& text);
+    // The show is over: the program ends now, or once the open box is answered.
+    void endProgram();
     void handOver();
     void sysMenuInit();
     int intervalSeconds() const;
@@ -198,6 +203,8 @@ private:
     };
     std::vector<PendingMessage> pending_;  // told once the windows stand
     bool pagesWait_ = false;               // the page show starts after them
+    int boxesOpen_ = 0;
+    bool endWhenAnswered_ = false;  // the show ended behind a box
 };
 
 }  // namespace sorvane::vantrope

@@ -461,6 +461,41 @@ TEST_F(VantropeWindow, AnMp3SideThatCannotPlaySaysSoOnceAndThePagesGoOn) {
     EXPECT_EQ(messages().size(), 1u);
 }
 
+TEST_F(VantropeWindow, AShowThatEndsBehindAMessageEndsTheProgramOnceItIsAnswered) {
+    // The MP3 side fails while the pages run; the user has not answered the box when the last
+    // page has had its time.
+    StubState& stub = installDecoder();
+    write("ini/Vantrope.ini", "[Vantrope]\r\nsleepMp3=0\r\nMP3Timer=60000\r\nTime=2\r\n");
+    const std::string song = dir_.write("music/song.mp3", "");
+    TApForm1& form = start({list({song, a_, b_})});
+    stub.playerMode = ES_MODE_PLAYING;
+    stub.position = 1200;
+    form.TimerMp3Timer();
+    struct WhileTold {
+        std::string lastPage;
+        bool pagesOver = false;
+        bool windowsShown = false;
+    } told;
+    dialogs_.whileOpen = [&](const platform::MessageRequest&) {
+        for (int i = 0; i < 10 && form.TimerPag.enabled(); ++i)
+            clock_.advance(2000);
+        told.lastPage = form.currentEntry;
+        told.pagesOver = !form.TimerPag.enabled();
+        told.windowsShown = form.isVisible() && form.FormDsp->isVisible();
+    };
+    stub.playerMode = ES_MODE_FINISHED;
+    stub.lastError = ES_ERR_OUTPUT;
+    form.TimerMp3Timer();
+
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(told.lastPage, b_);
+    EXPECT_TRUE(told.pagesOver) << "the pages ran on behind the box to their end";
+    EXPECT_TRUE(told.windowsShown) << "the windows stood behind the box";
+    // Answered: the program ends, its windows with it.
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.FormDsp->isVisible());
+}
+
 TEST_F(VantropeWindow, AnOutputThatFailsWhilePlayingIsToldByWhenItFailed) {
     // The module opens the device while it plays: a play that ends with an output error before
     // any sound never had a device; one that played a while lost it.
