@@ -1,7 +1,10 @@
 #include "plugins/mpg123/decoder_instance.h"
 
+#include <fcntl.h>
 #include <mpg123.h>
 #include <out123.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,8 +53,10 @@ struct DecoderInstance::Stream {
             mpg123_close(decoder);
             mpg123_delete(decoder);
         }
+        if (file >= 0) ::close(file);
     }
 
+    int file = -1;  // the input, read by the decoder (which does not close it)
     mpg123_handle_struct* decoder = nullptr;
     out123_struct* output = nullptr;
     long rate = 0;
@@ -85,8 +90,7 @@ struct DecoderInstance::Stream {
 };
 
 DecoderInstance::~DecoderInstance() {
-    endLengthScan();
-    stopThread();
+    endStream();
 }
 
 bool DecoderInstance::fail(int32_t code) {
@@ -239,6 +243,12 @@ bool DecoderInstance::open() {
     if (name.empty()) return fail(ES_ERR_INPUT);
 
     auto stream = std::make_shared<Stream>();
+    // Only a regular file: a pipe or a device named like a song would hold the open, or the
+    // measuring of its length, for ever. (No wait for a writer at a pipe's open.)
+    stream->file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (stream->file < 0 || ::fstat(stream->file, &info) != 0 || !S_ISREG(info.st_mode))
+        return fail(ES_ERR_INPUT);
     int error = MPG123_OK;
     stream->decoder = mpg123_new(nullptr, &error);
     if (stream->decoder == nullptr) return fail(ES_ERR_RESOURCES);
@@ -248,7 +258,7 @@ bool DecoderInstance::open() {
     int channels = 0;
     int encoding = 0;
     // Only the head of the file is read here; its length is measured apart (LengthScan).
-    if (mpg123_open(stream->decoder, name.c_str()) != MPG123_OK ||
+    if (mpg123_open_fd(stream->decoder, stream->file) != MPG123_OK ||
         mpg123_getformat(stream->decoder, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
         channels <= 0) {
         return fail(ES_ERR_INPUT);
@@ -261,7 +271,7 @@ bool DecoderInstance::open() {
     stream->rate = rate;
     stream->channels = channels;
     stream->estimatedSamples = samples > 0 ? static_cast<long long>(samples) : 0;
-    stream->lengthScan = LengthScan::start(name);
+    stream->lengthScan = LengthScan::start(stream->file, info.st_size);
 
     std::lock_guard lock(mutex_);
     stream_ = std::move(stream);
@@ -381,8 +391,7 @@ bool DecoderInstance::resume() {
 }
 
 bool DecoderInstance::close() {
-    endLengthScan();
-    stopThread();
+    endStream();
     std::lock_guard lock(mutex_);
     stream_.reset();
     mode_ = ES_MODE_IDLE;
@@ -427,16 +436,18 @@ int32_t DecoderInstance::lengthMeasured() {
     return stream_->lengthScan && stream_->lengthScan->samples() >= 0 ? 1 : 0;
 }
 
-void DecoderInstance::endLengthScan() {
+void DecoderInstance::endStream() {
     std::shared_ptr<LengthScan> scan;
-    std::chrono::milliseconds limit{};
+    Clock::time_point deadline;
     {
         std::lock_guard lock(mutex_);
-        if (!stream_) return;
-        scan = stream_->lengthScan;
-        limit = std::chrono::milliseconds(limits_.stopMs);
+        if (stream_) scan = stream_->lengthScan;
+        deadline = Clock::now() + std::chrono::milliseconds(limits_.stopMs);
     }
-    if (scan) scan->cancel(limit);
+    if (scan) scan->cancel();
+    stopThread();
+    // Both within the one stop limit; a measuring still inside a read is left to end by itself.
+    if (scan) scan->waitEnded(deadline);
 }
 
 // --- decode thread -------------------------------------------------------------------------------

@@ -7,8 +7,9 @@
 // - only the sound server and the sound driver are tried (no "dummy" or library fallback that
 //   swallows the sound and never drains, and none of the other outputs, whose libraries may abort
 //   the process on a broken configuration);
-// - an open reads only the head of the file; the length of a large file is measured on a thread
-//   of its own (LengthScan) and the estimate stands in for it until then;
+// - an open takes only a regular file (a pipe would hold it) and reads only its head; the length
+//   of a large file is measured on a thread of its own (LengthScan) and the estimate stands in
+//   for it until then;
 // - the sound device is opened by the play thread, never by the caller: a sound server that
 //   accepts the connection and never answers holds that thread, not the player. An output not
 //   open within the open limit counts as no device (an output error); the open cannot be
@@ -118,8 +119,9 @@ private:
     };
 
     void stopThread();
-    // Cancels the measuring of the open file's length, waiting for it at most the stop limit.
-    void endLengthScan();
+    // Ends the decode thread and the measuring of the open file's length, waiting for them within
+    // the stop limit.
+    void endStream();
     // Watches a play that made no progress for the stall limit, or whose output did not open
     // within the open limit (stream mutex held).
     void checkStall(Stream& stream, Clock::time_point now);

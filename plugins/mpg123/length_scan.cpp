@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <thread>
@@ -13,6 +15,8 @@ namespace sorvane::esplugin {
 namespace {
 
 std::atomic<int32_t> scansAlive{0};
+
+constexpr int kScanNiceness = 10;
 
 // The test hold. Never destroyed: a thread left inside a read may still come to it at exit.
 struct Hold {
@@ -26,80 +30,110 @@ Hold& hold() {
     return *instance;
 }
 
-// The file as the scanning decoder reads it: every read fails once the measuring is cancelled.
+// The file as the scanning decoder reads it: the first `size` bytes, at an offset of its own; every
+// read fails once the measuring is cancelled.
 struct Reader {
     int fd = -1;
+    off_t size = 0;
+    off_t at = 0;
     const std::atomic<bool>* cancelled = nullptr;
 };
 
 ssize_t readFile(void* handle, void* buffer, size_t bytes) {
-    const auto* reader = static_cast<const Reader*>(handle);
+    auto* reader = static_cast<Reader*>(handle);
     if (reader->cancelled->load()) return -1;
+    if (reader->at >= reader->size) return 0;
+    const auto wanted =
+        static_cast<size_t>(std::min<off_t>(static_cast<off_t>(bytes), reader->size - reader->at));
     ssize_t done = 0;
     do {
-        done = ::read(reader->fd, buffer, bytes);
+        done = ::pread(reader->fd, buffer, wanted, reader->at);
     } while (done < 0 && errno == EINTR);
+    if (done > 0) reader->at += done;
     return done;
 }
 
 off_t seekFile(void* handle, off_t offset, int whence) {
-    const auto* reader = static_cast<const Reader*>(handle);
+    auto* reader = static_cast<Reader*>(handle);
     if (reader->cancelled->load()) return -1;
-    return ::lseek(reader->fd, offset, whence);
+    const off_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? reader->at
+                       : whence == SEEK_END ? reader->size
+                                            : -1;
+    if (base < 0 || base + offset < 0) return -1;
+    reader->at = base + offset;
+    return reader->at;
 }
 
 }  // namespace
 
-std::shared_ptr<LengthScan> LengthScan::start(const std::string& path) {
+std::shared_ptr<LengthScan> LengthScan::start(int fd, off_t size) {
     auto scan = std::make_shared<LengthScan>();
-    ++scansAlive;
+    const auto notStarted = [&scan] {
+        std::lock_guard lock(scan->mutex_);
+        scan->done_ = true;
+        return scan;
+    };
+    if (scansAlive.fetch_add(1) >= kMaxAlive) {
+        --scansAlive;
+        return notStarted();
+    }
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        --scansAlive;
+        return notStarted();
+    }
     try {
-        std::thread(&LengthScan::run, scan, path).detach();
+        std::thread(&LengthScan::run, scan, own, size).detach();
     } catch (const std::system_error&) {
         // No thread to measure with: the estimate stays.
-        scan->finish();
+        ::close(own);
+        --scansAlive;
+        return notStarted();
     }
     return scan;
 }
 
-void LengthScan::run(const std::shared_ptr<LengthScan>& self, const std::string& path) {
+void LengthScan::run(const std::shared_ptr<LengthScan>& self, int fd, off_t size) {
+    // The measuring gives way to the program's other work: the window that is starting, the
+    // sound that plays. (On Linux a thread has a niceness of its own.)
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kScanNiceness);
     {
         Hold& h = hold();
         std::unique_lock lock(h.mutex);
         h.changed.wait(lock, [&] { return !h.held || self->cancelled_.load(); });
     }
-    self->measure(path);
+    self->measure(fd, size);
+    ::close(fd);
     self->finish();
 }
 
-void LengthScan::measure(const std::string& path) {
+void LengthScan::measure(int fd, off_t size) {
     if (cancelled_.load()) return;
     Reader reader;
-    reader.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (reader.fd < 0) return;
+    reader.fd = fd;
+    reader.size = size;
     reader.cancelled = &cancelled_;
     int error = MPG123_OK;
     mpg123_handle* decoder = mpg123_new(nullptr, &error);
-    if (decoder != nullptr) {
-        mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-        // A scan cut short by a failed read counts the frames before it: only a whole one is kept.
-        const bool scanned =
-            mpg123_replace_reader_handle(decoder, &readFile, &seekFile, nullptr) == MPG123_OK &&
-            mpg123_open_handle(decoder, &reader) == MPG123_OK && mpg123_scan(decoder) == MPG123_OK &&
-            !cancelled_.load();
-        const off_t length = scanned ? mpg123_length(decoder) : 0;
-        if (length > 0) {
-            std::lock_guard lock(mutex_);
-            if (!cancelled_.load()) samples_ = static_cast<long long>(length);
-        }
-        mpg123_close(decoder);
-        mpg123_delete(decoder);
+    if (decoder == nullptr) return;
+    // Tags are of no use for a length: skipped, not held in memory.
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
+    // A scan cut short by a failed read counts the frames before it: only a whole one is kept.
+    const bool scanned = mpg123_replace_reader_handle(decoder, &readFile, &seekFile, nullptr) == MPG123_OK &&
+                         mpg123_open_handle(decoder, &reader) == MPG123_OK &&
+                         mpg123_scan(decoder) == MPG123_OK && !cancelled_.load();
+    const off_t length = scanned ? mpg123_length(decoder) : 0;
+    if (length > 0) {
+        std::lock_guard lock(mutex_);
+        if (!cancelled_.load()) samples_ = static_cast<long long>(length);
     }
-    ::close(reader.fd);
+    mpg123_close(decoder);
+    mpg123_delete(decoder);
 }
 
 void LengthScan::finish() {
-    --scansAlive;  // counted out before a cancel that waits for it comes back
+    --scansAlive;  // counted out before a wait for it comes back
     {
         std::lock_guard lock(mutex_);
         done_ = true;
@@ -107,19 +141,20 @@ void LengthScan::finish() {
     ended_.notify_all();
 }
 
-void LengthScan::cancel(std::chrono::milliseconds limit) {
+void LengthScan::cancel() {
     {
         std::lock_guard lock(mutex_);
         cancelled_ = true;
     }
-    {
-        // Set before the hold's lock is taken: a thread waiting at the hold sees it when woken.
-        Hold& h = hold();
-        std::lock_guard lock(h.mutex);
-        h.changed.notify_all();
-    }
+    // Set before the hold's lock is taken: a thread waiting at the hold sees it when woken.
+    Hold& h = hold();
+    std::lock_guard lock(h.mutex);
+    h.changed.notify_all();
+}
+
+bool LengthScan::waitEnded(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
-    ended_.wait_for(lock, limit, [this] { return done_; });
+    return ended_.wait_until(lock, deadline, [this] { return done_; });
 }
 
 bool HoldLengthScans(bool held) {

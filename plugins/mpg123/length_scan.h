@@ -5,9 +5,17 @@
 // the file's first frame and size until the measure is there (the estimate is exact for a file of
 // one bit rate and for a file whose head states its length).
 //
+// The measuring is bounded: it reads the file the player opened (a descriptor of its own onto
+// it), no further than the size the file had then, at a lowered priority of its thread; and
+// only a few measurings live at once (a file system that holds a read holds its thread), past
+// which a file keeps its estimate.
+//
 // A measuring is ended by cancel(): its next read fails, which ends the decoder's scan at once. A
-// read the file system holds cannot be broken off; its thread is then left to end by itself and
-// frees what it opened.
+// read the file system holds cannot be broken off; its thread is then left to end by itself. It
+// touches nothing but what it owns (its descriptor, its decoder, this object, which it keeps
+// alive), so it may outlive its player and the program's end.
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,28 +23,34 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
 
 namespace sorvane::esplugin {
 
 class LengthScan final {
 public:
-    // Starts measuring the file at `path`.
-    static std::shared_ptr<LengthScan> start(const std::string& path);
+    // The measurings that may live at once; a file opened while as many are alive keeps its
+    // estimate.
+    static constexpr int32_t kMaxAlive = 4;
+
+    // Starts measuring the regular file open at `fd`, the first `size` bytes of it. The scan reads
+    // through a duplicate of `fd` without moving its offset; `fd` stays the caller's.
+    static std::shared_ptr<LengthScan> start(int fd, off_t size);
 
     // The length in samples once measured to the end of the file; -1 until then, and for good when
-    // it could not be measured (the file went away, a read failed, the measuring was cancelled).
+    // it could not be measured (a read failed, the measuring was cancelled or never started).
     long long samples() const noexcept { return samples_.load(); }
-    // Ends the measuring and waits for its thread at most `limit`.
-    void cancel(std::chrono::milliseconds limit);
+    // Ends the measuring without waiting for it.
+    void cancel();
+    // Waits until the measuring has ended, at most until `deadline`; answers whether it has.
+    bool waitEnded(std::chrono::steady_clock::time_point deadline);
 
     LengthScan() = default;
     LengthScan(const LengthScan&) = delete;
     LengthScan& operator=(const LengthScan&) = delete;
 
 private:
-    static void run(const std::shared_ptr<LengthScan>& self, const std::string& path);
-    void measure(const std::string& path);
+    static void run(const std::shared_ptr<LengthScan>& self, int fd, off_t size);
+    void measure(int fd, off_t size);
     void finish();
 
     std::atomic<bool> cancelled_{false};

@@ -2,20 +2,26 @@
 // the output callbacks, the player states, play limits, the answers to wrong calls, and sound
 // systems that are missing, broken or never answer.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/plugin/es_interface.h"
 #include "platform/plugin/shared_library.h"
 #include "plugins/mpg123/es_extensions.h"
+#include "plugins/mpg123/length_scan.h"
 #include "tests/plugins/measured_length.h"
 #include "tests/plugins/no_sound_system.h"
 #include "tests/plugins/silent_mp3.h"
@@ -221,6 +227,45 @@ TEST_F(Mpg123ModuleTest, AnOpenReadsOnlyTheHeadOfALargeFileAndItsLengthIsMeasure
     EXPECT_FALSE(held.timedOut());
 }
 
+TEST_F(Mpg123ModuleTest, TheMeasuringReadsTheFileAsItWasOpenedAndOnlyAFewRunAtOnce) {
+    const auto measured = extension<ESXLengthMeasuredFn>("ESXLengthMeasured");
+    const auto scansAlive = extension<ESXLengthScansAliveFn>("ESXLengthScansAlive");
+    const auto hold = extension<ESXHoldLengthScansFn>("ESXHoldLengthScans");
+    ASSERT_TRUE(waitUntil([&] { return scansAlive() == 0; }, "no measuring left from before"));
+
+    // A file that grows after its open (one still being written) is measured as it was opened.
+    const std::string growing = dir_.file("growing.mp3");
+    const int32_t lengthMs = sorvane::testing::writeLargeMp3(growing, 2000);
+    {
+        sorvane::testing::HeldLengthScans held(hold);
+        openToWav(growing, dir_.file("out.wav"));
+        std::ofstream(growing, std::ios::binary | std::ios::app) << silentMp3(3000, 320);
+    }
+    ASSERT_TRUE(waitUntil([&] { return measured(handle_) == 1; }, "the measured length"));
+    EXPECT_EQ(module_.ESGetSize(handle_), lengthMs);
+
+    // While as many measurings as may run are held, one more file keeps its estimate.
+    const std::string mp3 = writeMp3(40);
+    std::vector<intptr_t> handles;
+    {
+        sorvane::testing::HeldLengthScans held(hold);
+        for (int i = 0; i <= sorvane::esplugin::LengthScan::kMaxAlive; ++i) {
+            handles.push_back(module_.ESInitModule());
+            ASSERT_TRUE(es_true(module_.ESSetInputName(handles.back(), mp3.c_str())));
+            ASSERT_TRUE(es_true(module_.ESOpen(handles.back())));
+        }
+        EXPECT_EQ(scansAlive(), sorvane::esplugin::LengthScan::kMaxAlive);
+    }
+    ASSERT_TRUE(waitUntil([&] { return scansAlive() == 0; }, "the measurings' end"));
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool last = i + 1 == handles.size();
+        EXPECT_EQ(measured(handles[i]), last ? 0 : 1);
+        EXPECT_EQ(module_.ESGetSize(handles[i]), 40 * kSamplesPerFrame * 1000 / kSilentFrameRate);
+        module_.ESDeInitModule(handles[i]);
+    }
+}
+
 TEST_F(Mpg123ModuleTest, PlayLimitsCutTheOutput) {
     const std::string wav = dir_.file("cut.wav");
     openToWav(writeMp3(40), wav);
@@ -402,6 +447,14 @@ TEST_F(GatedPlayTest, CloseStopsAPlayingInstanceAndWaitsForItsThread) {
 
 TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
     const std::string mp3 = writeMp3(5);
+    // A pipe named like a song, with frames in it and a writer that stays: what reads it waits for
+    // more for ever.
+    const std::string pipe = dir_.file("pipe.mp3");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int pipeEnds = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipeEnds, 0);
+    const std::string frames = silentMp3(20);
+    ASSERT_EQ(::write(pipeEnds, frames.data(), frames.size()), static_cast<ssize_t>(frames.size()));
     struct Case {
         const char* what;
         std::function<bool(Module&, intptr_t)> call;
@@ -418,6 +471,12 @@ TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
         {"open a file without frames",
          [&](Module& m, intptr_t h) {
              m.ESSetInputName(h, dir_.write("text.mp3", std::string(3000, 'x')).c_str());
+             return es_true(m.ESOpen(h));
+         },
+         ES_ERR_INPUT},
+        {"open a pipe",
+         [&](Module& m, intptr_t h) {
+             m.ESSetInputName(h, pipe.c_str());
              return es_true(m.ESOpen(h));
          },
          ES_ERR_INPUT},
@@ -465,6 +524,7 @@ TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
         EXPECT_EQ(module_.ESLastError(h), c.code);
         module_.ESDeInitModule(h);
     }
+    ::close(pipeEnds);
     // A handle the module never gave.
     int notAnInstance = 0;
     const auto bogus = reinterpret_cast<intptr_t>(&notAnInstance);
