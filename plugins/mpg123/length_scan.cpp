@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -37,11 +38,15 @@ struct Reader {
     off_t size = 0;
     off_t at = 0;
     const std::atomic<bool>* cancelled = nullptr;
+    bool failed = false;  // a read failed: what was counted is not the whole file
 };
 
 ssize_t readFile(void* handle, void* buffer, size_t bytes) {
     auto* reader = static_cast<Reader*>(handle);
-    if (reader->cancelled->load()) return -1;
+    if (reader->cancelled->load()) {
+        reader->failed = true;
+        return -1;
+    }
     if (reader->at >= reader->size) return 0;
     const auto wanted =
         static_cast<size_t>(std::min<off_t>(static_cast<off_t>(bytes), reader->size - reader->at));
@@ -50,17 +55,23 @@ ssize_t readFile(void* handle, void* buffer, size_t bytes) {
         done = ::pread(reader->fd, buffer, wanted, reader->at);
     } while (done < 0 && errno == EINTR);
     if (done > 0) reader->at += done;
+    if (done < 0) reader->failed = true;
     return done;
 }
 
 off_t seekFile(void* handle, off_t offset, int whence) {
     auto* reader = static_cast<Reader*>(handle);
     if (reader->cancelled->load()) return -1;
-    const off_t base = whence == SEEK_SET   ? 0
-                       : whence == SEEK_CUR ? reader->at
-                       : whence == SEEK_END ? reader->size
-                                            : -1;
-    if (base < 0 || base + offset < 0) return -1;
+    off_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = reader->at;
+    } else if (whence == SEEK_END) {
+        base = reader->size;
+    } else if (whence != SEEK_SET) {
+        return -1;
+    }
+    // Offsets come from the file's own headers: anything may be asked.
+    if (offset < -base || offset > std::numeric_limits<off_t>::max() - base) return -1;
     reader->at = base + offset;
     return reader->at;
 }
@@ -110,26 +121,29 @@ void LengthScan::run(const std::shared_ptr<LengthScan>& self, int fd, off_t size
 
 void LengthScan::measure(int fd, off_t size) {
     if (cancelled_.load()) return;
+    const long long length = MeasureLength(fd, size, cancelled_);
+    std::lock_guard lock(mutex_);
+    if (length >= 0 && !cancelled_.load()) samples_ = length;
+}
+
+long long MeasureLength(int fd, off_t size, const std::atomic<bool>& cancelled) {
     Reader reader;
     reader.fd = fd;
     reader.size = size;
-    reader.cancelled = &cancelled_;
+    reader.cancelled = &cancelled;
     int error = MPG123_OK;
     mpg123_handle* decoder = mpg123_new(nullptr, &error);
-    if (decoder == nullptr) return;
+    if (decoder == nullptr) return -1;
     // Tags are of no use for a length: skipped, not held in memory.
     mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
-    // A scan cut short by a failed read counts the frames before it: only a whole one is kept.
     const bool scanned = mpg123_replace_reader_handle(decoder, &readFile, &seekFile, nullptr) == MPG123_OK &&
                          mpg123_open_handle(decoder, &reader) == MPG123_OK &&
-                         mpg123_scan(decoder) == MPG123_OK && !cancelled_.load();
-    const off_t length = scanned ? mpg123_length(decoder) : 0;
-    if (length > 0) {
-        std::lock_guard lock(mutex_);
-        if (!cancelled_.load()) samples_ = static_cast<long long>(length);
-    }
+                         mpg123_scan(decoder) == MPG123_OK;
+    // A scan cut short by a failed read counts the frames before it: only a whole one is kept.
+    const off_t length = scanned && !reader.failed ? mpg123_length(decoder) : 0;
     mpg123_close(decoder);
     mpg123_delete(decoder);
+    return length > 0 ? static_cast<long long>(length) : -1;
 }
 
 void LengthScan::finish() {

@@ -60,6 +60,11 @@ private:
     bool done_ = false;
 };
 
+// The measuring itself, on the caller's thread: the length in samples of the MP3 data in the first
+// `size` bytes of the file open at `fd` (read at an offset of its own), -1 when there is none or a
+// read failed. Once `cancelled` is set, the next read fails.
+long long MeasureLength(int fd, off_t size, const std::atomic<bool>& cancelled);
+
 // For tests: while held, a measuring that starts waits before it reads anything (a cancel ends the
 // wait). Answers whether they were held before.
 bool HoldLengthScans(bool hold);
