@@ -252,7 +252,9 @@ bool DecoderInstance::open() {
     int error = MPG123_OK;
     stream->decoder = mpg123_new(nullptr, &error);
     if (stream->decoder == nullptr) return fail(ES_ERR_RESOURCES);
-    mpg123_param(stream->decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // A tag at the head may be as large as the format allows (256 MB); nothing here uses it, so
+    // the decoder steps over it instead of reading it in while the windows wait.
+    mpg123_param(stream->decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
 
     long rate = 0;
     int channels = 0;
