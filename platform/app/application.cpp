@@ -6,6 +6,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 
 namespace sorvane::platform {
 
@@ -29,16 +30,32 @@ std::string errorMessage(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const RuntimeError& e) {
         return e.message();
+    } catch (...) {
+        // A library's own words are English: they go to the trace (errorDetail), not on screen.
+        return ansi("予期しないエラーが発生しました。");
+    }
+}
+
+std::string errorDetail(std::exception_ptr error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return fromUtf8(e.what());
     } catch (...) {
-        return "Unknown exception";
+        return "unknown exception";
     }
 }
 
 std::string defaultErrorText(const std::string& cp932Message) {
     // The last character's first byte decides; both bytes of a double-byte character are above
-    // '.', so looking at the last byte gives the same answer.
+    // '.', so looking at the last byte gives the same answer. A Japanese full stop is one already.
+    static const std::string japaneseFullStop = ansi("。");
+    std::size_t last = 0;  // where the last character starts
+    for (std::size_t i = 0; i < cp932Message.size();
+         i += isLeadByte(static_cast<unsigned char>(cp932Message[i])) ? 2 : 1)
+        last = i;
+    if (cp932Message.compare(last, std::string::npos, japaneseFullStop) == 0) return cp932Message;
     if (!cp932Message.empty() && static_cast<unsigned char>(cp932Message.back()) > '.') {
         return cp932Message + ".";
     }
@@ -81,6 +98,7 @@ void Application::setHint(const std::string& cp932Hint) {
 
 void Application::handleException(std::exception_ptr error, bool deferred) {
     if (!error || isSilentAbort(error)) return;
+    traceDetail(errorDetail(error));
     const std::string text = defaultErrorText(errorMessage(error));
     const bool show = !errorBoxBusy_;
     if (errorHook_) {

@@ -64,10 +64,13 @@ private:
 };
 
 // The text of the default handler's box: the message with a full stop added when its last
-// character is above '.' (as the class library did).
+// character is above '.' (as the class library did) and is not the Japanese full stop.
 std::string defaultErrorText(const std::string& cp932Message);
 
-// The code page 932 text of a caught error: message() of our errors, what() (UTF-8) of others.
+// The code page 932 text of a caught error: message() of our errors; for any other, a Japanese
+// line saying that an unexpected error happened (its English goes to the trace only).
 std::string errorMessage(std::exception_ptr error);
+// What the trace gets for it: what() (the English detail of our errors), code page 932.
+std::string errorDetail(std::exception_ptr error);
 
 }  // namespace sorvane::platform

@@ -7,18 +7,21 @@
 
 namespace sorvane::platform {
 
-// Base of every error the programs raise on purpose. what() is UTF-8 for diagnostics;
-// message() is the code page 932 text shown to the user.
+// Base of every error the programs raise on purpose. message() is the code page 932 text shown to
+// the user, in Japanese; what() is UTF-8 for the trace: the detail when one was given (the
+// system's or a library's own words, which never reach the screen), else the message.
 class RuntimeError : public std::runtime_error {
 public:
     explicit RuntimeError(const std::string& cp932Message);
+    RuntimeError(const std::string& cp932Message, const std::string& utf8Detail);
     const std::string& message() const noexcept { return message_; }
 
 private:
     std::string message_;
 };
 
-// A text that is not a number ("'abc' is not a valid integer value").
+// A text that is not a number ("「abc」は正しい整数ではありません。"; the trace gets the run time's
+// "'abc' is not a valid integer value").
 class ConversionError final : public RuntimeError {
 public:
     using RuntimeError::RuntimeError;
@@ -29,10 +32,16 @@ class IoError final : public RuntimeError {
 public:
     using RuntimeError::RuntimeError;
     IoError(const std::string& cp932Message, int errnoValue);
+    // `cp932Reason`: why, alone (the message's last line), for a caller that names the file itself.
+    IoError(const std::string& cp932Message, int errnoValue, const std::string& utf8Detail,
+            const std::string& cp932Reason = {});
     int errnoValue() const noexcept { return errno_; }
+    // The reason alone when one was given, else the whole message.
+    const std::string& reason() const noexcept { return reason_.empty() ? message() : reason_; }
 
 private:
     int errno_ = 0;
+    std::string reason_;
 };
 
 // A system call failed (the counterpart of the run time's OS error).
@@ -40,6 +49,7 @@ class SystemCallError final : public RuntimeError {
 public:
     using RuntimeError::RuntimeError;
     SystemCallError(const std::string& cp932Message, int errnoValue);
+    SystemCallError(const std::string& cp932Message, int errnoValue, const std::string& utf8Detail);
     int errnoValue() const noexcept { return errno_; }
 
 private:
@@ -53,7 +63,8 @@ public:
     using RuntimeError::RuntimeError;
 };
 
-// A list index out of range ("List index out of bounds (5)").
+// A list index out of range ("リストの位置 5 は範囲外です。"; the trace gets "List index out of
+// bounds (5)").
 class ListError final : public RuntimeError {
 public:
     using RuntimeError::RuntimeError;

@@ -1,6 +1,7 @@
 #include "platform/core/notice.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/core/cp932.h"
 
@@ -13,6 +14,30 @@ NoticeSink& installedSink() {
     return sink;
 }
 
+void toStandardError(const std::string& cp932Text) {
+    const std::string text = toConsole(cp932Text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// Notices held for the first sink; those still held when the program ends go to standard error.
+struct HeldNotices {
+    std::vector<std::string> texts;
+    ~HeldNotices() {
+        for (const std::string& text : texts)
+            toStandardError(text);
+    }
+};
+
+HeldNotices& heldNotices() {
+    static HeldNotices held;
+    return held;
+}
+
+DetailSink& installedDetailSink() {
+    static DetailSink sink;
+    return sink;
+}
+
 }  // namespace
 
 void notifyUser(const std::string& cp932Text) {
@@ -20,13 +45,36 @@ void notifyUser(const std::string& cp932Text) {
         sink(cp932Text);
         return;
     }
-    const std::string text = toConsole(cp932Text);
-    std::fprintf(stderr, "%s\n", text.c_str());
+    toStandardError(cp932Text);
+}
+
+void holdNotice(const std::string& cp932Text) {
+    if (const NoticeSink& sink = installedSink()) {
+        sink(cp932Text);
+        return;
+    }
+    heldNotices().texts.push_back(cp932Text);
 }
 
 NoticeSink setNoticeSink(NoticeSink sink) {
     NoticeSink previous = std::move(installedSink());
     installedSink() = std::move(sink);
+    if (installedSink()) {
+        std::vector<std::string> held = std::move(heldNotices().texts);
+        heldNotices().texts.clear();
+        for (const std::string& text : held)
+            installedSink()(text);
+    }
+    return previous;
+}
+
+void traceDetail(const std::string& cp932Text) {
+    if (const DetailSink& sink = installedDetailSink()) sink(cp932Text);
+}
+
+DetailSink setDetailSink(DetailSink sink) {
+    DetailSink previous = std::move(installedDetailSink());
+    installedDetailSink() = std::move(sink);
     return previous;
 }
 

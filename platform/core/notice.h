@@ -1,9 +1,9 @@
 #pragma once
 // Messages for the user from code that has no window of its own: the number rule of the common
-// library (a switch whose value is not a number) and the settings store (settings kept in a
-// per-user copy). A window program installs a sink that shows a message box (initApplication
-// does); without one a notice goes to standard error in the terminal's character set. Tests
-// install a sink of their own to see what was said.
+// library (a switch whose value is not a number), the settings store (settings kept in a
+// per-user copy) and the start of a program (a save a crash cut short, put back). A window program installs a
+// sink that shows a message box (initApplication does); without one a notice goes to standard error in the
+// terminal's character set. Tests install a sink of their own to see what was said.
 //
 // Notices are given on the window thread (or before the event loop); the sink is not locked.
 
@@ -18,8 +18,26 @@ using NoticeSink = std::function<void(const std::string& cp932Text)>;
 // Passes the text to the installed sink.
 void notifyUser(const std::string& cp932Text);
 
-// Installs `sink` (an empty one restores standard error) and returns the one it replaces.
+// For a notice given before the program can show one (at the very start, before its window
+// system): kept until a sink is installed and passed to that one; given to standard error when
+// the program ends with none installed.
+void holdNotice(const std::string& cp932Text);
+
+// Installs `sink` (an empty one restores standard error) and returns the one it replaces. Held
+// notices go to a sink that is not empty at once.
 NoticeSink setNoticeSink(NoticeSink sink);
+
+// --- details for the trace ----------------------------------------------------------------------
+
+// Receives the words of the system and the libraries behind a failure the user was told of
+// (code page 932); they go to the program's trace, never to the screen.
+using DetailSink = std::function<void(const std::string& cp932Text)>;
+
+// Passes the text to the installed detail sink; without one it is dropped.
+void traceDetail(const std::string& cp932Text);
+
+// Installs `sink` and returns the one it replaces.
+DetailSink setDetailSink(DetailSink sink);
 
 // Puts a sink in place for its lifetime and restores the previous one when it ends.
 class ScopedNoticeSink final {

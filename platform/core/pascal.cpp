@@ -97,8 +97,15 @@ bool parseInteger(std::string_view s, long long min, long long max, int hexBits,
     return true;
 }
 
+// A conversion error: the text quoted in Japanese for the user, the run time's English words for
+// the trace.
+[[noreturn]] void throwNotNumber(std::string_view s, const char* japaneseTail, const char* englishTail) {
+    throw ConversionError(ansi("「") + cutBytes(s, 64) + ansi(japaneseTail),
+                          "'" + toUtf8(s) + "' is not a valid " + englishTail);
+}
+
 [[noreturn]] void throwNotInteger(std::string_view s) {
-    throw ConversionError("'" + std::string(s) + "' is not a valid integer value");
+    throwNotNumber(s, "」は正しい整数ではありません。", "integer value");
 }
 
 // [blanks][sign]digits[.digits][(e|E)[sign]digits][blanks], with "." as the decimal separator.
@@ -286,8 +293,7 @@ std::string IntToStr(long long value) {
 
 double StrToFloat(std::string_view s) {
     double value = 0;
-    if (!parseFloat(s, value))
-        throw ConversionError("'" + std::string(s) + "' is not a valid floating point value");
+    if (!parseFloat(s, value)) throwNotNumber(s, "」は正しい数値ではありません。", "floating point value");
     return value;
 }
 

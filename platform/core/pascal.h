@@ -42,7 +42,7 @@ std::string StringReplaceAll(std::string_view s, std::string_view from, std::str
 
 // Decimal integers with an optional sign and surrounding blanks (spaces, tabs), and "$" or "0x"
 // hexadecimal, as the run time took them ("$FFFFFFFF" is -1); anything else, or a decimal value
-// out of range, throws ConversionError ("'abc' is not a valid integer value").
+// out of range, throws ConversionError ("「abc」は正しい整数ではありません。").
 int StrToInt(std::string_view s);
 int StrToIntDef(std::string_view s, int defaultValue) noexcept;
 // StrToInt's rules without the throw: false (and `value` untouched) for text that is not a number.

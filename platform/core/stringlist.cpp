@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 
@@ -10,7 +11,8 @@ namespace sorvane::platform {
 namespace {
 
 [[noreturn]] void throwIndexError(int index) {
-    throw ListError("List index out of bounds (" + std::to_string(index) + ")");
+    throw ListError(ansi("リストの位置 ") + std::to_string(index) + ansi(" は範囲外です。"),
+                    "List index out of bounds (" + std::to_string(index) + ")");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ public:
     void Clear() noexcept { lines_.clear(); }
     int Count() const noexcept { return static_cast<int>(lines_.size()); }
 
-    // Checked access (throws ListError "List index out of bounds (n)").
+    // Checked access (throws ListError "リストの位置 n は範囲外です。").
     std::string& operator[](int index);
     const std::string& operator[](int index) const;
     std::string& at(int index) { return (*this)[index]; }

@@ -1,6 +1,7 @@
 #include "platform/fs/error_reason.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/core/cp932.h"
 
@@ -12,30 +13,139 @@ std::string errorReason(int error) {
         case ENOTEMPTY:
             return ansi("同じ名前のファイルまたはフォルダが既にあります。");
         case EISDIR:
+            return ansi("ファイルではなくフォルダです。");
         case ENOTDIR:
-            return ansi("同じ名前のファイルとフォルダは置き換えられません。");
+            return ansi("フォルダではありません（途中にファイルがあります）。");
         case ENOENT:
             return ansi("見つかりません。");
         case EACCES:
         case EPERM:
-        case EROFS:
             return ansi("アクセスが拒否されました。");
+        case EROFS:
+            return ansi("読み取り専用の場所です。");
         case ENOSPC:
         case EDQUOT:
             return ansi("ディスクの空き領域が不足しています。");
         case EFBIG:
             return ansi("ファイルが大きすぎます。");
         case EINVAL:
-            return ansi("この種類の項目は扱えません。");
+            return ansi("この種類の項目は扱えません（パイプや装置など）。");
         case ENAMETOOLONG:
             return ansi("名前が長すぎます。");
         case ELOOP:
-            return ansi("フォルダがそれ自身を含んでいます。");
+            return ansi("リンクまたはフォルダが循環しています。");
         case EIO:
             return ansi("読み書きに失敗しました (途中で変わった可能性があります)。");
+        case ENOEXEC:
+            return ansi("実行できる形式のプログラムではありません。");
+        case ETXTBSY:
+        case EBUSY:
+            return ansi("使用中です。");
+        case ENXIO:
+        case ENODEV:
+            return ansi("装置がありません。");
+        case EMFILE:
+        case ENFILE:
+            return ansi("開いているファイルが多すぎます。");
+        case ENOMEM:
+            return ansi("メモリが不足しています。");
+        case E2BIG:
+            return ansi("引数が長すぎます。");
+        case EXDEV:
+            return ansi("別のドライブへは移動できません。");
         default:
             return ansi("処理できませんでした (エラー ") + std::to_string(error) + ")";
     }
+}
+
+std::string tooLargeReason(std::uint64_t maxBytes) {
+    return ansi("ファイルが大きすぎます（上限 ") + std::to_string(maxBytes) + ansi(" バイト）。");
+}
+
+std::string symbolicLinkReason() {
+    return ansi("フォルダの代わりにシンボリックリンクがあります。");
+}
+
+std::string notPrivateReason() {
+    return ansi("本人だけが使えるフォルダではありません。");
+}
+
+std::string invalidNameReason() {
+    return ansi("ファイル名に使えない文字が含まれています。");
+}
+
+namespace {
+
+struct FailureWords {
+    const char* japaneseHead;  // before the object's name
+    const char* japaneseTail;  // after it
+    const char* english;       // for the trace
+};
+
+FailureWords wordsOf(Failure failure) {
+    switch (failure) {
+        case Failure::OpenFile:
+            return {"ファイル「", "」を開けません。", "Cannot open file"};
+        case Failure::ReadFile:
+            return {"ファイル「", "」を読めません。", "Cannot read file"};
+        case Failure::SaveFile:
+            return {"ファイル「", "」を保存できません。", "Cannot save file"};
+        case Failure::CreateFile:
+            return {"ファイル「", "」を作成できません。", "Cannot create file"};
+        case Failure::WriteFile:
+            return {"ファイル「", "」に書き込めません。", "Cannot write file"};
+        case Failure::MoveFile:
+            return {"ファイル「", "」を移動できません。", "Cannot move file"};
+        case Failure::CreateFolder:
+            return {"フォルダ「", "」を作成できません。", "Cannot create folder"};
+        case Failure::UseFolder:
+            return {"フォルダ「", "」を使えません。", "Cannot use folder"};
+        case Failure::ListFolder:
+            return {"フォルダ「", "」の中を読めません。", "Cannot list folder"};
+        case Failure::EnterFolder:
+            return {"フォルダ「", "」で起動できません。", "Cannot start in folder"};
+        case Failure::StartProgram:
+            return {"プログラム「", "」を起動できません。", "Cannot start program"};
+        case Failure::ReadIni:
+            return {"設定ファイル「", "」を読めません。", "Cannot read settings file"};
+    }
+    return {"「", "」を処理できません。", "Cannot process"};
+}
+
+}  // namespace
+
+std::string failureHeadline(Failure failure, std::string_view cp932Object) {
+    const FailureWords words = wordsOf(failure);
+    return ansi(words.japaneseHead) + std::string(cp932Object) + ansi(words.japaneseTail);
+}
+
+std::string failureMessage(Failure failure, std::string_view cp932Object, std::string_view cp932Reason) {
+    std::string text = failureHeadline(failure, cp932Object);
+    if (!cp932Reason.empty()) text += "\r\n" + std::string(cp932Reason);
+    return text;
+}
+
+std::string failureMessage(Failure failure, std::string_view cp932Object, int error) {
+    return failureMessage(failure, cp932Object, errorReason(error));
+}
+
+std::string failureDetail(Failure failure, std::string_view cp932Object, int error) {
+    return std::string(wordsOf(failure).english) + " \"" + toUtf8(cp932Object) +
+           "\": " + std::strerror(error);
+}
+
+IoError ioFailure(Failure failure, std::string_view cp932Object, int error) {
+    return ioFailure(failure, cp932Object, error, errorReason(error));
+}
+
+IoError ioFailure(Failure failure, std::string_view cp932Object, int error, const std::string& cp932Reason) {
+    return IoError(failureMessage(failure, cp932Object, cp932Reason), error,
+                   failureDetail(failure, cp932Object, error), cp932Reason);
+}
+
+SystemCallError systemCallFailure(Failure failure, std::string_view cp932Object, int error) {
+    return SystemCallError(failureMessage(failure, cp932Object, error), error,
+                           failureDetail(failure, cp932Object, error));
 }
 
 }  // namespace sorvane::platform

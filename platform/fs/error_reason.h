@@ -1,12 +1,62 @@
 #pragma once
-// Why a file or folder operation failed, in words for the user (code page 932): the system's
-// error numbers that file work meets, each in one short Japanese sentence.
+// The one way a failure reaches the user: what failed on which object, and why, in Japanese
+// (code page 932). The reasons are one table of the system's error numbers that file and process
+// work meets, each in one short sentence, plus the few reasons that have no number (a link where
+// a folder belongs, a file over a bound). The system's and the libraries' English is kept apart
+// for the trace (failureDetail); it never reaches the screen.
+//
+// A message reads as a headline that names the object, then the reason on a line of its own:
+//   ファイル「/home/u/memo.zust」を保存できません。
+//   ディスクの空き領域が不足しています。
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "platform/core/errors.h"
 
 namespace sorvane::platform {
 
 // The reason for `error` (an errno value); an unknown number is named with it.
 std::string errorReason(int error);
+
+// Reasons without an error number.
+std::string tooLargeReason(std::uint64_t maxBytes);  // "ファイルが大きすぎます（上限 N バイト）。"
+std::string symbolicLinkReason();                    // a link stands where a real folder belongs
+std::string notPrivateReason();                      // a work folder that others may use
+std::string invalidNameReason();                     // a name with a delimiter, "." or ".."
+
+// What failed, on what kind of object.
+enum class Failure {
+    OpenFile,      // ファイル「x」を開けません。
+    ReadFile,      // ファイル「x」を読めません。
+    SaveFile,      // ファイル「x」を保存できません。
+    CreateFile,    // ファイル「x」を作成できません。
+    WriteFile,     // ファイル「x」に書き込めません。
+    MoveFile,      // ファイル「x」を移動できません。
+    CreateFolder,  // フォルダ「x」を作成できません。
+    UseFolder,     // フォルダ「x」を使えません。
+    ListFolder,    // フォルダ「x」の中を読めません。
+    EnterFolder,   // フォルダ「x」で起動できません。 (the folder a program is started in)
+    StartProgram,  // プログラム「x」を起動できません。
+    ReadIni,       // 設定ファイル「x」を読めません。
+};
+
+// The first line: the object named with its path or name (code page 932).
+std::string failureHeadline(Failure failure, std::string_view cp932Object);
+
+// The headline and the reason on a line of its own.
+std::string failureMessage(Failure failure, std::string_view cp932Object, std::string_view cp932Reason);
+std::string failureMessage(Failure failure, std::string_view cp932Object, int error);
+
+// The same failure in English with the system's words, UTF-8, for the trace
+// ("Cannot save file "/home/u/memo.zust": No space left on device").
+std::string failureDetail(Failure failure, std::string_view cp932Object, int error);
+
+// The error a failure raises: message() the Japanese message, reason() its last line, what() the
+// English detail. The second form gives a reason of its own in place of the table's for `error`.
+IoError ioFailure(Failure failure, std::string_view cp932Object, int error);
+IoError ioFailure(Failure failure, std::string_view cp932Object, int error, const std::string& cp932Reason);
+SystemCallError systemCallFailure(Failure failure, std::string_view cp932Object, int error);
 
 }  // namespace sorvane::platform

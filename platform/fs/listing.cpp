@@ -12,6 +12,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 
 namespace sorvane::platform {
 
@@ -79,12 +80,12 @@ std::string joinPath(std::string_view folder, std::string_view name) {
 
 std::vector<DirEntry> listFolder(std::string_view folder) {
     // An empty folder name is refused rather than taken as the current folder.
-    if (folder.empty()) throw SystemCallError("Cannot list folder \"\"", ENOENT);
+    if (folder.empty()) throw systemCallFailure(Failure::ListFolder, folder, ENOENT);
     const std::string native = toUtf8(folder);
     DirHandle dir(::opendir(native.c_str()));
     if (!dir) {
         const int err = errno;
-        throw SystemCallError("Cannot list folder \"" + std::string(folder) + "\"", err);
+        throw systemCallFailure(Failure::ListFolder, folder, err);
     }
     std::vector<DirEntry> entries;
     for (;;) {
@@ -93,7 +94,7 @@ std::vector<DirEntry> listFolder(std::string_view folder) {
         if (!entry) {
             if (errno != 0) {
                 const int err = errno;
-                throw SystemCallError("Cannot list folder \"" + std::string(folder) + "\"", err);
+                throw systemCallFailure(Failure::ListFolder, folder, err);
             }
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/program.h"
 #include "platform/fs/write_faults.h"
 
 namespace sorvane::platform {
@@ -40,27 +42,27 @@ namespace sorvane::platform::fsdetail {
 
 namespace {
 
-// A write past the file-size limit raises SIGXFSZ, whose default ends the process and leaves the
-// temporary file behind. Ignored, the write fails with EFBIG and the writer cleans up. A handler
-// the program installed itself is left alone. (Asked before every write: a disposition put back
-// to the default later is caught too.)
-void ignoreFileSizeSignal() noexcept {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
+// Bytes from the descriptor's offset to the end of the regular file it writes: room the file
+// already has.
+std::size_t roomInFile(int fd) noexcept {
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND) != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    return at >= 0 && at < st.st_size ? static_cast<std::size_t>(st.st_size - at) : 0;
 }
 
-// write() as the injected fault lets it happen (the real write() when there is none).
+// write() as the injected fault lets it happen (the real write() when there is none). A disk
+// that fills up refuses new room, not bytes written over room the file has: those pass.
 ssize_t faultyWrite(int fd, const char* p, std::size_t n) noexcept {
     ScopedWriteFault* scope = WriteFaultAccess::active();
     if (scope == nullptr) return ::write(fd, p, n);
+    if (const std::size_t owned = roomInFile(fd); owned > 0) return ::write(fd, p, std::min(n, owned));
     const WriteFault& fault = WriteFaultAccess::fault(*scope);
     std::size_t& written = WriteFaultAccess::written(*scope);
     const std::size_t room = fault.bytesBeforeError > written ? fault.bytesBeforeError - written : 0;
     if (room == 0) {
+        if (fault.signalAtError != 0) ::raise(fault.signalAtError);
         errno = fault.error;
         return -1;
     }
@@ -96,6 +98,8 @@ bool FileDescriptor::close() noexcept {
 }
 
 bool writeAll(int fd, std::string_view bytes) noexcept {
+    // Programs ignore it from their start; asked again here for code that did not start as they
+    // do (tests, a disposition put back to the default later).
     ignoreFileSizeSignal();
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -145,13 +149,16 @@ bool readAll(int fd, std::string& out, std::uint64_t maxBytes) {
     }
 }
 
-void throwIo(std::string_view what, std::string_view cp932Path, int err) {
-    std::string message(what);
-    message += " \"";
-    message += cp932Path;
-    message += "\": ";
-    message += std::strerror(err);
-    throw IoError(message, err);
+void throwIo(Failure failure, std::string_view cp932Path, int err) {
+    throw ioFailure(failure, cp932Path, err);
+}
+
+void throwFailure(Failure failure, std::string_view cp932Path, const std::string& cp932Reason, int err) {
+    throw ioFailure(failure, cp932Path, err, cp932Reason);
+}
+
+void throwTooLarge(std::string_view cp932Path, std::uint64_t maxBytes) {
+    throwFailure(Failure::ReadFile, cp932Path, tooLargeReason(maxBytes), EFBIG);
 }
 
 std::string temporaryName(std::string_view prefix) {

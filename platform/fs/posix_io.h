@@ -2,11 +2,14 @@
 // Small pieces shared by the file-system modules: an owned descriptor, complete writes and the
 // errors they raise. Not for use outside platform/fs.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/fs/error_reason.h"
 
 namespace sorvane::platform::fsdetail {
 
@@ -42,8 +45,13 @@ bool syncToDisk(int fd) noexcept;
 // Reads to the end. False with errno on failure (EFBIG when `out` would pass `maxBytes`).
 bool readAll(int fd, std::string& out, std::uint64_t maxBytes = UINT64_MAX);
 
-// Throws IoError "<what> "<path>": <reason>" with `err`.
-[[noreturn]] void throwIo(std::string_view what, std::string_view cp932Path, int err);
+// Throws the IoError of `failure` on `cp932Path` with `err` (ioFailure).
+[[noreturn]] void throwIo(Failure failure, std::string_view cp932Path, int err);
+// The same with a reason of its own in place of the one the table gives for `err`.
+[[noreturn]] void throwFailure(Failure failure, std::string_view cp932Path, const std::string& cp932Reason,
+                               int err);
+// Throws the IoError (EFBIG) of a file read over its bound, naming the bound.
+[[noreturn]] void throwTooLarge(std::string_view cp932Path, std::uint64_t maxBytes);
 
 // A name for a temporary file beside others: prefix + 12 random letters and digits.
 std::string temporaryName(std::string_view prefix);
@@ -80,6 +88,18 @@ enum class ExistingEntry {
 // under ReplaceTarget).
 std::string writeViaTemporary(const std::string& nativePath, std::string_view cp932Path,
                               std::string_view bytes, ExistingEntry existing, mode_t newMode);
+
+// Whether the rename of a new file over `file` in `folder` would be refused: `folderAccess` is
+// the result of faccessat(folder, W_OK | X_OK, AT_EACCESS); in a sticky folder only the file's
+// owner, the folder's owner and the super-user may replace a name.
+bool renameRefused(const struct stat& folder, const struct stat& file, int folderAccess) noexcept;
+
+// The save of a regular file we may write where renameRefused: a copy of the old content is made
+// in the user's cache folder and flushed (no copy, no save: IoError), the file is written in
+// place, cut to size and flushed, and the copy removed. When the write fails the old bytes are put
+// back from the copy and IoError tells the failure; when even that fails, the copy is kept and the
+// message names it. A copy a crash left is put back by restoreInterruptedSaves (files.h).
+void saveInPlace(const std::string& nativeTarget, std::string_view cp932Path, std::string_view bytes);
 
 // Everything up to and including the last "/" ("" when there is none).
 std::string_view folderOf(std::string_view path) noexcept;

@@ -28,7 +28,8 @@ std::string saveDownload(std::string_view folder, std::string_view name, std::st
                          ExistingDownload existing) {
     const std::string dir = IncludeTrailingPathDelimiter(folder);
     const std::string path = dir + std::string(name);
-    if (folder.empty() || !validNewName(name)) fsdetail::throwIo("Invalid file name", path, EINVAL);
+    if (folder.empty() || !validNewName(name))
+        fsdetail::throwFailure(Failure::CreateFile, path, invalidNameReason(), EINVAL);
     const std::string nativeDir = toUtf8(dir);
 
     std::string temporaryName;  // ASCII: the same in code page 932 and UTF-8
@@ -41,7 +42,7 @@ std::string saveDownload(std::string_view folder, std::string_view name, std::st
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!fd.valid() && errno != EEXIST) break;
     }
-    if (!fd.valid()) fsdetail::throwIo("Cannot create file", path, errno);
+    if (!fd.valid()) fsdetail::throwIo(Failure::CreateFile, path, errno);
 
     int err = 0;
     if (!fsdetail::writeAll(fd.get(), bytes)) err = errno;
@@ -57,7 +58,7 @@ std::string saveDownload(std::string_view folder, std::string_view name, std::st
     }
     if (err) {
         ::unlink(temporary.c_str());
-        fsdetail::throwIo("Cannot save download", path, err);
+        fsdetail::throwIo(Failure::SaveFile, path, err);
     }
     return path;
 }
@@ -65,7 +66,8 @@ std::string saveDownload(std::string_view folder, std::string_view name, std::st
 std::string downloadFile(std::string_view url, std::string_view folder, const HttpOptions& options,
                          ExistingDownload existing) {
     const std::optional<std::string> name = downloadNameFromUrl(url);
-    if (!name) fsdetail::throwIo("No file name in URL", url, EINVAL);
+    if (!name)
+        fsdetail::throwFailure(Failure::SaveFile, url, ansi("URL からファイル名が分かりません。"), EINVAL);
     return saveDownload(folder, *name, httpGetWithLocalLoop(url, options), existing);
 }
 

@@ -268,8 +268,9 @@ UnzipResult extractArchive(zip_t* archive, std::uint64_t archiveBytes, std::stri
     const std::string native = toUtf8(dir);
     if (folder.empty() || (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST)) {
         result.status = UnzipStatus::CannotUseFolder;
-        result.message =
-            "cannot create folder \"" + dir + "\": " + std::strerror(folder.empty() ? ENOENT : errno);
+        result.folder = dir;
+        result.error = folder.empty() ? ENOENT : errno;
+        result.message = "cannot create folder \"" + toUtf8(dir) + "\": " + std::strerror(result.error);
         return result;
     }
     // A link where the folder belongs would put the files wherever it points.
@@ -278,9 +279,12 @@ UnzipResult extractArchive(zip_t* archive, std::uint64_t archiveBytes, std::stri
     if (!root.valid()) {
         const int error = errno;
         result.status = UnzipStatus::CannotUseFolder;
-        result.message = error == ELOOP || (error == ENOTDIR && isLink(leaf))
-                             ? "folder \"" + dir + "\" is a symbolic link"
-                             : "cannot open folder \"" + dir + "\": " + std::strerror(error);
+        result.folder = dir;
+        result.error = error;
+        result.folderIsLink = error == ELOOP || (error == ENOTDIR && isLink(leaf));
+        result.message = result.folderIsLink
+                             ? "folder \"" + toUtf8(dir) + "\" is a symbolic link"
+                             : "cannot open folder \"" + toUtf8(dir) + "\": " + std::strerror(error);
         return result;
     }
     Extractor(archive, root.get(), dir, archiveBytes, options, result).run();

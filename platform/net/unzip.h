@@ -44,7 +44,11 @@ struct RefusedEntry {
 
 struct UnzipResult {
     UnzipStatus status = UnzipStatus::Done;
-    std::string message;               // what went wrong when status is not Done
+    std::string message;               // what went wrong when status is not Done, in the library's
+                                       // and the system's words (English, for the trace)
+    std::string folder;                // CannotUseFolder: the folder (code page 932, trailing "/")
+    int error = 0;                     // CannotUseFolder: the errno (ELOOP for a link)
+    bool folderIsLink = false;         // CannotUseFolder: a symbolic link stands there
     std::vector<std::string> written;  // full paths (code page 932) of the files written, in
                                        // archive order; folders made for folder entries end in "/"
     std::vector<RefusedEntry> refused;

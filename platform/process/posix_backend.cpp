@@ -11,9 +11,9 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <optional>
-#include <system_error>
 
 #include "platform/core/cp932.h"
+#include "platform/fs/error_reason.h"
 #include "platform/process/program_lookup.h"
 
 extern char** environ;
@@ -57,16 +57,17 @@ struct ChildFailure {
     int error = 0;
 };
 
-std::string errorText(int error) {
-    return fromUtf8(std::generic_category().message(error));
+// A program that could not be started, for the user and for the trace.
+StartResult programFailure(const std::string& word, int error) {
+    return StartResult::failure(errorReason(error), error, failureDetail(Failure::StartProgram, word, error));
 }
 
 StartResult prepare(const std::vector<std::string>& argv, const std::string& workFolder,
                     PreparedCommand& out) {
-    if (argv.empty() || argv.front().empty()) return StartResult::failure("no program to start");
+    if (argv.empty() || argv.front().empty()) return programFailure({}, ENOENT);
     out.word = argv.front();
     const std::string found = findProgram(argv.front());
-    if (found.empty()) return StartResult::failure(argv.front() + ": program not found");
+    if (found.empty()) return programFailure(argv.front(), ENOENT);
     out.executable = toUtf8(found);
     out.args.reserve(argv.size());
     out.args.push_back(out.executable);
@@ -126,13 +127,15 @@ std::optional<ChildFailure> readChildFailure(int fd) {
 StartResult failureOf(const PreparedCommand& command, const ChildFailure& failure) {
     switch (failure.step) {
         case ChildStep::EnterFolder:
-            return StartResult::failure(fromUtf8(command.workFolder) +
-                                        ": cannot enter the folder: " + errorText(failure.error));
+            return StartResult::failure(
+                failureMessage(Failure::EnterFolder, fromUtf8(command.workFolder), failure.error),
+                failure.error,
+                failureDetail(Failure::EnterFolder, fromUtf8(command.workFolder), failure.error));
         case ChildStep::Fork:
         case ChildStep::Exec:
             break;
     }
-    return StartResult::failure(command.word + ": cannot start: " + errorText(failure.error));
+    return programFailure(command.word, failure.error);
 }
 
 // waitpid without EINTR; the raw status, or nothing when the child is gone (SIGCHLD ignored).
@@ -167,13 +170,13 @@ StartResult PosixProcessBackend::startDetached(const std::vector<std::string>& a
     if (StartResult prepared = prepare(argv, workFolder, command); !prepared) return prepared;
 
     int pipeFds[2] = {-1, -1};
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return StartResult::failure(command.word + ": " + errorText(errno));
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return programFailure(command.word, errno);
     Fd readEnd(pipeFds[0]);
     Fd writeEnd(pipeFds[1]);
     Fd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
 
     const pid_t middle = ::fork();
-    if (middle < 0) return StartResult::failure(command.word + ": cannot start: " + errorText(errno));
+    if (middle < 0) return programFailure(command.word, errno);
     if (middle == 0) {
         // The middle child leaves at once, so the program is handed to the system's reaper.
         const pid_t child = ::fork();
@@ -193,12 +196,12 @@ StartResult PosixProcessBackend::startAndWait(const std::vector<std::string>& ar
     if (StartResult prepared = prepare(argv, workFolder, command); !prepared) return prepared;
 
     int pipeFds[2] = {-1, -1};
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return StartResult::failure(command.word + ": " + errorText(errno));
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return programFailure(command.word, errno);
     Fd readEnd(pipeFds[0]);
     Fd writeEnd(pipeFds[1]);
 
     const pid_t child = ::fork();
-    if (child < 0) return StartResult::failure(command.word + ": cannot start: " + errorText(errno));
+    if (child < 0) return programFailure(command.word, errno);
     if (child == 0) execChild(command, writeEnd.get(), -1, false);
     writeEnd.reset();
     if (const auto failure = readChildFailure(readEnd.get())) {

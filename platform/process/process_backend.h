@@ -11,13 +11,21 @@ namespace sorvane::platform {
 // The outcome of a start.
 struct StartResult {
     bool ok = false;
-    // Why the start failed (code page 932); "" when ok.
+    // Why the start failed, for the user under a line that names the program (code page 932, in
+    // Japanese): the reason from the one table, or the folder the program could not start in with
+    // its reason; "" when ok.
     std::string error;
     // startAndWait only: the exit code of the process (-1 when it was ended by a signal).
     int exitCode = 0;
+    // The system's error number behind the failure (0 when there is none).
+    int errorNumber = 0;
+    // The failure in the system's words (UTF-8), for the trace.
+    std::string detail;
 
-    static StartResult success(int exitCode = 0) { return StartResult{true, {}, exitCode}; }
-    static StartResult failure(std::string error) { return StartResult{false, std::move(error), 0}; }
+    static StartResult success(int exitCode = 0) { return StartResult{true, {}, exitCode, 0, {}}; }
+    static StartResult failure(std::string error, int errorNumber = 0, std::string detail = {}) {
+        return StartResult{false, std::move(error), 0, errorNumber, std::move(detail)};
+    }
     explicit operator bool() const noexcept { return ok; }
 };
 

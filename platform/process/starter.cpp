@@ -1,6 +1,9 @@
 #include "platform/process/starter.h"
 
+#include <cerrno>
+
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/paths.h"
 #include "platform/process/command_line.h"
 #include "platform/process/program_lookup.h"
@@ -22,10 +25,15 @@ bool isUrl(std::string_view target) {
     return true;
 }
 
+// An empty command: nothing names a program.
+StartResult noProgram() {
+    return StartResult::failure(errorReason(ENOENT), ENOENT, "no program to start");
+}
+
 }  // namespace
 
 StartResult startDetached(const std::vector<std::string>& argv, const std::string& workFolder) {
-    if (argv.empty() || argv.front().empty()) return StartResult::failure("no program to start");
+    if (argv.empty() || argv.front().empty()) return noProgram();
     return currentProcessBackend().startDetached(argv, workFolder);
 }
 
@@ -43,12 +51,12 @@ StartResult startCommandLine(std::string_view commandLine, const std::string& wo
 }
 
 StartResult startAndWait(const std::vector<std::string>& argv, const std::string& workFolder) {
-    if (argv.empty() || argv.front().empty()) return StartResult::failure("no program to start");
+    if (argv.empty() || argv.front().empty()) return noProgram();
     return currentProcessBackend().startAndWait(argv, workFolder);
 }
 
 StartResult openWithRegisteredProgram(const std::string& target) {
-    if (target.empty()) return StartResult::failure("nothing to open");
+    if (target.empty()) return noProgram();
     std::string argument = target;
     if (!isUrl(target)) {
         argument = resolveDataPath(target);

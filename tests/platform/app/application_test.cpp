@@ -110,6 +110,8 @@ TEST(ApplicationText, DefaultHandlerAddsAFullStop) {
         {"(x)", "(x)"},          // so is ')'
         {sp::ansi("INI ファイルが不正です"), sp::ansi("INI ファイルが不正です.")},
         {sp::ansi("ｱ"), sp::ansi("ｱ.")},
+        {sp::ansi("見つかりません。"), sp::ansi("見つかりません。")},
+        {sp::ansi("堰B"), sp::ansi("堰B.")},  // 堰 ends in 0x81: "\x81B" there is no full stop
     };
     for (const auto& c : cases)
         EXPECT_EQ(sp::defaultErrorText(c.message), c.shown) << c.message;
@@ -128,8 +130,8 @@ TEST_F(ApplicationTest, ErrorsOfHandlersAreShownAndTheProgramCarriesOn) {
          "System Error.  Code: 5."},
         {"component", [] { throw sp::ComponentError("Grid index out of range"); },
          "Grid index out of range."},
-        {"std", [] { throw std::out_of_range("vector::at"); }, "vector::at."},
-        {"unknown", [] { throw 42; }, "Unknown exception."},
+        {"std", [] { throw std::out_of_range("vector::at"); }, sp::ansi("予期しないエラーが発生しました。")},
+        {"unknown", [] { throw 42; }, sp::ansi("予期しないエラーが発生しました。")},
         {"silent abort", [] { throw sp::SilentAbort(); }, ""},
     };
     Receiver receiver;
@@ -162,7 +164,7 @@ TEST_F(ApplicationTest, ErrorsOfTimersAndQueuedCallsAreShown) {
     bool laterTimerRan = false;
     QTimer::singleShot(0, &context, [] { throw sp::IoError("timer failed"); });
     QMetaObject::invokeMethod(
-        &context, [] { throw std::runtime_error("queued failed"); }, Qt::QueuedConnection);
+        &context, [] { throw sp::ComponentError("queued failed"); }, Qt::QueuedConnection);
     QTimer::singleShot(10, &context, [&] { laterTimerRan = true; });
     processUntil([&] { return laterTimerRan; });
     ASSERT_EQ(boxes.messages().size(), 2u);

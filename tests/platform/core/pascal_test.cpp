@@ -138,7 +138,7 @@ TEST(PascalNumbers, StrToIntRejectsEverythingElse) {
         sp::StrToInt("abc");
         FAIL() << "no exception";
     } catch (const sp::ConversionError& e) {
-        EXPECT_EQ(e.message(), "'abc' is not a valid integer value");
+        EXPECT_EQ(e.message(), sp::ansi("「abc」は正しい整数ではありません。"));
         EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
     }
 }

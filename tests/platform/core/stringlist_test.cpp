@@ -37,7 +37,8 @@ TEST(StringList, EditingAndCheckedIndexes) {
         list.Delete(5);
         FAIL() << "no exception";
     } catch (const sp::ListError& e) {
-        EXPECT_EQ(e.message(), "List index out of bounds (5)");
+        EXPECT_EQ(e.message(), sp::ansi("リストの位置 5 は範囲外です。"));
+        EXPECT_STREQ(e.what(), "List index out of bounds (5)");
     }
     EXPECT_EQ(list.Count(), 3);
     list.Clear();

@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -39,6 +41,7 @@ struct Dump {
     bool sessionLeader = false;
     std::string inheritedFds;
     bool stdinIsDevNull = false;
+    std::string fileSizeSignal;     // "default", "ignored" or "handled"
     std::vector<std::string> argv;  // UTF-8
 };
 
@@ -53,9 +56,9 @@ std::optional<Dump> parseDump(const std::string& bytes) {
         records.push_back(bytes.substr(colon + 1, length));
         at = colon + 2 + length;
     }
-    if (records.size() < 5) return std::nullopt;
-    return Dump{
-        records[0], records[1] == "1", records[2], records[3] == "1", {records.begin() + 4, records.end()}};
+    if (records.size() < 6) return std::nullopt;
+    return Dump{records[0],        records[1] == "1", records[2],
+                records[3] == "1", records[4],        {records.begin() + 5, records.end()}};
 }
 
 // A detached program reports nothing back: wait for its file (a program that never writes it is
@@ -124,29 +127,54 @@ TEST_F(PosixBackend, CommandLineFindsBareNameInProgramFolder) {
 TEST_F(PosixBackend, FailedStartsAreReportedWithTheirCause) {
     const std::string plain = dir_.write("plain.txt", "text");
     const std::string folder = dir_.mkdir("folder");
+    const std::string gone = fromUtf8(dir_.file("gone"));
     struct Case {
         const char* name;
         std::vector<std::string> argv;
         std::string workFolder;
-        std::string errorPart;
+        int errorNumber;
+        std::string error;  // for the user, in Japanese
     };
     const Case cases[] = {
-        {"unknown bare name", {"no-such-program-here"}, "", "no-such-program-here: program not found"},
-        {"missing path", {fromUtf8(dir_.file("missing"))}, "", "program not found"},
-        {"a folder", {fromUtf8(folder)}, "", "program not found"},
-        {"not executable", {fromUtf8(plain)}, "", "cannot start"},
-        {"missing work folder", {fromUtf8(kHelper)}, fromUtf8(dir_.file("gone")), "cannot enter the folder"},
+        {"unknown bare name", {"no-such-program-here"}, "", ENOENT, ansi("見つかりません。")},
+        {"missing path", {fromUtf8(dir_.file("missing"))}, "", ENOENT, ansi("見つかりません。")},
+        {"a folder", {fromUtf8(folder)}, "", ENOENT, ansi("見つかりません。")},
+        {"not executable", {fromUtf8(plain)}, "", EACCES, ansi("アクセスが拒否されました。")},
+        {"missing work folder",
+         {fromUtf8(kHelper)},
+         gone,
+         ENOENT,
+         ansi("フォルダ「") + gone + ansi("」で起動できません。") + "\r\n" + ansi("見つかりません。")},
     };
     for (const Case& c : cases) {
         for (const bool wait : {false, true}) {
             const StartResult result = wait ? backend_.startAndWait(c.argv, c.workFolder)
                                             : backend_.startDetached(c.argv, c.workFolder);
             EXPECT_FALSE(result.ok) << c.name;
-            EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << c.name << ": " << result.error;
+            EXPECT_EQ(result.error, c.error) << c.name << ": " << toUtf8(result.error);
+            EXPECT_EQ(result.errorNumber, c.errorNumber) << c.name;
+            EXPECT_NE(result.detail.find(std::strerror(c.errorNumber)), std::string::npos)
+                << c.name << ": the system's words go to the trace: " << result.detail;
             EXPECT_TRUE(noChildLeft()) << c.name;
         }
     }
     EXPECT_FALSE(::access(dumpPath_.c_str(), F_OK) == 0) << "nothing ran";
+}
+
+TEST_F(PosixBackend, AProgramStartedGetsTheFileSizeSignalAtItsDefault) {
+    // The suite ignores the signal from its first line; what it starts must not inherit that.
+    struct sigaction before {};
+    ::sigaction(SIGXFSZ, nullptr, &before);
+    ignoreFileSizeSignal();
+    ASSERT_TRUE(backend_.startAndWait({fromUtf8(kHelper)}, {}).ok);
+    const auto waited = parseDump(readFile(dumpPath_));
+    ::unlink(dumpPath_.c_str());
+    ASSERT_TRUE(backend_.startDetached({fromUtf8(kHelper)}, {}).ok);
+    const auto detached = awaitDump(dumpPath_);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    ASSERT_TRUE(waited && detached);
+    EXPECT_EQ(waited->fileSizeSignal, "default");
+    EXPECT_EQ(detached->fileSizeSignal, "default");
 }
 
 TEST_F(PosixBackend, WaitKeepsEventsFlowingUntilTheProgramEnds) {
