@@ -63,7 +63,7 @@ bool hiddenName(std::string_view path) {
 }
 
 // Opens a regular file without blocking on a FIFO or device; anything else is refused.
-FileDescriptor openRegular(std::string_view path, int flags, const char* what) {
+FileDescriptor openRegular(std::string_view path, int flags, Failure what) {
     FileDescriptor fd(::open(toUtf8(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
     if (!fd.valid()) fsdetail::throwIo(what, path, errno);
     struct stat st {};
@@ -196,14 +196,15 @@ std::string readFileBytes(std::string_view path) {
 }
 
 std::string readFileBytes(std::string_view path, std::uint64_t maxBytes) {
-    FileDescriptor fd = openRegular(path, O_RDONLY, "Cannot open file");
+    FileDescriptor fd = openRegular(path, O_RDONLY, Failure::OpenFile);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fsdetail::throwIo("Cannot read file", path, errno);
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) fsdetail::throwIo("File too large", path, EFBIG);
+    if (::fstat(fd.get(), &st) != 0) fsdetail::throwIo(Failure::ReadFile, path, errno);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) fsdetail::throwTooLarge(path, maxBytes);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     if (!fsdetail::readAll(fd.get(), bytes, maxBytes)) {
-        fsdetail::throwIo(errno == EFBIG ? "File too large" : "Cannot read file", path, errno);
+        if (errno == EFBIG) fsdetail::throwTooLarge(path, maxBytes);
+        fsdetail::throwIo(Failure::ReadFile, path, errno);
     }
     return bytes;
 }
@@ -239,7 +240,7 @@ bool appendLogLine(std::string_view path, std::string_view line) noexcept {
 }
 
 void replaceFileAtomically(std::string_view path, std::string_view bytes) {
-    if (path.empty()) fsdetail::throwIo("Cannot create file", path, ENOENT);
+    if (path.empty()) fsdetail::throwIo(Failure::SaveFile, path, ENOENT);
     fsdetail::writeViaTemporary(toUtf8(path), path, bytes, fsdetail::ExistingEntry::ReplaceTarget, 0666);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fs/fileinfo.h"
 #include "platform/fs/listing.h"
@@ -79,6 +80,16 @@ bool appendLogLine(std::string_view path, std::string_view line) noexcept;
 // is followed: its target is replaced and the link stays. Temporaries of the suite's naming that
 // a killed write left in that folder more than a day ago are removed on the way.
 // (A file with several hard links gets a new inode: its other names keep the old content.)
+// A file we may write where the rename would be refused (a folder we may not write; a sticky
+// folder and another user's file) is saved in place instead, with a copy of its old content kept
+// in the user's cache folder until the save is done (fsdetail::saveInPlace): a failed write puts
+// the old bytes back, a crash leaves the copy for restoreInterruptedSaves.
 void replaceFileAtomically(std::string_view path, std::string_view bytes);
+
+// Puts back the files whose in-place save a crash or a kill cut short, from the copies kept in the
+// user's cache folder (a copy whose save still runs in another process is left alone; one whose
+// file holds the old or the complete new content is only removed). Returns one message for the
+// user per file put back, or that could not be put back (the copy then stays and is named).
+std::vector<std::string> restoreInterruptedSaves();
 
 }  // namespace sorvane::platform

@@ -81,21 +81,37 @@ void removeStaleTemporaries(const std::string& nativeFolder) noexcept {
     }
 }
 
+namespace {
+
+// A rename refused for want of permission, where writing the file itself is allowed.
+bool permissionRefused(int err) noexcept {
+    return err == EACCES || err == EPERM;
+}
+
+}  // namespace
+
 std::string writeViaTemporary(const std::string& nativePath, std::string_view cp932Path,
                               std::string_view bytes, ExistingEntry existing, mode_t newMode) {
-    if (nativePath.empty()) throwIo("Cannot create file", cp932Path, ENOENT);
+    if (nativePath.empty()) throwIo(Failure::SaveFile, cp932Path, ENOENT);
     const std::string target = existing == ExistingEntry::ReplaceTarget ? linkTarget(nativePath) : nativePath;
     const std::string folder(folderOf(target));
+    const char* folderName = folder.empty() ? "." : folder.c_str();
 
     struct stat old {};
     bool keepMode = false;
     if (existing == ExistingEntry::ReplaceTarget && ::stat(target.c_str(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
-            throwIo("Cannot create file", cp932Path, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+            throwIo(Failure::SaveFile, cp932Path, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
         // A file without write permission is read-only: it is not replaced behind its back.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            throwIo("Cannot create file", cp932Path, errno);
+            throwIo(Failure::SaveFile, cp932Path, errno);
         keepMode = true;
+        struct stat dir {};
+        const int folderAccess = ::faccessat(AT_FDCWD, folderName, W_OK | X_OK, AT_EACCESS);
+        if (::stat(folderName, &dir) == 0 && renameRefused(dir, old, folderAccess)) {
+            saveInPlace(target, cp932Path, bytes);
+            return target;
+        }
     }
 
     removeStaleTemporaries(folder);
@@ -108,7 +124,14 @@ std::string writeViaTemporary(const std::string& nativePath, std::string_view cp
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode));
         if (!fd.valid() && errno != EEXIST) break;
     }
-    if (!fd.valid()) throwIo("Cannot create file", cp932Path, errno);
+    if (!fd.valid()) {
+        const int err = errno;
+        if (keepMode && permissionRefused(err)) {
+            saveInPlace(target, cp932Path, bytes);
+            return target;
+        }
+        throwIo(Failure::SaveFile, cp932Path, err);
+    }
 
     int err = 0;
     if (!writeAll(fd.get(), bytes)) err = errno;
@@ -125,11 +148,14 @@ std::string writeViaTemporary(const std::string& nativePath, std::string_view cp
     if (!err && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
     if (err) {
         ::unlink(temporary.c_str());
-        throwIo("Cannot write file", cp932Path, err);
+        if (keepMode && permissionRefused(err)) {
+            saveInPlace(target, cp932Path, bytes);
+            return target;
+        }
+        throwIo(Failure::SaveFile, cp932Path, err);
     }
     // The rename itself reaches the disk with the folder (best effort: the data already has).
-    const FileDescriptor dirFd(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dirFd(::open(folderName, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.valid()) (void)::fsync(dirFd.get());
     return target;
 }

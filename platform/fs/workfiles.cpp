@@ -1,16 +1,20 @@
 #include "platform/fs/workfiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <set>
 
 #include "platform/core/cp932.h"
+#include "platform/core/datetime.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
@@ -52,30 +56,31 @@ bool usableFolder(std::string_view folder) {
 void ensurePrivateFolder(const std::string& path) {
     const std::string native = toUtf8(ExcludeTrailingPathDelimiter(path));
     const bool made = ::mkdir(native.c_str(), 0700) == 0;
-    if (!made && errno != EEXIST) fsdetail::throwIo("Cannot create folder", path, errno);
+    if (!made && errno != EEXIST) fsdetail::throwIo(Failure::CreateFolder, path, errno);
     FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) {
-        // ELOOP or ENOTDIR: a link or a file stands where the folder belongs.
-        const int err = errno == ELOOP || errno == ENOTDIR ? EEXIST : errno;
-        fsdetail::throwIo("Work folder is not a private folder", path, err);
+        // ELOOP: a link stands where the folder belongs; ENOTDIR: a file.
+        if (errno == ELOOP) fsdetail::throwFailure(Failure::UseFolder, path, symbolicLinkReason(), ELOOP);
+        fsdetail::throwIo(Failure::UseFolder, path, errno == ENOTDIR ? EEXIST : errno);
     }
     // The umask may have taken bits from a folder made just now; it is ours, so set them.
-    if (made && ::fchmod(fd.get(), 0700) != 0) fsdetail::throwIo("Cannot create folder", path, errno);
+    if (made && ::fchmod(fd.get(), 0700) != 0) fsdetail::throwIo(Failure::CreateFolder, path, errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fsdetail::throwIo("Cannot create folder", path, errno);
+    if (::fstat(fd.get(), &st) != 0) fsdetail::throwIo(Failure::UseFolder, path, errno);
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700) {
-        fsdetail::throwIo("Work folder is not a private folder", path, EPERM);
+        fsdetail::throwFailure(Failure::UseFolder, path, notPrivateReason(), EPERM);
     }
 }
 
 std::string checkedFolder(std::string_view folder) {
-    if (!usableFolder(folder)) fsdetail::throwIo("Cannot create file in folder", folder, ENOENT);
+    if (!usableFolder(folder)) fsdetail::throwIo(Failure::UseFolder, folder, ENOENT);
     return IncludeTrailingPathDelimiter(folder);
 }
 
 void checkName(std::string_view folder, std::string_view name) {
     if (!validNewName(name))
-        fsdetail::throwIo("Invalid file name", std::string(folder) + std::string(name), EINVAL);
+        fsdetail::throwFailure(Failure::CreateFile, std::string(folder) + std::string(name),
+                               invalidNameReason(), EINVAL);
 }
 
 std::string homeFolder() {
@@ -91,8 +96,148 @@ std::string baseDirectory(const char* variable, std::string_view fallback) {
     if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
         return ExcludeTrailingPathDelimiter(fromUtf8(xdg));
     const std::string home = homeFolder();
-    if (home.empty()) fsdetail::throwIo("Cannot create folder", "~/" + std::string(fallback), ENOENT);
+    if (home.empty()) fsdetail::throwIo(Failure::CreateFolder, "~/" + std::string(fallback), ENOENT);
     return ExcludeTrailingPathDelimiter(fromUtf8(home) + "/" + std::string(fallback));
+}
+
+constexpr std::string_view kEditFolderPrefix = "edit-";
+
+// The start time of process `pid` in clock ticks since boot (field 22 of /proc/<pid>/stat):
+// with the id it tells one process from a later one that got the same id. 0 when unknown.
+std::uint64_t processStartTicks(pid_t pid) {
+    std::string stat;
+    try {
+        stat = readFileBytes("/proc/" + std::to_string(pid) + "/stat", 4096);
+    } catch (const IoError&) {
+        return 0;
+    }
+    // The name in parentheses may hold blanks and ")": the fields start after the last ")".
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::size_t at = close + 2;
+    for (int field = 3; field < 22 && at < stat.size(); ++field) {
+        at = stat.find(' ', at);
+        if (at == std::string::npos) return 0;
+        ++at;
+    }
+    std::uint64_t ticks = 0;
+    for (; at < stat.size() && stat[at] >= '0' && stat[at] <= '9'; ++at)
+        ticks = ticks * 10 + static_cast<std::uint64_t>(stat[at] - '0');
+    return ticks;
+}
+
+// "edit-<pid>-<start ticks>/" of this process.
+std::string ownEditFolderName() {
+    const pid_t pid = ::getpid();
+    return std::string(kEditFolderPrefix) + std::to_string(pid) + "-" +
+           std::to_string(processStartTicks(pid)) + "/";
+}
+
+// Whether the process an edit folder is named after may still run its round trip: true unless it
+// is known to have ended. `known` tells whether that could be told at all.
+bool ownerMayRun(std::string_view folderName, bool& known) {
+    known = false;
+    folderName.remove_prefix(kEditFolderPrefix.size());
+    const std::size_t dash = folderName.find('-');
+    if (dash == std::string_view::npos) return false;
+    long long pid = 0;
+    std::uint64_t ticks = 0;
+    for (const char c : folderName.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 4194304) return false;
+        pid = pid * 10 + (c - '0');
+    }
+    for (const char c : folderName.substr(dash + 1)) {
+        if (c < '0' || c > '9') return false;
+        ticks = ticks * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (ticks == 0 || processStartTicks(::getpid()) == 0) return true;  // no /proc to ask
+    known = true;
+    return processStartTicks(static_cast<pid_t>(pid)) == ticks;
+}
+
+// Removes the files of one abandoned edit folder and the folder itself (only entries we own).
+void removeEditFolder(int workFd, const std::string& name) {
+    const FileDescriptor fd(::openat(workFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) return;
+    const int listFd = ::dup(fd.get());
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) ::close(listFd);
+        return;
+    }
+    const uid_t us = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(fd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISDIR(st.st_mode) && st.st_uid == us) ::unlinkat(fd.get(), entry->d_name, 0);
+    }
+    ::closedir(dir);
+    ::unlinkat(workFd, name.c_str(), AT_REMOVEDIR);
+}
+
+// The newest change inside an edit folder (its own time when it is empty).
+std::int64_t newestChangeMs(int workFd, const std::string& name) {
+    struct stat folder {};
+    if (::fstatat(workFd, name.c_str(), &folder, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    std::int64_t newest = FileTimeToDateTime(folder.st_mtim.tv_sec, folder.st_mtim.tv_nsec).totalMs();
+    const FileDescriptor fd(::openat(workFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int listFd = fd.valid() ? ::dup(fd.get()) : -1;
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) ::close(listFd);
+        return newest;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(fd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            newest = std::max(newest, FileTimeToDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec).totalMs());
+    }
+    ::closedir(dir);
+    return newest;
+}
+
+void removeAbandonedIn(const std::string& nativeWorkFolder) {
+    const FileDescriptor workFd(
+        ::open(nativeWorkFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!workFd.valid()) return;
+    struct stat own {};
+    if (::fstat(workFd.get(), &own) != 0 || own.st_uid != ::geteuid() || (own.st_mode & 077) != 0) return;
+    std::vector<std::string> names;
+    {
+        const int listFd = ::dup(workFd.get());
+        DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+        if (dir == nullptr) {
+            if (listFd >= 0) ::close(listFd);
+            return;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name(entry->d_name);
+            if (name.substr(0, kEditFolderPrefix.size()) == kEditFolderPrefix) names.emplace_back(name);
+        }
+        ::closedir(dir);
+    }
+    const std::int64_t now = clock().now().totalMs();
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(workFd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        bool known = false;
+        const bool mayRun = ownerMayRun(name, known);
+        const bool stale = !known && now - newestChangeMs(workFd.get(), name) > DateTime::kMsPerDay;
+        if ((known && !mayRun) || stale) removeEditFolder(workFd.get(), name);
+    }
+}
+
+// Each work folder is swept once per run, at its first use.
+void sweepOnFirstUse(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    removeAbandonedIn(toUtf8(folder));
 }
 
 }  // namespace
@@ -110,7 +255,24 @@ std::string privateWorkFolder(std::string_view base) {
         IncludeTrailingPathDelimiter(usableFolder(base) ? std::string(base) : temporaryFolder()) +
         "sorvane-" + std::to_string(::geteuid()) + "/";
     ensurePrivateFolder(folder);
+    sweepOnFirstUse(folder);
     return folder;
+}
+
+void removeAbandonedEditCopies(std::string_view base) noexcept {
+    try {
+        const std::string folder =
+            IncludeTrailingPathDelimiter(base) + "sorvane-" + std::to_string(::geteuid()) + "/";
+        removeAbandonedIn(toUtf8(folder));
+    } catch (...) {
+        // A sweep is a courtesy: nothing at the start fails for it.
+    }
+}
+
+std::string createEditCopy(std::string_view folder, std::string_view name, std::string_view bytes) {
+    const std::string own = checkedFolder(folder) + ownEditFolderName();
+    ensurePrivateFolder(own);
+    return createPrivateFile(own, name, bytes);
 }
 
 std::string createPrivateFile(std::string_view folder, std::string_view name, std::string_view bytes) {
@@ -129,13 +291,13 @@ std::string createExclusiveFile(std::string_view folder, std::string_view name, 
     const std::string path = dir + std::string(name);
     const std::string native = toUtf8(path);
     FileDescriptor fd(::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.valid()) fsdetail::throwIo("Cannot create file", path, errno);
+    if (!fd.valid()) fsdetail::throwIo(Failure::CreateFile, path, errno);
     int err = 0;
     if (!fsdetail::writeAll(fd.get(), bytes)) err = errno;
     if (!fd.close() && !err) err = errno;
     if (err) {
         ::unlink(native.c_str());
-        fsdetail::throwIo("Cannot write file", path, err);
+        fsdetail::throwIo(Failure::WriteFile, path, err);
     }
     recordCreated(path);
     return path;
@@ -159,7 +321,12 @@ bool removeCreatedWorkFile(std::string_view path, const std::vector<std::string>
     for (auto it = registry.paths.begin(); it != registry.paths.end(); ++it) {
         if (!fsdetail::samePath(*it, path)) continue;
         const bool removed = ::unlink(toUtf8(*it).c_str()) == 0;
-        if (removed || errno == ENOENT) registry.paths.erase(it);
+        if (removed || errno == ENOENT) {
+            // An edit copy's own folder goes with it (rmdir leaves a folder that is not empty).
+            const std::string folder = ExcludeTrailingPathDelimiter(ExtractFilePath(*it));
+            if (ExtractFileName(folder).starts_with(kEditFolderPrefix)) ::rmdir(toUtf8(folder).c_str());
+            registry.paths.erase(it);
+        }
         return removed;
     }
     return false;
@@ -171,22 +338,53 @@ std::string userDataFolder(std::string_view name) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string level = folder.substr(0, slash);
         if (::mkdir(toUtf8(level).c_str(), 0700) != 0 && errno != EEXIST) {
-            fsdetail::throwIo("Cannot create folder", level, errno);
+            fsdetail::throwIo(Failure::CreateFolder, level, errno);
         }
         if (slash == std::string::npos) break;
     }
-    if (!directoryExists(folder)) fsdetail::throwIo("Cannot create folder", folder, ENOTDIR);
+    if (!directoryExists(folder)) fsdetail::throwIo(Failure::CreateFolder, folder, ENOTDIR);
     return folder + "/";
 }
 
-std::string downloadFolder() {
+std::string userCacheFolder(std::string_view name) {
     const std::string cache = baseDirectory("XDG_CACHE_HOME", ".cache");
     if (::mkdir(toUtf8(cache).c_str(), 0700) != 0 && errno != EEXIST) {
-        fsdetail::throwIo("Cannot create folder", cache, errno);
+        fsdetail::throwIo(Failure::CreateFolder, cache, errno);
     }
-    const std::string folder = cache + "/aozora/";
+    const std::string folder = cache + "/" + std::string(name) + "/";
     ensurePrivateFolder(folder);
     return folder;
+}
+
+std::string existingUserCacheFolder(std::string_view name) noexcept {
+    try {
+        const std::string folder = baseDirectory("XDG_CACHE_HOME", ".cache") + "/" + std::string(name) + "/";
+        if (!directoryExists(folder)) return {};
+        ensurePrivateFolder(folder);
+        return folder;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string downloadFolder() {
+    return userCacheFolder("aozora");
+}
+
+std::string userCacheFolderPath(std::string_view name) noexcept {
+    try {
+        return baseDirectory("XDG_CACHE_HOME", ".cache") + "/" + std::string(name) + "/";
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string userDataFolderPath(std::string_view name) noexcept {
+    try {
+        return baseDirectory("XDG_DATA_HOME", ".local/share") + "/" + std::string(name) + "/";
+    } catch (...) {
+        return {};
+    }
 }
 
 }  // namespace sorvane::platform
