@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/numbers.h"
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
@@ -75,20 +77,22 @@ bool TZuPartsImpl::Init(std::string_view iniDir, std::string_view iniName) {
     return true;
 }
 
-void TZuPartsImpl::writeLine(const std::string& fileName, bool stamped, std::string_view text) {
+bool TZuPartsImpl::writeLine(const std::string& fileName, bool stamped, std::string_view text) {
     std::string line = stamped ? stamp() : std::string();
     line += text;
     if (line.size() > kMaxLine) line.resize(kMaxLine);
-    // A line that cannot be written is dropped; the next one tries again.
-    (void)platform::appendLogLine(fileName, line);
+    return platform::appendLogLine(fileName, line);
 }
 
-void TZuPartsImpl::writeLog(std::string_view text) const {
-    if (logOn_) writeLine(logFileName_, logStamp_, text);
+// A line that cannot be written turns its file off: a file past the size limit or on a full disk
+// would fail again on every line of the run.
+void TZuPartsImpl::writeLog(std::string_view text) {
+    if (logOn_ && !writeLine(logFileName_, logStamp_, text)) logOn_ = false;
 }
 
-void TZuPartsImpl::writeTrace(std::string_view text, Stamp stamped) const {
-    if (traceOn_) writeLine(traceFileName_, stamped == Stamp::Always || traceStamp_, text);
+void TZuPartsImpl::writeTrace(std::string_view text, Stamp stamped) {
+    if (traceOn_ && !writeLine(traceFileName_, stamped == Stamp::Always || traceStamp_, text))
+        traceOn_ = false;
 }
 
 void TZuPartsImpl::Start(std::string_view exe) {
@@ -138,6 +142,11 @@ void TZuPartsImpl::End() {
 }
 
 TZuParts* CreateParts() {
+    // The words of the system and the libraries behind a failure the user was told of go to the
+    // program's trace (ap00Cmn.objParts), never to the screen.
+    platform::setDetailSink([](const std::string& text) {
+        if (ap00Cmn.objParts) ap00Cmn.objParts->Track("detail:" + text);
+    });
     return new TZuPartsImpl();
 }
 

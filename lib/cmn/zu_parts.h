@@ -7,8 +7,10 @@
 // lines are cut. Each line is one append to its file, so the files can be read, deleted or shared
 // between programs while they run.
 //
-// The object never raises into its caller: a line that cannot be written is dropped and the next
-// line tries again; a LevelHigh that is not a number counts as 10 and is traced.
+// The object never raises into its caller: a line that cannot be written (the file-size limit, a
+// full disk, a file made read-only) is dropped and turns that file off for the rest of the run,
+// so a program never stops or slows down for its diagnostics; a LevelHigh that is not a number
+// counts as 10 and is traced.
 
 #include <array>
 #include <cstdint>
@@ -68,9 +70,10 @@ private:
 
     enum class Stamp { IfSwitched, Always };
 
-    void writeLog(std::string_view text) const;
-    void writeTrace(std::string_view text, Stamp stamp = Stamp::IfSwitched) const;
-    static void writeLine(const std::string& fileName, bool stamped, std::string_view text);
+    void writeLog(std::string_view text);
+    void writeTrace(std::string_view text, Stamp stamp = Stamp::IfSwitched);
+    // False when the line could not be written.
+    static bool writeLine(const std::string& fileName, bool stamped, std::string_view text);
 
     std::string programName_;
     std::string traceFileName_;
@@ -84,7 +87,8 @@ private:
     std::array<StackEntry, kStackSize + 1> stack_{};  // entries 1..20
 };
 
-// A new trace object with every switch off and depth 0. The programs keep it in objParts.
+// A new trace object with every switch off and depth 0. The programs keep it in objParts. The
+// details of failures (platform traceDetail) go to objParts from then on.
 TZuParts* CreateParts();
 
 // Enters `routine` on construction and exits on every path out of the scope. A null trace object

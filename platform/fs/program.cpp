@@ -1,6 +1,7 @@
 #include "platform/fs/program.h"
 
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <mutex>
 
 #include "platform/core/cp932.h"
+#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/files.h"
 
 namespace sorvane::platform {
 
@@ -96,6 +99,30 @@ std::string computeFolder(const std::string& argv0) {
 }
 
 }  // namespace
+
+void ignoreFileSizeSignal() noexcept {
+    // A write past the file-size limit raises SIGXFSZ, whose default ends the process (and leaves
+    // a temporary file behind). Ignored, the write fails with EFBIG and is handled. A handler the
+    // program installed itself is left alone.
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void startProgram(int argc, char** argv) {
+    ignoreFileSizeSignal();
+    initProgram(argc, argv);
+    try {
+        for (const std::string& message : restoreInterruptedSaves())
+            holdNotice(message);
+    } catch (...) {
+        // Nothing at the start stops a program; the copies stay for the next start.
+    }
+    removeAbandonedEditCopies(temporaryFolder());
+}
 
 void initProgram(int argc, char** argv) {
     ProgramIdentity next;

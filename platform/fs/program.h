@@ -6,9 +6,23 @@
 
 namespace sorvane::platform {
 
-// Called first in every main. Keeps argv (converted to code page 932 and as given) and fixes the
-// program folder. Tests call it with arguments of their own to set what the functions below give.
+// The first line of every main of the suite:
+// - ignores SIGXFSZ, so a write past the file-size limit (ulimit -f) fails with EFBIG and is
+//   handled (a trace file that grew past it is turned off) instead of ending the program; the
+//   programs the suite starts get the default back (platform/process);
+// - initProgram(argc, argv);
+// - puts back the files whose in-place save a crash cut short (restoreInterruptedSaves), the
+//   messages held until the program can show them (holdNotice);
+// - removes the external editor's work copies left in the private work folder of the default
+//   temporary folder (removeAbandonedEditCopies).
+void startProgram(int argc, char** argv);
+
+// Keeps argv (converted to code page 932 and as given) and fixes the program folder. Tests call
+// it with arguments of their own to set what the functions below give.
 void initProgram(int argc, char** argv);
+
+// Ignores SIGXFSZ unless the program handles it itself.
+void ignoreFileSizeSignal() noexcept;
 
 // Every argument as code page 932, argv[0] included (the switch routines search it too).
 const std::vector<std::string>& programArguments();

@@ -8,7 +8,7 @@
 #include "programs/bellmoor/moor_form.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = "Bellmoor";
     options.webView = true;

@@ -5,7 +5,7 @@
 #include "programs/bellmoor/shift_form.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     auto app = sorvane::platform::initApplication(argc, argv, {});
     return sorvane::platform::runMain([&] {
         sorvane::bellshift::TApForm1 form;

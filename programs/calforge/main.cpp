@@ -5,7 +5,7 @@
 #include "programs/calforge/ap03_main.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = "zuEdit";
     auto app = sorvane::platform::initApplication(argc, argv, options);

@@ -11,7 +11,7 @@
 #include "programs/calmira/ap_tools.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = "Calmira";
     auto app = sorvane::platform::initApplication(argc, argv, options);

@@ -6,7 +6,7 @@
 #include "platform/fs/program.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = "Orrindel";
     auto app = sorvane::platform::initApplication(argc, argv, options);

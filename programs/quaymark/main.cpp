@@ -7,7 +7,7 @@
 #include "programs/quaymark/ap_start.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = sorvane::platform::ansi("ナギPlay");
     auto app = sorvane::platform::initApplication(argc, argv, options);

@@ -8,7 +8,7 @@
 #include "programs/tessaly/ap_name.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = "zuName";
     auto app = sorvane::platform::initApplication(argc, argv, options);

@@ -10,7 +10,7 @@
 #include "programs/launcher-parts/foliant/fol_main.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = sorvane::foliant::titleProgText();
     auto app = sorvane::platform::initApplication(argc, argv, options);

@@ -9,7 +9,7 @@
 #include "programs/launcher-parts/linkwell/lw_main.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = sorvane::linkwell::titleProgText();
     options.webView = true;

@@ -7,7 +7,7 @@
 #include "programs/launcher-parts/vantrope/van_main.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     sorvane::platform::StartOptions options;
     options.title = sorvane::vantrope::titleProgText();
     options.webView = true;

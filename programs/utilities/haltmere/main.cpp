@@ -4,7 +4,7 @@
 #include "programs/utilities/haltmere/ap_main.h"
 
 int main(int argc, char** argv) {
-    sorvane::platform::initProgram(argc, argv);
+    sorvane::platform::startProgram(argc, argv);
     auto app = sorvane::platform::initApplication(argc, argv, {});  // no application title
     sorvane::haltmere::TApForm1 form;
     form.show();

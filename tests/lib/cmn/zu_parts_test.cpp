@@ -194,28 +194,31 @@ TEST_F(TraceObject, LinesAreCutTo255Bytes) {
     EXPECT_EQ(fileLines(log())[0], "Enter " + std::string(249, 'r'));
 }
 
-TEST_F(TraceObject, UnwritableLineIsDroppedAndTheNextOneTriesAgain) {
+TEST_F(TraceObject, ALineThatCannotBeWrittenTurnsThatFileOffForTheRun) {
     auto parts = init(kBothOn);
     std::filesystem::remove(trace());
     std::filesystem::create_directory(trace());  // a folder where the file was: appends fail
-    EXPECT_NO_THROW(parts->Track("lost"));
+    EXPECT_NO_THROW(parts->Enter("B", "lost()"));
+    EXPECT_FALSE(parts->tracking());
+    EXPECT_TRUE(parts->logging());
     std::filesystem::remove(trace());
-    parts->Track("kept");
-    EXPECT_EQ(fileLines(trace()), (std::vector<std::string>{"2024/01/05 09:03:04: kept"}));
+    parts->Track("not written either");
+    parts->Exit();
+    EXPECT_FALSE(std::filesystem::exists(trace()));
+    EXPECT_EQ(fileLines(log()), (std::vector<std::string>{"Enter lost()", " Exit lost()"}));
 }
 
-TEST_F(TraceObject, LogThatCannotBeCreatedStaysOff) {
+TEST_F(TraceObject, FilesThatCannotBeCreatedAreOffAndTheProgramGoesOn) {
     auto parts = init(
         "[ZuJobCon]\r\nLogging=ON\r\nLogFileName=missing/zilog.log\r\n"
         "[ZuTrack]\r\nTracking=ON\r\nTrackFileName=missing/zitrack.log\r\n");
     EXPECT_FALSE(parts->logging());
-    // The trace stays on with its full path: once the folder exists, lines arrive.
-    EXPECT_TRUE(parts->tracking());
     EXPECT_EQ(parts->traceFileName(), dir_.file("missing/zitrack.log"));
     EXPECT_NO_THROW(parts->Start("C.exe"));
+    EXPECT_FALSE(parts->tracking());
     dir_.mkdir("missing");
     parts->End();
-    EXPECT_EQ(fileLines(dir_.file("missing/zitrack.log")), (std::vector<std::string>{"END C.exe"}));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("missing/zitrack.log")));
 }
 
 TEST_F(TraceObject, TraceScopeExitsOnEveryPath) {

@@ -3,11 +3,12 @@
 // The file is named by SORVANE_ARGV_DUMP (else "argv-dump" in the working folder) and is written
 // beside it first and renamed, so a reader never sees a part. Each record is "<length>:<bytes>\n":
 // the working folder, "1" or "0" for leading a session of its own, the descriptors above 2 it
-// inherited (blank-separated), whether standard input is /dev/null, then every argument from
-// argv[0] on. With SORVANE_ARGV_WAIT_FOR it does not end before that file exists; SORVANE_ARGV_EXIT
-// gives the exit code.
+// inherited (blank-separated), whether standard input is /dev/null, how it found the file-size
+// signal ("default", "ignored" or "handled"), then every argument from argv[0] on. With SORVANE_ARGV_WAIT_FOR
+// it does not end before that file exists; SORVANE_ARGV_EXIT gives the exit code.
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,13 @@ bool stdinIsDevNull() {
            S_ISCHR(in.st_mode);
 }
 
+std::string fileSizeSignal() {
+    struct sigaction action {};
+    if (::sigaction(SIGXFSZ, nullptr, &action) != 0) return "?";
+    if (action.sa_handler == SIG_DFL) return "default";
+    return action.sa_handler == SIG_IGN ? "ignored" : "handled";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +59,7 @@ int main(int argc, char** argv) {
     text += record(::getsid(0) == ::getpid() ? "1" : "0");
     text += record(inheritedDescriptors());
     text += record(stdinIsDevNull() ? "1" : "0");
+    text += record(fileSizeSignal());
     for (int i = 0; i < argc; ++i)
         text += record(argv[i]);
 

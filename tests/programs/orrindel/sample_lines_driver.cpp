@@ -44,8 +44,7 @@ public:
         starts.push_back({argv, result});
         return result;
     }
-    platform::StartResult startAndWait(const std::vector<std::string>& argv,
-                                       const std::string&) override {
+    platform::StartResult startAndWait(const std::vector<std::string>& argv, const std::string&) override {
         platform::StartResult result = platform::StartResult::failure("not waited for in this check");
         starts.push_back({argv, result});
         return result;
