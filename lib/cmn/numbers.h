@@ -6,7 +6,8 @@
 // - A switch whose value is not a number is reported once per run in a message in Japanese that
 //   names the switch (platform notifyUser: a message box in a window program), and then takes its
 //   default. A missing switch, or one without a value, takes its default quietly.
-// - The range forms treat a number outside the range like a value that is not a number.
+// - A number outside the range (or outside 32 bits, for every form) is told apart from a value
+//   that is not a number: the message or trace line names the range, then the default is used.
 // Numbers are read with the run time's integer rules: decimal with an optional sign and blanks
 // around it, or hexadecimal after "$" or "0x", within 32 bits.
 //
@@ -73,9 +74,17 @@ int KeyOrSwitchInteger(const platform::IniFile& ini, std::string_view section, s
 int SwitchValueInteger(std::string_view switchText, std::string_view value, int defaultValue);
 int SwitchValueInteger(std::string_view switchText, std::string_view value, int defaultValue, IntRange range);
 
+// For a switch the user gave whole but without its value where the program reads a shorter
+// switch instead ("-Level" read as "-L" with "evel"): the report (once per switch in a run) names
+// the switch as given, and the default is used.
+int SwitchWithoutValue(std::string_view switchText, int defaultValue);
+// "起動オプション -Level に値がありません。" CR LF "既定の値 256 を使います。"
+std::string MissingSwitchValueMessage(std::string_view switchText, int defaultValue);
+
 // The message for a switch whose value is not a number (code page 932), e.g.
 // "起動オプション -TocPoint の値「abc」は数値ではありません。" CR LF "既定の値 2 を使います。"
-// (a number outside `range`: "の値「99」は 0 から 20 までの数ではありません。").
+// (a number outside `range`: "の値「99」は 0 から 20 までの数ではありません。"; one outside 32 bits:
+// "の値「99999999999」は -2147483648 から 2147483647 までの数ではありません。").
 std::string BadSwitchMessage(std::string_view switchText, std::string_view value, int defaultValue,
                              const std::optional<IntRange>& range = std::nullopt);
 

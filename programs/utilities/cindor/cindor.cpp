@@ -424,7 +424,12 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
     std::string level = lib::SwitchValue(levelSwitch, args);
     if (level.empty()) level = lib::SwitchValue(levelSwitch = "-L", args);
     if (!level.empty()) {
-        options.limit = lib::SwitchValueInteger(levelSwitch, platform::fromUtf8(level), kDefaultLimit);
+        // A bare "-Level" reads as "-L" with the value "evel": the user is told of "-Level".
+        const bool bareLevel =
+            levelSwitch == "-L" && platform::SameText(lib::FindSwitch("-L", args), "-Level");
+        options.limit = bareLevel
+                            ? lib::SwitchWithoutValue("-Level", kDefaultLimit)
+                            : lib::SwitchValueInteger(levelSwitch, platform::fromUtf8(level), kDefaultLimit);
         optionCount = 1;
     }
     if (flag("-D", args)) {

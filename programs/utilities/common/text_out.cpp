@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
+#include "platform/fs/error_reason.h"
 
 namespace sorvane::utilities {
 
@@ -52,7 +52,7 @@ void reportUnreadable(const Console& console, std::string_view tool, std::string
     console.err.write(" [");
     console.err.write(path);
     console.err.write(message(console, "]フォルダを読めません: "));
-    console.err.line(std::strerror(error));
+    console.err.line(consoleText(console, platform::errorReason(error)));
 }
 
 ConsoleNotices::ConsoleNotices(Console& console)

@@ -101,6 +101,38 @@ TEST_F(Numbers, SwitchThatIsNotANumberIsReportedOnceNamingItThenTakesItsDefault)
     EXPECT_EQ(notices_.size(), 2u);
 }
 
+// "Not a number" is said only of text that is no number: a number too large for 32 bits is told
+// with the range it misses, for switches and keys alike.
+TEST_F(Numbers, ANumberOutsideThirtyTwoBitsIsToldWithTheRange) {
+    ap00Cmn.objParts = &trace_;
+    const platform::IniFile file = ini("[s]\r\nBig=99999999999\r\nSmall=-$1FFFFFFFF\r\n");
+    EXPECT_EQ(IniInteger(file, "s", "Big", 5), 5);
+    EXPECT_EQ(IniInteger(file, "s", "Small", 5, IntRange{0, 9}), 5);
+    EXPECT_EQ(trace_.lines,
+              (std::vector<std::string>{
+                  "IniInteger():P90:[s]Big=[99999999999] is outside -2147483648..2147483647, default 5",
+                  "IniInteger():P90:[s]Small=[-$1FFFFFFFF] is outside 0..9, default 5"}));
+    EXPECT_EQ(SwitchInteger("-Top", 20, {"p", "-Top99999999999"}), 20);
+    EXPECT_EQ(SwitchInteger("-Time", 3, IntRange{1, 60}, {"p", "-Time 99999999999 "}), 3);
+    EXPECT_EQ(SwitchInteger("-Left", 0, {"p", "-Left12a"}), 0);
+    EXPECT_EQ(notices_,
+              (std::vector<std::string>{
+                  ansi("起動オプション -Top の値「99999999999」は -2147483648 から 2147483647 "
+                       "までの数ではありません。") +
+                      "\r\n" + ansi("既定の値 20 を使います。"),
+                  ansi("起動オプション -Time の値「 99999999999 」は 1 から 60 までの数ではありません。") +
+                      "\r\n" + ansi("既定の値 3 を使います。"),
+                  ansi("起動オプション -Left の値「12a」は数値ではありません。") + "\r\n" +
+                      ansi("既定の値 0 を使います。")}));
+}
+
+TEST_F(Numbers, ASwitchGivenWithoutItsValueIsNamedWhole) {
+    EXPECT_EQ(SwitchWithoutValue("-Level", 256), 256);
+    EXPECT_EQ(SwitchWithoutValue("-Level", 256), 256);  // once a run
+    EXPECT_EQ(notices_, (std::vector<std::string>{ansi("起動オプション -Level に値がありません。") + "\r\n" +
+                                                  ansi("既定の値 256 を使います。")}));
+}
+
 TEST_F(Numbers, SwitchOverridesItsKeyAndFallsBackToIt) {
     ap00Cmn.objParts = &trace_;
     const platform::IniFile file = ini("[Orrindel]\r\nWrapByte=72\r\nTabSpaceCount=x\r\n");

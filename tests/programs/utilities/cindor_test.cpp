@@ -219,22 +219,29 @@ TEST(Cindor, AWrongFolderIsReportedOnStandardErrorAndFails) {
 TEST(Cindor, ADepthThatIsNoNumberIsReportedAndTheDefaultUsed) {
     Tree tree;
     const char* notANumber = "\xE3\x81\xAF\xE6\x95\xB0\xE5\x80\xA4\xE3\x81\xA7\xE3\x81\xAF";  // は数値では
+    const char* noValue = "\xE3\x81\xAB\xE5\x80\xA4\xE3\x81\x8C\xE3\x81\x82\xE3\x82\x8A";  // に値があり
+    const char* outside = " -2147483648 ";  // the range a number outside 32 bits misses
     const struct {
         const char* option;
-        const char* named;  // the switch the message names, with the value
-    } cases[] = {{"-Lx", " -L \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8Cx\xE3\x80\x8D"},  // -L の値「x」
-                 {"-Level",
-                  " -L \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8C"
-                  "evel"},
-                 {"-Level1.5",
-                  " -Level \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8C"
-                  "1.5"}};
+        std::string named;  // the switch the message names, with the value
+        const char* what;   // what is wrong with it
+    } cases[] = {
+        {"-Lx", " -L \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8Cx\xE3\x80\x8D", notANumber},  // -L の値「x」
+        {"-Level", " -Level ", noValue},  // named whole, not as "-L" with "evel"
+        {"-Level1.5",
+         " -Level \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8C"
+         "1.5",
+         notANumber},
+        {"-L99999999999",
+         " -L \xE3\x81\xAE\xE5\x80\xA4\xE3\x80\x8C"
+         "99999999999",
+         outside}};
     for (const auto& c : cases) {
         const RunResult r = cindor({"rep", c.option, tree.a()});
         EXPECT_EQ(r.code, 0) << c.option;
         EXPECT_EQ(linesOf(r.out).size(), 5u) << c.option;  // the whole tree, as with the default depth
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(notANumber), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.what), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(" 256 "), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\r'), std::string::npos);
     }
