@@ -210,16 +210,15 @@ void EdFileCommands::acEditorExecute() {
     if (busy_) return;
     const std::string& document = p_.globals.pathZust;
     const std::string folder = platform::privateWorkFolder(platform::temporaryFolder(p_.dirTmp));
-    std::string name = document.empty() ? std::string("temp.txt") : platform::ExtractFileName(document);
-    // The copy is never the document itself (a document kept in the work folder).
-    while (samePath(folder + name, document))
-        name = "edit-" + name;
+    // The copy goes to a folder of this process's own, so it is never the document itself, and a
+    // later start removes it should this process end before the round trip does.
+    const std::string name = document.empty() ? std::string("temp.txt") : platform::ExtractFileName(document);
 
     std::string command = p_.pathEditor;
     command = platform::StringReplaceAll(command, "[$LINE$]", std::to_string(p_.editor.caretLine() + 1));
     std::vector<std::string> argv = platform::splitProgramLine(lib::ExternalEditorCommand(command));
 
-    const std::string copy = platform::createPrivateFile(folder, name, p_.editor.text());
+    const std::string copy = platform::createEditCopy(folder, name, p_.editor.text());
     const WorkFileRemover remover(copy, document);
     argv.push_back(copy);
     platform::StartResult result;

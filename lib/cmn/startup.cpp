@@ -1,10 +1,15 @@
 #include "lib/cmn/startup.h"
 
+#include <cerrno>
+#include <cstdint>
+
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
@@ -12,6 +17,9 @@
 namespace sorvane::lib {
 
 namespace {
+
+// An ini file larger than this is no settings file: it is not read whole to tell what is wrong.
+constexpr std::uint64_t kMaxIniBytes = 64ull * 1024 * 1024;
 
 std::string programNameFor(const StartupProfile& profile, std::string_view executableName) {
     if (!profile.fixedName.empty()) return profile.fixedName;
@@ -59,6 +67,20 @@ std::string IniInvalidMessage() {
 }
 std::string IniNotFoundMessage() {
     return platform::ansi("INI ファイルが見つかりません");
+}
+
+std::string IniKeyProblem(std::string_view pathIni, std::string_view section, std::string_view key) {
+    try {
+        (void)platform::readFileBytes(pathIni, kMaxIniBytes);
+    } catch (const platform::IoError& e) {
+        platform::traceDetail(platform::fromUtf8(e.what()));
+        const std::string reason = e.errnoValue() == EFBIG ? platform::tooLargeReason(kMaxIniBytes)
+                                                           : platform::errorReason(e.errnoValue());
+        return platform::failureMessage(platform::Failure::ReadIni, pathIni, reason);
+    }
+    return platform::ansi("設定ファイル「") + std::string(pathIni) + platform::ansi("」の [") +
+           std::string(section) + "] " + platform::ansi("に ") + std::string(key) +
+           platform::ansi(" がありません。");
 }
 
 StartupOutcome IniFirst(AppGlobals& globals, const StartupProfile& profile,

@@ -47,6 +47,13 @@ struct StartupProfile {
 std::string IniInvalidMessage();   // "INI ファイルが不正です"
 std::string IniNotFoundMessage();  // "INI ファイルが見つかりません"
 
+// Why a key that a program cannot start without gave nothing, told about the ini file (code
+// page 932): the file cannot be read (missing, a folder, a pipe or device, no permission) —
+// "設定ファイル「<path>」を読めません。" CR LF reason — or the key is missing or empty in a file
+// that reads — "設定ファイル「<path>」の [<section>] に <key> がありません。". So a broken ini
+// file is never taken for a broken picture or list that the key would have named.
+std::string IniKeyProblem(std::string_view pathIni, std::string_view section, std::string_view key);
+
 struct StartupOutcome {
     // The program stops in order with `stopMessage`; the globals after nameProg are not set.
     bool stop = false;

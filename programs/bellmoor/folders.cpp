@@ -1,12 +1,12 @@
 #include "programs/bellmoor/folders.h"
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
 #include "lib/cmn/aliases.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
@@ -16,11 +16,14 @@ namespace sorvane::bellmoor {
 
 namespace {
 
-FolderChoice defaultFolder(const std::function<std::string()>& make, const char* shown) {
+// A default folder of the user's: made on first use; when that fails, named by its path with the
+// failure (which names the level that could not be made, and why).
+FolderChoice defaultFolder(const std::function<std::string()>& make, const std::string& path) {
     try {
         return {platform::ExcludeTrailingPathDelimiter(make()), {}, {}};
     } catch (const platform::IoError& e) {
-        return {{}, platform::ansi(shown), e.message()};
+        platform::traceDetail(platform::fromUtf8(e.what()));
+        return {{}, platform::ExcludeTrailingPathDelimiter(path), e.message()};
     }
 }
 
@@ -39,20 +42,22 @@ FolderChoice configuredFolder(std::string_view setting) {
     if (platform::createDir(made)) {
         choice.path = made;
     } else {
-        choice.reason = made + ": " + platform::errorReason(errno);
+        choice.reason = platform::failureMessage(platform::Failure::CreateFolder, made, errno);
     }
     return choice;
 }
 
 FolderChoice zipFolder(std::string_view setting) {
     if (setting.empty())
-        return defaultFolder([] { return platform::downloadFolder(); }, "既定のダウンロードフォルダ");
+        return defaultFolder([] { return platform::downloadFolder(); },
+                             platform::userCacheFolderPath("aozora"));
     return configuredFolder(setting);
 }
 
 FolderChoice bookFolder(std::string_view setting) {
     if (setting.empty())
-        return defaultFolder([] { return platform::userDataFolder("aozora"); }, "既定の保存フォルダ");
+        return defaultFolder([] { return platform::userDataFolder("aozora"); },
+                             platform::userDataFolderPath("aozora"));
     return configuredFolder(setting);
 }
 

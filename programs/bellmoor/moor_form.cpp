@@ -475,9 +475,11 @@ void TApForm1::finishArchive(const ArchivePlace& place, const ArchiveOutcome& ou
         return;
     }
     const std::string viewer = viewerProgram();
-    const platform::StartResult started = viewer.empty() ? platform::StartResult::failure(BkView)
-                                                         : platform::startDetached(viewer, {outcome.text});
-    track("Web..2():P14:" + ansi("プログラムを起動") + (started ? "" : ":" + started.error));
+    const platform::StartResult started =
+        viewer.empty() ? platform::StartResult::failure(platform::errorReason(ENOENT), ENOENT, "no viewer")
+                       : platform::startDetached(viewer, {outcome.text});
+    track("Web..2():P14:" + ansi("プログラムを起動") +
+          (started ? "" : ":" + platform::fromUtf8(started.detail)));
     if (!started) {
         reportFailure(viewerFailedMessage(lib::ExpandAliases(BkView), outcome.text, started.error));
         emit archiveDone(place.extractDir, {});
@@ -531,15 +533,15 @@ void TApForm1::treeTextFetched() {
             path = platform::createExclusiveFile(zustFolder_, name, body);
         } catch (const platform::IoError& e) {
             if (e.errnoValue() != EEXIST || attempt >= 999) {
-                reportFailure(treeTextFailedMessage(
-                    url, zustFolder_ + name + ": " + platform::errorReason(e.errnoValue())));
+                track("treeTextFetched():P90:" + platform::fromUtf8(e.what()));
+                reportFailure(treeTextFailedMessage(url, e.message()));
                 return;
             }
         }
     }
     const platform::StartResult started = platform::startDetached(ap00Cmn.dirProgD + "Quirel", {path});
     if (!started) {
-        track("treeTextFetched():P10:" + started.error);
+        track("treeTextFetched():P10:" + platform::fromUtf8(started.detail));
         reportFailure(viewerFailedMessage(ap00Cmn.dirProgD + "Quirel", path, started.error));
     }
     emit treeTextDone(path);

@@ -2,6 +2,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 
 namespace sorvane::bellmoor {
 
@@ -55,17 +56,17 @@ std::string saveFailedMessage(const std::string& path, const std::string& reason
 }
 
 std::string unpackFailedMessage(const std::string& archivePath, const platform::UnzipResult& result) {
-    // The library's own words (in English) are for the trace; the user reads the cause. Only a
-    // folder that cannot be used is named with the library's detail (the folder and why).
+    // The library's own words (in English) are for the trace; the user reads the cause, and a
+    // folder that cannot be used is named with the reason from the one table.
     std::string cause;
-    std::string detail;
     switch (result.status) {
         case platform::UnzipStatus::CannotOpenArchive:
             cause = ansi("ZIP ファイルではないか、壊れています");
             break;
         case platform::UnzipStatus::CannotUseFolder:
-            cause = ansi("展開先のフォルダを使えません");
-            detail = result.message;
+            cause = platform::failureMessage(
+                platform::Failure::UseFolder, result.folder,
+                result.folderIsLink ? platform::symbolicLinkReason() : platform::errorReason(result.error));
             break;
         case platform::UnzipStatus::TooManyEntries:
             cause = ansi("ファイルの数が多すぎます");
@@ -73,7 +74,7 @@ std::string unpackFailedMessage(const std::string& archivePath, const platform::
         case platform::UnzipStatus::Done:
             break;
     }
-    return lines({ansi("ZIP ファイルを展開できませんでした"), archivePath, cause, detail});
+    return lines({ansi("ZIP ファイルを展開できませんでした"), archivePath, cause});
 }
 
 std::string noTextMessage(const std::string& archivePath) {

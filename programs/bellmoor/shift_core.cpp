@@ -1,7 +1,6 @@
 #include "programs/bellmoor/shift_core.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 
 #include "lib/cmn/ap00_cmn.h"
@@ -19,6 +18,9 @@ namespace {
 
 // The title and author are the first two lines; a line longer than this is no title anyway.
 constexpr std::size_t kHeadBytes = 64 * 1024;
+
+// The longest name the file system takes, in bytes on the disk (UTF-8).
+constexpr std::size_t kLongestName = 255;
 
 void track(const std::string& text) {
     if (lib::ap00Cmn.objParts) lib::ap00Cmn.objParts->Track(text);
@@ -66,8 +68,9 @@ bool dirSearch(const std::string& folder, std::string_view part, int depth, plat
 }
 
 bool usableName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && !holdsDelimiter(name) &&
-           platform::validNewName(name);
+    if (name.empty() || name == "." || name == ".." || holdsDelimiter(name)) return false;
+    // A name too long for the file system is a title all the same: its move fails and is told.
+    return platform::validNewName(name) || platform::toUtf8(name).size() > kLongestName;
 }
 
 bool nameGet(const std::string& file, std::string& title, std::string& author) {
@@ -88,7 +91,7 @@ bool fileMove(const std::string& from, const std::string& to) {
     int error = 0;
     if (platform::moveFile(from, to, &error)) return true;
     if (error == EEXIST) return false;
-    throw platform::IoError("Cannot move file " + from, error);
+    throw platform::ioFailure(platform::Failure::MoveFile, from, error);
 }
 
 std::string bookPath(const std::string& authorDir, const std::string& title, int n) {

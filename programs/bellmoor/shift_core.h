@@ -23,7 +23,8 @@ bool dirSearch(const std::string& folder, std::string_view part, int depth, plat
 
 // Whether a title or author can name a file or folder: not empty, no "\", "/" or ":" (as
 // characters; the second byte of a double-byte character does not count), not "." or "..", and
-// a name the file system takes.
+// a name the file system takes but for its length: a name that is too long is kept, so its move
+// fails with the reason and the text is counted among those not moved.
 bool usableName(std::string_view name);
 
 // Reads the title (line 1) and the author (line 2) of a text file, trimmed at both ends. True when
@@ -32,7 +33,7 @@ bool usableName(std::string_view name);
 bool nameGet(const std::string& file, std::string& title, std::string& author);
 
 // Moves `from` to `to` without replacing anything (across file systems by copy, then delete).
-// False when `to` exists; any other failure throws IoError "Cannot move file <from>".
+// False when `to` exists; any other failure throws IoError ("ファイル「<from>」を移動できません。").
 bool fileMove(const std::string& from, const std::string& to);
 
 struct ShiftResult {

@@ -1,5 +1,7 @@
 #include "programs/calforge/ap03_cmn.h"
 
+#include <cerrno>
+
 #include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
@@ -8,6 +10,7 @@
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/core/cp932.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/starter.h"
@@ -30,8 +33,8 @@ std::string seriesLineText() {
     return ansi("このプログラムは ") + ansi("Calmira日誌") + ansi(" 用のものです") + "\r\n" + ansi("　");
 }
 
-std::string pictureInvalidMessage() {
-    return ansi("画像 ファイルが不正です");
+std::string pictureInvalidMessage(const std::string& path) {
+    return ansi("画像 ファイルが不正です") + "\r\n" + path + "\r\n" + platform::errorReason(ENOENT);
 }
 
 std::string zustMadeMessage() {

@@ -16,8 +16,9 @@ inline constexpr const char* kNameProg = "Calforge";
 std::string titleProgText();   // "季報の作成"
 std::string textProgText();    // "日誌の見本を作成します。" CR LF "　"
 std::string seriesLineText();  // "このプログラムは Calmira日誌 用のものです" CR LF "　"
-std::string pictureInvalidMessage();  // "画像 ファイルが不正です"
-std::string zustMadeMessage();        // "ZUST ファイルを作成しました"
+// "画像 ファイルが不正です" CR LF path CR LF "見つかりません。" (a picture named that is not there).
+std::string pictureInvalidMessage(const std::string& path);
+std::string zustMadeMessage();  // "ZUST ファイルを作成しました"
 
 // Folders beside the executable, the hidden about box, and the window menu's items 102, 100 and
 // a separator above the standard items.

@@ -227,7 +227,11 @@ void TAp03Form1::FormCreate() {
     std::string picture = lib::SwitchValue("-Jpg");
     if (picture.empty()) picture = ini.readString(ap00Cmn.nameProg, "ImageJpg", "");
     const std::string picturePath = lib::ExistingFile(picture);
-    if (picturePath.empty()) cmnFormClose(this, pictureInvalidMessage());
+    if (picture.empty()) {
+        cmnFormClose(this, lib::IniKeyProblem(ap00Cmn.pathIni, ap00Cmn.nameProg, "ImageJpg"));
+    } else if (picturePath.empty()) {
+        cmnFormClose(this, pictureInvalidMessage(lib::ExpandAliases(picture)));
+    }
     Panel15->addAligned(Image1, platform::Align::Client);
     Image1->SetStretch(true);
     try {
@@ -373,6 +377,7 @@ void TAp03Form1::zustMake(const std::string& pathSkl, const std::string& pathZus
         return YearSeason{platform::StrToInt(textOf(edtYear)), platform::StrToInt(textOf(edtKi))};
     };
     const ZustResult result = makeZustFile(pathSkl, pathZust, yearSeason, replace);
+    if (!result.detail.empty()) track("P90:" + platform::fromUtf8(result.detail));
     switch (result.status) {
         case ZustStatus::Made:
             zustConfirmed_.clear();

@@ -9,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 
 namespace sorvane::calforge {
@@ -145,7 +146,8 @@ ZustResult makeZustFile(const std::string& skeletonPath, const std::string& outp
         bytes = platform::readFileBytes(skeletonPath);
     } catch (const platform::IoError& e) {
         result.status = ZustStatus::SkeletonUnreadable;
-        result.error = e.what();
+        result.error = platform::errorReason(e.errnoValue());
+        result.detail = e.what();
         return result;
     }
     if (static_cast<std::int64_t>(bytes.size()) > kMaxSkeletonBytes) {  // grew since it was asked
@@ -176,7 +178,8 @@ ZustResult makeZustFile(const std::string& skeletonPath, const std::string& outp
         platform::replaceFileAtomically(outputPath, text);
     } catch (const platform::IoError& e) {
         result.status = ZustStatus::OutputUnwritable;
-        result.error = e.what();
+        result.error = platform::errorReason(e.errnoValue());
+        result.detail = e.what();
     }
     return result;
 }

@@ -82,7 +82,10 @@ enum class ZustStatus {
 struct ZustResult {
     ZustStatus status = ZustStatus::Made;
     ExpansionResult expansion;
-    std::string error;  // the system's reason for SkeletonUnreadable and OutputUnwritable
+    // SkeletonUnreadable and OutputUnwritable: the reason in Japanese from the one table (code
+    // page 932), and the system's own words for the trace (UTF-8).
+    std::string error;
+    std::string detail;
 };
 
 // Asked, with the output path, before an existing output file is replaced; true replaces it.

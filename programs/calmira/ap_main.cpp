@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 
 #include "controls/button/pl_button.h"
 #include "editor/ed09_layout.h"
@@ -44,6 +45,7 @@
 #include "platform/core/pascal.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/fs/environment.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/fileinfo.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
@@ -344,8 +346,11 @@ void TApForm1::FormCreateProc() {
     }
     picturePath = settings.imageJpg.empty() ? std::string() : ap00Cmn.dirProgD + settings.imageJpg;
     const std::string pictureFile = lib::ExistingFile(picturePath);
-    if (settings.imageJpg.empty() || pictureFile.empty()) {
-        platform::orderlyStop(this, ansi("画像ファイル[") + picturePath + ansi("]が不正です"));
+    if (settings.imageJpg.empty()) {
+        platform::orderlyStop(this, lib::IniKeyProblem(ap00Cmn.pathIni, ap00Cmn.nameProg, "ImageJpg"));
+    } else if (pictureFile.empty()) {
+        platform::orderlyStop(this, ansi("画像ファイル[") + picturePath + ansi("]が不正です") + "\r\n" +
+                                        platform::errorReason(ENOENT));
     }
     Image1->setPicture(platform::loadPicture(pictureFile));
 

@@ -41,6 +41,7 @@
 #include "platform/core/pascal.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/editctl/tree_view.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/actions.h"
@@ -599,7 +600,7 @@ int TApStartForm1::headingDepth() const {
 void TApStartForm1::reportUnreadable(const std::vector<UnreadableList>& lists) {
     if (lists.empty()) return;
     for (const UnreadableList& list : lists)
-        track("P90:unreadable[" + list.path + "]," + list.reason);
+        track("P90:unreadable[" + list.path + "]," + list.detail);
     platform::error(UnreadableListsMessage(lists));
 }
 
@@ -609,7 +610,7 @@ void TApStartForm1::cmnCsvAppend(const std::string& path) {
     try {
         if (!AppendRunListFile(path, reading(), rows_)) return;
     } catch (const platform::IoError& e) {
-        reportUnreadable({{path, e.message()}});
+        reportUnreadable({{path, e.reason(), platform::fromUtf8(e.what())}});
         return;
     }
     showRows();
@@ -625,7 +626,7 @@ void TApStartForm1::cmnCsvDir(const std::string& folder, const std::string& head
         rows_ = ReadGroupLists(folder, head, reading(), unreadable);
     } catch (const platform::SystemCallError& e) {
         rows_.clear();
-        unreadable.push_back({folder, e.message()});
+        unreadable.push_back({folder, platform::errorReason(e.errnoValue()), platform::fromUtf8(e.what())});
     }
     showRows();
     reportUnreadable(unreadable);

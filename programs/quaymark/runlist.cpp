@@ -81,10 +81,7 @@ void AppendRunListText(std::string_view text, const RunListReading& reading, std
 }
 
 std::string ReadRunListBytes(const std::string& path) {
-    if (const auto info = platform::fileInfo(path); info && info->size > kMaxRunListBytes)
-        throw platform::IoError(
-            "Run list too large \"" + path + "\": more than " + std::to_string(kMaxRunListBytes) + " bytes",
-            EFBIG);
+    // A list over the bound is refused before it is read, with the bound named.
     return platform::readFileBytes(path, static_cast<std::uint64_t>(kMaxRunListBytes));
 }
 
@@ -116,7 +113,7 @@ std::vector<RunRow> ReadGroupLists(std::string_view folder, std::string_view hea
         try {
             AppendRunListFile(path, reading, rows);
         } catch (const platform::IoError& e) {
-            unreadable.push_back({path, e.message()});
+            unreadable.push_back({path, e.reason(), platform::fromUtf8(e.what())});
         }
     }
     return rows;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sorvane::quaymark {
@@ -57,8 +58,11 @@ bool AppendRunListFile(const std::string& path, const RunListReading& reading, s
 
 // A list that could not be read, and why (the system's words).
 struct UnreadableList {
+    UnreadableList(std::string listPath, std::string why, std::string traceDetail = {})
+        : path(std::move(listPath)), reason(std::move(why)), detail(std::move(traceDetail)) {}
     std::string path;
-    std::string reason;
+    std::string reason;  // in Japanese, from the one table of reasons
+    std::string detail;  // the system's words, for the trace
     bool operator==(const UnreadableList&) const = default;
 };
 

@@ -134,10 +134,11 @@ bool TApStartForm1::cmnCsvAppend(const std::string& path) {
     try {
         read = AppendStartList(path, rows_);
     } catch (const platform::IoError& e) {
+        ToolTrack("P90:" + platform::fromUtf8(e.what()));
         // Said once the window is up; the tree stays empty.
         QMetaObject::invokeMethod(
             this,
-            [text = quaymark::UnreadableListsMessage({{path, e.message()}})] { platform::information(text); },
+            [text = quaymark::UnreadableListsMessage({{path, e.reason()}})] { platform::information(text); },
             Qt::QueuedConnection);
     }
     if (read) {

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <optional>
+
 #include "editor/commands/proc_commands.h"
 #include "editor/commands/text_commands.h"
 #include "lib/cmn/external_editor.h"
@@ -17,6 +20,7 @@
 #include "platform/fs/write_faults.h"
 #include "platform/process/recording_backend.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace sorvane::editor {
 namespace {
@@ -236,7 +240,9 @@ TEST_F(DocumentCommands, SaveThatMeetsAFullDiskKeepsTheDocument) {
         EXPECT_THROW(commands_.acFileSaveAsExecute(), platform::IoError);
         dialogs_.queueAnswer(ModalResult::Yes);
         EXPECT_FALSE(commands_.FormClose());
-        EXPECT_EQ(dialogs_.messages().back().text.find("Cannot write file"), 0u);
+        EXPECT_EQ(dialogs_.messages().back().text.find(ansi("ファイル「") + platform::fromUtf8(path) +
+                                                       ansi("」を保存できません。") + "\r\n"),
+                  0u);
 
         EXPECT_EQ(sorvane::testing::readFile(path), original);
         EXPECT_EQ(sorvane::testing::readFile(other), "other\r\n");
@@ -250,6 +256,114 @@ TEST_F(DocumentCommands, SaveThatMeetsAFullDiskKeepsTheDocument) {
     EXPECT_FALSE(editor_.modified());
     EXPECT_TRUE(
         sorvane::testing::readFile(path).starts_with(". Title\r\n" + std::string(8000, 'y') + "\r\n"));
+}
+
+// Runs a command as the window runs it: an error it raises goes to the application's handler,
+// which shows it in a message box (here the scripted dialogs).
+void asTheWindowRuns(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (...) {
+        platform::Application::instance()->handleException(std::current_exception());
+    }
+}
+
+// What the user reads when a command fails on a file: the file by its path, what failed, and the
+// reason in Japanese on a line of its own; nothing of the system's English.
+std::string told(const std::string& utf8Path, const char* failed, const char* reason) {
+    return ansi("ファイル「") + platform::fromUtf8(utf8Path) + ansi(failed) + "\r\n" + ansi(reason);
+}
+
+TEST_F(DocumentCommands, EveryFailureOfSaveOpenAndExportIsToldWithTheFileAndTheReason) {
+    const std::string doc = dir_.write("doc.zust", "old\r\n");
+    const std::string pipe = dir_.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string link = dir_.file("dangling.zust");
+    ASSERT_EQ(::symlink(dir_.file("gone.zust").c_str(), link.c_str()), 0);
+    const std::string longName = dir_.file(std::string(300, 'n') + ".zust");
+    const std::string head = dir_.file("bin/html/zusthead.html");
+    const auto save = [&] { commands_.acFileSaveExecute(); };
+    const auto saveAs = [&](const std::string& path) {
+        return [&, path] {
+            dialogs_.queueFile(platform::fromUtf8(path));
+            commands_.acFileSaveAsExecute();
+        };
+    };
+    const auto open = [&](const std::string& path) {
+        return [&, path] {
+            editor_.setModified(false);
+            dialogs_.queueFile(platform::fromUtf8(path));
+            commands_.acFileOpenExecute();
+        };
+    };
+    const char* saveFailed = "」を保存できません。";
+    const char* openFailed = "」を開けません。";
+    const struct {
+        const char* name;
+        std::optional<platform::WriteFault> fault;
+        std::function<void()> command;
+        std::string shown;
+    } cases[] = {
+        {"no space", platform::WriteFault{2, ENOSPC}, save,
+         told(doc, saveFailed, "ディスクの空き領域が不足しています。")},
+        {"file-size limit", platform::WriteFault{2, EFBIG}, save,
+         told(doc, saveFailed, "ファイルが大きすぎます。")},
+        {"a FIFO",
+         {},
+         saveAs(pipe),
+         told(pipe, saveFailed, "この種類の項目は扱えません（パイプや装置など）。")},
+        {"a device",
+         {},
+         open("/dev/zero"),
+         told("/dev/zero", openFailed, "この種類の項目は扱えません（パイプや装置など）。")},
+        {"a missing file",
+         {},
+         open(dir_.file("missing.zust")),
+         told(dir_.file("missing.zust"), openFailed, "見つかりません。")},
+        {"a dangling link", {}, open(link), told(link, openFailed, "見つかりません。")},
+        {"a name too long", {}, saveAs(longName), told(longName, saveFailed, "名前が長すぎます。")},
+        {"a missing template",
+         {},
+         [&] {
+             ::unlink(head.c_str());
+             commands_.acHtmlMakeExecute();
+         },
+         told(head, openFailed, "見つかりません。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edited({"new text"}, platform::fromUtf8(doc));
+        const std::size_t before = dialogs_.messages().size();
+        {
+            std::optional<platform::ScopedWriteFault> fault;
+            if (c.fault) fault.emplace(*c.fault);
+            asTheWindowRuns(c.command);
+        }
+        ASSERT_EQ(dialogs_.messages().size(), before + 1);
+        EXPECT_EQ(dialogs_.messages().back().text, c.shown)
+            << platform::toUtf8(dialogs_.messages().back().text);
+        EXPECT_EQ(sorvane::testing::readFile(doc), "old\r\n");
+    }
+}
+
+TEST_F(DocumentCommands, SavesTheUserMayNotMakeAreToldAsRefused) {
+    const std::string readOnly = dir_.write("mine/read-only.zust", "old\r\n");
+    ::chmod(readOnly.c_str(), 0444);
+    const std::string closed = dir_.mkdir("closed");
+    sorvane::testing::handOver(dir_.path());
+    ::chmod(closed.c_str(), 0555);
+    EXPECT_TRUE(sorvane::testing::runUnprivileged([&] {
+        edited({"new"}, platform::fromUtf8(readOnly));
+        asTheWindowRuns([&] { commands_.acFileSaveExecute(); });
+        dialogs_.queueFile(platform::fromUtf8(closed + "new.zust"));
+        asTheWindowRuns([&] { commands_.acFileSaveAsExecute(); });
+        EXPECT_EQ(messageTexts(),
+                  (std::vector<std::string>{
+                      told(readOnly, "」を保存できません。", "アクセスが拒否されました。"),
+                      told(closed + "new.zust", "」を保存できません。", "アクセスが拒否されました。")}));
+        EXPECT_EQ(sorvane::testing::readFile(readOnly), "old\r\n");
+    }));
+    ::chmod(closed.c_str(), 0755);
 }
 
 TEST_F(DocumentCommands, ExitCommand) {
@@ -290,7 +404,13 @@ TEST_F(DocumentCommands, ExternalEditorRoundTrip) {
     const platform::RecordedStart& start = starter_.starts[0];
     EXPECT_EQ(start.kind, platform::RecordedStart::Kind::Wait);
     EXPECT_EQ(start.argv, (std::vector<std::string>{"myedit", "--line=2", "--wait", copy}));
-    EXPECT_EQ(copy, dirTmp_ + "sorvane-" + std::to_string(::getuid()) + "/doc.zust");
+    // In a folder of this process's own, so a later start can tell an abandoned copy.
+    EXPECT_EQ(copy.rfind(dirTmp_ + "sorvane-" + std::to_string(::getuid()) + "/edit-" +
+                             std::to_string(::getpid()) + "-",
+                         0),
+              0u)
+        << copy;
+    EXPECT_EQ(platform::ExtractFileName(copy), "doc.zust");
     EXPECT_TRUE(disabledWhileRunning);
     EXPECT_TRUE(closeRefused);
     EXPECT_TRUE(window_.isEnabled());
@@ -299,6 +419,7 @@ TEST_F(DocumentCommands, ExternalEditorRoundTrip) {
     EXPECT_TRUE(editor_.modified());
     EXPECT_EQ(sorvane::testing::readFile(document), "one\r\ntwo\r\n");  // the document is not written
     EXPECT_FALSE(platform::fileExists(copy));
+    EXPECT_FALSE(platform::directoryExists(platform::ExtractFileDir(copy))) << "its folder goes with it";
     EXPECT_EQ(messageTexts(), std::vector<std::string>{editorClosedMessage()});
     EXPECT_EQ(tocMade_, 1);
     EXPECT_EQ(expanded_, 1);

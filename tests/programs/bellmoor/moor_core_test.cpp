@@ -4,6 +4,7 @@
 #include "programs/bellmoor/moor_core.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
@@ -151,6 +152,21 @@ TEST(BellmoorArchive, EveryWayOffTheRoadHasItsOwnMessage) {
         }
     }
 
+    // A failure of a file or folder names it, with the reason in Japanese and nothing of the
+    // system's or the library's English.
+    tmp.mkdir("elsewhere");
+    ASSERT_EQ(::symlink(tmp.file("elsewhere").c_str(), tmp.file("dl/linked").c_str()), 0);
+    const ArchivePlace linked = *archivePlace("http://h/linked.zip", dl);
+    EXPECT_EQ(saveAndUnpack("http://h/linked.zip", book, linked).failure,
+              ansi("ZIP ファイルを展開できませんでした") + "\r\n" + linked.archivePath + "\r\n" +
+                  ansi("フォルダ「") + dl + "linked/" + ansi("」を使えません。") + "\r\n" +
+                  ansi("フォルダの代わりにシンボリックリンクがあります。"));
+    tmp.mkdir("dl/taken.zip");  // a folder where the archive goes
+    const ArchivePlace taken = *archivePlace("http://h/taken.zip", dl);
+    EXPECT_EQ(saveAndUnpack("http://h/taken.zip", book, taken).failure,
+              ansi("ZIP ファイルを保存できませんでした") + "\r\n" + taken.archivePath + "\r\n" +
+                  ansi("ファイルではなくフォルダです。"));
+
     // A local archive goes the same road into the download folder.
     const std::string local = platform::fromUtf8(tmp.write("elsewhere/Local.ZIP", book));
     const std::optional<ArchivePlace> localPlace = localArchivePlace(local, dl);
@@ -175,15 +191,19 @@ TEST(BellmoorFolders, OneRuleForTheDownloadAndBookFolders) {
     const FolderChoice missing = zipFolder(platform::fromUtf8(tmp.file("no/such")));
     EXPECT_EQ(missing.path, "");
     EXPECT_EQ(missing.shown, platform::fromUtf8(tmp.file("no/such")));
-    EXPECT_FALSE(missing.reason.empty());
+    EXPECT_EQ(missing.reason, ansi("フォルダ「") + platform::fromUtf8(tmp.file("no/such")) +
+                                  ansi("」を作成できません。") + "\r\n" + ansi("見つかりません。"));
 
-    // The default that cannot be made names itself and says why.
+    // The default that cannot be made is named by its path, with the level that could not be made
+    // and why, in Japanese.
     tmp.write("blocked", "");
     const testing::ScopedEnv blocked("XDG_DATA_HOME", tmp.file("blocked"));
     const FolderChoice none = bookFolder("");
     EXPECT_EQ(none.path, "");
-    EXPECT_EQ(none.shown, ansi("既定の保存フォルダ"));
-    EXPECT_FALSE(none.reason.empty());
+    EXPECT_EQ(none.shown, platform::fromUtf8(tmp.file("blocked/aozora")));
+    EXPECT_EQ(none.reason, ansi("フォルダ「") + platform::fromUtf8(tmp.file("blocked/aozora")) +
+                               ansi("」を作成できません。") + "\r\n" +
+                               ansi("フォルダではありません（途中にファイルがあります）。"));
 }
 
 TEST(BellmoorFolder, FirstTextByName) {

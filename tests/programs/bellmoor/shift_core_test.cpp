@@ -96,16 +96,23 @@ TEST(BellshiftMove, ATextThatCannotBeMovedIsReportedAndTheRunGoesOn) {
     tmp.write("root/" + std::string("森鷗外"), "a file where the author folder belongs");
     tmp.write("dl/a/maihime.txt", book("舞姫", "森鷗外"));
     tmp.write("dl/b/sanshiro.txt", book("三四郎", "夏目漱石"));
+    std::string longTitle;  // 200 kanji: 600 bytes on the disk, more than a name may hold
+    for (int i = 0; i < 200; ++i)
+        longTitle += "長";
+    tmp.write("dl/c/long.txt", book(longTitle.c_str(), "夏目漱石"));
 
     const ShiftResult result = moveTexts(cp(tmp.file("dl")), cp(tmp.file("root")));
 
     EXPECT_EQ(result.moved, 1);
-    ASSERT_EQ(result.failed.size(), 1u);
+    ASSERT_EQ(result.failed.size(), 2u);
     EXPECT_EQ(result.failed[0].from, cp(tmp.file("dl/a/maihime.txt")));
     // In the user's words: a file stands where the author's folder belongs.
     EXPECT_EQ(result.failed[0].reason,
               sorvane::platform::ansi("同じ名前のファイルまたはフォルダが既にあります。"));
+    EXPECT_EQ(result.failed[1].from, cp(tmp.file("dl/c/long.txt")));
+    EXPECT_EQ(result.failed[1].reason, sorvane::platform::ansi("名前が長すぎます。"));
     EXPECT_TRUE(exists(tmp, "dl/a/maihime.txt"));
+    EXPECT_TRUE(exists(tmp, "dl/c/long.txt"));
     EXPECT_TRUE(exists(tmp, "root/夏目漱石/三四郎.zubk"));
 }
 
@@ -159,7 +166,8 @@ TEST(BellshiftNames, TitleAndAuthorRules) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(usableName(ansi(c.name)), c.usable) << c.name;
-    EXPECT_FALSE(usableName(std::string(300, 'a')));
+    // Too long for a file name, yet a title: kept, so its move fails and is told.
+    EXPECT_TRUE(usableName(std::string(300, 'a')));
 }
 
 TEST(BellshiftNames, NameGetReadsTheFirstTwoLines) {

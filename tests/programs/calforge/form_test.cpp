@@ -3,6 +3,7 @@
 // scripted dialogs.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "platform/core/errors.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
+#include "platform/fs/write_faults.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/statusline.h"
 #include "platform/gui/window_menu.h"
@@ -283,6 +285,40 @@ TEST_F(CalforgeWindow, EveryFailureIsReportedInJapaneseAndTheOldOutputStays) {
     EXPECT_EQ(lastMessage().text, ansi("ZUST ファイルを作成しました"));
 }
 
+// The skeleton and the output are named as the user wrote them (a path with kanji stays kanji),
+// with the reason from the one table; the system's English goes to the trace only.
+TEST_F(CalforgeWindow, FailuresOfTheFilesNameThemAsWrittenWithAJapaneseReason) {
+    TAp03Form1& form = start();
+    const std::string skeleton = dir_.write("s.zust", "[REPEAT BEGIN]\r\nx\r\n[REPEAT END]\r\n");
+    const std::string output = dir_.write("old.zust", "old\r\n");
+    const std::string kanjiSkeleton = ansi("Sklファイル/季報の見本.zust");  // code page 932, not on disk
+    ASSERT_EQ(::mkfifo(dir_.file("pipe.zust").c_str(), 0600), 0);
+    const auto run = [&](const std::string& skl, const std::string& zust) {
+        form.edtFileSkl->setText(platform::toQString(skl));
+        form.edtFileZust->setText(platform::toQString(zust));
+        dialogs_.queueAnswer(platform::ModalResult::Yes);  // replace the old output
+        click(form.btnSave);
+        return dialogs_.messages().back().text;
+    };
+    const std::string kanji = platform::fromUtf8(dir_.path()) + kanjiSkeleton;
+    EXPECT_EQ(run(kanji, platform::fromUtf8(output)),
+              ansi("SKL ファイルを読めません") + "\r\n" + kanji + "\r\n" + ansi("見つかりません。"));
+    const std::string pipe = platform::fromUtf8(dir_.file("pipe.zust"));
+    EXPECT_EQ(run(pipe, platform::fromUtf8(output)),
+              ansi("SKL ファイルを読めません") + "\r\n" + pipe + "\r\n" +
+                  ansi("この種類の項目は扱えません（パイプや装置など）。"));
+    const std::string nowhere = platform::fromUtf8(dir_.file("no-folder/out.zust"));
+    EXPECT_EQ(run(platform::fromUtf8(skeleton), nowhere),
+              ansi("ZUST ファイルを書き込めません") + "\r\n" + nowhere + "\r\n" + ansi("見つかりません。"));
+    {
+        const platform::ScopedWriteFault full({10, ENOSPC});
+        EXPECT_EQ(run(platform::fromUtf8(skeleton), platform::fromUtf8(output)),
+                  ansi("ZUST ファイルを書き込めません") + "\r\n" + platform::fromUtf8(output) + "\r\n" +
+                      ansi("ディスクの空き領域が不足しています。"));
+    }
+    EXPECT_EQ(sorvane::testing::readFile(output), "old\r\n");
+}
+
 TEST_F(CalforgeWindow, WindowMenuAndMenuBar) {
     TAp03Form1& form = start();
     form.SystemMenu->dispatch(platform::syscmd::kHelp);
@@ -339,7 +375,6 @@ TEST_F(CalforgeWindow, StopsInOrderWithoutAUsableIniOrPicture) {
         {{"-Iniwork/my.txt"}, true, "INI ファイルが不正です"},
         // "-Ini" is relative to the current folder, not the program folder.
         {{"-Inimy.ini"}, true, "INI ファイルが不正です"},
-        {{"-Jpg" + dir_.file("param/none.jpg")}, true, "画像 ファイルが不正です"},
     };
     for (const auto& c : cases) {
         if (c.defaultIni)
@@ -352,13 +387,36 @@ TEST_F(CalforgeWindow, StopsInOrderWithoutAUsableIniOrPicture) {
         EXPECT_EQ(dialogs_.messages().back().text, ansi(c.message)) << c.args[0];
     }
 
-    // A good "-Ini" relative to the current folder, and a picture ini key that names nothing.
-    dir_.write("work/nopic.ini", iniText({}, "nothing.jpg"));
+    // A good "-Ini" relative to the current folder.
     platform::setCurrentFolder(dir_.file("work"));
     EXPECT_NO_THROW(start({"-Inimy.ini"}));
     EXPECT_EQ(lib::ap00Cmn.pathIni, dir_.file("work/my.ini"));
-    EXPECT_THROW(start({"-Ininopic.ini"}), platform::SilentAbort);
-    EXPECT_EQ(dialogs_.messages().back().text, ansi("画像 ファイルが不正です"));
+
+    // A picture is named only when a picture failed; an ini file that cannot give one is named
+    // itself, with its path and the reason.
+    const std::string work = platform::fromUtf8(dir_.file("work/"));
+    dir_.write("work/nopic.ini", iniText({}, "nothing.jpg"));
+    dir_.write("work/broken.ini", "[Calforge]\r\nTitle=cut sh");
+    ASSERT_EQ(::mkfifo(dir_.file("work/pipe.ini").c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } pictureCases[] = {
+        {{"-Jpg" + dir_.file("param/none.jpg")},
+         ansi("画像 ファイルが不正です") + "\r\n" + platform::fromUtf8(dir_.file("param/none.jpg")) + "\r\n" +
+             ansi("見つかりません。")},
+        {{"-Ininopic.ini"},
+         ansi("画像 ファイルが不正です") + "\r\nnothing.jpg\r\n" + ansi("見つかりません。")},
+        {{"-Inibroken.ini"},
+         ansi("設定ファイル「") + work + "broken.ini" + ansi("」の [Calforge] に ImageJpg がありません。")},
+        {{"-Inipipe.ini"},
+         ansi("設定ファイル「") + work + "pipe.ini" + ansi("」を読めません。") + "\r\n" +
+             ansi("この種類の項目は扱えません（パイプや装置など）。")},
+    };
+    for (const auto& c : pictureCases) {
+        EXPECT_THROW(start(c.args), platform::SilentAbort) << c.args[0];
+        EXPECT_EQ(dialogs_.messages().back().text, c.message) << c.args[0];
+    }
 }
 
 }  // namespace

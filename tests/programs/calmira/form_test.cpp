@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -443,12 +444,53 @@ TEST_F(CalmiraWindow, TheShippedSettingsOpenADiaryOutOfTheBox) {
     EXPECT_TRUE(dialogs_.messages().empty());
 }
 
-TEST_F(CalmiraWindow, MissingPictureStopsTheProgram) {
-    dir_.write("bin/ini/Calmira.ini", "[Calmira]\r\nImageJpg=param/none.jpg\r\n");
-    EXPECT_THROW(start(), platform::SilentAbort);
-    ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text,
-              ansi("画像ファイル[") + bin_ + "param/none.jpg" + ansi("]が不正です"));
+// The picture is named only when the picture failed; an ini file that cannot give its name is
+// named itself, with its path and the reason.
+TEST_F(CalmiraWindow, WithoutItsPictureTheProgramStopsNamingWhatFailed) {
+    const std::string ini = bin_ + "ini/Calmira.ini";
+    const std::string pipe = platform::fromUtf8(dir_.file("pipe.ini"));
+    ASSERT_EQ(::mkfifo(dir_.file("pipe.ini").c_str(), 0600), 0);
+    const std::string cannotRead = ansi("」を読めません。") + "\r\n";
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"a picture that is not there",
+         [&] { dir_.write("bin/ini/Calmira.ini", "[Calmira]\r\nImageJpg=param/none.jpg\r\n"); },
+         {},
+         ansi("画像ファイル[") + bin_ + "param/none.jpg" + ansi("]が不正です") + "\r\n" +
+             ansi("見つかりません。")},
+        {"a broken ini file",
+         [&] { dir_.write("bin/ini/Calmira.ini", "[Calmira]\r\nTitle=cut sh"); },
+         {},
+         ansi("設定ファイル「") + ini + ansi("」の [Calmira] に ImageJpg がありません。")},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::remove(dir_.file("bin/ini/Calmira.ini"));
+             dir_.mkdir("bin/ini/Calmira.ini");
+         },
+         {},
+         ansi("設定ファイル「") + ini + cannotRead + ansi("ファイルではなくフォルダです。")},
+        {"a pipe",
+         [] {},
+         {"-Ini" + pipe},
+         ansi("設定ファイル「") + pipe + cannotRead +
+             ansi("この種類の項目は扱えません（パイプや装置など）。")},
+        {"a device",
+         [] {},
+         {"-Ini/dev/null"},
+         ansi("設定ファイル「/dev/null") + cannotRead +
+             ansi("この種類の項目は扱えません（パイプや装置など）。")},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        const std::size_t before = dialogs_.messages().size();
+        EXPECT_THROW(start(c.args), platform::SilentAbort) << c.name;
+        ASSERT_EQ(dialogs_.messages().size(), before + 1) << c.name;
+        EXPECT_EQ(dialogs_.messages().back().text, c.message) << c.name;
+    }
 }
 
 TEST_F(CalmiraWindow, AnExecutableFirstArgumentIsStartedAndCalmiraEndsUnseen) {

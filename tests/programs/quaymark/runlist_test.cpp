@@ -3,6 +3,7 @@
 #include "programs/quaymark/runlist.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/cp932.h"
@@ -114,25 +115,29 @@ TEST(RunListFolder, GroupHeadPicksListsAndTheCount) {
     EXPECT_TRUE(unreadable.empty());
 }
 
-TEST(RunListFolder, AListThatCannotBeReadIsNamedAndTheOthersLoad) {
+TEST(RunListFolder, AListThatCannotBeReadIsNamedWithItsReasonAndTheOthersLoad) {
     testing::TempDir dir;
     dir.write("A1.zcsv", "A1,a\r\n");
     ASSERT_EQ(::symlink(dir.file("gone.zcsv").c_str(), dir.file("A2.zcsv").c_str()), 0);  // dangling
     dir.write("A3.zcsv", std::string(static_cast<std::size_t>(kMaxRunListBytes) + 1, 'x'));
     dir.write("A4.zcsv", "A4,d\r\n");
+    ASSERT_EQ(::mkfifo(dir.file("A5.zcsv").c_str(), 0600), 0);
 
     std::vector<UnreadableList> unreadable;
     const std::vector<RunRow> rows = ReadGroupLists(dir.path(), "A", RunListReading{}, unreadable);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].title, "A1");
     EXPECT_EQ(rows[1].title, "A4");
-    ASSERT_EQ(unreadable.size(), 2u);
-    EXPECT_EQ(unreadable[0].path, dir.file("A2.zcsv"));
-    EXPECT_EQ(unreadable[1].path, dir.file("A3.zcsv"));
-    const std::string message = UnreadableListsMessage(unreadable);
-    EXPECT_EQ(message.find(platform::ansi("実行リストを読めません")), 0u);
-    EXPECT_NE(message.find(dir.file("A2.zcsv")), std::string::npos);
-    EXPECT_NE(message.find(dir.file("A3.zcsv")), std::string::npos);
+    ASSERT_EQ(unreadable.size(), 3u);
+    // Each list by its path and the reason in Japanese; the system's words go to the trace.
+    EXPECT_EQ(UnreadableListsMessage(unreadable),
+              platform::ansi("実行リストを読めません") + "\r\n" + dir.file("A2.zcsv") + " (" +
+                  platform::ansi("見つかりません。") + ")\r\n" + dir.file("A3.zcsv") + " (" +
+                  platform::ansi("ファイルが大きすぎます（上限 4194304 バイト）。") + ")\r\n" +
+                  dir.file("A5.zcsv") + " (" +
+                  platform::ansi("この種類の項目は扱えません（パイプや装置など）。") + ")");
+    EXPECT_NE(unreadable[0].detail.find("No such file or directory"), std::string::npos)
+        << unreadable[0].detail;
 }
 
 }  // namespace
