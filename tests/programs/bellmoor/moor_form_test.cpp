@@ -41,6 +41,7 @@
 #include "tests/support/program_window.h"
 #include "tests/support/readme_maker.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::bellmoor {
 namespace {
@@ -394,15 +395,16 @@ TEST_F(BellmoorWindow, EveryFailureOfTheRoadIsToldOnceAndASlowArchiveShowsItsPro
     EXPECT_FALSE(form.StatusBar->isVisible());
     ASSERT_EQ(starter_.starts.size(), 1u);
 
-    // A viewer that cannot be started is named.
+    // A viewer that cannot be started is named, with the text and the starter's reason.
     starter_.respond = [](const platform::RecordedStart&) {
-        return platform::StartResult::failure("no such program");
+        return platform::StartResult::failure(ansi("アクセスが拒否されました。"), EACCES,
+                                              "Cannot start program: Permission denied");
     };
     clickLink(form, 5);
     ASSERT_TRUE(done.wait(kWaitMs));
-    EXPECT_NE(dialogs_.messages().back().text.find(ansi("ビュアーを起動できませんでした")),
-              std::string::npos);
-    EXPECT_NE(dialogs_.messages().back().text.find("no such program"), std::string::npos);
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("ビュアーを起動できませんでした") + "\r\n" + viewer_ +
+                                                   "\r\n" + starter_.starts.back().argv.back() + "\r\n" +
+                                                   ansi("アクセスが拒否されました。"));
 }
 
 TEST_F(BellmoorWindow, StartedOnAnArchiveItGoesToTheViewerOrLeavesTheWindowUsable) {
@@ -470,18 +472,46 @@ TEST_F(BellmoorWindow, NothingIsTakenOverWithoutAViewer) {
 }
 
 TEST_F(BellmoorWindow, ATreeTextDocumentIsFetchedOnceAndOpenedInQuirel) {
-    const std::string doc = "<html><head><title>doc</title></head><body>.1 heading</body></html>";
-    server_.Get("/docs/read.zust",
-                [&](const httplib::Request&, httplib::Response& res) { res.set_content(doc, "text/html"); });
+    const std::string head = "<html><head>";
+    const std::string rest = "<title>doc</title></head><body>.1 heading</body></html>";
+    const std::string doc = head + rest;
+    std::atomic<bool> handedOn = false;
+    server_.Get("/docs/read.zust", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("User-Agent").starts_with("Sorvane")) {  // Bellmoor's own fetch
+            res.set_content(doc, "text/html");
+            return;
+        }
+        // The browser gets the head at once (the load commits: its address is the first title)
+        // and the page's own title only once the document was fetched and handed on, so a second
+        // title change meets no fetch still running.
+        res.set_chunked_content_provider("text/html", [&](std::size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                sink.write(head.data(), head.size());
+                return true;
+            }
+            while (!handedOn && !release_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sink.write(rest.data(), rest.size());
+            sink.done();
+            return true;
+        });
+    });
     const std::string base = serve();
     TApForm1& form = start();
     form.show();
     QSignalSpy done(&form, &TApForm1::treeTextDone);
-    load(form, base + "/docs/read.zust");
-    if (done.isEmpty()) {
-        ASSERT_TRUE(done.wait(kWaitMs));
-    }
-    QTest::qWait(300);  // a later title change of the same page must not fetch it again
+    QObject::connect(&form, &TApForm1::treeTextDone, [&] { handedOn = true; });
+    QSignalSpy titles(form.WebBrowser1, &platform::WebView::titleChange);
+    form.Timer1.cancel();  // the start address would load the page again, later, under load
+    form.WebBrowser1->navigate(base + "/docs/read.zust");
+    // The page's own title is the last title change of its load: a title change that fetched the
+    // document again has started its fetch by then, which still runs or has ended.
+    ASSERT_TRUE(sorvane::testing::waitUntil(
+        [&] {
+            return !done.isEmpty() && !titles.isEmpty() &&
+                   titles.last().at(0).value<std::string>() == "doc" && !form.fetching();
+        },
+        "the page's own title shown, no fetch running"));
     ASSERT_EQ(done.size(), 1);
     const std::string path = done.last().at(0).value<std::string>();
     EXPECT_EQ(readFile(platform::toUtf8(path)), doc);
@@ -512,8 +542,18 @@ TEST_F(BellmoorWindow, StopsInOrderWithoutAUsableIniOrDownloadFolder) {
         {{"-DirZip" + dir_.file("no/dl")},
          true,
          ansi("DirZip指定の[ ") + dir_.file("no/dl") + ansi(" ]ディレクトリはありません") + "\r\n" +
-             ansi("正しいディレクトリを指定してください") + "\r\n"},
+             ansi("正しいディレクトリを指定してください") + "\r\n" + ansi("フォルダ「") + dir_.file("no/dl") +
+             ansi("」を作成できません。") + "\r\n" + ansi("見つかりません。")},
+        // No DirZip: the user's download folder, which cannot be made here, is named by its path.
+        {{"-DirZip"},
+         true,
+         ansi("DirZip指定の[ ") + dir_.file("cache-file/aozora") + ansi(" ]ディレクトリはありません") +
+             "\r\n" + ansi("正しいディレクトリを指定してください") + "\r\n" + ansi("フォルダ「") +
+             dir_.file("cache-file/aozora/") + ansi("」を作成できません。") + "\r\n" +
+             ansi("フォルダではありません（途中にファイルがあります）。")},
     };
+    dir_.write("cache-file", "");
+    const sorvane::testing::ScopedEnv cache("XDG_CACHE_HOME", dir_.file("cache-file").c_str());
     for (const auto& c : cases) {
         if (c.defaultIni)
             writeIni("");
@@ -522,8 +562,11 @@ TEST_F(BellmoorWindow, StopsInOrderWithoutAUsableIniOrDownloadFolder) {
         const std::size_t before = dialogs_.messages().size();
         EXPECT_THROW(start(c.args), platform::SilentAbort) << c.message;
         ASSERT_EQ(dialogs_.messages().size(), before + 1);
-        // The folder stands where the folder goes; the system's reason follows.
+        // The folder stands where the folder goes; the reason follows in Japanese.
         EXPECT_EQ(dialogs_.messages().back().text.substr(0, c.message.size()), c.message);
+        if (!c.args.empty() && c.args[0].starts_with("-DirZip")) {
+            EXPECT_EQ(dialogs_.messages().back().text, c.message);
+        }
     }
 }
 
