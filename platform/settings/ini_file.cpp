@@ -14,6 +14,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/settings/ini_text.h"
 #include "platform/settings/user_config.h"
@@ -197,7 +198,7 @@ void IniFile::writeNow(const Edit& edit) {
         if (!existed && !base && text.bytes().empty()) return;  // nothing to keep, nothing made
         // A file without write permission is read-only: it is not replaced behind its back.
         if (existed && ::access(toUtf8(target).c_str(), W_OK) != 0)
-            throw IoError("Unable to write to " + target, EACCES);
+            throw ioFailure(Failure::SaveFile, target, EACCES);
         replaceFileAtomically(target, text.bytes());
     };
 

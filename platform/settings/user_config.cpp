@@ -7,6 +7,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/fs/error_reason.h"
 
 namespace sorvane::platform::settings_detail {
 
@@ -33,7 +34,7 @@ void makeFolderFor(std::string_view cp932File) {
         const std::string folder = path.substr(0, slash);
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
             const int error = errno;
-            throw IoError(fromUtf8(folder) + ": cannot create the folder", error);
+            throw ioFailure(Failure::CreateFolder, fromUtf8(folder), error);
         }
     }
 }

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/core/cp932.h"
+#include "platform/core/datetime.h"
 #include "platform/core/errors.h"
+#include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -200,6 +206,51 @@ TEST(WorkFiles, UserDataFolderIsMadeWithEveryMissingLevel) {
         ScopedEnv blocked("XDG_DATA_HOME", dir.file("file/books"));
         EXPECT_THROW(userDataFolder("x"), IoError);
     }
+}
+
+// The external editor's copy of a round trip whose program was ended (a kill, a crash) stays in
+// the work folder; a later start removes it, and never the copy of a round trip that still runs.
+TEST(WorkFiles, EditCopiesOfEndedRoundTripsAreRemovedAtALaterStart) {
+    TempDir dir;
+    const std::string base = fromUtf8(dir.path());
+    const std::string work = privateWorkFolder(base);
+    const std::string live = createEditCopy(work, "memo.zust", "being edited");
+    const std::string other = createPrivateFile(work, "play.LPag", "a hand-over file");
+
+    // A round trip of a process that ended without cleaning up.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        createEditCopy(work, "memo.zust", "left behind");
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const auto leftBehind = [&] {
+        for (const DirEntry& entry : listFolder(work))
+            if (entry.name.starts_with("edit-" + std::to_string(child) + "-")) return true;
+        return false;
+    };
+    ASSERT_TRUE(leftBehind());
+
+    removeAbandonedEditCopies(base);
+    EXPECT_FALSE(leftBehind());
+    EXPECT_EQ(readFile(toUtf8(live)), "being edited");       // this process's round trip still runs
+    EXPECT_EQ(readFile(toUtf8(other)), "a hand-over file");  // not an edit copy
+
+    // The copy of a process that cannot be told is removed once it is more than a day old.
+    const std::string unknown = dir.write(toUtf8(work.substr(base.size())) + "edit-1-0/old.zust", "x");
+    removeAbandonedEditCopies(base);
+    EXPECT_EQ(readFile(unknown), "x");
+    const FixedClock later(FileTimeToDateTime(::time(nullptr) + 2 * 24 * 3600, 0));
+    const ScopedClock useLater(later);
+    removeAbandonedEditCopies(base);
+    EXPECT_FALSE(fileExists(fromUtf8(unknown)));
+    EXPECT_EQ(readFile(toUtf8(live)), "being edited");
+
+    // The round trip's end removes its copy and its folder.
+    EXPECT_TRUE(removeCreatedWorkFile(live));
+    EXPECT_FALSE(directoryExists(ExtractFileDir(live)));
 }
 
 }  // namespace
