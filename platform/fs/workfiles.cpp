@@ -103,7 +103,8 @@ std::string baseDirectory(const char* variable, std::string_view fallback) {
 constexpr std::string_view kEditFolderPrefix = "edit-";
 
 // The start time of process `pid` in clock ticks since boot (field 22 of /proc/<pid>/stat):
-// with the id it tells one process from a later one that got the same id. 0 when unknown.
+// with the id it tells one process from a later one that got the same id. 0 when unknown, and
+// for a process that has ended but is not yet reaped (state Z or X).
 std::uint64_t processStartTicks(pid_t pid) {
     std::string stat;
     try {
@@ -113,7 +114,8 @@ std::uint64_t processStartTicks(pid_t pid) {
     }
     // The name in parentheses may hold blanks and ")": the fields start after the last ")".
     const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
+    if (close == std::string::npos || close + 2 >= stat.size()) return 0;
+    if (stat[close + 2] == 'Z' || stat[close + 2] == 'X') return 0;
     std::size_t at = close + 2;
     for (int field = 3; field < 22 && at < stat.size(); ++field) {
         at = stat.find(' ', at);

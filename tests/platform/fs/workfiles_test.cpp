@@ -217,15 +217,15 @@ TEST(WorkFiles, EditCopiesOfEndedRoundTripsAreRemovedAtALaterStart) {
     const std::string live = createEditCopy(work, "memo.zust", "being edited");
     const std::string other = createPrivateFile(work, "play.LPag", "a hand-over file");
 
-    // A round trip of a process that ended without cleaning up.
+    // A round trip of a process that ended without cleaning up (and is not even reaped yet).
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         createEditCopy(work, "memo.zust", "left behind");
         std::_Exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
     const auto leftBehind = [&] {
         for (const DirEntry& entry : listFolder(work))
             if (entry.name.starts_with("edit-" + std::to_string(child) + "-")) return true;
@@ -235,6 +235,7 @@ TEST(WorkFiles, EditCopiesOfEndedRoundTripsAreRemovedAtALaterStart) {
 
     removeAbandonedEditCopies(base);
     EXPECT_FALSE(leftBehind());
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     EXPECT_EQ(readFile(toUtf8(live)), "being edited");       // this process's round trip still runs
     EXPECT_EQ(readFile(toUtf8(other)), "a hand-over file");  // not an edit copy
 
