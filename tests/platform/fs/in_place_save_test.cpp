@@ -21,6 +21,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/posix_io.h"
 #include "platform/fs/write_faults.h"
+#include "tests/support/error_text.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
@@ -29,6 +30,7 @@ namespace sorvane::platform {
 namespace {
 
 using sorvane::testing::handOver;
+using sorvane::testing::messageOf;
 using sorvane::testing::readFile;
 using sorvane::testing::runningAsRoot;
 using sorvane::testing::runUnprivileged;
@@ -143,11 +145,8 @@ TEST_F(InPlaceSave, AFullDiskMidWritePutsTheOldBytesBackAndTellsIt) {
             std::string message;
             {
                 const ScopedWriteFault fault(c.fault);
-                try {
-                    replaceFileAtomically(fromUtf8(path), std::string(20000, 'n'));
-                } catch (const IoError& e) {
-                    message = e.message();
-                }
+                message = messageOf<IoError>(
+                    [&] { replaceFileAtomically(fromUtf8(path), std::string(20000, 'n')); });
             }
             EXPECT_EQ(message,
                       ansi("ファイル「") + fromUtf8(path) + ansi("」を保存できません。") + "\r\n" + c.reason);
@@ -168,13 +167,9 @@ TEST_F(InPlaceSave, WithoutACopyThereIsNoSave) {
         const std::string refused = ansi("ファイル「") + fromUtf8(path) + ansi("」を保存できません。") +
                                     "\r\n" + ansi("保存前の内容の写しを作れないため、保存しませんでした。") +
                                     "\r\n";
+        // "" when it saved, without a copy of the old content.
         const auto save = [&] {
-            try {
-                replaceFileAtomically(fromUtf8(path), "new\r\n");
-            } catch (const IoError& e) {
-                return e.message();
-            }
-            return std::string("saved without a copy of the old content");
+            return messageOf<IoError>([&] { replaceFileAtomically(fromUtf8(path), "new\r\n"); });
         };
         {
             // No cache folder can be made.

@@ -135,6 +135,15 @@ TEST_F(BellshiftWindow, AFreshAccountWorksWithTheDefaultFolders) {
     EXPECT_TRUE(platform::fileExists(platform::fromUtf8(dir_.file("data/aozora/夏目漱石/草枕.zubk"))));
 }
 
+TEST_F(BellshiftWindow, AnIniFileThatIsAFolderIsNamedWithTheReason) {
+    dir_.mkdir("bin/ini/Bellmoor.ini");
+    start();
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, ansi("ファイル「") + dir_.file("bin/ini/Bellmoor.ini") +
+                                               ansi("」を開けません。") + "\r\n" +
+                                               ansi("ファイルではなくフォルダです。"));
+}
+
 // Last in the file: the orderly stop ends the event loop for good.
 TEST_F(BellshiftWindow, StopsInOrderWithoutAUsableIniOrFolder) {
     dir_.write("work/other.txt", "");
