@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
@@ -57,6 +59,16 @@ int naturalWidth(const QFontMetrics& metrics, const QString& text) {
         widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
     }
     return widest;
+}
+
+// The height of `document` laid out `width` wide. Measured on a copy: the text field lays out its
+// own document at the field's present width whenever the document changes.
+int textHeight(const QTextDocument& document, int width) {
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setDefaultFont(document.defaultFont());
+    copy->setDocumentMargin(document.documentMargin());
+    copy->setTextWidth(width);
+    return static_cast<int>(std::ceil(copy->size().height()));
 }
 
 QSize frameAround(const QWidget& window) {
@@ -199,9 +211,7 @@ void MessageDialog::fitToScreen() {
     int width = std::clamp(wanted, std::min(roomWidth, metrics.averageCharWidth() * 20),
                            std::min(readable, roomWidth));
 
-    QTextDocument* document = text_->document();
-    document->setTextWidth(width);
-    int height = static_cast<int>(std::ceil(document->size().height()));
+    int height = textHeight(*text_->document(), width);
     if (height > roomHeight) {
         // Longer than the screen allows: the whole text in a scrolling area that looks like one.
         text_->setFrameShape(QFrame::StyledPanel);

@@ -298,9 +298,11 @@ struct FittedBox {
     QString text;
     bool scrolls = false;
     bool cut = false;
+    int emptyBelow = 0;  // the height of the area that no text fills
+    int lineHeight = 0;
 };
 
-FittedBox showOn(const QSize& size, const std::string& text) {
+FittedBox showOn(const QSize& size, const std::string& text, sp::MessageKind kind = sp::MessageKind::Error) {
     const sp::FixedScreenService screen(
         {sp::ScreenInfo{QRect(QPoint(0, 0), size), QRect(0, 0, size.width(), size.height() - 40), 96}});
     const sp::ScopedScreenService scoped(screen);
@@ -318,11 +320,13 @@ FittedBox showOn(const QSize& size, const std::string& text) {
             fitted.cut = area->document()->size().width() > area->viewport()->width() ||
                          area->horizontalScrollBar()->maximum() > 0 ||
                          (!fitted.scrolls && area->document()->size().height() > area->viewport()->height());
+            fitted.emptyBelow = area->viewport()->height() - qRound(area->document()->size().height());
+            fitted.lineHeight = QFontMetrics(area->font()).lineSpacing();
             box->reject();
         });
     });
     sp::MessageRequest request;
-    request.kind = sp::MessageKind::Error;
+    request.kind = kind;
     request.text = text;
     sp::QtDialogService().message(request);
     return fitted;
@@ -362,6 +366,24 @@ TEST_F(QtDialogsTest, EveryTextFitsTheScreenWhole) {
             } else if (screen.width() == 2560) {
                 EXPECT_EQ(box.scrolls, t.scrolls2560);
             }
+        }
+    }
+}
+
+TEST_F(QtDialogsTest, AFewLinesMakeABoxNoTallerThanThem) {
+    const std::string fourLines =
+        sp::ansi("DirZip指定の[ /home/user/.cache/aozora ]ディレクトリはありません\r\n") +
+        sp::ansi("正しいディレクトリを指定してください\r\n") +
+        sp::ansi("フォルダ「/home/user/.cache/aozora/」を作成できません。\r\n") +
+        sp::ansi("フォルダではありません（途中にファイルがあります）。");
+    for (const sp::MessageKind kind : {sp::MessageKind::Plain, sp::MessageKind::Error}) {
+        for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+            SCOPED_TRACE(std::to_string(screen.width()) +
+                         (kind == sp::MessageKind::Plain ? " plain" : " error"));
+            const FittedBox box = showOn(screen, fourLines, kind);
+            EXPECT_FALSE(box.scrolls);
+            EXPECT_FALSE(box.cut);
+            EXPECT_LT(box.emptyBelow, box.lineHeight) << "the text area is taller than its four lines";
         }
     }
 }
