@@ -15,10 +15,6 @@ int scHeightOf(int scType) noexcept {
 
 namespace {
 
-// Room a caption needs beside its text: the button's frame and a little air on each side.
-constexpr int kCaptionRoom = 8;
-// Room a line of text needs above and below it inside a button's, a box's or a list's frame.
-constexpr int kLineRoom = 4;
 // The pictures of the panel (collapse, expand, undo) are this many pixels square.
 constexpr int kPictureSize = 16;
 
@@ -43,11 +39,11 @@ PanelMetrics panelMetrics(int scType) noexcept {
 }
 
 PanelMetrics fitToTexts(PanelMetrics m, const PanelTexts& texts) noexcept {
-    m.buttonWidth = std::max(m.buttonWidth, texts.caption + kCaptionRoom);
-    m.buttonHeight = std::max(m.buttonHeight, texts.lineHeight + kLineRoom);
+    m.buttonWidth = std::max(m.buttonWidth, texts.buttonWidth());
+    m.buttonHeight = std::max(m.buttonHeight, texts.controlHeight());
     m.rowHeight = m.buttonHeight + 3;
     m.halfWidth = (m.buttonWidth - 3) / 2;
-    m.labelWidth = std::max(m.labelWidth, texts.label + 2);
+    m.labelWidth = std::max(m.labelWidth, texts.labelWidth());
     m.spinWidth = std::max(m.spinWidth, texts.spinWidth);
     m.leftBase = leftBaseOf(m);
     return m;

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/text_room.h"
+
 namespace sorvane::editor {
+
+using platform::PanelTexts;
 
 // Base font height of size class 1..9 (13 for any other class).
 int scHeightOf(int scType) noexcept;
@@ -29,13 +33,6 @@ struct PanelMetrics {
 };
 PanelMetrics panelMetrics(int scType) noexcept;
 
-// What the texts of the panel need, measured in the fonts the controls show them in (pixels).
-struct PanelTexts {
-    int caption = 0;     // the widest caption a button of the rows shows or can show
-    int label = 0;       // the wider of the labels before the number boxes
-    int spinWidth = 0;   // a number box showing its largest number whole, with its arrows
-    int lineHeight = 0;  // the height of a line of the buttons' and boxes' text
-};
 // The metrics grown where the texts need more room than the size class gives (the fonts of the
 // larger size classes grow faster than the buttons): buttons as wide as the widest caption and as
 // high as a line, labels and number boxes as wide as their texts; every slot moves with them.

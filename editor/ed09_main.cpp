@@ -517,19 +517,15 @@ void TEd09Form1::layoutPanel() {
 PanelTexts TEd09Form1::measuredTexts() const {
     PanelTexts texts;
     for (const controls::TplButton* button : Panel20->findChildren<controls::TplButton*>()) {
-        const QFontMetrics metrics(button->font());
-        texts.caption = std::max(texts.caption, metrics.horizontalAdvance(qs(button->CaptionA()->Caption())));
+        texts.addCaption(*button, qs(button->CaptionA()->Caption()));
         for (const std::string& caption : otherButtonCaptions())
-            texts.caption = std::max(texts.caption, metrics.horizontalAdvance(qs(caption)));
-        texts.lineHeight = std::max(texts.lineHeight, metrics.height());
+            texts.addCaption(*button, qs(caption));
     }
     for (const QLabel* label : {lblSize, lblPoint})
-        texts.label = std::max(texts.label, QFontMetrics(label->font()).horizontalAdvance(label->text()));
-    for (const QSpinBox* box : {edtSize, edtPoint}) {
-        texts.spinWidth = std::max(texts.spinWidth, box->sizeHint().width());
-        texts.lineHeight = std::max(texts.lineHeight, QFontMetrics(box->font()).height());
-    }
-    texts.lineHeight = std::max(texts.lineHeight, QFontMetrics(GcboxProc->font()).height());
+        texts.addLabel(*label);
+    for (const QSpinBox* box : {edtSize, edtPoint})
+        texts.addNumberBox(*box);
+    texts.addLine(*GcboxProc);
     return texts;
 }
 

@@ -79,6 +79,11 @@ QPixmap undoPicture() {
     return pixmap;
 }
 
+// The caption of the extension mode's button.
+std::string extCaption(bool extMode) {
+    return ansi(extMode ? "Ext様式" : "File様式");
+}
+
 void setWidgetPoints(QWidget* widget, int points) {
     QFont font = widget->font();
     font.setPointSize(points);
@@ -233,7 +238,7 @@ void TApNameForm1::buildControls() {
     btnNew = lib::makeButton(PanelTool, "btnNew", ansi("最新情報"));
     btnSearch = lib::makeButton(PanelTool, "btnSearch", ansi("検索置換"));
     btnProc = lib::makeButton(PanelTool, "btnProc", ansi("TXT変更"));
-    btnDispExt = lib::makeButton(PanelTool, "btnDispExt", ansi("File様式"));
+    btnDispExt = lib::makeButton(PanelTool, "btnDispExt", extCaption(false));
     lblSize = new QLabel(qs(ansi("文字")), PanelTool);
     lblSize->setObjectName(QStringLiteral("lblSize"));
     edtSize = new platform::StepSpinBox(kSizeMin, kSizeMax, kSizeMin, PanelTool);
@@ -387,6 +392,7 @@ void TApNameForm1::FormCreateProc() {
     }
     setFontSize(charSize);
 
+    layout_ = fitToTexts(layout_, measuredTexts(), cboxProc->sizeHint().width(), hosted());
     placeTools();
 
     const QRect area = screen.geometry();
@@ -441,16 +447,30 @@ void TApNameForm1::placeTools() {
                 PanelTool->findChild<QWidget*>(QString::fromStdString(r.name), Qt::FindDirectChildrenOnly))
             w->setGeometry(r.left, r.top, r.width, r.height);
     }
-    if (!hosted()) {
-        const int H = layout_.buttonHeight;
-        const int labelH = lblSize->sizeHint().height();
-        lblSize->setGeometry(6, 3 + (H - labelH) / 2, layout_.buttonWidth - 36, labelH);
-    }
     for (controls::TplButton* b : {btnAddFile, BtnAddDir, BtnDel, BtnClear, BtnRename, BtnEdit, btnNew,
                                    btnSearch, btnProc, btnDispExt})
         b->setVisible(true);
     BtnExit->setVisible(!hosted());
     PanelTool->resize(PanelTool->width(), toolPanelHeight(layout_, hosted()));
+    // Never narrower than the tool panel: every button stays whole.
+    setMinimumWidth(toolPanelWidth(layout_, hosted()) + 3);
+}
+
+platform::PanelTexts TApNameForm1::measuredTexts() const {
+    platform::PanelTexts texts;
+    for (const controls::TplButton* button :
+         PanelTool->findChildren<controls::TplButton*>(Qt::FindDirectChildrenOnly))
+        texts.addCaption(*button, qs(button->CaptionA()->Caption()));
+    // The mode button shows either caption.
+    for (const bool ext : {false, true})
+        texts.addCaption(*btnDispExt, qs(extCaption(ext)));
+    if (!hosted()) {
+        texts.addLabel(*lblSize);
+        texts.addNumberBox(*edtSize);
+    }
+    texts.addLine(*cboxProc);
+    texts.addLine(*edtText);
+    return texts;
 }
 
 // --- collecting paths -------------------------------------------------------------------------
@@ -568,7 +588,7 @@ void TApNameForm1::rederive() {
 }
 
 void TApNameForm1::applyExtCaption() {
-    btnDispExt->CaptionA()->SetCaption(ansi(flgExt ? "Ext様式" : "File様式"));
+    btnDispExt->CaptionA()->SetCaption(extCaption(flgExt));
 }
 
 void TApNameForm1::btnDispExtClick() {

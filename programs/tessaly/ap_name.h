@@ -189,6 +189,8 @@ private:
     void FormCreateProc();
     void fillOperationList();
     void placeTools();
+    // What the texts of the tool panel need in the window's fonts.
+    platform::PanelTexts measuredTexts() const;
     void placePanes(int dirWidth, int pathWidth);
     // Appends the paths to the path list and their shown names to the name list, each list in one
     // go; a path holding a line break is left out, and the user is told once which were.

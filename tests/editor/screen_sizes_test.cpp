@@ -5,8 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <string>
 #include <vector>
 
@@ -23,24 +21,6 @@ namespace {
 using lib::ap00Cmn;
 
 class EditorOnScreens : public testing::EditorWindowFixture {};
-
-// What of a number box a user cannot read: its largest number wider or higher than its edit.
-std::vector<std::string> cutNumbers(const QSpinBox& box) {
-    std::vector<std::string> faults;
-    const QLineEdit* edit = box.findChild<QLineEdit*>();
-    const QFontMetrics metrics(edit->font());
-    const QString widest = QString::number(box.maximum());
-    // A line edit keeps two pixels clear on each side of its text.
-    const int room = edit->contentsRect().width() - 4;
-    if (metrics.horizontalAdvance(widest) > room)
-        faults.push_back(box.objectName().toStdString() + " cuts \"" + widest.toStdString() + "\" (" +
-                         std::to_string(metrics.horizontalAdvance(widest)) + " pixels in " +
-                         std::to_string(room) + ")");
-    // The digits' own height: an edit may be lower than the font's line and still show them whole.
-    if (metrics.tightBoundingRect(widest).height() > edit->contentsRect().height())
-        faults.push_back(box.objectName().toStdString() + " is lower than its number");
-    return faults;
-}
 
 TEST_F(EditorOnScreens, CaptionsNumbersAndTheFrameFit) {
     const std::string doc = write("zust/doc.zurm", testing::document({"Doc", ". one", ".. two"}));
@@ -61,8 +41,8 @@ TEST_F(EditorOnScreens, CaptionsNumbersAndTheFrameFit) {
                 EXPECT_LE(QFontMetrics(button->font()).height(), button->height() - 2)
                     << button->objectName().toStdString() << " is lower than its caption";
             }
-            EXPECT_EQ(cutNumbers(*form.edtSize), std::vector<std::string>());
-            EXPECT_EQ(cutNumbers(*form.edtPoint), std::vector<std::string>());
+            EXPECT_EQ(sorvane::testing::cutNumbers(*form.edtSize), std::vector<std::string>());
+            EXPECT_EQ(sorvane::testing::cutNumbers(*form.edtPoint), std::vector<std::string>());
             // Both rows on the panel, the panel in the window.
             for (const QWidget* control :
                  {static_cast<const QWidget*>(form.btnEdit), static_cast<const QWidget*>(form.edtPoint)})

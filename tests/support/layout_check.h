@@ -2,14 +2,17 @@
 // What of a window a user cannot read or reach: a shown label or button whose text is wider than
 // the control, or a shown control that lies (partly) outside the control holding it. Controls
 // inside a scrolled area are left out (they are meant to move under their view), and so are
-// windows of their own (menus, dialogs).
+// windows of their own (menus, dialogs). And what of a number box a user cannot read: its largest
+// number wider or higher than its edit.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -119,6 +122,24 @@ inline std::vector<std::string> unreadableControls(const QWidget& window) {
             }
         }
     }
+    return faults;
+}
+
+// One line for each way `box`'s largest number does not fit its edit, in the edit's font.
+inline std::vector<std::string> cutNumbers(const QSpinBox& box) {
+    std::vector<std::string> faults;
+    const QLineEdit* edit = box.findChild<QLineEdit*>();
+    const QFontMetrics metrics(edit->font());
+    const QString widest = QString::number(box.maximum());
+    // A line edit keeps two pixels clear on each side of its text.
+    const int room = edit->contentsRect().width() - 4;
+    if (metrics.horizontalAdvance(widest) > room)
+        faults.push_back(box.objectName().toStdString() + " cuts \"" + widest.toStdString() + "\" (" +
+                         std::to_string(metrics.horizontalAdvance(widest)) + " pixels in " +
+                         std::to_string(room) + ")");
+    // The digits' own height: an edit may be lower than the font's line and still show them whole.
+    if (metrics.tightBoundingRect(widest).height() > edit->contentsRect().height())
+        faults.push_back(box.objectName().toStdString() + " is lower than its number");
     return faults;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -57,6 +58,76 @@ TEST(NameLayout, ToolsStandApartInsideTheToolPanelOfTheWindow) {
                     const bool apart = r.left + r.width <= o.left || o.left + o.width <= r.left ||
                                        r.top + r.height <= o.top || o.top + o.height <= r.top;
                     EXPECT_TRUE(apart) << what(r) << " over " << o.name;
+                }
+            }
+        }
+    }
+}
+
+// Texts wider or higher than the tables give room for, one need at a time: each control shows what
+// it must, the tools still stand apart inside the panel and the automatic width, and texts that fit
+// leave the tables' layout as it was.
+TEST(NameLayout, MeasuredTextsGrowTheToolsThatNeedIt) {
+    const struct {
+        const char* what;
+        platform::PanelTexts texts;
+        int dropDownWidth;
+    } cases[] = {
+        {"texts that fit", {40, 20, 30, 12}, 100},
+        {"a wide caption", {150, 0, 0, 0}, 0},
+        {"a high line", {0, 0, 0, 41}, 0},
+        {"a wide label", {0, 130, 0, 0}, 0},
+        {"a wide number box", {0, 0, 95, 0}, 0},
+        {"a wide operation list", {0, 0, 0, 0}, 420},
+        {"everything at once", {150, 130, 95, 41}, 420},
+    };
+    const auto find = [](const std::vector<ToolRect>& rects, const std::string& name) {
+        for (const ToolRect& r : rects)
+            if (r.name == name) return r;
+        return ToolRect{};
+    };
+    for (const bool hosted : {false, true}) {
+        for (const int scType : {1, 9, kLargeButtons}) {
+            const NameLayout table = hosted ? hostedNameLayout(scType, 96) : nameLayoutFor(scType, 96);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + ", size class " + std::to_string(scType) +
+                             (hosted ? ", hosted" : ""));
+                const NameLayout l = fitToTexts(table, c.texts, c.dropDownWidth, hosted);
+                const std::vector<ToolRect> rects = toolPanelLayout(l, hosted);
+                const Placement place = hosted ? hostedPlacementFor(-1, -1, -1, -1, l, 0, 4000, 3000)
+                                               : placementFor(-1, -1, -1, -1, l, 0, 4000, 3000);
+                for (std::size_t i = 0; i < rects.size(); ++i) {
+                    const ToolRect& r = rects[i];
+                    EXPECT_GE(r.left, 0) << r.name;
+                    EXPECT_LE(r.left + r.width, place.width) << r.name;
+                    EXPECT_LE(r.top + r.height, toolPanelHeight(l, hosted)) << r.name;
+                    EXPECT_LE(r.left + r.width, toolPanelWidth(l, hosted)) << r.name;
+                    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                        const ToolRect& o = rects[j];
+                        EXPECT_TRUE(r.left + r.width <= o.left || o.left + o.width <= r.left ||
+                                    r.top + r.height <= o.top || o.top + o.height <= r.top)
+                            << r.name << " over " << o.name;
+                    }
+                    // A button's frame takes a pixel on each side; a line needs its height.
+                    if (r.name.starts_with("Btn") || r.name.starts_with("btn")) {
+                        EXPECT_GE(r.width - 2, c.texts.caption) << r.name;
+                    }
+                    if (r.name != "imgUndo") {
+                        EXPECT_GE(r.height - 2, c.texts.lineHeight) << r.name;
+                    }
+                }
+                EXPECT_GE(find(rects, "cboxProc").width, c.dropDownWidth);
+                if (!hosted) {
+                    EXPECT_GE(find(rects, "lblSize").width, c.texts.label);
+                    EXPECT_GE(find(rects, "edtSize").width, c.texts.spinWidth);
+                }
+                if (std::string_view(c.what) == "texts that fit") {
+                    const std::vector<ToolRect> before = toolPanelLayout(table, hosted);
+                    ASSERT_EQ(rects.size(), before.size());
+                    for (std::size_t i = 0; i < rects.size(); ++i)
+                        EXPECT_EQ(std::tie(rects[i].left, rects[i].top, rects[i].width, rects[i].height),
+                                  std::tie(before[i].left, before[i].top, before[i].width, before[i].height))
+                            << rects[i].name;
                 }
             }
         }

@@ -49,10 +49,10 @@
 #include "platform/shell/system_namespace.h"
 #include "programs/tessaly/ap_name.h"
 #include "programs/tessaly/rename_core.h"
+#include "tests/programs/tessaly/tessaly_window.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 #include "tests/support/readme_maker.h"
-#include "tests/support/scoped_grace_period.h"
 #include "tests/support/wait_until.h"
 
 namespace sorvane::tessaly {
@@ -62,20 +62,8 @@ using platform::ansi;
 using platform::qs;
 using Lines = std::vector<std::string>;
 
-class TessalyWindow : public sorvane::testing::ProgramWindow<TApNameForm1> {
+class TessalyWindow : public testing::TessalyWindowFixture {
 protected:
-    TessalyWindow() : work_(dir_.mkdir("work")), space_(places()), scopedSpace_(space_) {
-        platform::setCurrentFolder(dir_.path());
-    }
-
-    platform::SystemNamespace::Places places() const {
-        platform::SystemNamespace::Places p = platform::SystemNamespace::defaultPlaces();
-        p.desktopFolder = dir_.path() + "desk";
-        p.homeFolder = dir_.path() + "desk";
-        p.trashFolder = dir_.path() + "trash";
-        return p;
-    }
-
     // Starts the window with argument 0 `exe` (in bin/) and `args` after it.
     TApNameForm1& start(const std::vector<std::string>& args = {}, const std::string& exe = "Tessaly") {
         return startProgram(exe, args);
@@ -98,7 +86,6 @@ protected:
         return form;
     }
 
-    std::string work() const { return work_.substr(0, work_.size() - 1); }
     std::string content(const std::string& name) const { return platform::readFileBytes(dir_.file(name)); }
     bool exists(const std::string& name) const { return platform::fileExists(dir_.file(name)); }
 
@@ -114,11 +101,6 @@ protected:
     static std::string memoText(const TApNameForm1& form) {
         return platform::fromQString(form.memoPath->toPlainText());
     }
-
-    std::string work_;
-    platform::SystemNamespace space_;
-    platform::ScopedShellNamespace scopedSpace_;
-    sorvane::testing::ScopedGracePeriod grace_{sorvane::testing::kLongGracePeriodMs};
 };
 
 TEST_F(TessalyWindow, FirstStartCreatesItsIniAndShowsTheStartFolder) {
@@ -175,13 +157,15 @@ TEST_F(TessalyWindow, AFirstStartOnALargerScreenHasRoomForEveryButton) {
     TApNameForm1& form = startOnWork({"a.txt"});
     EXPECT_EQ(lib::ap00Cmn.scType, 5);  // characters 16 high: buttons 71 wide
     EXPECT_EQ(form.BtnAddDir->width(), 71);
-    EXPECT_EQ(form.width(), 9 * 71 + 40);
-    EXPECT_LE(form.BtnEdit->geometry().right(), form.width());
+    // At least the nine buttons' width; more where the size box needs room before the first row.
+    const int width = form.width();
+    EXPECT_GE(width, 9 * 71 + 40);
+    EXPECT_LE(form.BtnEdit->geometry().right(), width);
     form.show();
     EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{});
     // The second start reads the file the first one wrote and looks the same.
     TApNameForm1& again = startOnWork({});
-    EXPECT_EQ(again.width(), 9 * 71 + 40);
+    EXPECT_EQ(again.width(), width);
 }
 
 TEST_F(TessalyWindow, AFolderThatDoesNotAnswerLeavesTheWindowGoingAndItsFilesComeLater) {
