@@ -8,6 +8,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/fileinfo.h"
 #include "platform/fs/listing.h"
 #include "platform/fs/rename.h"
@@ -102,25 +103,14 @@ struct Line {
 };
 
 std::string reasonText(int error) {
-    switch (error) {
-        case EEXIST:
-        case ENOTEMPTY:
-            return ansi("同じ名前が既にあります");
-        case ENOENT:
-            return ansi("見つかりません");
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return ansi("書き換えが許されていません");
-        case EBUSY:
-            return ansi("使用中です");
-        case ENAMETOOLONG:
-            return ansi("名前が長すぎます");
-        case EINVAL:
-            return ansi("この名前にはできません");
-        default:
-            return ansi("エラー番号 ") + IntToStr(error);
-    }
+    // A refused rename of this kind names a folder moved into itself or a name the file system
+    // does not take; the table's reason for it speaks of opening a pipe or a device.
+    if (error == EINVAL) return ansi("この名前にはできません");
+    std::string reason = platform::errorReason(error);
+    // The reason stands in brackets after the name: without the sentence's full stop.
+    if (const std::string stop = ansi("。"); reason.ends_with(stop))
+        reason.resize(reason.size() - stop.size());
+    return reason;
 }
 
 // Renames through a temporary name in the same folder: the new spelling names the entry itself.

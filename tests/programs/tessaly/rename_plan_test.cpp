@@ -143,7 +143,7 @@ TEST_F(RenamePlanOnDisk, AFailurePartWayStopsAndListsTheRenamesDone) {
         return false;
     });
     EXPECT_NE(outcomeMessage(refused).find(ansi("何もリネームしていません。")), std::string::npos);
-    EXPECT_NE(outcomeMessage(refused).find(ansi("書き換えが許されていません")), std::string::npos);
+    EXPECT_NE(outcomeMessage(refused).find(ansi("（アクセスが拒否されました）")), std::string::npos);
 }
 
 TEST_F(RenamePlanOnDisk, CaseOnlyRenames) {
