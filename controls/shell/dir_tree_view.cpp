@@ -477,6 +477,11 @@ void TDirTreeView::SetSelectedIDList(const PItemIDList& list) {
     setCurrentItem(node);
     --selecting_;
     scrollToItem(node);
+    // The column takes the width of its names and the scroll bars their places in the next pass
+    // of the event loop; a horizontal bar that comes then would cover the row just brought in.
+    QTimer::singleShot(0, this, [this] {
+        if (QTreeWidgetItem* current = currentItem()) scrollToItem(current);
+    });
 }
 
 PItemIDList TDirTreeView::SelectedIDList() const {

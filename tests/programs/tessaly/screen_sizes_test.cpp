@@ -17,10 +17,12 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTreeWidgetItem>
 #include <string>
 #include <vector>
 
 #include "controls/button/pl_button.h"
+#include "controls/shell/dir_tree_view.h"
 #include "lib/cmn/startup_gui.h"
 #include "platform/app/screens.h"
 #include "platform/gui/inputs.h"
@@ -28,6 +30,7 @@
 #include "programs/tessaly/ap_name.h"
 #include "tests/programs/tessaly/tessaly_window.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::tessaly {
 namespace {
@@ -146,6 +149,27 @@ TEST_F(TessalyOnTheScreen, EveryCaptionAndNumberIsWholeAndTheWindowOnTheScreen) 
         form_ = std::make_unique<TApNameForm1>(std::move(host));
         expectWhole(*form_, area);
     }
+}
+
+TEST_F(TessalyOnTheScreen, TheStartFolderIsInViewInTheFolderTree) {
+    // Sixty folders beside the one started on: it lies below the tree's first screenful unless
+    // the tree scrolls to it.
+    for (int k = 0; k < 60; ++k)
+        dir_.mkdir("work/f" + std::to_string(100 + k));
+    TApNameForm1& form = startProgram("Tessaly", {"-Dir" + work() + "/f159"});
+    form.show();
+    // The levels on the way are read in the background: the selection follows when they answer.
+    ASSERT_TRUE(sorvane::testing::waitUntil(
+        [&form] {
+            const QTreeWidgetItem* item = form.DirTree2->currentItem();
+            return item != nullptr && item->text(0) == QStringLiteral("f159");
+        },
+        "the tree selects f159"));
+    QCoreApplication::processEvents();
+    const QRect shown = form.DirTree2->visualItemRect(form.DirTree2->currentItem());
+    EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < form.DirTree2->viewport()->height())
+        << "f159 is drawn at y " << shown.y() << " in a tree " << form.DirTree2->viewport()->height()
+        << " pixels high";
 }
 
 }  // namespace
