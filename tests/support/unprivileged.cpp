@@ -7,22 +7,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 namespace sorvane::testing {
 
 namespace {
 
-enum ChildExit : int { kPassed = 0, kFailed = 1, kThrew = 2, kCannotDrop = 3 };
+// Exit codes of the child, apart from the 1 a sanitizer's report ends a process with.
+enum ChildExit : int { kPassed = 0, kFailed = 70, kThrew = 71, kCannotDrop = 72 };
 
 bool dropPrivileges() {
     if (::geteuid() != 0) return true;
     const gid_t group = kUnprivilegedId;
     return ::setgroups(0, nullptr) == 0 && ::setresgid(group, group, group) == 0 &&
-           ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0 && ::geteuid() != 0;
+           ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0 && ::geteuid() != 0 &&
+           ::getegid() != 0;
+}
+
+// The failed parts the running test has so far: the child's own failures are those added after
+// the fork (the test may have failed before it, which the parent reports anyway).
+int failedParts() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return 0;
+    const ::testing::TestResult& result = *test->result();
+    int failed = 0;
+    for (int i = 0; i < result.total_part_count(); ++i)
+        if (result.GetTestPartResult(i).failed()) ++failed;
+    return failed;
 }
 
 int runChild(const std::function<void()>& body) {
     if (!dropPrivileges()) return kCannotDrop;
+    const int before = failedParts();
     try {
         body();
     } catch (const std::exception& e) {
@@ -32,7 +48,7 @@ int runChild(const std::function<void()>& body) {
         std::fprintf(stderr, "runUnprivileged: the body threw\n");
         return kThrew;
     }
-    return ::testing::Test::HasFailure() ? kFailed : kPassed;
+    return failedParts() > before ? kFailed : kPassed;
 }
 
 }  // namespace
@@ -56,7 +72,7 @@ void handOver(const std::string& utf8Path) {
 }
 
 ::testing::AssertionResult runUnprivileged(const std::function<void()>& body) {
-    std::fflush(nullptr);
+    std::fflush(nullptr);  // or the child prints again what the parent had buffered
     const pid_t child = ::fork();
     if (child < 0) return ::testing::AssertionFailure() << "runUnprivileged: fork failed";
     if (child == 0) {

@@ -4,11 +4,14 @@
 // Root passes every read and write check, so a test of "the user may not write this" proves
 // nothing when the suite runs as root (as CI does). runUnprivileged() forks; when the effective
 // user is root, the child drops to uid and gid 65534 with no supplementary groups before it runs
-// the body. An ordinary user's child stays who it is. The body uses EXPECT_* and ASSERT_* as
-// usual: its failures are printed by the child and turn the returned result into a failure.
+// the body. An ordinary user's child stays who it is, so a test takes the rights away the same
+// way for both: mode bits that bind the owner too (0444, 0000, a folder 0555), on files given to
+// that user with handOver(). The body uses EXPECT_* and ASSERT_* as usual: the child prints its
+// failures, and they turn the returned result into a failure.
 //
-// Files the body needs to reach must belong to that user: handOver() gives them (a no-op for an
-// ordinary user, who owns them already).
+// The child is a fork of a process that may run other threads (Qt's, the test's): only the
+// forking thread goes on in it, so the body waits for no work of another thread. Files and
+// folders are what it is for.
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -23,11 +26,12 @@ inline constexpr uid_t kUnprivilegedId = 65534;
 
 bool runningAsRoot();
 
-// Gives `utf8Path` and everything beneath it (links not followed) to the user the body runs as.
+// Gives `utf8Path` and everything beneath it (links not followed) to the user the body runs as
+// (a no-op for an ordinary user, who owns them already). Throws when it cannot.
 void handOver(const std::string& utf8Path);
 
 // Runs `body` in a child process as that user, in the current folder. Succeeds when the child
-// ran the body to its end without a failure.
+// ran the body to its end without a failure of its own.
 ::testing::AssertionResult runUnprivileged(const std::function<void()>& body);
 
 }  // namespace sorvane::testing

@@ -8,6 +8,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace sp = sorvane::platform;
 using sorvane::testing::readFile;
@@ -117,9 +118,10 @@ TEST(StringList, FileErrorsThrowIoError) {
     EXPECT_THROW(list.SaveToFile(sp::fromUtf8(dir.file("no/such/folder.txt"))), sp::IoError);
 
     const std::string locked = dir.write("locked.txt", "old\r\n");
-    ::chmod(locked.c_str(), 0444);
-    if (::access(locked.c_str(), W_OK) != 0) {  // root writes anyway
+    sorvane::testing::handOver(dir.path());
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    EXPECT_TRUE(sorvane::testing::runUnprivileged([&] {
         EXPECT_THROW(list.SaveToFile(sp::fromUtf8(locked)), sp::IoError);
         EXPECT_EQ(readFile(locked), "old\r\n");
-    }
+    }));
 }

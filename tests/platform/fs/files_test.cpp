@@ -19,6 +19,7 @@
 #include "platform/core/errors.h"
 #include "platform/fs/write_faults.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace sorvane::platform {
 namespace {
@@ -260,13 +261,18 @@ TEST_F(Files, AtomicReplaceKeepsModeAndLinksAndLeavesNoTemporaryFile) {
 
     EXPECT_EQ(names(), (std::vector<std::string>{"folder", "fresh.ini", "link.ini", "設定.ini"}));
 
-    // A read-only file is not replaced behind its back (the super-user writes it anyway).
+    // A read-only file is not replaced behind its back, though its folder allows a rename.
     const std::string locked = dir_.write("locked.zust", "keep");
+    sorvane::testing::handOver(dir_.path());
     ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
-    if (::access(locked.c_str(), W_OK) != 0) {
-        EXPECT_THROW(replaceFileAtomically(at("locked.zust"), "x"), IoError);
+    EXPECT_TRUE(sorvane::testing::runUnprivileged([&] {
+        EXPECT_EQ(
+            errnoOf([](const std::string& path) { replaceFileAtomically(path, "x"); }, at("locked.zust")),
+            EACCES);
         EXPECT_EQ(readFile(locked), "keep");
-    }
+        EXPECT_EQ(names(),
+                  (std::vector<std::string>{"folder", "fresh.ini", "link.ini", "locked.zust", "設定.ini"}));
+    }));
 }
 
 // A disk that fills up while the new content is written: the old file stays byte for byte, the

@@ -3,26 +3,29 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace sorvane::platform {
 namespace {
 
+using sorvane::testing::handOver;
+using sorvane::testing::runUnprivileged;
 using sorvane::testing::ScopedEnv;
 
 using testing::readFile;
@@ -39,27 +42,6 @@ mode_t modeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
-}
-
-// Runs `body` in a child process without the right to write what only the owner may write: as
-// root, the child drops to an unprivileged user first. Returns the child's exit status; the
-// body reports failures as a non-zero exit code.
-int runUnprivileged(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int code = 99;
-        if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
-            try {
-                code = body();
-            } catch (...) {
-                code = 98;
-            }
-        }
-        std::_Exit(code);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 97;
 }
 
 class IniFileTest : public ::testing::Test {
@@ -162,10 +144,12 @@ TEST_F(IniFileTest, CreatesAMissingFileAndKeepsTheModeOfAnExistingOne) {
 }
 
 TEST_F(IniFileTest, BareNameResolvesAgainstTheCurrentFolder) {
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.mkdir("work"));
-    IniFile ini("bare.ini");
-    std::filesystem::current_path(old);  // a later change of folder does not move the file
+    std::optional<IniFile> bare;
+    {
+        const sorvane::testing::ScopedCurrentFolder inWork(dir.mkdir("work"));
+        bare.emplace("bare.ini");
+    }  // a later change of folder does not move the file
+    IniFile& ini = *bare;
 
     EXPECT_EQ(ini.path(), fromUtf8(dir.path() + "work/bare.ini"));
     ini.writeString("A", "k", "v");
@@ -218,82 +202,64 @@ TEST_F(IniFileTest, ReadOnlyFolderFailsOrFallsBackToAPerUserCopy) {
     const std::string before = ansi("[設定]\r\nk=1\r\n; note\r\n");
     const std::string folder = dir.mkdir("program");
     const std::string file = dir.write("program/App.ini", before);
-    ::chmod(folder.c_str(), 0555);
-    ::chmod(file.c_str(), 0644);
-    ::chmod(dir.path().c_str(), 0777);
-    const std::string config = dir.mkdir("config");
-    ::chmod(config.c_str(), 0777);
-
-    // Without a fallback the write fails and nothing changes.
-    EXPECT_EQ(runUnprivileged([&] {
-                  IniFile ini(fromUtf8(file), IniFile::Fallback::None);
-                  try {
-                      ini.writeString(ansi("設定"), "k", "2");
-                  } catch (const IoError&) {
-                      return readFile(file) == before ? 0 : 2;
-                  }
-                  return 1;
-              }),
-              0);
-
-    // A file without write permission is not replaced, whatever its folder allows.
     const std::string locked = dir.write("locked.ini", before);
-    ::chmod(locked.c_str(), 0444);
-    EXPECT_EQ(runUnprivileged([&] {
-                  try {
-                      IniFile(fromUtf8(locked), IniFile::Fallback::None).writeString("A", "k", "2");
-                  } catch (const IoError& e) {
-                      return e.errnoValue() == EACCES && readFile(locked) == before ? 0 : 2;
-                  }
-                  return 1;
-              }),
-              0);
+    const std::string config = dir.mkdir("config");
+    handOver(dir.path());
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+
+    EXPECT_TRUE(runUnprivileged([&] {
+        // Without a fallback the write fails and nothing changes.
+        IniFile ini(fromUtf8(file), IniFile::Fallback::None);
+        EXPECT_THROW(ini.writeString(ansi("設定"), "k", "2"), IoError);
+        EXPECT_EQ(readFile(file), before);
+
+        // A file without write permission is not replaced, whatever its folder allows.
+        try {
+            IniFile(fromUtf8(locked), IniFile::Fallback::None).writeString("A", "k", "2");
+            ADD_FAILURE() << "a read-only file was written";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.errnoValue(), EACCES);
+        }
+        EXPECT_EQ(readFile(locked), before);
+    }));
 
     // With it, the write goes to a per-user copy that starts from the file, and every later read
     // and write of the file uses that copy.
-    EXPECT_EQ(runUnprivileged([&] {
-                  IniFile ini(fromUtf8(file));
-                  ini.writeString(ansi("設定"), "k", "2");
-                  if (readFile(file) != before) return 1;
-                  const std::string copy = toUtf8(ini.fallbackPath());
-                  if (copy != config + "sorvane/ini-fallback" + file) return 2;
-                  if (readFile(copy) != ansi("[設定]\r\nk=2\r\n; note\r\n")) return 3;
-                  IniFile again(fromUtf8(file));
-                  if (again.readString(ansi("設定"), "k", "") != "2") return 4;
-                  again.writeString(ansi("設定"), "j", "3");
-                  if (readFile(copy) != ansi("[設定]\r\nk=2\r\nj=3\r\n; note\r\n")) return 5;
-                  if (ini.readString(ansi("設定"), "j", "") != "3") return 6;
-                  return 0;
-              }),
-              0);
+    EXPECT_TRUE(runUnprivileged([&] {
+        IniFile ini(fromUtf8(file));
+        ini.writeString(ansi("設定"), "k", "2");
+        EXPECT_EQ(readFile(file), before);
+        const std::string copy = toUtf8(ini.fallbackPath());
+        EXPECT_EQ(copy, config + "sorvane/ini-fallback" + file);
+        EXPECT_EQ(readFile(copy), ansi("[設定]\r\nk=2\r\n; note\r\n"));
+        IniFile again(fromUtf8(file));
+        EXPECT_EQ(again.readString(ansi("設定"), "k", ""), "2");
+        again.writeString(ansi("設定"), "j", "3");
+        EXPECT_EQ(readFile(copy), ansi("[設定]\r\nk=2\r\nj=3\r\n; note\r\n"));
+        EXPECT_EQ(ini.readString(ansi("設定"), "j", ""), "3");
+    }));
     EXPECT_EQ(readFile(file), before);
 }
 
 TEST_F(IniFileTest, UnreadableFileReadsAsEmptyAndWritesGoToAPerUserCopyToldOnce) {
-    const std::string folder = dir.mkdir("program");
     const std::string file = dir.write("program/App.ini", "[A]\r\nk=1\r\n");
-    ::chmod(file.c_str(), 0600);  // the owner's, not ours in the child
-    ::chmod(dir.path().c_str(), 0777);
-    ::chmod(folder.c_str(), 0777);
-    const std::string config = dir.mkdir("config");
-    ::chmod(config.c_str(), 0777);
+    dir.mkdir("config");
+    handOver(dir.path());
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);  // unreadable, to its owner too
 
-    EXPECT_EQ(
-        runUnprivileged([&] {
-            std::vector<std::string> notices;
-            const ScopedNoticeSink sink([&](const std::string& text) { notices.push_back(text); });
-            IniFile ini(fromUtf8(file));
-            if (ini.readString("A", "k", "default") != "default") return 1;
-            ini.writeString("A", "j", "2");
-            ini.writeString("A", "m", "3");
-            const std::string copy = toUtf8(ini.fallbackPath());
-            if (readFile(copy) != "[A]\r\nj=2\r\nm=3\r\n") return 2;
-            if (ini.readString("A", "j", "") != "2") return 3;
-            if (notices != std::vector<std::string>{perUserCopyMessage(fromUtf8(file), ini.fallbackPath())})
-                return 4;
-            return 0;
-        }),
-        0);
+    EXPECT_TRUE(runUnprivileged([&] {
+        std::vector<std::string> notices;
+        const ScopedNoticeSink sink([&](const std::string& text) { notices.push_back(text); });
+        IniFile ini(fromUtf8(file));
+        EXPECT_EQ(ini.readString("A", "k", "default"), "default");
+        ini.writeString("A", "j", "2");
+        ini.writeString("A", "m", "3");
+        EXPECT_EQ(readFile(toUtf8(ini.fallbackPath())), "[A]\r\nj=2\r\nm=3\r\n");
+        EXPECT_EQ(ini.readString("A", "j", ""), "2");
+        EXPECT_EQ(notices, std::vector<std::string>{perUserCopyMessage(fromUtf8(file), ini.fallbackPath())});
+    }));
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
     EXPECT_EQ(readFile(file), "[A]\r\nk=1\r\n");
     const std::string message = perUserCopyMessage("/p/App.ini", "/c/App.ini");
     EXPECT_NE(message.find("/p/App.ini"), std::string::npos);

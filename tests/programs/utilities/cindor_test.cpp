@@ -9,6 +9,7 @@
 #include "lib/cmn/numbers.h"
 #include "programs/utilities/common/folder_walk.h"
 #include "tests/programs/utilities/fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace sorvane::cindor {
 namespace {
@@ -263,15 +264,17 @@ TEST(Cindor, AFolderThatCannotBeReadIsReportedAndTheRestIsListed) {
 }
 
 TEST(Cindor, AFolderLockedForItsUserIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     TempDir dir;
     makeFile(dir, "locked/rep-inside", 1);
     makeFile(dir, "rep-2", 1);
+    sorvane::testing::handOver(dir.path());
     ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0), 0);
-    const RunResult r = cindor({"rep", dir.path()});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, root(dir) + "/rep-2\n");
-    EXPECT_NE(r.err.find(root(dir) + "/locked]"), std::string::npos) << r.err;
+    EXPECT_TRUE(sorvane::testing::runUnprivileged([&] {
+        const RunResult r = cindor({"rep", dir.path()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, root(dir) + "/rep-2\n");
+        EXPECT_EQ(r.err, lockedReport("Cindor.exe", root(dir) + "/locked") + "\n");
+    }));
 }
 
 // Three thousand folders deep, far longer than the system's path limit: the bottom is reached.

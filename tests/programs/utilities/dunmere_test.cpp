@@ -11,6 +11,7 @@
 #include "lib/cmn/numbers.h"
 #include "programs/utilities/common/folder_walk.h"
 #include "tests/programs/utilities/fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace sorvane::dunmere {
 namespace {
@@ -271,16 +272,18 @@ TEST(Dunmere, AFolderThatCannotBeReadIsReportedAndTheRestCounted) {
 }
 
 TEST(Dunmere, AFolderLockedForItsUserIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     Tree tree;
     makeFile(tree.dir, "top/locked/file", 50);
+    sorvane::testing::handOver(tree.dir.path());
     ASSERT_EQ(::chmod(tree.dir.file("top/locked").c_str(), 0), 0);
-    const RunResult r = dunmere({"-L1", tree.top()});
-    EXPECT_EQ(r.code, 1);
-    const std::vector<std::string> lines = folderLines(r);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), bytesLine(0, tree.top() + "/locked")), lines.end());
-    EXPECT_EQ(lines.back(), bytesLine(3129, tree.top()));
-    EXPECT_NE(r.err.find(tree.top() + "/locked]"), std::string::npos) << r.err;
+    EXPECT_TRUE(sorvane::testing::runUnprivileged([&] {
+        const RunResult r = dunmere({"-L1", tree.top()});
+        EXPECT_EQ(r.code, 1);
+        const std::vector<std::string> lines = folderLines(r);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), bytesLine(0, tree.top() + "/locked")), lines.end());
+        EXPECT_EQ(lines.back(), bytesLine(3129, tree.top()));
+        EXPECT_EQ(r.err, lockedReport("Dunmere.exe", tree.top() + "/locked") + "\n");
+    }));
 }
 
 }  // namespace

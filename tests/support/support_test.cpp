@@ -1,0 +1,89 @@
+// The fixtures the other tests stand on: a permission test that silently ran as root, or a wait
+// that never failed, would make every test built on them pass for nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+
+#include "tests/support/scoped_current_folder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
+#include "tests/support/wait_until.h"
+
+namespace sorvane::testing {
+namespace {
+
+TEST(RunUnprivileged, TheBodyIsBoundByPermissionsAndReachesWhatWasHandedOver) {
+    TempDir dir;
+    const std::string locked = dir.write("locked.txt", "old");
+    const std::string open = dir.write("open.txt", "old");
+    handOver(dir.path());
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const bool root = runningAsRoot();
+    EXPECT_TRUE(runUnprivileged([&] {
+        if (root) {  // dropped to 65534, with no group left of root's
+            EXPECT_EQ(::geteuid(), kUnprivilegedId);
+            EXPECT_EQ(::getegid(), kUnprivilegedId);
+            EXPECT_EQ(::getgroups(0, nullptr), 0);
+        }
+        errno = 0;
+        EXPECT_EQ(::open(locked.c_str(), O_WRONLY), -1) << "a read-only file opened for writing";
+        EXPECT_EQ(errno, EACCES);
+        const int fd = ::open(open.c_str(), O_WRONLY | O_APPEND);
+        EXPECT_GE(fd, 0) << "a file handed over cannot be written";
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "+", 1), 1);
+            ::close(fd);
+        }
+    }));
+    EXPECT_EQ(readFile(open), "old+");
+    EXPECT_EQ(readFile(locked), "old");
+}
+
+TEST(RunUnprivileged, AFailingOrThrowingBodyFailsTheResult) {
+    // The child prints the failure it is made to have; this test passes when it is reported.
+    const ::testing::AssertionResult failed =
+        runUnprivileged([] { ADD_FAILURE() << "(a failure the test asks for)"; });
+    EXPECT_FALSE(failed);
+    EXPECT_NE(std::string(failed.message()).find("failed"), std::string::npos) << failed.message();
+
+    const ::testing::AssertionResult threw = runUnprivileged([] { throw std::runtime_error("asked for"); });
+    EXPECT_FALSE(threw);
+    EXPECT_NE(std::string(threw.message()).find("threw"), std::string::npos) << threw.message();
+
+    EXPECT_TRUE(runUnprivileged([] { EXPECT_EQ(1 + 1, 2); }));
+}
+
+TEST(WaitUntil, ReturnsOnTheEventAndNamesWhatNeverCame) {
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    EXPECT_TRUE(waitUntil([&] { return fired; }, "the timer"));
+
+    const ::testing::AssertionResult never =
+        waitUntil([] { return false; }, "a thing that never comes", std::chrono::milliseconds(1));
+    EXPECT_FALSE(never);
+    EXPECT_NE(std::string(never.message()).find("a thing that never comes"), std::string::npos)
+        << never.message();
+}
+
+TEST(ScopedCurrentFolder, EntersAndPutsTheFolderBack) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    TempDir dir;
+    {
+        const ScopedCurrentFolder inside(dir.mkdir("work"));
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.file("work")));
+        const ScopedCurrentFolder restoring;
+        std::filesystem::current_path(dir.path());
+    }
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    EXPECT_THROW(ScopedCurrentFolder(dir.file("missing")), std::filesystem::filesystem_error);
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+}  // namespace
+}  // namespace sorvane::testing
