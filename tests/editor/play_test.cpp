@@ -1,7 +1,6 @@
 #include "editor/play.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <string>
@@ -14,6 +13,8 @@
 #include "platform/fs/files.h"
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
+#include "tests/support/scoped_current_folder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/track_lines.h"
 
@@ -32,7 +33,6 @@ LineSource sourceOf(const std::vector<std::string>& lines) {
 class PlayActions : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousFolder_ = platform::currentFolder();
         globals_.dirProgD = dir_.mkdir("bin");
         globals_.dirProg = globals_.dirProgD.substr(0, globals_.dirProgD.size() - 1);
         globals_.dirIni = globals_.dirProgD + "ini/";
@@ -52,8 +52,6 @@ protected:
         context_.dirTmp = dir_.mkdir("tmp");
         context_.dirTmp.pop_back();
     }
-    void TearDown() override { platform::setCurrentFolder(previousFolder_); }
-
     std::vector<std::vector<std::string>> argvs() const {
         std::vector<std::vector<std::string>> all;
         for (const platform::RecordedStart& s : backend_.starts)
@@ -68,7 +66,7 @@ protected:
     PlayContext context_;
     platform::RecordingProcessBackend backend_;
     platform::ScopedProcessBackend scoped_{backend_};
-    std::string previousFolder_;
+    sorvane::testing::ScopedCurrentFolder restoreFolder_;  // the play commands enter folders
 };
 
 TEST_F(PlayActions, OneLineRunsTheFirstRunnableLineBelowTheCaret) {
@@ -104,10 +102,9 @@ TEST_F(PlayActions, OneLineRunsTheFirstRunnableLineBelowTheCaret) {
 }
 
 TEST_F(PlayActions, DocumentTextNeverReachesTheEnvironment) {
-    ::setenv("SORVANE_PLAY_SECRET", "hunter2", 1);
+    const sorvane::testing::ScopedEnv secret("SORVANE_PLAY_SECRET", "hunter2");
     const std::vector<std::string> lines = {"[CMD] tool [$SORVANE_PLAY_SECRET$] [$PROGDIR$]"};
     acPlayExe1(context_, sourceOf(lines), 0);
-    ::unsetenv("SORVANE_PLAY_SECRET");
     EXPECT_EQ(argvs(), (std::vector<std::vector<std::string>>{{"tool", globals_.dirProg}}));
 }
 

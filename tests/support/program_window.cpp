@@ -9,10 +9,7 @@
 namespace sorvane::testing {
 
 ProgramWindowFixture::ProgramWindowFixture()
-    : bin_(dir_.mkdir("bin")),
-      previousFolder_(platform::currentFolder()),
-      scopedDialogs_(dialogs_),
-      scopedStarter_(starter_) {
+    : bin_(dir_.mkdir("bin")), scopedDialogs_(dialogs_), scopedStarter_(starter_) {
     dir_.mkdir("bin/ini");
     dir_.mkdir("bin/zust");
     useScreens({platform::ScreenInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740), 96}});
@@ -21,7 +18,6 @@ ProgramWindowFixture::ProgramWindowFixture()
 ProgramWindowFixture::~ProgramWindowFixture() {
     resetGlobals();
     lib::ap00Cmn.objParts = nullptr;  // the test's trace object goes with the test
-    platform::setCurrentFolder(previousFolder_);
 }
 
 void ProgramWindowFixture::resetGlobals() {

@@ -18,6 +18,7 @@
 #include "platform/core/datetime.h"
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::lib {
@@ -54,7 +55,7 @@ public:
 
     TempDir dir_;
     std::string bin_;  // the program folder, with "/"
-    std::string previousFolder_;
+    ScopedCurrentFolder restoreFolder_;
     platform::ScriptedDialogs dialogs_;
     platform::RecordingProcessBackend starter_;
     platform::FixedClock clock_{platform::DateTime()};  // the program's clock once fixClock has been called

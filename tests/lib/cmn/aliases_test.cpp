@@ -1,7 +1,6 @@
 #include "lib/cmn/aliases.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -12,28 +11,19 @@
 #include "platform/fs/files.h"
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
+#include "tests/support/scoped_current_folder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::lib {
 namespace {
 
+using sorvane::testing::ScopedCurrentFolder;
+using sorvane::testing::ScopedEnv;
 using sorvane::testing::TempDir;
 namespace fs = std::filesystem;
 
 constexpr const char* kEnvName = "SORVANE_ALIAS_TEST_VALUE";
-
-class ScopedCurrentFolder final {
-public:
-    explicit ScopedCurrentFolder(const std::string& folder) : previous_(platform::currentFolder()) {
-        platform::setCurrentFolder(folder);
-    }
-    ~ScopedCurrentFolder() { platform::setCurrentFolder(previous_); }
-    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
-private:
-    std::string previous_;
-};
 
 // A trace object that keeps what it is told.
 class RecordingParts final : public TZuParts {
@@ -60,10 +50,9 @@ protected:
         globals_.dirProgD = globals_.dirProg + "/";
         globals_.pathIni = dir_.path() + "bin/ini/Calmira.ini";
         globals_.pathAlias = dir_.path() + "bin/ini/zuAlias.ini";
-        ::setenv(kEnvName, "secret", 1);
     }
-    void TearDown() override { ::unsetenv(kEnvName); }
 
+    ScopedEnv secret_{kEnvName, "secret"};
     TempDir dir_;
     AppGlobals globals_;
 };
@@ -100,10 +89,12 @@ TEST_F(Aliases, LeavingTheEnvironmentOutKeepsTheAliasFileAndBuiltIns) {
 
 TEST_F(Aliases, IniFileBeforeItIsKnownGoesThroughAliasesAndEnvironment) {
     globals_.pathIni.clear();
-    EXPECT_EQ(ExpandAliases("<[$INIFILE$]>", globals_), "<>");
-    ::setenv("INIFILE", "/from/env.ini", 1);
+    {
+        const ScopedEnv unset("INIFILE", std::nullopt);
+        EXPECT_EQ(ExpandAliases("<[$INIFILE$]>", globals_), "<>");
+    }
+    const ScopedEnv fromEnvironment("INIFILE", "/from/env.ini");
     EXPECT_EQ(ExpandAliases("<[$INIFILE$]>", globals_), "</from/env.ini>");
-    ::unsetenv("INIFILE");
 }
 
 TEST_F(Aliases, MissingAliasFileLeavesTheFallbacks) {
@@ -168,7 +159,7 @@ class RunCommandTest : public Aliases {
 protected:
     platform::RecordingProcessBackend backend_;
     platform::ScopedProcessBackend useBackend_{backend_};
-    ScopedCurrentFolder restore_{platform::currentFolder()};
+    ScopedCurrentFolder restore_;
 };
 
 TEST_F(RunCommandTest, ExpandsEntersTheFolderForGoodAndStartsWithoutShell) {

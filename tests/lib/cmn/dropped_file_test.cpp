@@ -10,6 +10,7 @@
 #include "platform/fs/files.h"
 #include "platform/process/process_backend.h"
 #include "platform/process/recording_backend.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::lib {
@@ -30,8 +31,6 @@ protected:
         otherProgram_ = dir_.write("elsewhere/my tool", "#!/bin/sh\n");
         ::chmod(otherProgram_.c_str(), 0755);
     }
-    ~DroppedFile() override { platform::setCurrentFolder(previousFolder_); }
-
     void addEntry(int n, const std::string& exts, const std::string& prog) {
         TYP_PROG& entry = table_.progTable[static_cast<std::size_t>(n)];
         entry.active = true;
@@ -54,7 +53,7 @@ protected:
 
     TempDir dir_;
     std::string bin_ = dir_.mkdir("bin");
-    std::string previousFolder_ = platform::currentFolder();
+    sorvane::testing::ScopedCurrentFolder restoreFolder_;
     AppGlobals globals_;
     ProgramTable table_;
     std::string program_;

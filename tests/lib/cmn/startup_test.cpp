@@ -12,25 +12,14 @@
 #include "platform/core/errors.h"
 #include "platform/core/stringlist.h"
 #include "platform/fs/files.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::lib {
 namespace {
 
+using sorvane::testing::ScopedCurrentFolder;
 using sorvane::testing::TempDir;
-
-class ScopedCurrentFolder final {
-public:
-    explicit ScopedCurrentFolder(const std::string& folder) : previous_(platform::currentFolder()) {
-        platform::setCurrentFolder(folder);
-    }
-    ~ScopedCurrentFolder() { platform::setCurrentFolder(previous_); }
-    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
-private:
-    std::string previous_;
-};
 
 class Startup : public ::testing::Test {
 protected:

@@ -12,26 +12,14 @@
 #include "platform/core/errors.h"
 #include "platform/core/stringlist.h"
 #include "platform/fs/files.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::lib {
 namespace {
 
+using sorvane::testing::ScopedCurrentFolder;
 using sorvane::testing::TempDir;
-
-// Makes a folder current for the test and restores the previous one.
-class ScopedCurrentFolder final {
-public:
-    explicit ScopedCurrentFolder(const std::string& folder) : previous_(platform::currentFolder()) {
-        if (!platform::setCurrentFolder(folder)) throw std::runtime_error("cannot enter " + folder);
-    }
-    ~ScopedCurrentFolder() { platform::setCurrentFolder(previous_); }
-    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
-private:
-    std::string previous_;
-};
 
 std::vector<std::string> fileLines(const std::string& path) {
     const std::string bytes = sorvane::testing::readFile(path);

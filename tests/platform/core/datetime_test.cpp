@@ -7,6 +7,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "tests/support/scoped_env.h"
 
 namespace sp = sorvane::platform;
 
@@ -168,20 +169,15 @@ TEST(DateTime, ThousandsSeparator) {
 }
 
 TEST(DateTime, FileTimesInLocalTime) {
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    ::setenv("TZ", "JST-9", 1);
-    ::tzset();
-    const sp::DateTime dt = sp::FileTimeToDateTime(0, 250'000'000);
-    EXPECT_EQ(dt, sp::EncodeDateTime(1970, 1, 1, 9, 0, 0, 250));
-    EXPECT_EQ(sp::DateTimeToTimeT(dt), 0);
-    EXPECT_EQ(sp::FileTimeToDateTime(1704412984), sp::EncodeDateTime(2024, 1, 5, 9, 3, 4));
-    if (old) {
-        ::setenv("TZ", saved.c_str(), 1);
-    } else {
-        ::unsetenv("TZ");
+    {
+        const sorvane::testing::ScopedEnv japan("TZ", "JST-9");
+        ::tzset();
+        const sp::DateTime dt = sp::FileTimeToDateTime(0, 250'000'000);
+        EXPECT_EQ(dt, sp::EncodeDateTime(1970, 1, 1, 9, 0, 0, 250));
+        EXPECT_EQ(sp::DateTimeToTimeT(dt), 0);
+        EXPECT_EQ(sp::FileTimeToDateTime(1704412984), sp::EncodeDateTime(2024, 1, 5, 9, 3, 4));
     }
-    ::tzset();
+    ::tzset();  // the zone of the environment again
 }
 
 TEST(Clock, ScopedClocksNestAndRestore) {

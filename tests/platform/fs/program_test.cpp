@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/cp932.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -65,11 +66,10 @@ TEST(Program, FolderOfArgv0IsAbsoluteWithTrailingDelimiter) {
 
     TempDir dir;
     dir.mkdir("bin");
-    char saved[4096];
-    ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-    init({"./bin/../bin/Quirview"});
-    ASSERT_EQ(::chdir(saved), 0);
+    {
+        const sorvane::testing::ScopedCurrentFolder inDir(dir.path());
+        init({"./bin/../bin/Quirview"});
+    }
     char real[4096];
     ASSERT_NE(::realpath(dir.path().c_str(), real), nullptr);
     EXPECT_EQ(programFolder(), fromUtf8(std::string(real) + "/bin/"));

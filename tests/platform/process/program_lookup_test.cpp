@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/core/cp932.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {
@@ -16,14 +19,12 @@ using sorvane::testing::TempDir;
 class ProgramLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::getcwd(savedCwd_, sizeof savedCwd_), savedCwd_);
         programs_ = fromUtf8(dir_.mkdir("programs"));
         first_ = fromUtf8(dir_.mkdir("path1"));
         second_ = fromUtf8(dir_.mkdir("path2"));
         current_ = fromUtf8(dir_.mkdir("current"));
-        ASSERT_EQ(::chdir(dir_.file("current").c_str()), 0);
+        inCurrent_.emplace(dir_.file("current"));
     }
-    void TearDown() override { ASSERT_EQ(::chdir(savedCwd_), 0); }
 
     // An executable (or, with mode 0644, a plain) file at `path` (code page 932).
     static std::string makeFile(const std::string& path, mode_t mode = 0755) {
@@ -38,7 +39,7 @@ protected:
     std::string path() const { return first_ + ":" + second_; }
 
     TempDir dir_;
-    char savedCwd_[4096] = {};
+    std::optional<sorvane::testing::ScopedCurrentFolder> inCurrent_;
     std::string programs_, first_, second_, current_;
 };
 

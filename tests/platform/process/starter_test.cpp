@@ -1,10 +1,12 @@
 #include "platform/process/starter.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/core/cp932.h"
 #include "platform/process/recording_backend.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::platform {
@@ -72,11 +74,10 @@ TEST_F(Starter, OpenWithRegisteredProgramPassesOneAbsoluteArgument) {
     sorvane::testing::TempDir dir;
     const std::string folder = fromUtf8(dir.mkdir("help 1"));
     const std::string page = fromUtf8(dir.write("help 1/Orrindel.html", "<html/>"));
-    char saved[4096] = {};
-    ASSERT_EQ(::getcwd(saved, sizeof saved), saved);
-    ASSERT_EQ(::chdir(toUtf8(folder).c_str()), 0);
-    openWithRegisteredProgram("Orrindel.html");
-    ASSERT_EQ(::chdir(saved), 0);
+    {
+        const sorvane::testing::ScopedCurrentFolder inFolder(toUtf8(folder));
+        openWithRegisteredProgram("Orrindel.html");
+    }
     openWithRegisteredProgram(page);
     openWithRegisteredProgram("https://example.com/a b?x=1");
     openWithRegisteredProgram("mailto:someone@example.com");
@@ -86,7 +87,7 @@ TEST_F(Starter, OpenWithRegisteredProgramPassesOneAbsoluteArgument) {
         {Kind::Detached, {"xdg-open", page}, ""},
         {Kind::Detached, {"xdg-open", "https://example.com/a b?x=1"}, ""},
         {Kind::Detached, {"xdg-open", "mailto:someone@example.com"}, ""},
-        {Kind::Detached, {"xdg-open", fromUtf8(saved) + "/-rf"}, ""},
+        {Kind::Detached, {"xdg-open", fromUtf8(std::filesystem::current_path().string()) + "/-rf"}, ""},
     };
     EXPECT_EQ(fake_.starts, expected);
 }

@@ -24,6 +24,7 @@
 #include "platform/process/program_lookup.h"
 #include "platform/process/recording_backend.h"
 #include "tests/support/build_tree.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::editor {
@@ -41,15 +42,13 @@ protected:
         const std::string opener = dir_.write("desktop/xdg-open", "#!/bin/sh\nexit 0\n");
         ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
     }
-    void TearDown() override { platform::setCurrentFolder(cwd_); }
-
     // The file a started word runs: beside the programs, or the desktop's opener.
     std::string programOf(const std::string& word) const {
         return platform::findProgramIn(word, globals_.dirProgD, platform::fromUtf8(dir_.file("desktop")));
     }
 
     sorvane::testing::TempDir dir_;
-    std::string cwd_ = platform::currentFolder();
+    sorvane::testing::ScopedCurrentFolder restoreFolder_;  // playing a line enters the program folder
     lib::AppGlobals globals_;
     lib::ProgramTable table_;
     platform::RecordingProcessBackend starter_;

@@ -11,6 +11,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/process/command_line.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::quaymark {
@@ -98,14 +99,10 @@ TEST(PlayList, WrittenIntoThePrivateWorkFolder) {
 
 TEST(PlayList, TmpDirThatIsNoFolderFallsBackToTheTemporaryFolder) {
     testing::TempDir dir;
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    ::setenv("TMPDIR", dir.path().c_str(), 1);
-    const std::string path = WritePlayList(dir.file("missing"), "Quaymark", ".LUrl", {"u"});
-    if (old) {
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    } else {
-        ::unsetenv("TMPDIR");
+    std::string path;
+    {
+        const testing::ScopedEnv tmpdir("TMPDIR", dir.path());
+        path = WritePlayList(dir.file("missing"), "Quaymark", ".LUrl", {"u"});
     }
     EXPECT_EQ(path.rfind(dir.path(), 0), 0u) << path;
     EXPECT_EQ(testing::readFile(path), "u\r\n");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "programs/utilities/common/text_out.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::utilities::testing {
@@ -47,22 +48,7 @@ inline void setLocalTime(const std::string& path, int year, int month, int day, 
         throw std::runtime_error("utimensat " + path);
 }
 
-// Makes `folder` current for its lifetime.
-class ScopedCurrentFolder final {
-public:
-    explicit ScopedCurrentFolder(const std::string& folder) {
-        char buffer[4096];
-        if (!::getcwd(buffer, sizeof buffer)) throw std::runtime_error("getcwd");
-        previous_ = buffer;
-        if (::chdir(folder.c_str()) != 0) throw std::runtime_error("chdir " + folder);
-    }
-    ~ScopedCurrentFolder() { (void)!::chdir(previous_.c_str()); }
-    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
-private:
-    std::string previous_;
-};
+using sorvane::testing::ScopedCurrentFolder;
 
 // A chain of `levels` nested folders, each named `name`, below `parent`, with a file of `bytes`
 // bytes at the bottom. Made and removed folder by folder relative to the one above: its paths are
@@ -120,8 +106,8 @@ private:
     std::string file_;
 };
 
-// Opening a folder of this name fails as if it could not be read (the superuser reads every folder,
-// so the tests cannot lock one); the others open as usual.
+// Opening a folder of this name fails as if it could not be read; the others open as usual. A
+// refusal at a chosen place in the tree, for any number of threads, without taking rights away.
 inline constexpr const char* kUnreadableName = "locked";
 inline int openFailingLocked(int parentFd, const char* name, bool followLink) {
     if (std::string_view(name) == kUnreadableName) {
