@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QImageWriter>
 #include <QMovie>
 
@@ -15,6 +14,7 @@
 #include "platform/media/jpeg_decoder.h"
 #include "tests/platform/media/test_pictures.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::platform {
 namespace {
@@ -200,9 +200,12 @@ TEST(LoadPicture, AnimatedGifOnItsBackgroundLoopsForEverUnlessAsked) {
     // Waits for what the movies do, never for a time: the single run ends, and the looping one
     // comes round to a frame it showed before (or stops as well, a fault).
     const int frameCount = looping.movie()->frameCount();
-    while (once.movie()->state() != QMovie::NotRunning ||
-           (loopingFrames <= frameCount && looping.movie()->state() == QMovie::Running))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(sorvane::testing::waitUntil(
+        [&] {
+            return once.movie()->state() == QMovie::NotRunning &&
+                   (loopingFrames > frameCount || looping.movie()->state() != QMovie::Running);
+        },
+        "the single run to end and the looping one to come round or stop"));
     EXPECT_EQ(looping.movie()->state(), QMovie::Running);
     EXPECT_GT(loopingFrames, frameCount);
 

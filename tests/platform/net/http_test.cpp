@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -22,6 +21,7 @@
 #include "platform/net/http_client.h"
 #include "platform/net/http_fetch.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::platform {
 namespace {
@@ -29,6 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::readFile;
 using testing::TempDir;
+using testing::waitUntil;
 
 const std::string kArchive = "PK\x03\x04 archive bytes";
 
@@ -254,12 +255,6 @@ TEST_F(Http, FailuresAreTypedErrors) {
     }
 }
 
-// Spins the event loop until `done` (an event that never comes meets the test's time-out).
-void waitFor(const std::function<bool()>& done) {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
     HttpFetch fetch;
     int finished = 0;
@@ -267,7 +262,7 @@ TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
     fetch.start(url("/moved"));
     EXPECT_TRUE(fetch.running());
     EXPECT_EQ(failureOf([&] { fetch.start(url("/book.zip")); }).failure(), HttpFailure::Busy);
-    waitFor([&] { return finished > 0; });
+    ASSERT_TRUE(waitUntil([&] { return finished > 0; }, "the redirected fetch to finish"));
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(fetch.running());
     EXPECT_EQ(fetch.takeBody(), kArchive);
@@ -275,7 +270,7 @@ TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
     // A cancel ends the fetch while the server still holds its answer.
     fetch.start(url("/slow?id=cancelled"));
     QTimer::singleShot(0, [&] { fetch.cancel(); });
-    waitFor([&] { return finished > 1; });
+    ASSERT_TRUE(waitUntil([&] { return finished > 1; }, "the cancelled fetch to finish"));
     EXPECT_EQ(finished, 2);
     EXPECT_FALSE(server_->answered("cancelled"));
     EXPECT_EQ(failureOf([&] { fetch.takeBody(); }).failure(), HttpFailure::Cancelled);
@@ -288,7 +283,7 @@ TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
         received.push_back(got);
     });
     fetch.start(url("/big-chunked"));
-    waitFor([&] { return finished > 2; });
+    ASSERT_TRUE(waitUntil([&] { return finished > 2; }, "the chunked fetch to finish"));
     EXPECT_EQ(fetch.takeBody(), std::string(2000, 'c'));
     ASSERT_FALSE(received.empty());
     EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
@@ -300,8 +295,8 @@ TEST_F(Http, FetchReportsThroughAQueuedSignalAndCanBeCancelled) {
     {
         HttpFetch abandoned;
         abandoned.start(url("/slow?id=abandoned"));
-        waitFor([&] { return server_->requested("abandoned"); });
-        ASSERT_TRUE(server_->requested("abandoned"));
+        ASSERT_TRUE(
+            waitUntil([&] { return server_->requested("abandoned"); }, "the server to get the request"));
     }
     EXPECT_FALSE(server_->answered("abandoned"));
     server_->release();

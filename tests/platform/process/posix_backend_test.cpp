@@ -11,12 +11,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <thread>
 
 #include "platform/core/cp932.h"
 #include "platform/fs/program.h"
@@ -24,6 +22,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::platform {
 namespace {
@@ -61,11 +60,14 @@ std::optional<Dump> parseDump(const std::string& bytes) {
                 records[3] == "1", records[4],        {records.begin() + 5, records.end()}};
 }
 
-// A detached program reports nothing back: wait for its file (a program that never writes it is
-// caught by the test's time-out).
+// A detached program reports nothing back: wait for its file.
 std::optional<Dump> awaitDump(const std::string& path) {
-    while (::access(path.c_str(), F_OK) != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const ::testing::AssertionResult written = sorvane::testing::waitUntil(
+        [&] { return ::access(path.c_str(), F_OK) == 0; }, "the started program to write " + path);
+    if (!written) {
+        ADD_FAILURE() << written.message();
+        return std::nullopt;
+    }
     return parseDump(readFile(path));
 }
 

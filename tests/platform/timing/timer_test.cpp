@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wait_until.h"
+
 namespace sorvane::platform {
 namespace {
 
@@ -192,8 +194,8 @@ TEST(EventLoopClock, TimersRunOutOnTheEventLoop) {
     oneShot.start(5, [&] { ++once; });
     QuietPeriodTimer quiet(5, [&] { ++quietReports; });
     quiet.poke();
-    while (ticks < 2 || once == 0 || quietReports == 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(sorvane::testing::waitUntil([&] { return ticks >= 2 && once > 0 && quietReports > 0; },
+                                            "two ticks, the one shot and the quiet period"));
     EXPECT_EQ(once, 1);
     EXPECT_EQ(quietReports, 1);
 }
