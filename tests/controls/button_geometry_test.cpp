@@ -97,19 +97,31 @@ TEST(ButtonCaption, EvenLettersFillTheAvailableWidthExactly) {
     EXPECT_EQ(evenLetterLefts(7, 14, 1, {10, 10, 10}), (std::vector<int>{7, 32, 56}));
     EXPECT_EQ(evenLetterLefts(7, -3, -2, {20, 15, 20, 15}), (std::vector<int>{7, 23, 34, 51}));
 
-    // Whatever the widths, the last letter ends at the right margin: x + W.
-    const std::vector<std::vector<int>> widthSets = {
-        {12, 12}, {7, 12, 5, 12, 9}, {30, 30, 30}, {1, 2, 3, 4, 5, 6, 7}};
-    for (const int buttonWidth : {40, 75, 123}) {
-        for (const auto& widths : widthSets) {
-            const int textWidth = std::accumulate(widths.begin(), widths.end(), 0);
-            const int n = static_cast<int>(widths.size());
-            const auto p = placeCaptionLine(TplBtnAlignment::taEven, buttonWidth, 3, 4, n, textWidth);
-            const auto lefts = evenLetterLefts(p.x, p.gap, p.remainder, widths);
-            ASSERT_EQ(lefts.size(), widths.size());
-            EXPECT_EQ(lefts.back() + widths.back(), 3 + 2 + (buttonWidth - 3 - 4 - 4))
-                << "width " << buttonWidth << ", letters " << n;
-        }
+    // Margins 3 (left) and 4 (right): the letters run from 3 + 2 = 5 to Width - 4 - 2, where a
+    // right-aligned caption of the same button ends.
+    struct Case {
+        int buttonWidth;
+        std::vector<int> widths;
+        std::vector<int> lefts;
+        int rightEnd;
+    };
+    const Case cases[] = {
+        {40, {12, 12}, {5, 22}, 34},                                 // 5 pixels between
+        {75, {7, 12, 5, 12, 9}, {5, 17, 34, 44, 60}, 69},            // 19 spare over 4 gaps: 5, 5, 5, 4
+        {123, {30, 30, 30}, {5, 46, 87}, 117},                       // 11 each
+        {40, {1, 2, 3, 4, 5, 6, 7}, {5, 7, 9, 12, 16, 21, 27}, 34},  // one spare pixel, in the first gap
+        {40, {20, 15, 20, 15}, {5, 11, 12, 19}, 34},  // 41 too wide: they overlap by 14, 14, 13
+    };
+    for (const Case& c : cases) {
+        const int textWidth = std::accumulate(c.widths.begin(), c.widths.end(), 0);
+        const int n = static_cast<int>(c.widths.size());
+        const auto p = placeCaptionLine(TplBtnAlignment::taEven, c.buttonWidth, 3, 4, n, textWidth);
+        const auto lefts = evenLetterLefts(p.x, p.gap, p.remainder, c.widths);
+        EXPECT_EQ(lefts, c.lefts) << "width " << c.buttonWidth << ", letters " << n;
+        ASSERT_EQ(lefts.size(), c.widths.size());
+        EXPECT_EQ(lefts.back() + c.widths.back(), c.rightEnd) << "width " << c.buttonWidth;
+        EXPECT_EQ(placeCaptionLine(TplBtnAlignment::taRight, c.buttonWidth, 3, 4, n, textWidth).x,
+                  c.rightEnd);
     }
 }
 

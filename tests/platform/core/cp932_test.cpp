@@ -282,16 +282,20 @@ TEST(Cp932Bytes, CutNeverLeavesALoneLeadByte) {
 }
 
 TEST(Cp932Console, MessagesInTheTerminalCharset) {
+    EXPECT_EQ(sp::toConsole(sp::ansi("フォルダがありません: abc"), "UTF-8"), "フォルダがありません: abc");
+    EXPECT_EQ(sp::toConsole("a\x80"
+                            "b\x81",
+                            "UTF-8"),
+              "a?b?");
+    EXPECT_EQ(sp::toConsole(sp::fromUtf8("한\xFF"), "UTF-8"), "한?");
+
+    // Without a charset named, the terminal's: the one the environment's locale gives.
     locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     ASSERT_NE(loc, static_cast<locale_t>(nullptr));
     const std::string codeset = nl_langinfo_l(CODESET, loc);
     freelocale(loc);
-    if (codeset != "UTF-8") GTEST_SKIP() << "terminal charset is " << codeset;
-    EXPECT_EQ(sp::toConsole(sp::ansi("フォルダがありません: abc")), "フォルダがありません: abc");
-    EXPECT_EQ(sp::toConsole("a\x80"
-                            "b\x81"),
-              "a?b?");
-    EXPECT_EQ(sp::toConsole(sp::fromUtf8("한\xFF")), "한?");
+    const std::string message = sp::ansi("表 ") + "\x80" + sp::fromUtf8("한");
+    EXPECT_EQ(sp::toConsole(message), sp::toConsole(message, codeset)) << codeset;
 }
 
 TEST(Cp932Console, OtherTerminalCharsets) {
