@@ -14,6 +14,8 @@
 # comes from a precompiled header (-Warray-bounds on std::string), which warnings as errors would
 # turn into failures. OFF also finds a header a file forgot to include.
 
+include(SorvaneTargets)
+
 set(SORVANE_PCH "AUTO" CACHE STRING "Precompiled headers: AUTO, ON or OFF")
 set_property(CACHE SORVANE_PCH PROPERTY STRINGS AUTO ON OFF)
 if(SORVANE_PCH STREQUAL "AUTO")
@@ -87,16 +89,6 @@ function(_sorvane_pch_donor name)
   set_target_properties(${name} PROPERTIES SORVANE_NO_PCH ON AUTOMOC OFF)
 endfunction()
 
-function(_sorvane_pch_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    _sorvane_pch_targets(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 function(sorvane_precompile_headers)
   if(NOT SORVANE_PCH_USED)
     return()
@@ -108,7 +100,7 @@ function(sorvane_precompile_headers)
     set(have_gtest TRUE)
   endif()
 
-  _sorvane_pch_targets(${CMAKE_SOURCE_DIR} targets)
+  sorvane_tree_targets(${CMAKE_SOURCE_DIR} targets)
   set(donors_made)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
