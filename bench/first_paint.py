@@ -2,14 +2,16 @@
 """Time from start to the first painted window of each window program, against a floor, in pairs.
 
 usage: first_paint.py <program folder> --floor F --web-floor W [--shim S] [--pairs N] [Program...]
+       first_paint.py <program folder> --text-floor T --document FILE [--shim S] [--pairs N]
 
 Each program starts from a private copy of the program folder (its shipped ini files, nothing of
 the user's) with a preload shim that ends the process once its first top-level window has been
-exposed and painted (the first-paint tool's shim: --shim, default
-$XDG_CACHE_HOME/first-paint/libfirst_paint_shim.so). Program and floor run alternately (A B A B ...)
+exposed and painted (bench/first_paint_shim.cpp, built beside the floors: --shim, default
+libfirst_paint_shim.so in the floor's folder). Program and floor run alternately (A B A B ...)
 after one warm-up run of each; printed per program: the median times and the median of the
 per-pair ratios. The floor is a bare Qt window (F); the programs that show web pages are compared
-with a bare window holding a web view (W). Run it under a display (xvfb-run -a).
+with a bare window holding a web view (W). With --document, Orrindel opens FILE against a bare
+window with a plain text control opening the same file (T). Run it under a display (xvfb-run -a).
 Haltmere is left out: it asks the system to power off as it starts.
 """
 import argparse
@@ -40,24 +42,44 @@ def once(command, env, cwd):
     # No time-out here: waiting with one polls in steps of up to 50 ms, which would round every
     # time up to them (the shim ends a program that never paints after 30 s).
     start = time.perf_counter()
-    subprocess.run(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    done = subprocess.run(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    took = time.perf_counter() - start
+    if done.returncode != 0:  # the shim ends a painted window with 0
+        sys.stderr.buffer.write(done.stderr[-4000:])
+        sys.exit("%s ended with status %d before its first paint" % (" ".join(command), done.returncode))
+    return took
 
 
 def main():
-    cache = os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache"))
     parser = argparse.ArgumentParser()
     parser.add_argument("bin")
-    parser.add_argument("--floor", required=True)
-    parser.add_argument("--web-floor", required=True)
-    parser.add_argument("--shim", default=os.path.join(cache, "first-paint", "libfirst_paint_shim.so"))
+    parser.add_argument("--floor")
+    parser.add_argument("--web-floor")
+    parser.add_argument("--text-floor")
+    parser.add_argument("--document")
+    parser.add_argument("--shim")
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("programs", nargs="*")
     args = parser.parse_intermixed_args()
-    for name in ("bin", "floor", "web_floor", "shim"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
+    if args.document:
+        if not args.text_floor:
+            parser.error("--document needs --text-floor")
+        runs = {"Orrindel": ([os.path.abspath(args.document)], args.text_floor, "text floor")}
+    else:
+        if not args.floor or not args.web_floor:
+            parser.error("--floor and --web-floor are needed")
+        runs = {name: (arguments, args.web_floor if web else args.floor, "web floor" if web else "floor")
+                for name, (arguments, web) in PROGRAMS.items()}
+        unknown = [name for name in args.programs if name not in runs]
+        if unknown:
+            parser.error("unknown program: %s (known: %s)" % (" ".join(unknown), " ".join(runs)))
+    any_floor = next(iter(runs.values()))[1]
+    if not args.shim:
+        args.shim = os.path.join(os.path.dirname(os.path.abspath(any_floor)), "libfirst_paint_shim.so")
+    args.bin = os.path.abspath(args.bin)
+    args.shim = os.path.abspath(args.shim)
     if not os.path.exists(args.shim):
-        sys.exit("no shim at %s (the first-paint tool builds it on its first run)" % args.shim)
+        sys.exit("no shim at %s: build it with cmake --build <build> --target first_paint_shim" % args.shim)
     if "DISPLAY" not in os.environ and "WAYLAND_DISPLAY" not in os.environ:
         sys.exit("no display: run it under xvfb-run -a")
 
@@ -76,10 +98,10 @@ def main():
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # the web engine's sandbox refuses the superuser
 
-        for name in args.programs or list(PROGRAMS):
-            arguments, web = PROGRAMS[name]
+        for name in list(runs) if args.document else args.programs or list(runs):
+            arguments, floor_path, floor_name = runs[name]
             program = [os.path.join(bin_copy, name)] + arguments
-            floor = [args.web_floor if web else args.floor]
+            floor = [os.path.abspath(floor_path)] + (arguments if args.document else [])
             once(program, env, bin_copy)  # warm the caches
             once(floor, env, bin_copy)
             a, b = [], []
@@ -87,8 +109,8 @@ def main():
                 a.append(once(program, env, bin_copy))
                 b.append(once(floor, env, bin_copy))
             ratios = [x / y for x, y in zip(a, b)]
-            print("%-10s %6.3f s   %-9s %6.3f s   ratio %.2f  (median of %d pairs; ratios %s)"
-                  % (name, statistics.median(a), "web floor" if web else "floor", statistics.median(b),
+            print("%-10s %6.3f s   %-10s %6.3f s   ratio %.2f  (median of %d pairs; ratios %s)"
+                  % (name, statistics.median(a), floor_name, statistics.median(b),
                      statistics.median(ratios), args.pairs, " ".join("%.2f" % r for r in ratios)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
