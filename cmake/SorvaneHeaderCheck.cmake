@@ -34,16 +34,6 @@ function(sorvane_check_headers)
   endforeach()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${globs})
   list(SORT headers)
-  # For now only: two folder-control headers assign to a QPointer of a class they only declare.
-  # Their fix is on its way; each is left out only while it still holds that line, and is
-  # checked again as soon as the fix arrives. Drop this block with it.
-  foreach(pending controls/shell/dir_combo_box.h controls/shell/dir_list_view.h)
-    file(STRINGS ${CMAKE_SOURCE_DIR}/${pending} unfixed REGEX "SetTreeLink\\(TDirTreeView\\* tree\\) { tree_ = tree; }")
-    if(unfixed)
-      message(STATUS "Header check: ${pending} left out until its fix lands")
-      list(REMOVE_ITEM headers ${pending})
-    endif()
-  endforeach()
 
   # The include folders and definitions the headers are written against: those every library of
   # ours passes on, and the frameworks' own.
