@@ -6,11 +6,8 @@
 // user is root, the child drops to uid and gid 65534 with no supplementary groups before it runs
 // the body. An ordinary user's child stays who it is, so a test takes the rights away the same
 // way for both: mode bits that bind the owner too (0444, 0000, a folder 0555), on files given to
-// that user with handOver(). The body uses EXPECT_* and ASSERT_* as usual: the child prints its
-// failures, and they turn the returned result into a failure.
-//
-// The child is a fork of a process that may run other threads (Qt's, the test's): only the
-// forking thread goes on in it, so the body waits for no work of another thread. Files and
+// that user with handOver(). The body runs as runInChild() runs it (tests/support/child_process.h):
+// EXPECT_* and ASSERT_* as usual, and no waiting for the work of another thread. Files and
 // folders are what it is for.
 
 #include <gtest/gtest.h>

@@ -3,18 +3,16 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "tests/support/child_process.h"
 
 namespace sorvane::testing {
 
 namespace {
-
-enum ChildExit : int { kPassed = 0, kFailed = 1, kThrew = 2 };
 
 bool writeFile(const char* path, const std::string& text) {
     const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
@@ -49,43 +47,14 @@ bool PrivateMounts::bind(const std::string& utf8Folder, const std::string& utf8O
 }
 
 ::testing::AssertionResult withPrivateMounts(const std::function<void(PrivateMounts&)>& body) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) return ::testing::AssertionFailure() << "withPrivateMounts: fork failed";
-    if (child == 0) {
+    return runInChild("withPrivateMounts", [&] {
         PrivateMounts mounts;
         mounts.mounting_ = ownMountNamespace();
         std::printf("[ mounts    ] %s\n", mounts.mounting_
                                               ? "a private mount namespace"
                                               : "none may be made here: the file layer's stand-in");
-        int code = kPassed;
-        try {
-            body(mounts);
-            if (::testing::Test::HasFailure()) code = kFailed;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "withPrivateMounts: the body threw: %s\n", e.what());
-            code = kThrew;
-        } catch (...) {
-            std::fprintf(stderr, "withPrivateMounts: the body threw\n");
-            code = kThrew;
-        }
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        return ::testing::AssertionFailure() << "withPrivateMounts: the child was lost";
-    if (WIFSIGNALED(status))
-        return ::testing::AssertionFailure()
-               << "withPrivateMounts: the body ended by signal " << WTERMSIG(status);
-    switch (WEXITSTATUS(status)) {
-        case kPassed:
-            return ::testing::AssertionSuccess();
-        case kFailed:
-            return ::testing::AssertionFailure() << "withPrivateMounts: the body failed (printed above)";
-        default:
-            return ::testing::AssertionFailure() << "withPrivateMounts: the body threw (printed above)";
-    }
+        body(mounts);
+    });
 }
 
 }  // namespace sorvane::testing
