@@ -1,6 +1,7 @@
 // The fixtures the other tests stand on: a permission test that silently ran as root, or a wait
 // that never failed, would make every test built on them pass for nothing.
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <QTimer>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <source_location>
 #include <stdexcept>
 
 #include "tests/support/scoped_current_folder.h"
@@ -69,6 +72,19 @@ TEST(WaitUntil, ReturnsOnTheEventAndNamesWhatNeverCame) {
     EXPECT_FALSE(never);
     EXPECT_NE(std::string(never.message()).find("a thing that never comes"), std::string::npos)
         << never.message();
+}
+
+TEST(WaitUntil, AHelperThatWaitsFailsAtTheLineOfItsCaller) {
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    expectEventually([&] { return fired; });  // no failure: the event comes
+
+    const auto waitFor = [](const std::function<bool()>& done,
+                            std::source_location awaited = std::source_location::current()) {
+        expectEventually(done, std::chrono::milliseconds(1), awaited);
+    };
+    const int line = __LINE__ + 1;
+    EXPECT_NONFATAL_FAILURE(waitFor([] { return false; }), "support_test.cpp:" + std::to_string(line));
 }
 
 TEST(ScopedCurrentFolder, EntersAndPutsTheFolderBack) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <string>
 
 namespace sorvane::testing {
 
@@ -19,6 +20,14 @@ namespace sorvane::testing {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return ::testing::AssertionSuccess();
+}
+
+void expectEventually(const std::function<bool()>& done, std::chrono::milliseconds deadline,
+                      std::source_location awaited) {
+    const std::string what =
+        "the condition at " + std::string(awaited.file_name()) + ":" + std::to_string(awaited.line());
+    const ::testing::AssertionResult result = waitUntil(done, what, deadline);
+    if (!result) ADD_FAILURE_AT(awaited.file_name(), static_cast<int>(awaited.line())) << result.message();
 }
 
 }  // namespace sorvane::testing

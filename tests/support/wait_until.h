@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <source_location>
 #include <string_view>
 
 namespace sorvane::testing {
@@ -15,5 +16,10 @@ inline constexpr std::chrono::milliseconds kEventDeadline{30000};
 
 ::testing::AssertionResult waitUntil(const std::function<bool()>& done, std::string_view what,
                                      std::chrono::milliseconds deadline = kEventDeadline);
+
+// The same for a fixture's own wait helper, whose callers write the awaited condition on their
+// line: when the deadline passes, the failure is added at that line (`awaited`) and names it.
+void expectEventually(const std::function<bool()>& done, std::chrono::milliseconds deadline = kEventDeadline,
+                      std::source_location awaited = std::source_location::current());
 
 }  // namespace sorvane::testing

@@ -1,17 +1,18 @@
 #pragma once
-// Runs the event loop until a condition holds. There is no deadline of its own: a condition that
-// never comes is caught by the test's time-out, not by a guess at how long a loaded machine takes.
+// Runs the event loop until a condition holds; one that never comes fails the test at the line
+// that waited for it, after the shared event deadline.
 
-#include <QTest>
 #include <functional>
+#include <source_location>
 
 #include "tests/support/scoped_grace_period.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::controls::testing {
 
-inline void waitFor(const std::function<bool()>& done) {
-    while (!done())
-        QTest::qWait(10);
+inline void waitFor(const std::function<bool()>& done,
+                    std::source_location awaited = std::source_location::current()) {
+    sorvane::testing::expectEventually(done, sorvane::testing::kEventDeadline, awaited);
 }
 
 using sorvane::testing::ScopedGracePeriod;

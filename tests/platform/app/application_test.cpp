@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 
 #include "platform/app/orderly_stop.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "tests/support/wait_until.h"
 
 namespace sp = sorvane::platform;
 
@@ -80,10 +82,10 @@ protected:
 
     void TearDown() override { app_.reset(); }
 
-    // Processes events until `done` holds (an event that never comes meets the test's time-out).
-    static void processUntil(const std::function<bool()>& done) {
-        while (!done())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Processes events until `done` holds; one that never comes fails at the line that waited.
+    static void processUntil(const std::function<bool()>& done,
+                             std::source_location awaited = std::source_location::current()) {
+        sorvane::testing::expectEventually(done, sorvane::testing::kEventDeadline, awaited);
     }
 
     sp::Application& app() { return *app_; }

@@ -6,6 +6,7 @@
 
 #include "platform/fs/files.h"
 #include "platform/process/recording_backend.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::calmira {
@@ -27,7 +28,6 @@ protected:
         globals.dirIni = dir.path() + "ini/";
         globals.pathAlias = dir.path() + "ini/none.ini";
     }
-    void TearDown() override { platform::setCurrentFolder(previousFolder); }
 
     void Load(const std::string& lines, int hour, int minute) {
         TimerLoadContext context;
@@ -39,8 +39,8 @@ protected:
                                 globals);
     }
 
-    std::string previousFolder = platform::currentFolder();
     testing::TempDir dir;
+    testing::ScopedCurrentFolder restoreFolder;  // the program lines run in the program folder
     lib::AppGlobals globals;
     lib::ProgramTable programs;
     platform::RecordingProcessBackend recorder;
