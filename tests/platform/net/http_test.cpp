@@ -306,14 +306,22 @@ TEST_F(Http, LocalLoopKeepsEventsGoingAndRefusesASecondGet) {
     bool timerRan = false;
     bool inProgress = false;
     HttpFailure nested = HttpFailure::Network;
-    // The held answer is let go by a timer that can only run inside the GET's own loop.
-    QTimer::singleShot(0, [&] {
-        timerRan = true;
-        inProgress = httpGetInProgress();
-        nested = failureOf([&] { httpGetWithLocalLoop(url("/book.zip")); }).failure();
-        server_->release();
+    // The held answer is let go by a timer that can only run inside the GET's own loop, once the
+    // server holds it (let go before, the server would hold it for its full half minute).
+    QTimer releaser;
+    QObject::connect(&releaser, &QTimer::timeout, [&] {
+        if (!timerRan) {
+            timerRan = true;
+            inProgress = httpGetInProgress();
+            nested = failureOf([&] { httpGetWithLocalLoop(url("/book.zip")); }).failure();
+        }
+        if (server_->requested("local")) {
+            server_->release();
+            releaser.stop();
+        }
     });
-    EXPECT_EQ(httpGetWithLocalLoop(url("/slow")), "late");
+    releaser.start(5);
+    EXPECT_EQ(httpGetWithLocalLoop(url("/slow?id=local")), "late");
     EXPECT_TRUE(timerRan);
     EXPECT_TRUE(inProgress);
     EXPECT_EQ(nested, HttpFailure::Busy);
