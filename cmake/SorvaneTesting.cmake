@@ -13,6 +13,10 @@ function(sorvane_add_test name)
   # from a definition here: a path in the compile line would keep a clone elsewhere from finding
   # the object in the compiler cache.
   target_link_libraries(${name} PRIVATE ${T_LIBS} sorvane_testsupport GTest::gtest GTest::gmock sorvane_warnings)
+  # ctest starts the executable once for every test, and a position-independent one spends most
+  # of its start relocating itself (in the sanitizer build, over a million relocations): linked
+  # at a fixed address it starts in about two thirds of the time.
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
