@@ -47,8 +47,10 @@ mode_t modeOf(const std::string& path) {
 class IniFileTest : public ::testing::Test {
 protected:
     TempDir dir;
-    // The per-user copies of this test stay inside the temporary folder.
+    // The per-user copies of this test, and the copies an in-place save keeps, stay inside the
+    // temporary folder.
     ScopedEnv config{"XDG_CONFIG_HOME", dir.path() + "config"};
+    ScopedEnv cache{"XDG_CACHE_HOME", dir.path() + "cache"};
 };
 
 TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault) {
@@ -198,23 +200,22 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(ini.readString("A", "k", ""), "1");
 }
 
-TEST_F(IniFileTest, ReadOnlyFolderFailsOrFallsBackToAPerUserCopy) {
+TEST_F(IniFileTest, AReadOnlyFolderIsWrittenInPlaceAndAReadOnlyFileFallsBackToAPerUserCopy) {
     const std::string before = ansi("[設定]\r\nk=1\r\n; note\r\n");
     const std::string folder = dir.mkdir("program");
     const std::string file = dir.write("program/App.ini", before);
-    const std::string locked = dir.write("locked.ini", before);
+    const std::string locked = dir.write("program/Locked.ini", before);
     const std::string config = dir.mkdir("config");
     handOver(dir.path());
-    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
 
     EXPECT_TRUE(runUnprivileged([&] {
-        // Without a fallback the write fails and nothing changes.
-        IniFile ini(fromUtf8(file), IniFile::Fallback::None);
-        EXPECT_THROW(ini.writeString(ansi("設定"), "k", "2"), IoError);
-        EXPECT_EQ(readFile(file), before);
+        // A file the user may write is saved in place, though no new file may be made beside it.
+        IniFile(fromUtf8(file), IniFile::Fallback::None).writeString(ansi("設定"), "k", "2");
+        EXPECT_EQ(readFile(file), ansi("[設定]\r\nk=2\r\n; note\r\n"));
 
-        // A file without write permission is not replaced, whatever its folder allows.
+        // A file without write permission is not written; without a fallback nothing changes.
         try {
             IniFile(fromUtf8(locked), IniFile::Fallback::None).writeString("A", "k", "2");
             ADD_FAILURE() << "a read-only file was written";
@@ -227,19 +228,19 @@ TEST_F(IniFileTest, ReadOnlyFolderFailsOrFallsBackToAPerUserCopy) {
     // With it, the write goes to a per-user copy that starts from the file, and every later read
     // and write of the file uses that copy.
     EXPECT_TRUE(runUnprivileged([&] {
-        IniFile ini(fromUtf8(file));
+        IniFile ini(fromUtf8(locked));
         ini.writeString(ansi("設定"), "k", "2");
-        EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(readFile(locked), before);
         const std::string copy = toUtf8(ini.fallbackPath());
-        EXPECT_EQ(copy, config + "sorvane/ini-fallback" + file);
+        EXPECT_EQ(copy, config + "sorvane/ini-fallback" + locked);
         EXPECT_EQ(readFile(copy), ansi("[設定]\r\nk=2\r\n; note\r\n"));
-        IniFile again(fromUtf8(file));
+        IniFile again(fromUtf8(locked));
         EXPECT_EQ(again.readString(ansi("設定"), "k", ""), "2");
         again.writeString(ansi("設定"), "j", "3");
         EXPECT_EQ(readFile(copy), ansi("[設定]\r\nk=2\r\nj=3\r\n; note\r\n"));
         EXPECT_EQ(ini.readString(ansi("設定"), "j", ""), "3");
     }));
-    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(readFile(locked), before);
 }
 
 TEST_F(IniFileTest, UnreadableFileReadsAsEmptyAndWritesGoToAPerUserCopyToldOnce) {
