@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
     const platform::ScopedProcessBackend useRecorder(recorder);
     editor::TEd09Form1 form;
     form.show();
-    QTest::qWait(500);
-    const bool shown = form.isVisible() && form.TreeView1->nodeCount() > 0;
+    // The document is shown once its contents are filled (a wait that gives up fails the run).
+    const bool shown =
+        QTest::qWaitFor([&form] { return form.isVisible() && form.TreeView1->nodeCount() > 0; }, 10000);
     form.grab().toImage().save(QString::fromLocal8Bit(argv[3]));
     std::printf("%s: %d lines, %d headings, caption %s\n", argv[2], form.Editor9->lineCount(),
                 form.TreeView1->nodeCount(), form.windowTitle().toStdString().c_str());
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
         form.Editor9->setCaret(static_cast<int>(k), 0);
         const std::size_t before = recorder.starts.size();
         QTest::mouseClick(form.btnCmdExe1, Qt::LeftButton);
-        QTest::qWait(100);
+        (void)QTest::qWaitFor([&] { return recorder.starts.size() > before; }, 5000);  // judged below
         const bool started = recorder.starts.size() == before + 1 && recorder.starts.back().result.ok;
         if (!started) ++failed;
         std::printf(
