@@ -51,6 +51,7 @@ class IniBatchTest : public ::testing::Test {
 protected:
     testing::TempDir dir;
     testing::ScopedEnv config{"XDG_CONFIG_HOME", dir.path() + "config"};
+    testing::ScopedEnv cache{"XDG_CACHE_HOME", dir.path() + "cache"};
 };
 
 TEST_F(IniBatchTest, ASaveOfSeveralKeysWritesTheFileOnceAndKeepsEveryOtherByte) {
@@ -108,11 +109,12 @@ TEST_F(IniBatchTest, AnAbandonedBatchWritesNothingAndAnInnerBatchJoinsTheOuterOn
 
 // A program folder we may not write: the batch goes to the per-user copy, which starts from the
 // file, in one write and with one notice.
-TEST_F(IniBatchTest, ABatchInAFolderWeMayNotWriteGoesOnceToThePerUserCopy) {
+TEST_F(IniBatchTest, ABatchToAFileWeMayNotWriteGoesOnceToThePerUserCopy) {
     const std::string folder = dir.mkdir("program");
     const std::string file = dir.write("program/App.ini", kBefore);
     dir.mkdir("config");
     testing::handOver(dir.path());
+    ::chmod(file.c_str(), 0444);
     ::chmod(folder.c_str(), 0555);
     const ::testing::AssertionResult ran = testing::runUnprivileged([&] {
         int notices = 0;
