@@ -101,10 +101,7 @@ int panelHeight(const PanelMetrics& m, bool bothRows) noexcept {
 
 int defaultFormWidth(int edMode, const PanelMetrics& m) noexcept {
     // The rightmost control of both rows: the second row comes and goes with the edit mode.
-    int right = 0;
-    for (const PanelBox& box : panelLayout(edMode, m))
-        right = std::max(right, box.right());
-    return right + 12;
+    return platform::rightEdge(panelLayout(edMode, m)) + 12;
 }
 
 int pointSizeFor(int scHeight, int ppi) noexcept {

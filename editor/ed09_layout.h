@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/panel_boxes.h"
 #include "platform/gui/text_room.h"
 
 namespace sorvane::editor {
@@ -53,15 +54,7 @@ struct RowSlot {
 std::vector<RowSlot> buttonRows(int edMode);
 
 // A control of the button panel and where it stands on the panel.
-struct PanelBox {
-    std::string name;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int right() const noexcept { return left + width; }  // the first pixel after it
-    int bottom() const noexcept { return top + height; }
-};
+using PanelBox = platform::NamedBox;
 // Every control of the panel in mode `edMode`: the labels and number boxes, the pictures, the
 // processing list and the controls of both rows.
 std::vector<PanelBox> panelLayout(int edMode, const PanelMetrics& m);

@@ -500,12 +500,8 @@ void TEd09Form1::layoutPanel() {
     for (QWidget* control : Panel20->findChildren<controls::TplButton*>())
         control->hide();
     GcboxCmd->hide();
-    for (const PanelBox& box : panelLayout(mode, m)) {
-        QWidget* control = Panel20->findChild<QWidget*>(QString::fromLatin1(box.name.c_str()));
-        if (!control) continue;
-        control->setGeometry(box.left, box.top, box.width, box.height);
+    for (QWidget* control : platform::placeNamedChildren(*Panel20, panelLayout(mode, m)))
         control->show();
-    }
     // Never narrower than the rows: every button stays whole.
     setMinimumWidth(defaultFormWidth(mode, m));
     // The play actions are Orrindel's own.

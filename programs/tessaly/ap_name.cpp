@@ -442,11 +442,7 @@ void TApNameForm1::placePanes(int dirWidth, int pathWidth) {
 }
 
 void TApNameForm1::placeTools() {
-    for (const ToolRect& r : toolPanelLayout(layout_, hosted())) {
-        if (QWidget* w =
-                PanelTool->findChild<QWidget*>(QString::fromStdString(r.name), Qt::FindDirectChildrenOnly))
-            w->setGeometry(r.left, r.top, r.width, r.height);
-    }
+    platform::placeNamedChildren(*PanelTool, toolPanelLayout(layout_, hosted()));
     for (controls::TplButton* b : {btnAddFile, BtnAddDir, BtnDel, BtnClear, BtnRename, BtnEdit, btnNew,
                                    btnSearch, btnProc, btnDispExt})
         b->setVisible(true);

@@ -104,10 +104,7 @@ int toolPanelHeight(const NameLayout& layout, bool hosted) noexcept {
 }
 
 int toolPanelWidth(const NameLayout& layout, bool hosted) {
-    int right = 0;
-    for (const ToolRect& r : toolPanelLayout(layout, hosted))
-        right = std::max(right, r.left + r.width);
-    return right;
+    return platform::rightEdge(toolPanelLayout(layout, hosted));
 }
 
 Placement placementFor(int savedTop, int savedLeft, int savedWidth, int savedHeight, const NameLayout& layout,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/panel_boxes.h"
 #include "platform/gui/text_room.h"
 
 namespace sorvane::tessaly {
@@ -48,13 +49,7 @@ NameLayout fitToTexts(NameLayout layout, const platform::PanelTexts& texts, int 
 // edtText at top H + 9, both at 5W + 18; no size box, label or exit button. Where the size label
 // and box are wider than the room in front of the first row, the first row and everything right
 // of the second row's buttons move right by the difference.
-struct ToolRect {
-    std::string name;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
+using ToolRect = platform::NamedBox;
 std::vector<ToolRect> toolPanelLayout(const NameLayout& layout, bool hosted);
 // 2R + 3; hosted 2(H + 6) + 3.
 int toolPanelHeight(const NameLayout& layout, bool hosted) noexcept;
