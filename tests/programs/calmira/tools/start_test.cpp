@@ -16,6 +16,7 @@
 #include "programs/calmira/tools/ap_start.h"
 #include "programs/calmira/tools/start_list.h"
 #include "programs/calmira/tools/start_menu.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::calmira {
@@ -226,6 +227,7 @@ TEST_F(StartMenuExport, LinkedFoldersAreNotWalkedAndOversizedEntriesNotRead) {
 class StartWindow : public ::testing::Test {
 protected:
     testing::TempDir dir_;
+    testing::ScopedCurrentFolder restoreFolder_;  // running a row enters its folder
     CalmiraSettings settings_;
     lib::AppGlobals globals_;
     platform::RecordingProcessBackend backend_;
