@@ -68,36 +68,38 @@ struct SaveRecord {
     std::string oldBytes;
 };
 
+// The number the decimal digits spell (none: 0), or nothing when another character is among them.
+std::optional<std::uint64_t> decimal(std::string_view digits) noexcept {
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
 std::optional<SaveRecord> parseRecord(std::string_view data) {
     if (data.substr(0, kMagic.size()) != kMagic) return std::nullopt;
     data.remove_prefix(kMagic.size());
     const std::size_t colon = data.find(':');
     if (colon == std::string_view::npos || colon > 10) return std::nullopt;
-    std::size_t length = 0;
-    for (const char c : data.substr(0, colon)) {
-        if (c < '0' || c > '9') return std::nullopt;
-        length = length * 10 + static_cast<std::size_t>(c - '0');
-    }
+    const std::optional<std::uint64_t> length = decimal(data.substr(0, colon));
+    if (!length) return std::nullopt;
     data.remove_prefix(colon + 1);
-    if (data.size() <= length || data[length] != '\n') return std::nullopt;
+    if (data.size() <= *length || data[*length] != '\n') return std::nullopt;
     SaveRecord record;
-    record.target.assign(data.substr(0, length));
-    data.remove_prefix(length + 1);
+    record.target.assign(data.substr(0, *length));
+    data.remove_prefix(*length + 1);
     const std::size_t end = data.find('\n');
     const std::size_t blank = data.find(' ');
     if (end == std::string_view::npos || blank == std::string_view::npos || blank > end) return std::nullopt;
-    for (const char c : data.substr(0, blank)) {
-        if (c < '0' || c > '9') return std::nullopt;
-        record.newSize = record.newSize * 10 + static_cast<std::uint64_t>(c - '0');
-    }
+    const std::optional<std::uint64_t> newSize = decimal(data.substr(0, blank));
+    if (!newSize) return std::nullopt;
+    record.newSize = *newSize;
     record.newHash.assign(data.substr(blank + 1, end - blank - 1));
     record.oldBytes.assign(data.substr(end + 1));
     if (record.target.empty() || record.target.front() != '/') return std::nullopt;
     return record;
-}
-
-bool endsWith(std::string_view text, std::string_view tail) noexcept {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
 // Makes `bytes` the whole content of the open file: written from its start, cut to their size,
@@ -241,7 +243,7 @@ std::vector<std::string> restoreInterruptedSaves() {
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
-        if (name.substr(0, fsdetail::kCopyPrefix.size()) == fsdetail::kCopyPrefix) names.emplace_back(name);
+        if (name.starts_with(fsdetail::kCopyPrefix)) names.emplace_back(name);
     }
     ::closedir(dir);
     for (const std::string& name : names) {
@@ -249,12 +251,12 @@ std::vector<std::string> restoreInterruptedSaves() {
         const fsdetail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         // A copy whose save still runs is locked by it.
         if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-        if (fsdetail::endsWith(name, fsdetail::kPartExtension)) {
+        if (name.ends_with(fsdetail::kPartExtension)) {
             // A copy never finished: the save had not begun, its file is as it was.
             ::unlink(path.c_str());
             continue;
         }
-        if (!fsdetail::endsWith(name, fsdetail::kCopyExtension)) continue;
+        if (!name.ends_with(fsdetail::kCopyExtension)) continue;
         std::string data;
         if (!fsdetail::readAll(fd.get(), data)) continue;
         const std::optional<fsdetail::SaveRecord> record = fsdetail::parseRecord(data);
