@@ -1,5 +1,6 @@
 #include "platform/gui/placement.h"
 
+#include <QRegion>
 #include <QWidget>
 #include <algorithm>
 
@@ -51,30 +52,28 @@ QSize fitSize(const QSize& size, const QSize& minimum, const QSize& area) noexce
             fit(size.height(), minimum.height(), area.height())};
 }
 
-bool titleBarOnScreen(const QRect& outer, const std::vector<QRect>& areas, int titleBar) noexcept {
-    const int stripWidth = std::min(kStripWidth, outer.width());
-    const int stripHeight = std::min(titleBar, outer.height());
-    const QRect bar(outer.left(), outer.top(), outer.width(), stripHeight);
-    return std::any_of(areas.begin(), areas.end(), [&](const QRect& area) {
-        const QRect common = bar.intersected(area);
-        return common.width() >= stripWidth && common.height() >= stripHeight;
-    });
+bool wholeOnScreens(const QRect& outer, const std::vector<QRect>& areas) {
+    if (outer.isEmpty()) return false;
+    QRegion free;
+    for (const QRect& area : areas) {
+        if (area.contains(outer)) return true;
+        free += area;
+    }
+    return QRegion(outer).subtracted(free).isEmpty();
 }
 
-QRect placeWindow(const QRect& outer, const std::vector<QRect>& areas, const QSize& minimum, int titleBar) {
+QRect placeWindow(const QRect& outer, const std::vector<QRect>& areas, const QSize& minimum) {
     if (areas.empty()) return outer;
-    const QRect area = areaOf(outer, areas);
-    const QSize size = fitSize(outer.size(), minimum, area.size());
-    const QRect asked(outer.topLeft(), size);
-    // A window that the area holds only at its full width or height stands on it whole.
-    const bool filled = std::max(outer.width(), minimum.width()) > area.width() ||
-                        std::max(outer.height(), minimum.height()) > area.height();
-    if (!filled && titleBarOnScreen(asked, areas, titleBar)) return asked;
+    const QRect asked(outer.topLeft(), outer.size().expandedTo(minimum).expandedTo(QSize(1, 1)));
+    if (wholeOnScreens(asked, areas)) return asked;
+    // Onto the screen it covers most, whole: moved just enough, and no larger than its free area.
+    const QRect area = areaOf(asked, areas);
+    const QSize size = fitSize(asked.size(), minimum, area.size());
     return {placeOnScreen(asked.topLeft(), size, area, 0), size};
 }
 
 QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, const QRect& primaryScreen,
-                  const QMargins& frame, const QSize& minimumClient, int titleBar) {
+                  const QMargins& frame, const QSize& minimumClient) {
     const QSize around = frameSize(frame);
     const QSize kindExtra = place.clientSize ? around : QSize(0, 0);
     const QSize minimum = place.minimum.isEmpty() ? minimumClient + around : place.minimum + kindExtra;
@@ -96,7 +95,7 @@ QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, cons
         if (!place.left) left = centred.x();
         if (!place.top) top = std::min(centred.y() + place.centredLower, area.bottom() + 1 - size.height());
     }
-    return placeWindow(QRect(QPoint(left, top), size), areas, minimum, titleBar);
+    return placeWindow(QRect(QPoint(left, top), size), areas, minimum);
 }
 
 StartPlace keptPlace(int left, int top, int width, int height, const QRect& absent) noexcept {
@@ -133,10 +132,6 @@ QSize smallestClient(const QWidget* window) {
     return window->minimumSize().expandedTo(kSmallestClient).boundedTo(window->maximumSize());
 }
 
-int titleBarOf(const QMargins& frame) {
-    return std::max(frame.top(), kAssumedTitleBar);
-}
-
 }  // namespace
 
 QRect placeAtStart(QWidget* window, const StartPlace& place, const QMargins& expectedFrame) {
@@ -146,8 +141,7 @@ QRect placeAtStart(QWidget* window, const StartPlace& place, const QMargins& exp
     const bool framed = !known.isNull();
     const QMargins frame = framed ? known : !expectedFrame.isNull() ? expectedFrame : kAssumedFrame;
     const QSize minimumClient = smallestClient(window);
-    const QRect outer =
-        startBounds(place, screenAreas(), screens().geometry(), frame, minimumClient, titleBarOf(frame));
+    const QRect outer = startBounds(place, screenAreas(), screens().geometry(), frame, minimumClient);
     if (!place.clientSize && !framed && expectedFrame.isNull()) {
         // Saved outer bounds: the frame, once known, comes off the client area.
         restoreOuterBounds(window, outer);
@@ -161,8 +155,7 @@ QRect placeAtStart(QWidget* window, const StartPlace& place, const QMargins& exp
             const QMargins frame = frameMargins(window);
             if (frame.isNull() || maximisedOrFull(window)) return false;
             const QRect outer = window->frameGeometry();
-            const QRect fixed =
-                placeWindow(outer, screenAreas(), minimumClient + frameSize(frame), titleBarOf(frame));
+            const QRect fixed = placeWindow(outer, screenAreas(), minimumClient + frameSize(frame));
             if (fixed != outer) {
                 window->move(fixed.topLeft());
                 window->resize(clientForOuter(QRect(QPoint(0, 0), fixed.size()), frame).size());

@@ -3,17 +3,18 @@
 // alike, at every start, with the places and sizes that ini files keep and switches give.
 //
 // Size. A width or height that is not set (0 or less: an absent key, a value that is not a
-// number, 0, -1) is the window's default; a set one below the window's minimum is that minimum,
-// and one larger than the free area of the window's screen is that area (the area wins over the
-// minimum). No larger size reaches the window system, whatever a setting holds.
+// number, 0, -1) is the window's default; a set one below the window's minimum is that minimum.
+// A window that does not lie whole on the screens and is larger than the free area of its screen
+// is given that area (the area wins over the minimum). No larger size reaches the window system,
+// whatever a setting holds.
 //
-// Place. A window stays where it is asked to stand as long as a strip of its title bar, the title
-// bar's height high and kStripWidth pixels wide, lies on the free area of some screen: the user
-// can take it there and move it. Otherwise (a place saved on a monitor that is gone, a typo, the
-// far side of a 16-bit coordinate) it moves onto the screen it covers most, or onto the primary
-// screen when it covers none, just far enough to stand on that screen whole. A window that its
-// screen holds only at the screen's full width or height stands on that screen whole as well. A
-// place that is not set is the middle of the primary screen (optionally lower), and on its free area.
+// Place. A window that lies whole on the screens (within the union of their free areas, across
+// several side by side as well) stays where it is asked to stand. Otherwise (partly off the
+// screens, a place saved on a monitor that is gone, a typo, the far side of a 16-bit coordinate)
+// it moves onto the screen it covers most, or onto the primary screen when it covers none, just
+// far enough to stand on that screen whole; one larger than that screen's free area is first made
+// that size. A place that is not set is the middle of the primary screen (optionally lower), and
+// on its free area.
 //
 // The rule is pure: placeWindow and startBounds take the window's rectangle and the screens' free
 // areas and give the rectangle. placeAtStart applies it to a window with the screens in use.
@@ -29,9 +30,6 @@ class QWidget;
 
 namespace sorvane::platform {
 
-// How much of a window's title bar must lie on a screen for it to stay where it is: this wide,
-// the title bar's height high.
-inline constexpr int kStripWidth = 100;
 // The smallest client area a window whose size comes from settings is given, where the window
 // sets no minimum of its own.
 inline constexpr QSize kSmallestClient{160, 90};
@@ -45,14 +43,12 @@ QRect areaOf(const QRect& outer, const std::vector<QRect>& areas);
 // `size` at least `minimum` and at most `area` in each direction (the area wins).
 QSize fitSize(const QSize& size, const QSize& minimum, const QSize& area) noexcept;
 
-// Whether a strip of the title bar (`titleBar` high, kStripWidth wide, or the window's own width
-// and height where they are smaller) of a window at `outer` lies on one of `areas`.
-bool titleBarOnScreen(const QRect& outer, const std::vector<QRect>& areas, int titleBar) noexcept;
+// Whether `outer` lies whole within the union of `areas`.
+bool wholeOnScreens(const QRect& outer, const std::vector<QRect>& areas);
 
 // The rule for a window asked to stand at `outer` (frame included), with the smallest outer size
 // `minimum`. Bounds that keep to the rule come back unchanged.
-QRect placeWindow(const QRect& outer, const std::vector<QRect>& areas, const QSize& minimum = QSize(),
-                  int titleBar = kAssumedTitleBar);
+QRect placeWindow(const QRect& outer, const std::vector<QRect>& areas, const QSize& minimum = QSize());
 
 // What a program asks for a window at its start, from its settings as they stand.
 struct StartPlace {
@@ -87,8 +83,7 @@ StartPlace placeOrCentred(int left, int top, int width, int height, const QSize&
 // not placed is centred on `primaryScreen` (the primary screen's whole area; an empty rectangle:
 // its free area, the first of `areas`).
 QRect startBounds(const StartPlace& place, const std::vector<QRect>& areas, const QRect& primaryScreen,
-                  const QMargins& frame, const QSize& minimumClient = kSmallestClient,
-                  int titleBar = kAssumedTitleBar);
+                  const QMargins& frame, const QSize& minimumClient = kSmallestClient);
 
 // --- on a window ---------------------------------------------------------------------------------
 

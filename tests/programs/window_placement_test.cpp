@@ -4,8 +4,9 @@
 //   The frame is known only once a window is shown; a window given saved outer bounds (frame
 //   included) before that must not grow by the frame on every run.
 // - Started with the places and sizes a user can type, a stored file can hold or a monitor that is
-//   gone can leave behind, on the one 1280 x 1024 screen the test's environment gives the offscreen
-//   platform (QT_QPA_PLATFORM=offscreen:configfile=...): every window stands on that screen.
+//   gone can leave behind, and with the settings the programs ship with, on one 1280 x 1024 screen:
+//   every window stands whole on that screen. The test's main gives the offscreen platform that
+//   screen, whatever platform the caller's environment names.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,14 @@
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/button/pl_button.h"
 #include "controls/sysmenu/shell_system_menu.h"
 #include "editor/ed09_main.h"
 #include "platform/app/screens.h"
@@ -38,7 +41,10 @@
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "programs/quaymark/ap_start.h"
 #include "programs/tessaly/ap_name.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/program_window.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/web_tests.h"
 
 namespace sorvane {
 namespace {
@@ -379,14 +385,36 @@ std::map<std::string, Shown> windowsShown() {
     return shown;
 }
 
-class WindowStart : public WindowPlacement, public ::testing::WithParamInterface<const char*> {};
+std::string text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// The free area of the screen the test's main gave the offscreen platform, with the screens as Qt
+// has them in place for the rest of the test.
+class RealScreens {
+public:
+    QRect area() const { return platform::screens().availableGeometry(); }
+
+private:
+    platform::QtScreenService qtScreens_;
+    platform::ScopedScreenService inUse_{qtScreens_};
+};
+
+class WindowStart : public WindowPlacement, public ::testing::WithParamInterface<const char*> {
+protected:
+    QRect givenScreen() {
+        const QRect area = screens_.area();
+        EXPECT_EQ(area, QRect(0, 0, 1280, 1024)) << "the offscreen platform did not read the screens";
+        return area;
+    }
+
+private:
+    RealScreens screens_;
+};
 
 TEST_P(WindowStart, EveryWindowStandsOnTheScreenWhateverItsSettingsHold) {
-    // The screen the offscreen platform was given in the test's environment.
-    const platform::QtScreenService qtScreens;
-    const platform::ScopedScreenService realScreens(qtScreens);
-    const QRect area = platform::screens().availableGeometry();
-    ASSERT_EQ(area, QRect(0, 0, 1280, 1024)) << "the offscreen platform did not read the screens";
+    const QRect area = givenScreen();
     const Inputs in = makeInputs();
     const Program program = programNamed(GetParam(), in);
     const auto startWith = [&](const Values& v) {
@@ -412,7 +440,12 @@ TEST_P(WindowStart, EveryWindowStandsOnTheScreenWhateverItsSettingsHold) {
         {"size not a number", {"100", "100", "abc", "x1"}, true},
         {"size 1", {"100", "100", "1", "1"}, false},
         {"size 2000000000", {"100", "100", "2000000000", "2000000000"}, false},
+        {"place 0/0", {"0", "0", "", ""}, false},
+        {"place -1/-1", {"-1", "-1", "", ""}, false},
+        {"place 2000000000/2000000000", {"2000000000", "2000000000", "", ""}, false},
+        {"place not a number", {"abc", "x1", "", ""}, false},
         {"place 2000/2000", {"2000", "2000", "", ""}, false},
+        {"place partly off the right and bottom", {"1100", "900", "", ""}, false},
         {"place 100000/100000", {"100000", "100000", "", ""}, false},
         {"place -5000/-5000", {"-5000", "-5000", "", ""}, false},
         // Saved on a 2560 x 1600 monitor right of this screen, which is gone.
@@ -425,14 +458,7 @@ TEST_P(WindowStart, EveryWindowStandsOnTheScreenWhateverItsSettingsHold) {
         for (const auto& [name, window] : shown) {
             SCOPED_TRACE(name);
             const QRect& outer = window.outer;
-            // No larger than the screen's free area.
-            EXPECT_LE(outer.width(), area.width());
-            EXPECT_LE(outer.height(), area.height());
-            // A strip of the title bar on the screen: the user can take the window and move it.
-            const QRect bar =
-                QRect(outer.topLeft(), QSize(outer.width(), platform::kAssumedTitleBar)).intersected(area);
-            EXPECT_GE(bar.width(), std::min(platform::kStripWidth, outer.width()));
-            EXPECT_EQ(bar.height(), std::min(platform::kAssumedTitleBar, outer.height()));
+            EXPECT_TRUE(area.contains(outer)) << "not whole on the screen: " << text(outer);
             const auto before = unset.find(name);
             if (before == unset.end()) continue;
             // At least as large as a window is made (or as it is without its keys, when smaller).
@@ -450,5 +476,39 @@ INSTANTIATE_TEST_SUITE_P(Programs, WindowStart,
                          ::testing::Values("Orrindel", "Quirel", "Quirview", "Calmira", "Quaymark",
                                            "Vantrope", "Foliant", "Linkwell", "Tessaly", "Bellmoor"));
 
+TEST_F(WindowStart, VantropeWithTheSettingsItShipsWithIsWholeOnTheScreen) {
+    // The shipped place is meant for the window's own width; its bar makes it wider.
+    const QRect area = givenScreen();
+    const Inputs in = makeInputs();
+    write("ini/Vantrope.ini",
+          testing::readFile(std::string(testing::sourceDir()) + "/runtime/ini/Vantrope.ini"));
+    auto& form = start<vantrope::TApForm1>("Vantrope", {in.pictures},
+                                           [](vantrope::TApForm1& f) { f.TimerPag.setEnabled(false); });
+    for (const QWidget* window :
+         {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(form.FormDsp.get())}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << text(window->frameGeometry());
+    }
+    // Every button of the bar on the screen, the last ones too.
+    for (const QWidget* button :
+         {static_cast<const QWidget*>(form.BtnEnd), static_cast<const QWidget*>(form.BtnProg)}) {
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(area.contains(onScreen))
+            << button->objectName().toStdString() << " at " << text(onScreen);
+    }
+}
+
 }  // namespace
 }  // namespace sorvane
+
+// The one 1280 x 1024 screen, written for the offscreen platform to read, in place of whatever
+// platform the caller's environment names.
+int main(int argc, char** argv) {
+    const sorvane::testing::TempDir folder;
+    const std::string screens = folder.write(
+        "screens.json", R"({"screens": [{"name": "primary", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                        R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})");
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
+    return sorvane::testing::RunWebTests(argc, argv);
+}

@@ -14,7 +14,8 @@ std::string text(const QRect& r) {
 }
 
 // A 1280 x 1024 primary screen with a panel of 40 along its bottom, and a 2560 x 1600 screen to
-// its right; then the second screen is gone, as when a laptop leaves its desk.
+// its right; then the second screen is gone, as when a laptop leaves its desk. A window stands
+// whole on the screens' free areas.
 const QRect kPrimary(0, 0, 1280, 984);
 const QRect kSecond(1280, 0, 2560, 1600);
 const QSize kMinimum(200, 150);
@@ -30,23 +31,30 @@ TEST(Placement, TwoScreensThenOne) {
     } cases[] = {
         {"on the primary screen", {100, 100, 800, 600}, {100, 100, 800, 600}, {100, 100, 800, 600}},
         {"on the second screen", {2000, 300, 1000, 700}, {2000, 300, 1000, 700}, {280, 284, 1000, 700}},
-        // 80 pixels of title bar on the primary screen, 520 on the second.
+        // Whole on the two screens together: it stays; on the primary alone it moves just enough.
         {"across both", {1200, 100, 600, 400}, {1200, 100, 600, 400}, {680, 100, 600, 400}},
-        {"140 pixels of title bar on", {3700, 100, 600, 400}, {3700, 100, 600, 400}, {680, 100, 600, 400}},
-        {"60 pixels of title bar on", {3780, 100, 600, 400}, {3240, 100, 600, 400}, {680, 100, 600, 400}},
-        {"title bar above the top", {100, -10, 400, 300}, {100, 0, 400, 300}, {100, 0, 400, 300}},
-        {"title bar behind the panel", {100, 960, 400, 300}, {100, 684, 400, 300}, {100, 684, 400, 300}},
-        {"partly off the left, title bar on",
-         {-300, 200, 400, 300},
-         {-300, 200, 400, 300},
-         {-300, 200, 400, 300}},
+        {"wider than the primary screen", {100, 100, 1400, 500}, {100, 100, 1400, 500}, {0, 100, 1280, 500}},
+        // Across both, its lower left corner below the primary screen's free area: onto the second
+        // screen, which it covers most.
+        {"across both, a corner off", {1200, 950, 600, 400}, {1280, 950, 600, 400}, {680, 584, 600, 400}},
+        {"across both, taller than the primary",
+         {1000, 100, 800, 1000},
+         {1280, 100, 800, 1000},
+         {480, 0, 800, 984}},
+        // Partly off a screen, even with most of the window and all of its title bar on it.
+        {"140 pixels off the right", {3700, 100, 600, 400}, {3240, 100, 600, 400}, {680, 100, 600, 400}},
+        {"300 pixels off the left", {-300, 200, 400, 300}, {0, 200, 400, 300}, {0, 200, 400, 300}},
+        {"10 pixels above the top", {100, -10, 400, 300}, {100, 0, 400, 300}, {100, 0, 400, 300}},
+        {"1 pixel behind the panel", {100, 685, 400, 300}, {100, 684, 400, 300}, {100, 684, 400, 300}},
+        {"on the panel's edge", {100, 684, 400, 300}, {100, 684, 400, 300}, {100, 684, 400, 300}},
+        {"the title bar behind the panel", {100, 960, 400, 300}, {100, 684, 400, 300}, {100, 684, 400, 300}},
         {"off every screen", {100000, 100000, 300, 200}, {980, 784, 300, 200}, {980, 784, 300, 200}},
         {"far up and left", {-5000, -5000, 300, 200}, {0, 0, 300, 200}, {0, 0, 300, 200}},
         // Larger than the screen it covers most: that screen's free area, on it whole.
         {"huge", {50, 60, 2000000000, 2000000000}, kSecond, kPrimary},
-        {"wider than the primary screen", {100, 100, 1400, 500}, {0, 100, 1280, 500}, {0, 100, 1280, 500}},
         {"below the minimum", {100, 100, 50, 20}, {100, 100, 200, 150}, {100, 100, 200, 150}},
         {"no size at all", {300, 200, 0, 0}, {300, 200, 200, 150}, {300, 200, 200, 150}},
+        {"below the minimum at the edge", {1200, 900, 50, 20}, {1280, 900, 200, 150}, {1080, 834, 200, 150}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
