@@ -2,14 +2,15 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
-#include <out123.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <vector>
+
+#include "plugins/mpg123/sound_output.h"
+#include "plugins/mpg123/test_sound.h"
 
 namespace sorvane::esplugin {
 
@@ -17,38 +18,13 @@ namespace {
 
 constexpr int kBytesPerSample = 2;  // signed 16-bit samples, whatever the file holds
 
-std::atomic<int32_t> outputsAlive{0};
-
-// The output library's handles, counted while they live.
-out123_struct* newOutput() {
-    out123_struct* output = out123_new();
-    if (output != nullptr) {
-        ++outputsAlive;
-        out123_param_int(output, OUT123_ADD_FLAGS, OUT123_QUIET);
-    }
-    return output;
-}
-
-void deleteOutput(out123_struct* output) {
-    if (output == nullptr) return;
-    out123_del(output);  // closes the output; the WAV writer completes its header here
-    --outputsAlive;
-}
-
 }  // namespace
-
-int32_t OutputsAlive() {
-    return outputsAlive.load();
-}
 
 // One opened input with its output, shared by the instance and its decode thread. Whoever lets
 // go last closes both.
 struct DecoderInstance::Stream {
     ~Stream() {
-        if (output != nullptr) {
-            out123_drop(output);  // what is still queued is not waited for
-            deleteOutput(output);
-        }
+        output.reset();  // what is still queued is not waited for
         if (decoder != nullptr) {
             mpg123_close(decoder);
             mpg123_delete(decoder);
@@ -56,14 +32,28 @@ struct DecoderInstance::Stream {
         if (file >= 0) ::close(file);
     }
 
+    // The time on the clock this play is timed by.
+    Clock::time_point now() const { return testSound ? testsound::now() : Clock::now(); }
+    // How long the device has played: the time since it opened, pauses left out (at a pause, the
+    // time when it began).
+    Clock::duration playedFor(Clock::time_point at) const {
+        const Clock::time_point end = mode == ES_MODE_PAUSED ? pausedAt : at;
+        return std::max(Clock::duration::zero(), end - playStart - pausedTotal);
+    }
+    // How long the sound written so far lasts.
+    Clock::duration writtenFor() const {
+        return std::chrono::milliseconds((samplesWritten - startSample) * 1000 / rate);
+    }
+
     int file = -1;  // the input, read by the decoder (which does not close it)
     mpg123_handle_struct* decoder = nullptr;
-    out123_struct* output = nullptr;
+    std::unique_ptr<SoundOutput> output;
     long rate = 0;
     int channels = 0;
     long long estimatedSamples = 0;  // from the first frame and the file's size
     std::shared_ptr<LengthScan> lengthScan;
-    bool live = false;
+    bool testSound = false;  // opened while the test sound was on: its clock and device
+    bool live = false;       // the output plays in real time
     // The sound device the play thread opens (openOutput), with the drivers to try and the device.
     bool openOutput = false;
     std::string drivers;
@@ -76,9 +66,9 @@ struct DecoderInstance::Stream {
     int32_t error = ES_ERR_NONE;  // how the play ended, until the instance has taken it
     bool stop = false;
     bool pauseRequested = false;
-    bool draining = false;
-    bool opening = false;  // the thread sits inside the output library's open
-    bool parked = false;   // the thread waits in a pause
+    bool draining = false;  // all is written; the device plays it out
+    bool opening = false;   // the thread sits inside the output library's open
+    bool parked = false;    // the thread waits in a pause
     bool threadDone = false;
     Clock::time_point openStart;
     long long startSample = 0;
@@ -99,8 +89,16 @@ bool DecoderInstance::fail(int32_t code) {
     return false;
 }
 
-void DecoderInstance::checkStall(Stream& stream, Clock::time_point now) {
-    if (stream.mode != ES_MODE_PLAYING || stream.draining || stream.threadDone) return;
+void DecoderInstance::poll(Stream& stream) {
+    if (stream.mode != ES_MODE_PLAYING || stream.threadDone) return;
+    const Clock::time_point now = stream.now();
+    if (stream.draining) {
+        // All was written: the file has played once the clock has gone past it.
+        if (stream.playedFor(now) < stream.writtenFor()) return;
+        stream.mode = ES_MODE_FINISHED;
+        stream.wake.notify_all();
+        return;
+    }
     if (stream.opening) {
         if (now - stream.openStart <= std::chrono::milliseconds(limits_.openMs)) return;
     } else if (now - stream.lastProgress <= std::chrono::milliseconds(limits_.stallMs)) {
@@ -119,7 +117,7 @@ int32_t DecoderInstance::lastError() {
     std::lock_guard lock(mutex_);
     if (mode_ == ES_MODE_PLAYING && stream_) {
         std::lock_guard streamLock(stream_->mutex);
-        checkStall(*stream_, Clock::now());
+        poll(*stream_);
         if (stream_->error != ES_ERR_NONE) {
             lastError_ = stream_->error;
             stream_->error = ES_ERR_NONE;
@@ -136,6 +134,7 @@ int32_t DecoderInstance::playState() {
     if (stream_->stop) return ESX_PLAY_STOPPING;
     if (stream_->opening) return ESX_PLAY_OPENING;
     if (stream_->parked) return ESX_PLAY_PARKED;
+    if (stream_->draining) return ESX_PLAY_DRAINING;
     return ESX_PLAY_RUNNING;
 }
 
@@ -143,7 +142,7 @@ int32_t DecoderInstance::playerMode() {
     std::lock_guard lock(mutex_);
     if (mode_ != ES_MODE_PLAYING || !stream_) return mode_;
     std::lock_guard streamLock(stream_->mutex);
-    checkStall(*stream_, Clock::now());
+    poll(*stream_);
     if (stream_->error != ES_ERR_NONE) {
         lastError_ = stream_->error;
         stream_->error = ES_ERR_NONE;
@@ -274,6 +273,7 @@ bool DecoderInstance::open() {
     stream->channels = channels;
     stream->estimatedSamples = samples > 0 ? static_cast<long long>(samples) : 0;
     stream->lengthScan = LengthScan::start(stream->file, info.st_size);
+    stream->testSound = testsound::enabled();
 
     std::lock_guard lock(mutex_);
     stream_ = std::move(stream);
@@ -303,14 +303,8 @@ bool DecoderInstance::initStream() {
     if (outputMode == ES_OUTPUT_FILE) {
         // The WAV writer is part of the output library and only writes a file.
         if (outputName.empty()) return fail(ES_ERR_OUTPUT);
-        out123_struct* output = newOutput();
-        if (output == nullptr) return fail(ES_ERR_RESOURCES);
-        if (out123_open(output, "wav", outputName.c_str()) != OUT123_OK ||
-            out123_start(output, stream->rate, stream->channels, MPG123_ENC_SIGNED_16) != OUT123_OK) {
-            deleteOutput(output);
-            return fail(ES_ERR_OUTPUT);
-        }
-        stream->output = output;
+        stream->output = OpenWavFile(outputName, stream->rate, stream->channels);
+        if (!stream->output) return fail(ES_ERR_OUTPUT);
     } else if (outputMode != ES_OUTPUT_CALLBACK) {
         // A sound device: opened by the play thread (see openDevice).
         stream->openOutput = true;
@@ -343,7 +337,6 @@ bool DecoderInstance::play() {
         settings.userData = userData_;
         settings.startSample = static_cast<long long>(startPos_) * stream->rate / 1000;
         settings.endSample = endPos_ > 0 ? static_cast<long long>(endPos_) * stream->rate / 1000 : -1;
-        settings.limits = limits_;
     }
     if (settings.startSample > 0 &&
         mpg123_seek(stream->decoder, static_cast<off_t>(settings.startSample), SEEK_SET) < 0) {
@@ -353,7 +346,7 @@ bool DecoderInstance::play() {
         std::lock_guard streamLock(stream->mutex);
         stream->startSample = settings.startSample;
         stream->samplesWritten = settings.startSample;
-        stream->playStart = Clock::now();
+        stream->playStart = stream->now();
         stream->lastProgress = stream->playStart;
         stream->mode = ES_MODE_PLAYING;
     }
@@ -369,10 +362,14 @@ bool DecoderInstance::pause() {
         lastError_ = ES_ERR_MODE;
         return false;
     }
-    std::lock_guard streamLock(stream_->mutex);
-    if (stream_->mode == ES_MODE_PLAYING && !stream_->draining) {
-        stream_->pauseRequested = true;
-        stream_->mode = ES_MODE_PAUSED;
+    Stream& stream = *stream_;
+    std::lock_guard streamLock(stream.mutex);
+    if (stream.mode == ES_MODE_PLAYING) {
+        // The time the device plays stands still from here (also while it plays out what it holds).
+        stream.pausedAt = stream.now();
+        stream.pauseRequested = true;
+        stream.mode = ES_MODE_PAUSED;
+        stream.wake.notify_all();
     }
     return true;
 }
@@ -383,11 +380,15 @@ bool DecoderInstance::resume() {
         lastError_ = ES_ERR_MODE;
         return false;
     }
-    std::lock_guard streamLock(stream_->mutex);
-    if (stream_->mode == ES_MODE_PAUSED) {
-        stream_->pauseRequested = false;
-        stream_->mode = ES_MODE_PLAYING;
-        stream_->wake.notify_all();
+    Stream& stream = *stream_;
+    std::lock_guard streamLock(stream.mutex);
+    if (stream.mode == ES_MODE_PAUSED) {
+        const Clock::time_point now = stream.now();
+        stream.pausedTotal += std::max(Clock::duration::zero(), now - stream.pausedAt);
+        stream.lastProgress = now;
+        stream.pauseRequested = false;
+        stream.mode = ES_MODE_PLAYING;
+        stream.wake.notify_all();
     }
     return true;
 }
@@ -410,13 +411,11 @@ int32_t DecoderInstance::position() {
     std::lock_guard streamLock(stream.mutex);
     long long samples = stream.samplesWritten;
     if (stream.live && mode_ == ES_MODE_PLAYING && stream.mode != ES_MODE_FINISHED) {
-        // A device plays in real time: what it has played is at most the time gone since the
-        // start, pauses left out.
-        const Clock::time_point now = stream.mode == ES_MODE_PAUSED ? stream.pausedAt : Clock::now();
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - stream.playStart -
-                                                                                   stream.pausedTotal);
-        const long long played = std::max<long long>(0, elapsed.count()) * stream.rate / 1000;
-        samples = std::min(samples, stream.startSample + played);
+        // A device plays in real time: what it has played is at most the time gone since it
+        // opened, pauses left out.
+        const auto played =
+            std::chrono::duration_cast<std::chrono::milliseconds>(stream.playedFor(stream.now()));
+        samples = std::min(samples, stream.startSample + played.count() * stream.rate / 1000);
     }
     return static_cast<int32_t>(std::min<long long>(samples * 1000 / stream.rate, INT32_MAX));
 }
@@ -486,32 +485,44 @@ bool DecoderInstance::openDevice(Stream& s) {
         std::lock_guard lock(s.mutex);
         if (s.stop) return false;
         s.opening = true;
-        s.openStart = Clock::now();
+        s.openStart = s.now();
     }
-    out123_struct* output = newOutput();
-    bool opened =
-        output != nullptr &&
-        out123_open(output, s.drivers.c_str(), s.device.empty() ? nullptr : s.device.c_str()) == OUT123_OK;
-    opened = opened && out123_start(output, s.rate, s.channels, MPG123_ENC_SIGNED_16) == OUT123_OK;
-    long flags = 0;
-    double unused = 0.0;
-    if (opened) out123_getparam(output, OUT123_PROPFLAGS, &flags, &unused, nullptr);
-    {
-        std::lock_guard lock(s.mutex);
-        s.opening = false;
-        // Given up on while it opened (the open limit, a stop): what it opened is its own to free.
-        if (opened && !s.stop) {
-            s.output = output;
-            s.live = (flags & OUT123_PROP_LIVE) != 0;
-            // The sound starts now: the time it plays is counted from here.
-            s.playStart = Clock::now();
-            s.lastProgress = s.playStart;
-            return true;
-        }
-    }
-    deleteOutput(output);
-    return false;
+    std::unique_ptr<SoundOutput> output =
+        s.testSound ? testsound::openStandIn() : OpenSoundDevice(s.drivers, s.device, s.rate, s.channels);
+    std::lock_guard lock(s.mutex);
+    s.opening = false;
+    // Given up on while it opened (the open limit, a stop): what it opened is its own to free.
+    if (!output || s.stop) return false;
+    s.live = output->live();
+    s.output = std::move(output);
+    // The sound starts now: the time it plays is counted from here (a pause asked for meanwhile
+    // begins here too).
+    s.playStart = s.now();
+    s.lastProgress = s.playStart;
+    if (s.mode == ES_MODE_PAUSED) s.pausedAt = s.playStart;
+    return true;
 }
+
+namespace {
+
+// The thread waits in a pause (lock held): the output pauses, and goes on when the pause ends.
+// False when a stop ended it.
+template <typename Stream>
+bool waitInPause(Stream& s, std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    if (s.output) s.output->pause();
+    lock.lock();
+    s.parked = true;
+    s.wake.wait(lock, [&s] { return s.stop || !s.pauseRequested; });
+    s.parked = false;
+    if (s.stop) return false;
+    lock.unlock();
+    if (s.output) s.output->resume();
+    lock.lock();
+    return true;
+}
+
+}  // namespace
 
 void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) {
     Stream& s = *stream;
@@ -529,7 +540,6 @@ void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) 
             error = ES_ERR_OUTPUT;
         }
     }
-    if (error == ES_ERR_NONE && !stopped) settings.live = s.live;
     while (error == ES_ERR_NONE && !stopped) {
         long long written = 0;
         {
@@ -539,21 +549,7 @@ void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) 
                 break;
             }
             if (s.pauseRequested) {
-                s.pausedAt = Clock::now();
-                lock.unlock();
-                if (s.output != nullptr) out123_pause(s.output);
-                lock.lock();
-                s.parked = true;
-                s.wake.wait(lock, [&s] { return s.stop || !s.pauseRequested; });
-                s.parked = false;
-                if (s.stop) {
-                    stopped = true;
-                    break;
-                }
-                s.pausedTotal += Clock::now() - s.pausedAt;
-                s.lastProgress = Clock::now();
-                lock.unlock();
-                if (s.output != nullptr) out123_continue(s.output);
+                if (!waitInPause(s, lock)) stopped = true;
                 continue;
             }
             written = s.samplesWritten;
@@ -574,14 +570,14 @@ void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) 
                 settings.toCallbacks
                     ? es_true(settings.output(buffer.data(), 16, s.channels, static_cast<int32_t>(s.rate),
                                               static_cast<int32_t>(done), settings.userData))
-                    : out123_play(s.output, buffer.data(), done) == done;
+                    : s.output->play(buffer.data(), done) == done;
             if (!delivered) {
                 error = ES_ERR_OUTPUT;
                 break;
             }
             std::lock_guard lock(s.mutex);
             s.samplesWritten += static_cast<long long>(done / frameBytes);
-            s.lastProgress = Clock::now();
+            s.lastProgress = s.now();
         }
         if (result == MPG123_DONE || atLimit) break;
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
@@ -592,21 +588,19 @@ void DecoderInstance::run(std::shared_ptr<Stream> stream, RunSettings settings) 
 
     if (!stopped) {
         std::unique_lock lock(s.mutex);
-        if (settings.live && error == ES_ERR_NONE) {
-            // What the device still holds plays out in real time: wait for it, at most the drain
-            // limit, ended at once by a stop. More than the limit behind: the device did not play.
+        if (s.live && error == ES_ERR_NONE) {
+            // What the device holds plays out in real time, however long: the player's poll ends
+            // the file once the clock has gone past it (poll). A pause holds it; a stop ends it.
             s.draining = true;
-            const auto playedFor = Clock::now() - s.playStart - s.pausedTotal;
-            const auto queued =
-                std::chrono::milliseconds((s.samplesWritten - s.startSample) * 1000 / s.rate) -
-                std::chrono::duration_cast<std::chrono::milliseconds>(playedFor);
-            const auto limit = std::chrono::milliseconds(settings.limits.drainMs);
-            if (queued.count() > 0) {
-                s.wake.wait_for(lock, std::min(queued, limit), [&s] { return s.stop; });
-                if (s.stop) stopped = true;
-                if (queued > limit) error = ES_ERR_OUTPUT;
+            while (!s.stop && s.mode != ES_MODE_FINISHED) {
+                if (s.pauseRequested) {
+                    waitInPause(s, lock);
+                    continue;
+                }
+                s.wake.wait(lock, [&s] { return s.stop || s.pauseRequested || s.mode == ES_MODE_FINISHED; });
             }
             s.draining = false;
+            stopped = s.mode != ES_MODE_FINISHED;
         }
         if (!stopped || error != ES_ERR_NONE) {
             s.mode = ES_MODE_FINISHED;

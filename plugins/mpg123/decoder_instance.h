@@ -15,17 +15,19 @@
 //   open within the open limit counts as no device (an output error); the open cannot be
 //   cancelled, so its thread is left to it, frees what it opened when the call comes back, and
 //   nobody waits for it;
-// - at the end of a file a live output is given the time its queued sound needs, at most the
-//   drain limit, and a stop ends the wait at once; an output still behind after the limit did not
-//   play: an output error;
-// - an output that takes no data for the stall limit is an output error: the player sees the
-//   file ended with that error;
+// - a device plays in real time and may take a whole file at once: after the last write the
+//   file plays out by the clock (what was written less what has played, pauses left out), however
+//   long that is; the player's poll of the player mode ends it then, and a stop or a close ends it
+//   at once. A device that takes its sound is never an error for how long the sound lasts;
+// - an output that takes no data for the stall limit (one write that does not come back) is an
+//   output error: the player sees the file ended with that error;
 // - stopping waits for a playing thread at most the stop limit, for an opening one not at all; a
 //   thread caught inside the output library is left to end on its own and takes its stream with
 //   it (the module stays loaded for the life of the process, so its code outlives such a thread).
 //
 // Every call comes from the player's thread; the decode thread works on the stream it was started
-// with, shared with the instance under the stream's mutex.
+// with, shared with the instance under the stream's mutex. Times are those of the stream's clock:
+// the steady clock, or the test clock for a play opened while the test sound is on (test_sound.h).
 
 #include <chrono>
 #include <condition_variable>
@@ -40,13 +42,11 @@
 #include "plugins/mpg123/length_scan.h"
 
 struct mpg123_handle_struct;
-struct out123_struct;
 
 namespace sorvane::esplugin {
 
 // The time limits of an instance, in milliseconds.
 struct TimeLimits {
-    int32_t drainMs = 10000;
     int32_t stallMs = 10000;
     int32_t stopMs = 3000;
     int32_t openMs = 5000;
@@ -54,9 +54,6 @@ struct TimeLimits {
 
 // The sound outputs of the output library that are tried, in this order.
 inline constexpr const char* kSoundOutputs = "pulse,alsa";
-
-// The output library's handles alive in this process, abandoned opens included.
-int32_t OutputsAlive();
 
 class DecoderInstance final {
 public:
@@ -109,22 +106,21 @@ private:
     // What the decode thread works with, fixed when playing starts.
     struct RunSettings {
         bool toCallbacks = false;
-        bool live = false;  // a sound device: playing takes real time
         ESOutputProc output = nullptr;
         ESOutputActionProc action = nullptr;
         void* userData = nullptr;
         long long startSample = 0;
         long long endSample = -1;  // -1: to the end of the file
-        TimeLimits limits;
     };
 
+    // What the player's polls see: a play whose output took nothing for the stall limit, or did
+    // not open within the open limit, ends with an output error; one whose device has played all
+    // it was given ends (stream mutex held).
+    void poll(Stream& stream);
     void stopThread();
     // Ends the decode thread and the measuring of the open file's length, waiting for them within
     // the stop limit.
     void endStream();
-    // Watches a play that made no progress for the stall limit, or whose output did not open
-    // within the open limit (stream mutex held).
-    void checkStall(Stream& stream, Clock::time_point now);
     static void run(std::shared_ptr<Stream> stream, RunSettings settings);
     // Opens the sound device of `stream` on its play thread; false when it did not open or the
     // play was given up meanwhile.

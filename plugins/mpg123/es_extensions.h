@@ -14,12 +14,10 @@ extern "C" {
  * "" for the default. */
 typedef int32_t (*ESXSetSoundOutputFn)(intptr_t handle, const char* drivers, const char* device);
 
-/* The time limits in milliseconds: how long the end of a file may wait for the device to play
- * what it holds, how long an output may take no data before it counts as failed, how long a stop
- * waits for a playing decode thread, and how long the sound device may take to open before it
- * counts as missing. A value of 0 or less keeps the limit as it is. */
-typedef int32_t (*ESXSetTimeLimitsFn)(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs,
-                                      int32_t openMs);
+/* The time limits in milliseconds: how long an output may take no data before it counts as failed,
+ * how long a stop waits for a playing decode thread, and how long the sound device may take to
+ * open before it counts as missing. A value of 0 or less keeps the limit as it is. */
+typedef int32_t (*ESXSetTimeLimitsFn)(intptr_t handle, int32_t stallMs, int32_t stopMs, int32_t openMs);
 
 /* What the play thread of an instance is doing: */
 enum {
@@ -28,7 +26,8 @@ enum {
     ESX_PLAY_RUNNING = 2,  /* decoding and playing */
     ESX_PLAY_PARKED = 3,   /* waiting in a pause */
     ESX_PLAY_STOPPING = 4, /* asked to stop, not yet ended */
-    ESX_PLAY_ENDED = 5     /* ended */
+    ESX_PLAY_ENDED = 5,    /* ended */
+    ESX_PLAY_DRAINING = 6  /* all is written; the device plays it out */
 };
 /* Unlike the other calls it may come from any thread while the handle lives. */
 typedef int32_t (*ESXPlayStateFn)(intptr_t handle);
@@ -46,6 +45,28 @@ typedef int32_t (*ESXHoldLengthScansFn)(int32_t hold);
 
 /* The measurings of lengths in the process that have not ended. */
 typedef int32_t (*ESXLengthScansAliveFn)(void);
+
+/* For tests: a stand-in for the sound device and a clock that stands still until it is moved, for
+ * the whole process. While on (on non-zero), a play opened from then on is timed by the test clock
+ * and the sound device it opens is the stand-in, which takes every byte at once and plays in real
+ * time as the test clock tells it. Switched on, the clock is at 0 and nothing has been taken. */
+typedef int32_t (*ESXUseTestSoundFn)(int32_t on);
+
+/* Moves the test clock on by `ms` milliseconds. */
+typedef int32_t (*ESXAdvanceTestClockFn)(int32_t ms);
+
+/* While held (hold non-zero), the stand-in's writes wait, as on a device that takes nothing; a
+ * write waiting when the hold ends takes its bytes then. */
+typedef int32_t (*ESXHoldTestSoundFn)(int32_t hold);
+
+/* What the test sound has seen. */
+typedef struct ESXTestSoundState {
+    int64_t bytesTaken; /* by the stand-ins since the test sound went on */
+    int32_t writesHeld; /* writes waiting in a hold */
+    int32_t open;       /* stand-ins not yet closed */
+    int64_t clockMs;    /* the test clock */
+} ESXTestSoundState;
+typedef int32_t (*ESXGetTestSoundStateFn)(ESXTestSoundState* state);
 
 #ifdef __cplusplus
 }

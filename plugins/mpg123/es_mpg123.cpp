@@ -12,6 +12,8 @@
 #include "platform/plugin/es_interface.h"
 #include "plugins/mpg123/decoder_instance.h"
 #include "plugins/mpg123/es_extensions.h"
+#include "plugins/mpg123/sound_output.h"
+#include "plugins/mpg123/test_sound.h"
 
 #define ES_EXPORT __attribute__((visibility("default")))
 
@@ -20,13 +22,16 @@ extern "C" {
 ES_ENTRY_POINTS(ES_DECLARE_EXPORT)
 #undef ES_DECLARE_EXPORT
 ES_EXPORT int32_t ESXSetSoundOutput(intptr_t handle, const char* drivers, const char* device);
-ES_EXPORT int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs,
-                                   int32_t openMs);
+ES_EXPORT int32_t ESXSetTimeLimits(intptr_t handle, int32_t stallMs, int32_t stopMs, int32_t openMs);
 ES_EXPORT int32_t ESXPlayState(intptr_t handle);
 ES_EXPORT int32_t ESXOutputsAlive(void);
 ES_EXPORT int32_t ESXLengthMeasured(intptr_t handle);
 ES_EXPORT int32_t ESXHoldLengthScans(int32_t hold);
 ES_EXPORT int32_t ESXLengthScansAlive(void);
+ES_EXPORT int32_t ESXUseTestSound(int32_t on);
+ES_EXPORT int32_t ESXAdvanceTestClock(int32_t ms);
+ES_EXPORT int32_t ESXHoldTestSound(int32_t hold);
+ES_EXPORT int32_t ESXGetTestSoundState(ESXTestSoundState* state);
 }
 
 namespace {
@@ -301,10 +306,9 @@ int32_t ESXSetSoundOutput(intptr_t handle, const char* drivers, const char* devi
     });
 }
 
-int32_t ESXSetTimeLimits(intptr_t handle, int32_t drainMs, int32_t stallMs, int32_t stopMs, int32_t openMs) {
+int32_t ESXSetTimeLimits(intptr_t handle, int32_t stallMs, int32_t stopMs, int32_t openMs) {
     return withInstance(handle, [=](DecoderInstance& d) {
         sorvane::esplugin::TimeLimits limits = d.timeLimits();
-        if (drainMs > 0) limits.drainMs = drainMs;
         if (stallMs > 0) limits.stallMs = stallMs;
         if (stopMs > 0) limits.stopMs = stopMs;
         if (openMs > 0) limits.openMs = openMs;
@@ -333,6 +337,29 @@ int32_t ESXHoldLengthScans(int32_t hold) {
 
 int32_t ESXLengthScansAlive(void) {
     return sorvane::esplugin::LengthScansAlive();
+}
+
+int32_t ESXUseTestSound(int32_t on) {
+    sorvane::esplugin::testsound::setEnabled(on != 0);
+    return 1;
+}
+
+int32_t ESXAdvanceTestClock(int32_t ms) {
+    if (ms < 0) return 0;
+    sorvane::esplugin::testsound::advance(std::chrono::milliseconds(ms));
+    return 1;
+}
+
+int32_t ESXHoldTestSound(int32_t hold) {
+    sorvane::esplugin::testsound::hold(hold != 0);
+    return 1;
+}
+
+int32_t ESXGetTestSoundState(ESXTestSoundState* state) {
+    if (state == nullptr) return 0;
+    const sorvane::esplugin::testsound::State now = sorvane::esplugin::testsound::state();
+    *state = ESXTestSoundState{now.bytesTaken, now.writesHeld, now.open, now.clockMs};
+    return 1;
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // The MP3 decoder module through its C entry points: silent frames decoded into a WAV file or to
-// the output callbacks, the player states, play limits, the answers to wrong calls, and sound
-// systems that are missing, broken or never answer.
+// the output callbacks, the player states, play limits, the answers to wrong calls, sound systems
+// that are missing, broken or never answer, and a device that takes whole files at once.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "tests/plugins/measured_length.h"
 #include "tests/plugins/no_sound_system.h"
 #include "tests/plugins/silent_mp3.h"
+#include "tests/plugins/stand_in_sound.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -533,24 +535,30 @@ TEST_F(Mpg123ModuleTest, WrongCallsAnswerFalseWithTheirCode) {
     EXPECT_EQ(module_.ESLastError(bogus), ES_ERR_HANDLE);
 }
 
-TEST_F(Mpg123ModuleTest, AnOutputThatDoesNotPlayIsAnOutputErrorAndNeverHangs) {
+TEST_F(Mpg123ModuleTest, ADeviceThatDoesNotOpenIsAnOutputErrorAndOneThatTakesTheSoundIsNone) {
     const auto setOutput = extension<ESXSetSoundOutputFn>("ESXSetSoundOutput");
-    const auto setLimits = extension<ESXSetTimeLimitsFn>("ESXSetTimeLimits");
-    const std::string mp3 = writeMp3(40);  // about one second of sound
-    // A device that does not exist, and one that takes the sound at once and plays nothing. The
-    // device is opened by the play thread: either way the play ends with an output error.
-    for (const char* device : {"hw:97,3", "null"}) {
-        SCOPED_TRACE(device);
+    // A device that does not exist; and one that takes the sound at once and plays nothing, which
+    // still plays the file in its time (about a tenth of a second). The device is opened by the
+    // play thread: the play starts either way.
+    struct Case {
+        const char* device;
+        int32_t error;
+    };
+    const std::string mp3 = writeMp3(4);
+    for (const Case& c : {Case{"hw:97,3", ES_ERR_OUTPUT}, Case{"null", ES_ERR_NONE}}) {
+        SCOPED_TRACE(c.device);
         const intptr_t h = module_.ESInitModule();
-        ASSERT_TRUE(es_true(setOutput(h, "alsa", device)));
-        ASSERT_TRUE(es_true(setLimits(h, 100, 0, 0, 0)));  // a short drain limit
+        ASSERT_TRUE(es_true(setOutput(h, "alsa", c.device)));
         ASSERT_TRUE(es_true(module_.ESSetInputName(h, mp3.c_str())));
         ASSERT_TRUE(es_true(module_.ESSetOutputMode(h, ES_OUTPUT_DEVICE)));
         ASSERT_TRUE(es_true(module_.ESOpen(h)));
         ASSERT_TRUE(es_true(module_.ESInitStream(h))) << module_.ESLastError(h);
         ASSERT_TRUE(es_true(module_.ESPlay(h)));
         EXPECT_TRUE(reachesMode(ES_MODE_FINISHED, h));
-        EXPECT_EQ(module_.ESLastError(h), ES_ERR_OUTPUT);
+        EXPECT_EQ(module_.ESLastError(h), c.error);
+        if (c.error == ES_ERR_NONE) {
+            EXPECT_EQ(module_.ESGetPos(h), module_.ESGetSize(h));
+        }
         EXPECT_EQ(module_.ESDeInitModule(h), 1);
     }
 }
@@ -589,7 +597,7 @@ TEST_F(Mpg123ModuleTest, ASoundServerThatNeverAnswersHoldsOnlyThePlayThread) {
     sorvane::testing::SilentSoundServer server;
     const sorvane::testing::NoSoundSystem sound(server.address(), dir_.file("missing.conf"));
     const intptr_t h = module_.ESInitModule();
-    ASSERT_TRUE(es_true(setLimits(h, 0, 0, 0, 300)));  // a short open limit
+    ASSERT_TRUE(es_true(setLimits(h, 0, 0, 300)));  // a short open limit
     const std::string mp3 = writeMp3(40);
     ASSERT_TRUE(es_true(module_.ESSetInputName(h, mp3.c_str())));
     ASSERT_TRUE(es_true(module_.ESOpen(h)));
@@ -614,7 +622,7 @@ TEST_F(Mpg123ModuleTest, ASoundServerThatNeverAnswersHoldsOnlyThePlayThread) {
 
 TEST_F(GatedPlayTest, AnOutputThatTakesNothingIsAnOutputErrorAndTheStopDoesNotWaitForIt) {
     ASSERT_TRUE(
-        es_true(extension<ESXSetTimeLimitsFn>("ESXSetTimeLimits")(handle_, 0, 300, 50, 0)));  // stall, stop
+        es_true(extension<ESXSetTimeLimitsFn>("ESXSetTimeLimits")(handle_, 300, 50, 0)));  // stall, stop
     startGated();
     // The output callback does not return: after the stall limit the file counts as ended.
     ASSERT_TRUE(reachesMode(ES_MODE_FINISHED));
@@ -629,6 +637,122 @@ TEST_F(GatedPlayTest, AnOutputThatTakesNothingIsAnOutputErrorAndTheStopDoesNotWa
     gate_.release();
     EXPECT_TRUE(waitUntil([this] { return gate_.finishes == 1; }, "the left thread's end"));
     EXPECT_EQ(gate_.calls, 1);
+}
+
+// The module's stand-in for the sound device, which takes a whole file at once, and the clock the
+// plays are timed by, which moves only when the test moves it.
+class StandInDeviceTest : public Mpg123ModuleTest {
+protected:
+    void SetUp() override {
+        Mpg123ModuleTest::SetUp();
+        sound_.emplace(library_);
+    }
+    void TearDown() override {
+        Mpg123ModuleTest::TearDown();
+        sound_.reset();
+    }
+
+    ESXTestSoundState state() const { return sound_->state(); }
+    void advance(int32_t ms) const { sound_->advance(ms); }
+
+    // A silent file of `frames` frames, its name after its number.
+    std::string song(int frames) { return dir_.write(std::to_string(frames) + ".mp3", silentMp3(frames)); }
+    static long long bytesOf(int frames) {
+        return static_cast<long long>(frames) * kSamplesPerFrame * kFrameBytesOut;
+    }
+
+    // Plays `mp3` on the stand-in as the player plays each file of a list: the player closed when
+    // it holds a file, then the next opened, its device readied and played. Answers once all of it
+    // was written and the device plays it out, `taken` bytes taken in all.
+    ::testing::AssertionResult playWhole(const std::string& mp3, long long taken) {
+        if (module_.ESGetPlayerMode(handle_) != ES_MODE_IDLE) module_.ESClose(handle_);
+        if (!es_true(module_.ESSetInputName(handle_, mp3.c_str())) || !es_true(module_.ESOpen(handle_)) ||
+            !es_true(module_.ESSetDevNum(handle_, -1)) || !es_true(module_.ESInitStream(handle_)) ||
+            !es_true(module_.ESPlay(handle_))) {
+            return ::testing::AssertionFailure() << "did not play: " << module_.ESLastError(handle_);
+        }
+        return waitUntil([&] { return state().bytesTaken == taken && playState() == ESX_PLAY_DRAINING; },
+                         "the whole file written");
+    }
+
+    std::optional<sorvane::testing::StandInSound> sound_;
+};
+
+TEST_F(StandInDeviceTest, EachFileOfAListPlaysToItsEndInItsTimeAndTheListGoesOn) {
+    // 8, 12 and 30 seconds (and a little more: whole frames), taken by the device at once.
+    struct File {
+        int frames;
+        int32_t lengthMs;
+    };
+    const std::vector<File> files{{307, 8019}, {460, 12016}, {1149, 30014}};
+    long long taken = 0;
+    for (const File& file : files) {
+        SCOPED_TRACE(file.lengthMs);
+        taken += bytesOf(file.frames);
+        ASSERT_TRUE(playWhole(song(file.frames), taken));
+        EXPECT_EQ(module_.ESGetSize(handle_), file.lengthMs);
+        EXPECT_EQ(module_.ESGetPos(handle_), 0) << "nothing has played yet";
+
+        // The position follows the clock; a pause stands still, however long, and is not counted.
+        advance(6000);
+        EXPECT_EQ(module_.ESGetPos(handle_), 6000);
+        ASSERT_TRUE(es_true(module_.ESPause(handle_)));
+        advance(60000);
+        EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_PAUSED);
+        EXPECT_EQ(module_.ESGetPos(handle_), 6000);
+        ASSERT_TRUE(es_true(module_.ESResume(handle_)));
+        advance(file.lengthMs - 6000 - 1);
+        EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_PLAYING) << "ended before its time";
+        EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_NONE);
+
+        // Its last millisecond played: the file has ended, and well.
+        advance(1);
+        EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_FINISHED);
+        EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_NONE);
+        EXPECT_EQ(module_.ESGetPos(handle_), file.lengthMs);
+    }
+    EXPECT_EQ(state().clockMs, 8019 + 12016 + 30014 + 3 * 60000);
+    ASSERT_TRUE(es_true(module_.ESClose(handle_)));
+    EXPECT_EQ(state().open, 0);
+}
+
+TEST_F(StandInDeviceTest, ACloseOrTheInstancesEndEndsThePlayingOutAtOnce) {
+    const std::string mp3 = song(1149);  // 30 seconds
+    for (const bool deInit : {false, true}) {
+        SCOPED_TRACE(deInit ? "de-init" : "close");
+        ASSERT_TRUE(playWhole(mp3, bytesOf(1149) * (deInit ? 2 : 1)));
+        advance(10000);
+        ASSERT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_PLAYING);
+        // The clock stands still: only the stop ends the wait. A thread left waiting would keep
+        // its device open.
+        if (deInit) {
+            EXPECT_EQ(module_.ESDeInitModule(handle_), 1);
+            handle_ = 0;
+        } else {
+            EXPECT_TRUE(es_true(module_.ESClose(handle_)));
+            EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_IDLE);
+        }
+        EXPECT_EQ(state().open, 0) << "the play thread had not ended when the stop came back";
+    }
+}
+
+TEST_F(StandInDeviceTest, AWriteThatStallsPastTheLimitIsStillAnOutputError) {
+    sound_->hold(true);
+    ASSERT_TRUE(es_true(module_.ESSetInputName(handle_, song(307).c_str())));
+    ASSERT_TRUE(es_true(module_.ESOpen(handle_)));
+    ASSERT_TRUE(es_true(module_.ESInitStream(handle_)));
+    ASSERT_TRUE(es_true(module_.ESPlay(handle_)));
+    ASSERT_TRUE(waitUntil([&] { return state().writesHeld == 1; }, "the first write held"));
+    // At the limit (10 seconds) the device may still take it; past the limit it is missing.
+    advance(10000);
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_PLAYING);
+    advance(1);
+    EXPECT_EQ(module_.ESGetPlayerMode(handle_), ES_MODE_FINISHED);
+    EXPECT_EQ(module_.ESLastError(handle_), ES_ERR_OUTPUT);
+    EXPECT_EQ(module_.ESGetPos(handle_), 0);
+    sound_->hold(false);
+    EXPECT_TRUE(es_true(module_.ESClose(handle_)));
+    EXPECT_EQ(state().open, 0);
 }
 
 TEST_F(Mpg123ModuleTest, TextsFollowTheLengthThenBufferProtocol) {

@@ -2,8 +2,8 @@
 // a local page once through to the end, a fitted picture as the display window draws it, full
 // screen across monitors, the modes by name, MP3 lists through a decoder module that records its
 // calls and through our MP3 module against a sound server that never answers, the media hand-over
-// and its failure, the switches and settings, the program button, the window menu and the
-// start-ups that stop.
+// and its failure, the switches and settings, the program button, the window menu, the
+// start-ups that stop, and our MP3 module on its stand-in device, which takes files whole.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,6 +44,7 @@
 #include "tests/plugins/measured_length.h"
 #include "tests/plugins/no_sound_system.h"
 #include "tests/plugins/silent_mp3.h"
+#include "tests/plugins/stand_in_sound.h"
 #include "tests/programs/launcher-parts/audio/stub_state.h"
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/build_tree.h"
@@ -114,6 +115,20 @@ protected:
 
     static std::string name(const TApForm1& form) { return platform::fromQString(form.edtName->text()); }
 
+    // Our MP3 module in the program folder, its stand-in sound device on: it takes each file whole
+    // at once, and its plays are timed by a clock that advance() moves with the program's.
+    const sorvane::testing::StandInSound& useStandInSound() {
+        const std::string module =
+            write("mpg123.esp", sorvane::testing::readFile(sorvane::testing::builtFile(MPG123_ESP_PATH)));
+        EXPECT_TRUE(mp3Module_.load(module)) << mp3Module_.error();  // the program's copy: the same module
+        sound_.emplace(mp3Module_);
+        return *sound_;
+    }
+    void advance(int ms) {
+        if (sound_) sound_->advance(ms);
+        clock_.advance(ms);
+    }
+
     std::string a_;
     std::string b_;
     std::string c_;
@@ -121,6 +136,8 @@ protected:
     platform::SharedLibrary stub_;
     platform::ManualTimerClock clock_;
     platform::ScopedTimerClock timers_{clock_};
+    platform::SharedLibrary mp3Module_;
+    std::optional<sorvane::testing::StandInSound> sound_;
 };
 
 TEST_F(VantropeWindow, AShowOfPicturesAndALocalPageRunsOnceThroughAndEndsTheProgram) {
@@ -620,6 +637,62 @@ TEST_F(VantropeWindow, ALargeMp3HoldsNeitherTheWindowsNorThePagesWhileItsLengthI
     held.reset();
     EXPECT_TRUE(sorvane::testing::waitUntil([&] { return form.player->GetSize() == lengthMs; },
                                             "the measured length"));
+}
+
+TEST_F(VantropeWindow, AnOutputThatTakesEachFileAtOncePlaysTheListInItsTimeToItsEnd) {
+    const sorvane::testing::StandInSound& sound = useStandInSound();
+    write("ini/Vantrope.ini", "[Vantrope]\r\nsleepMp3=0\r\nMP3Timer=200\r\n");
+    // 8, 12 and 30 seconds and a little more (whole frames).
+    struct Song {
+        int frames;
+        int seconds;  // the whole seconds in which it ends
+    };
+    const std::vector<Song> songs{{307, 9}, {460, 13}, {1149, 31}};
+    Lines names;
+    for (const Song& song : songs)
+        names.push_back(dir_.write("music/" + std::to_string(song.frames) + ".mp3",
+                                   sorvane::testing::silentMp3(song.frames)));
+    TApForm1& form = start({list(names, "songs.LMp3")});
+    ASSERT_NE(form.player, nullptr);
+
+    long long taken = 0;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        taken += static_cast<long long>(songs[i].frames) * sorvane::testing::kSamplesPerFrame * 4;
+        ASSERT_TRUE(sorvane::testing::waitUntil([&] { return sound.state().bytesTaken == taken; },
+                                                "the whole file taken by the device"));
+        EXPECT_EQ(form.ListMp3->itemIndex(), static_cast<int>(i));
+        // Second by second: the bar follows the sound, and the next file comes when it has played.
+        int seconds = 0;
+        while (form.isVisible() && form.ListMp3->itemIndex() == static_cast<int>(i) && seconds < 60) {
+            advance(1000);
+            if (++seconds == 4) {
+                EXPECT_EQ(form.TimeProgress1->position(), 4000);
+            }
+        }
+        EXPECT_EQ(seconds, songs[i].seconds);
+    }
+    // The last file played: with no pages the program ends, and nothing was said.
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(VantropeWindow, AnOutputWhoseWriteStallsPastTheLimitIsToldAsMissing) {
+    const sorvane::testing::StandInSound& sound = useStandInSound();
+    write("ini/Vantrope.ini", "[Vantrope]\r\nsleepMp3=0\r\nMP3Timer=200\r\n");
+    const std::string song = dir_.write("music/song.mp3", sorvane::testing::silentMp3(307));
+    sound.hold(true);
+    TApForm1& form = start({list({song, a_})});
+    ASSERT_TRUE(
+        sorvane::testing::waitUntil([&] { return sound.state().writesHeld == 1; }, "the first write held"));
+    advance(10000);
+    EXPECT_TRUE(messages().empty()) << "told at the limit";
+    advance(1000);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], song + ansi("の初期処理でエラーが発生しました") + "\r\n" +
+                                 ansi("音声を出力できる装置がありません。"));
+    EXPECT_TRUE(form.state.flgMp3Done);
+    sound.hold(false);
 }
 
 TEST_F(VantropeWindow, AFailedHandOverIsToldBeforeTheFirstPageAndTheShowThenEnds) {
