@@ -41,7 +41,6 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
-#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
@@ -298,7 +297,10 @@ void TApForm1::FormCreateProc() {
         if (value == 1 || value == 2) settings.DispMon = value;
     }
     const std::string time = lib::SwitchValue("-Time");
-    if (!time.empty()) settings.Time = ClampInterval(lib::SwitchValueInteger("-Time", time, settings.Time));
+    if (!time.empty()) {
+        settings.Time = lib::SwitchValueInteger("-Time", time, settings.Time,
+                                                lib::IntRange{kShortestInterval, kLongestInterval});
+    }
     edtElapse->setValue(settings.Time);
 
     const std::vector<std::string>& args = platform::programArguments();
@@ -558,13 +560,13 @@ void TApForm1::handOver() {
             track("Nth sStr[" + media_[i] + "]");
         handOverPath = platform::createPrivateFile(folder, entry.file, text);
     } catch (const platform::IoError& error) {
-        // Said once the windows stand, before the first page.
+        // Said once the windows stand, before the first page: what could not be made (the private
+        // work folder, or the file in it) and why.
         track("handOver():P90:" + error.message());
-        pending_.push_back(
-            {launcherparts::MessageLines(
-                 {ansi("メディアの一覧 ") + entry.file + ansi(" を作業フォルダに作れませんでした"),
-                  platform::temporaryFolder(settings.TmpDir), platform::errorReason(error.errnoValue())}),
-             platform::MessageKind::Error});
+        pending_.push_back({launcherparts::MessageLines({ansi("メディアの一覧 ") + entry.file +
+                                                             ansi(" を作業フォルダに作れませんでした"),
+                                                         error.message()}),
+                            platform::MessageKind::Error});
         pagesWait_ = true;
         return;
     }

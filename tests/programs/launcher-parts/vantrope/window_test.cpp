@@ -713,8 +713,10 @@ TEST_F(VantropeWindow, AFailedHandOverIsToldBeforeTheFirstPageAndTheShowThenEnds
     EXPECT_EQ(platform::fromQString(form.FormDsp->windowTitle()), ansi("画像(Vantrope)"));
 
     ASSERT_TRUE(sorvane::testing::waitUntil([&] { return !messages().empty(); }, "the hand-over message"));
+    // The private work folder that could not be made is named, with why.
     EXPECT_EQ(messages()[0],
-              ansi("メディアの一覧 hand.m3u を作業フォルダに作れませんでした\r\n/proc/\r\n見つかりません。"));
+              ansi("メディアの一覧 hand.m3u を作業フォルダに作れませんでした\r\nフォルダ「/proc/sorvane-") +
+                  std::to_string(::geteuid()) + ansi("/」を作成できません。\r\n見つかりません。"));
     EXPECT_FALSE(timerWhileTold) << "the pages waited for the message";
     EXPECT_EQ(pageWhileTold, -1);
     EXPECT_TRUE(starter_.starts.empty());
@@ -730,6 +732,19 @@ TEST_F(VantropeWindow, AFailedHandOverIsToldBeforeTheFirstPageAndTheShowThenEnds
     // With nothing else in the list, the program ends once it is told.
     EXPECT_THROW(start({list({dir_.file("films/a.avi")}, "media.ZLnk")}), platform::SilentAbort);
     EXPECT_EQ(messages().size(), 2u);
+}
+
+TEST_F(VantropeWindow, AHandOverFolderTakenByAFileIsNamedWithWhy) {
+    write("ini/zuProgram.ini", "[zuProgram]\r\ncmd01Ext=AVI\r\ncmd01Prog=player\r\ncmd01File=hand.m3u\r\n");
+    const std::string tmp = dir_.mkdir("tmp");
+    const std::string folder = dir_.write("tmp/sorvane-" + std::to_string(::geteuid()), "");
+    write("ini/Vantrope.ini", "[Vantrope]\r\nTmpDir=" + tmp + "\r\n");
+    EXPECT_THROW(start({list({dir_.write("films/a.avi", "")}, "media.ZLnk")}), platform::SilentAbort);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              ansi("メディアの一覧 hand.m3u を作業フォルダに作れませんでした\r\nフォルダ「") + folder +
+                  ansi("/」を使えません。\r\n同じ名前のファイルまたはフォルダが既にあります。"));
+    EXPECT_TRUE(starter_.starts.empty());
 }
 
 TEST_F(VantropeWindow, MediaGoToTheirProgramThroughAFileInThePrivateWorkFolder) {
@@ -756,22 +771,35 @@ TEST_F(VantropeWindow, MediaGoToTheirProgramThroughAFileInThePrivateWorkFolder) 
 
 TEST_F(VantropeWindow, SwitchesAndSettingsKeepTheirRanges) {
     write("ini/Vantrope.ini", ansi("[Vantrope]\r\nMultiMon=7\r\nDispMon=3\r\nTime=abc\r\nDispSize=縮小\r\n"));
-    TApForm1& form = start({list({a_}), "-Time500", "-Sizeなし", "-DispMon3"});
+    TApForm1& form = start({list({a_}), "-Time300", "-Sizeなし", "-DispMon3"});
     EXPECT_EQ(form.settings.MultiMon, 1);
     EXPECT_EQ(form.settings.DispMon, 1);
     EXPECT_EQ(form.edtElapse->value(), 300);
     EXPECT_EQ(form.CmbSize->currentIndex(), 3);
 
-    // A switch that is no number is named once; the interval keeps its value.
+    // An interval that is no number, or no number of seconds from 1 to 300, is told once, by its
+    // switch and that range; the interval keeps its value.
     std::vector<std::string> notices;
     const platform::ScopedNoticeSink sink([&notices](const std::string& text) { notices.push_back(text); });
-    lib::ForgetReportedSwitches();
-    TApForm1& other = start({list({a_}), "-Timeabc", "-Size拡大", "-DispMon2"});
-    EXPECT_EQ(other.edtElapse->value(), 4);
-    EXPECT_EQ(other.CmbSize->currentIndex(), 2);
-    EXPECT_EQ(other.settings.DispMon, 2);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].find("-Time"), std::string::npos);
+    struct Case {
+        const char* value;
+        const char* told;
+    };
+    for (const Case& c :
+         {Case{"abc", "」は数値ではありません。"}, Case{"0", "」は 1 から 300 までの数ではありません。"},
+          Case{"301", "」は 1 から 300 までの数ではありません。"},
+          Case{"99999999999", "」は 1 から 300 までの数ではありません。"}}) {
+        SCOPED_TRACE(c.value);
+        notices.clear();
+        lib::ForgetReportedSwitches();
+        TApForm1& other = start({list({a_}), std::string("-Time") + c.value, "-Size拡大", "-DispMon2"});
+        EXPECT_EQ(other.edtElapse->value(), 4);
+        EXPECT_EQ(other.CmbSize->currentIndex(), 2);
+        EXPECT_EQ(other.settings.DispMon, 2);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0], ansi("起動オプション -Time の値「") + c.value + ansi(c.told) + "\r\n" +
+                                  ansi("既定の値 4 を使います。"));
+    }
 }
 
 TEST_F(VantropeWindow, ProgramButtonAndTheWindowMenu) {
