@@ -367,6 +367,29 @@ TEST_F(VantropeWindow, WindowsPlacedBeyondASmallScreenComeBackOntoIt) {
     EXPECT_EQ(display.size(), QSize(640, 480));
 }
 
+TEST_F(VantropeWindow, TheShippedSettingsStandWholeOnSmallAndLargeScreens) {
+    // The shipped place is meant for the main window's own width; its bar makes it wider.
+    write("ini/Vantrope.ini", sorvane::testing::readFile(std::string(sorvane::testing::sourceDir()) +
+                                                         "/runtime/ini/Vantrope.ini"));
+    for (const QRect free : {QRect(0, 0, 1280, 984), QRect(0, 0, 800, 572)}) {
+        SCOPED_TRACE(free.width());
+        useScreens({platform::ScreenInfo{QRect(0, 0, free.width(), free.height() + 40), free, 96}});
+        TApForm1& form = start({list({a_})});
+        for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.FormDsp.get())}) {
+            const QRect outer = platform::outerBounds(window);
+            EXPECT_TRUE(free.contains(outer))
+                << window->objectName().toStdString() << " at " << outer.x() << "," << outer.y() << " "
+                << outer.width() << "x" << outer.height();
+        }
+        // The window holds its whole bar.
+        for (const QWidget* button :
+             {static_cast<QWidget*>(form.BtnEnd), static_cast<QWidget*>(form.BtnProg)}) {
+            EXPECT_TRUE(form.rect().contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())))
+                << button->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(VantropeWindow, TheOtherNamesOnlyStartUpAndShowTheMainWindow) {
     const std::string path = list({a_, b_});
     struct Case {
