@@ -7,6 +7,7 @@
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
@@ -73,7 +74,7 @@ std::string IniKeyProblem(std::string_view pathIni, std::string_view section, st
     try {
         (void)platform::readFileBytes(pathIni, kMaxIniBytes);
     } catch (const platform::IoError& e) {
-        platform::traceDetail(platform::fromUtf8(e.what()));
+        platform::traceDetail(platform::libraryText(e));
         const std::string reason = e.errnoValue() == EFBIG ? platform::tooLargeReason(kMaxIniBytes)
                                                            : platform::errorReason(e.errnoValue());
         return platform::failureMessage(platform::Failure::ReadIni, pathIni, reason);

@@ -12,11 +12,17 @@
 
 namespace sorvane::platform {
 
-HttpError::HttpError(HttpFailure failure, const std::string& message, long statusCode)
-    : RuntimeError(message), failure_(failure), statusCode_(statusCode) {}
+HttpError::HttpError(HttpFailure failure, const std::string& utf8Line, long statusCode)
+    : RuntimeError(httpFailureText(failure, statusCode), utf8Line),
+      failure_(failure),
+      statusCode_(statusCode) {}
 
 std::string httpErrorText(const HttpError& error) {
-    switch (error.failure()) {
+    return error.message();
+}
+
+std::string httpFailureText(HttpFailure failure, long statusCode) {
+    switch (failure) {
         case HttpFailure::BadUrl:
             return ansi("URL が正しくありません");
         case HttpFailure::UnsupportedScheme:
@@ -24,8 +30,7 @@ std::string httpErrorText(const HttpError& error) {
         case HttpFailure::TooManyRedirects:
             return ansi("転送（リダイレクト）が多すぎます");
         case HttpFailure::Status:
-            return ansi("サーバーがエラーを返しました（HTTP ") + std::to_string(error.statusCode()) +
-                   ansi("）");
+            return ansi("サーバーがエラーを返しました（HTTP ") + std::to_string(statusCode) + ansi("）");
         case HttpFailure::TooLarge:
             return ansi("ファイルが大きすぎます");
         case HttpFailure::Timeout:

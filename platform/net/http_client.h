@@ -45,10 +45,11 @@ enum class HttpFailure {
     Network  // any other transfer error
 };
 
-// A failed GET. message() is an English line naming the URL and the cause.
+// A failed GET. message() is the cause in Japanese (httpErrorText); what() the library's English
+// line naming the URL and the cause (UTF-8), for the trace.
 class HttpError final : public RuntimeError {
 public:
-    HttpError(HttpFailure failure, const std::string& message, long statusCode = 0);
+    HttpError(HttpFailure failure, const std::string& utf8Line, long statusCode = 0);
     HttpFailure failure() const noexcept { return failure_; }
     long statusCode() const noexcept { return statusCode_; }
 
@@ -59,7 +60,8 @@ private:
 
 // What went wrong, in Japanese (code page 932), for a message box: the cause in words the user
 // knows, with the status code for an error status.
-std::string httpErrorText(const HttpError& error);
+std::string httpFailureText(HttpFailure failure, long statusCode);
+std::string httpErrorText(const HttpError& error);  // its message()
 
 // Whether `url` names the http or https scheme (any letter case).
 bool isHttpUrl(std::string_view url) noexcept;

@@ -6,6 +6,7 @@
 #include "lib/cmn/aliases.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
@@ -22,7 +23,7 @@ FolderChoice defaultFolder(const std::function<std::string()>& make, const std::
     try {
         return {platform::ExcludeTrailingPathDelimiter(make()), {}, {}};
     } catch (const platform::IoError& e) {
-        platform::traceDetail(platform::fromUtf8(e.what()));
+        platform::traceDetail(platform::libraryText(e));
         return {{}, platform::ExcludeTrailingPathDelimiter(path), e.message()};
     }
 }

@@ -26,6 +26,7 @@
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
@@ -443,7 +444,7 @@ void TApForm1::archiveFetched() {
     try {
         body = zipFetch_->takeBody();
     } catch (const platform::HttpError& e) {
-        track("Web..2():P26:" + std::string(e.what()));
+        track("Web..2():P26:" + platform::libraryText(e));
         ArchiveOutcome outcome;
         outcome.failure = fetchFailedMessage(zipUrl_, platform::httpErrorText(e));
         finishArchive(zipPlace_, outcome);
@@ -469,7 +470,8 @@ void TApForm1::finishArchive(const ArchivePlace& place, const ArchiveOutcome& ou
     track("Web..2():P29:" + ansi("ZIPを展開") + ":" +
           platform::IntToStr(static_cast<long long>(outcome.unzip.written.size())));
     if (!outcome.failure.empty()) {
-        if (!outcome.unzip.message.empty()) track("Web..2():P29:" + outcome.unzip.message);
+        if (!outcome.unzip.message.empty())
+            track("Web..2():P29:" + platform::libraryText(outcome.unzip.message));
         reportFailure(outcome.failure);
         emit archiveDone(place.extractDir, {});
         return;
@@ -479,7 +481,7 @@ void TApForm1::finishArchive(const ArchivePlace& place, const ArchiveOutcome& ou
         viewer.empty() ? platform::StartResult::failure(platform::errorReason(ENOENT), ENOENT, "no viewer")
                        : platform::startDetached(viewer, {outcome.text});
     track("Web..2():P14:" + ansi("プログラムを起動") +
-          (started ? "" : ":" + platform::fromUtf8(started.detail)));
+          (started ? "" : ":" + platform::libraryText(started.detail)));
     if (!started) {
         reportFailure(viewerFailedMessage(lib::ExpandAliases(BkView), outcome.text, started.error));
         emit archiveDone(place.extractDir, {});
@@ -533,7 +535,7 @@ void TApForm1::treeTextFetched() {
             path = platform::createExclusiveFile(zustFolder_, name, body);
         } catch (const platform::IoError& e) {
             if (e.errnoValue() != EEXIST || attempt >= 999) {
-                track("treeTextFetched():P90:" + platform::fromUtf8(e.what()));
+                track("treeTextFetched():P90:" + platform::libraryText(e));
                 reportFailure(treeTextFailedMessage(url, e.message()));
                 return;
             }
@@ -541,7 +543,7 @@ void TApForm1::treeTextFetched() {
     }
     const platform::StartResult started = platform::startDetached(ap00Cmn.dirProgD + "Quirel", {path});
     if (!started) {
-        track("treeTextFetched():P10:" + platform::fromUtf8(started.detail));
+        track("treeTextFetched():P10:" + platform::libraryText(started.detail));
         reportFailure(viewerFailedMessage(ap00Cmn.dirProgD + "Quirel", path, started.error));
     }
     emit treeTextDone(path);

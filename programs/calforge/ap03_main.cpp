@@ -21,6 +21,7 @@
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/panel.h"
@@ -377,7 +378,7 @@ void TAp03Form1::zustMake(const std::string& pathSkl, const std::string& pathZus
         return YearSeason{platform::StrToInt(textOf(edtYear)), platform::StrToInt(textOf(edtKi))};
     };
     const ZustResult result = makeZustFile(pathSkl, pathZust, yearSeason, replace);
-    if (!result.detail.empty()) track("P90:" + platform::fromUtf8(result.detail));
+    if (!result.detail.empty()) track("P90:" + platform::libraryText(result.detail));
     switch (result.status) {
         case ZustStatus::Made:
             zustConfirmed_.clear();

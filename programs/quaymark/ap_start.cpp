@@ -38,6 +38,7 @@
 #include "platform/app/orderly_stop.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/editctl/tree_view.h"
@@ -610,7 +611,7 @@ void TApStartForm1::cmnCsvAppend(const std::string& path) {
     try {
         if (!AppendRunListFile(path, reading(), rows_)) return;
     } catch (const platform::IoError& e) {
-        reportUnreadable({{path, e.reason(), platform::fromUtf8(e.what())}});
+        reportUnreadable({{path, e.reason(), platform::libraryText(e)}});
         return;
     }
     showRows();
@@ -626,7 +627,7 @@ void TApStartForm1::cmnCsvDir(const std::string& folder, const std::string& head
         rows_ = ReadGroupLists(folder, head, reading(), unreadable);
     } catch (const platform::SystemCallError& e) {
         rows_.clear();
-        unreadable.push_back({folder, platform::errorReason(e.errnoValue()), platform::fromUtf8(e.what())});
+        unreadable.push_back({folder, platform::errorReason(e.errnoValue()), platform::libraryText(e)});
     }
     showRows();
     reportUnreadable(unreadable);

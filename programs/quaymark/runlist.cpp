@@ -6,6 +6,7 @@
 #include "lib/str/zu_lib_str.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
 #include "platform/fs/files.h"
@@ -113,7 +114,7 @@ std::vector<RunRow> ReadGroupLists(std::string_view folder, std::string_view hea
         try {
             AppendRunListFile(path, reading, rows);
         } catch (const platform::IoError& e) {
-            unreadable.push_back({path, e.reason(), platform::fromUtf8(e.what())});
+            unreadable.push_back({path, e.reason(), platform::libraryText(e)});
         }
     }
     return rows;

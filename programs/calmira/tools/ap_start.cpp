@@ -13,6 +13,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/editctl/tree_view.h"
 #include "platform/gui/buttons.h"
@@ -134,7 +135,7 @@ bool TApStartForm1::cmnCsvAppend(const std::string& path) {
     try {
         read = AppendStartList(path, rows_);
     } catch (const platform::IoError& e) {
-        ToolTrack("P90:" + platform::fromUtf8(e.what()));
+        ToolTrack("P90:" + platform::libraryText(e));
         // Said once the window is up; the tree stays empty.
         QMetaObject::invokeMethod(
             this,

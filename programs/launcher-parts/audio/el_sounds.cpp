@@ -11,6 +11,7 @@
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/fileinfo.h"
@@ -223,18 +224,18 @@ void TElPlayer::LoadModule() {
     if (initialized_ || library_.isLoaded()) UnloadModule();
 
     if (!library_.load(platform::toUtf8(pathToDll_))) {
-        Trace("LoadModule:" + platform::fromUtf8(library_.error()));
+        Trace("LoadModule:" + platform::libraryText(library_.error()));
         throw TElSException(kLoadFailed);
     }
     EntryPoints bound;
     bool complete = true;
-#define ES_BIND(name, result, params)                                    \
-    if (complete) {                                                      \
-        bound.name = reinterpret_cast<name##Fn>(library_.symbol(#name)); \
-        if (bound.name == nullptr) {                                     \
-            Trace("LoadModule:" + platform::fromUtf8(library_.error())); \
-            complete = false;                                            \
-        }                                                                \
+#define ES_BIND(name, result, params)                                       \
+    if (complete) {                                                         \
+        bound.name = reinterpret_cast<name##Fn>(library_.symbol(#name));    \
+        if (bound.name == nullptr) {                                        \
+            Trace("LoadModule:" + platform::libraryText(library_.error())); \
+            complete = false;                                               \
+        }                                                                   \
     }
     ES_ENTRY_POINTS(ES_BIND)
 #undef ES_BIND

@@ -8,6 +8,7 @@
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
 #include "platform/fs/error_reason.h"
@@ -328,7 +329,7 @@ void PlayListReader::idxLoop(const std::string& path, int limit, int level, bool
         if (reason == EFBIG) {
             tooLarge();
         } else {
-            refuse("cmnIdxLoop():P92:unreadable[" + path + "] " + error.what(),
+            refuse("cmnIdxLoop():P92:unreadable[" + path + "] " + platform::libraryText(error),
                    MessageLines({platform::ansi("リストを読み込めませんでした"), path,
                                  platform::errorReason(reason)}));
         }

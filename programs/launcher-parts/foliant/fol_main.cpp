@@ -26,6 +26,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/editctl/editor.h"
 #include "platform/editctl/tree_view.h"
@@ -487,7 +488,7 @@ void TApForm1::showTextPage(const std::string& path) {
         fileLoad(path);
     } catch (const platform::RuntimeError& error) {
         Editor1->clearText();
-        pageUnreadable(path, error.what());
+        pageUnreadable(path, platform::libraryText(error));
     }
     tocMake();
 }
@@ -518,7 +519,7 @@ void TApForm1::showPicturePage(const std::string& path) {
     } catch (const platform::PictureError&) {
         // an invalid picture leaves the frame empty for this page
     } catch (const platform::RuntimeError& error) {
-        pageUnreadable(path, error.what());
+        pageUnreadable(path, platform::libraryText(error));
     }
     const int w = picture.width();
     const int h = picture.height();

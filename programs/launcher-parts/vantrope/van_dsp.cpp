@@ -9,6 +9,7 @@
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/placement.h"
@@ -155,7 +156,7 @@ void TApFormDsp::showPicture(const std::string& entry, int fitIndex, bool startu
     } catch (const platform::PictureError&) {
         // an invalid picture leaves the area empty for this page
     } catch (const platform::RuntimeError& error) {
-        pageUnreadable(entry, error.what());
+        pageUnreadable(entry, platform::libraryText(error));
     }
     Image1->setPicture(std::move(picture));
     this->fitIndex = fitIndex;
@@ -181,7 +182,7 @@ void TApFormDsp::showGif(const std::string& entry) {
         picture = platform::loadPictureOrThrow(entry, options);
     } catch (const platform::PictureError&) {
     } catch (const platform::RuntimeError& error) {
-        pageUnreadable(entry, error.what());
+        pageUnreadable(entry, platform::libraryText(error));
     }
     // The animation plays in the picture's own place: the panel keeps its size and place.
     Image1->setPicture(std::move(picture));

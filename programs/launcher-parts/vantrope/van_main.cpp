@@ -40,6 +40,7 @@
 #include "platform/app/startup.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
@@ -789,7 +790,7 @@ void TApForm1::mp3Failed(const std::string& text, const std::exception* error, p
         const auto* playerError = dynamic_cast<const audio::TElSException*>(error);
         message += "\r\n" + audio::FailureReason(playerError ? playerError->ErrorCode() : ES_ERR_INTERNAL,
                                                  player ? player->InputName() : std::string());
-        detail = "[" + std::string(error->what()) + "]";
+        detail = "[" + platform::libraryText(*error) + "]";
     }
     track("TimerMp3():P90:" + text + detail);
     const bool single = modFunc == kModItem && itemKind == kKindMp3;

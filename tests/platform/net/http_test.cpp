@@ -249,6 +249,7 @@ TEST_F(Http, FailuresAreTypedErrors) {
         // The user's message names the cause in Japanese, with the status when there is one.
         const std::string text = httpErrorText(error);
         EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char ch) { return ch & 0x80; })) << text;
+        EXPECT_EQ(error.message(), text);  // what a box would show, had the error reached one
         if (c.status) {
             EXPECT_NE(text.find(std::to_string(c.status)), std::string::npos) << text;
         }

@@ -40,6 +40,7 @@
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/programs/launcher-parts/support/readme_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/track_lines.h"
 
 namespace sorvane::foliant {
 namespace {
@@ -187,6 +188,36 @@ TEST_F(FoliantWindow, PagesThatCannotBeReadAreSkippedAndTheShowGoesOn) {
     for (int k = 1; k <= 6; ++k)
         ASSERT_EQ(tick(form), names[static_cast<std::size_t>(k % 3)]);
     EXPECT_TRUE(form.Timer1.enabled());
+    EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+// The trace names a page that cannot be read once, in code page 932 like every trace line: the
+// system's words for why, with the page's name in them, read back as they were said.
+TEST_F(FoliantWindow, APageThatCannotBeReadIsTracedOnceInCodePage932) {
+    sorvane::testing::TrackLines trace;
+    useTrace(trace);
+    const std::string picture =
+        dir_.write("japanese/写真.jpg",
+                   platform::testing::encodeJpeg(platform::testing::twoHalves(8, 8, Qt::red, Qt::red)));
+    const std::string text = dir_.write("japanese/覚書.txt", ansi(". 見出し\r\n"));
+    TApForm1& form = start({"-Dir" + dir_.path() + "japanese", "-Time0.1"});
+    ASSERT_EQ(form.entries.size(), 2u);
+    ASSERT_TRUE(platform::deleteFile(platform::fromUtf8(picture)));
+    ASSERT_TRUE(platform::deleteFile(platform::fromUtf8(text)));
+    for (int k = 0; k < 4; ++k)
+        tick(form);
+    for (const std::string& page : {picture, text}) {
+        const QString name = QString::fromUtf8(page.c_str());
+        std::vector<QString> told;
+        for (const std::string& line : trace.lines) {
+            const QString shown = platform::toQString(line);
+            if (shown.contains(QStringLiteral("unreadable[") + name + u']')) told.push_back(shown);
+        }
+        ASSERT_EQ(told.size(), 1u) << page;
+        // The page in brackets, then the system's words with the page in them, the same characters.
+        EXPECT_EQ(told[0].count(name), 2) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains(QChar(0xFFFD))) << told[0].toStdString();
+    }
     EXPECT_TRUE(dialogs_.messages().empty());
 }
 
