@@ -1,6 +1,7 @@
 // Picture loading on arbitrary bytes: the first byte picks the kind (JPEG, PNG, BMP, GIF, icon),
 // the rest is the file. Invariants: a picture that loads has a size within the allocation limit
-// and an image of that size; one that does not load is empty; nothing throws.
+// and an image of that size and no failure; one that does not load is empty and says why;
+// nothing throws.
 
 #include <QGuiApplication>
 #include <cstddef>
@@ -29,12 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     sp::PictureOptions options;
     options.allocationLimitMb = kLimitMb;
-    std::string error;
-    const sp::Picture picture = sp::loadPictureData(bytes, kind, options, &error);
+    sp::PictureFailure failure;
+    const sp::Picture picture = sp::loadPictureData(bytes, kind, options, &failure);
     if (picture.isEmpty()) {
         FUZZ_CHECK(picture.width() == 0 && picture.height() == 0);
+        FUZZ_CHECK(failure.problem != sp::PictureProblem::None);
         return 0;
     }
+    FUZZ_CHECK(failure.problem == sp::PictureProblem::None);
     FUZZ_CHECK(picture.width() > 0 && picture.height() > 0);
     // The decoded data stays within the limit (no background is asked, so a GIF frame stays as
     // it was decoded).

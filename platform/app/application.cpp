@@ -6,6 +6,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/notice.h"
 
 namespace sorvane::platform {
@@ -41,7 +42,7 @@ std::string errorDetail(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return fromUtf8(e.what());
+        return libraryText(e);
     } catch (...) {
         return "unknown exception";
     }
@@ -125,8 +126,7 @@ void Application::showError(const std::string& cp932Message) {
     } reset{errorBoxBusy_};
     MessageRequest request;
     request.kind = MessageKind::Error;
-    request.text = cp932Message;
-    request.caption = title_;
+    request.text = cp932Message;  // titled with the program's name, as every box (effectiveCaption)
     try {
         dialogs().message(request);
     } catch (...) {

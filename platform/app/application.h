@@ -29,8 +29,10 @@ public:
     // Hides QCoreApplication::exec(): call it through Application.
     static int exec();
 
-    // The application title (code page 932), used as the caption of ShowMessage and error boxes.
-    // Kept apart from Qt's display name, which Qt would append to every window title.
+    // The application title (code page 932): the program's title, or the document's name where a
+    // document names it. Boxes carry the program's name instead (effectiveCaption), whichever
+    // document they come from. Kept apart from Qt's display name, which Qt would append to every
+    // window title.
     const std::string& title() const noexcept { return title_; }
     void setTitle(const std::string& cp932Title) { title_ = cp932Title; }
 

@@ -20,6 +20,11 @@ DialogService& qtService() {
 
 DialogService* current = nullptr;
 
+std::string& programCaption() {
+    static std::string caption;
+    return caption;
+}
+
 ModalResult ask(MessageKind kind, const std::string& text, const std::string& caption,
                 std::vector<ModalResult> buttons, ModalResult defaultButton, std::optional<QPoint> at) {
     MessageRequest request;
@@ -111,8 +116,13 @@ std::optional<std::string> saveFileName(const FileRequest& request) {
     return dialogs().saveFile(request);
 }
 
+void setProgramCaption(std::string cp932Name) {
+    programCaption() = std::move(cp932Name);
+}
+
 std::string effectiveCaption(const MessageRequest& request) {
     if (!request.caption.empty()) return request.caption;
+    if (!programCaption().empty()) return programCaption();
     // The program's own name as it was started (Quirel, Quirview: not the name of the program
     // behind the link, nor a document's).
     if (std::string name = programName(); !name.empty()) return name;

@@ -92,8 +92,14 @@ std::optional<std::string> saveFileName(const FileRequest& request);
 
 // --- helpers shared by the services --------------------------------------------------------------
 
-// The caption a box shows: its own, else the program's name as started (platform/fs/program.h),
-// else the application title.
+// The name every box without a caption of its own carries, for a program whose name is fixed
+// whatever its executable is called (Calforge); empty (as at start): the name it was started
+// under. Code page 932.
+void setProgramCaption(std::string cp932Name);
+
+// The caption a box shows: its own, else the program's name (the fixed one, else the name as
+// started, platform/fs/program.h: Quirel and Quirview as themselves), else the application title.
+// Never a document's name: a box from document work is titled like any other.
 std::string effectiveCaption(const MessageRequest& request);
 
 // Where a box of `size` goes so that its top-left is at `at`, kept inside `screen` with a margin

@@ -74,6 +74,23 @@ std::string invalidNameReason() {
     return ansi("ファイル名に使えない文字が含まれています。");
 }
 
+std::string emptyFileReason() {
+    return ansi("ファイルが空です。");
+}
+
+std::string pictureKindReason(std::string_view cp932Extension) {
+    const std::string extension = cp932Extension.empty() ? ansi("拡張子なし") : std::string(cp932Extension);
+    return ansi("画像として扱えない拡張子です（") + extension + ansi("）。");
+}
+
+std::string pictureDataReason() {
+    return ansi("画像のデータが壊れているか、拡張子の形式の画像ではありません。");
+}
+
+std::string pictureTooLargeReason(int megabytes) {
+    return ansi("画像が大きすぎます（上限 ") + std::to_string(megabytes) + ansi(" MB）。");
+}
+
 namespace {
 
 struct FailureWords {
@@ -108,6 +125,8 @@ FailureWords wordsOf(Failure failure) {
             return {"プログラム「", "」を起動できません。", "Cannot start program"};
         case Failure::ReadIni:
             return {"設定ファイル「", "」を読めません。", "Cannot read settings file"};
+        case Failure::LoadPicture:
+            return {"画像ファイル「", "」を読み込めません。", "Cannot load picture"};
     }
     return {"「", "」を処理できません。", "Cannot process"};
 }
@@ -130,8 +149,12 @@ std::string failureMessage(Failure failure, std::string_view cp932Object, int er
 }
 
 std::string failureDetail(Failure failure, std::string_view cp932Object, int error) {
+    return failureDetail(failure, cp932Object, std::string_view(std::strerror(error)));
+}
+
+std::string failureDetail(Failure failure, std::string_view cp932Object, std::string_view utf8Words) {
     return std::string(wordsOf(failure).english) + " \"" + toUtf8(cp932Object) +
-           "\": " + std::strerror(error);
+           "\": " + std::string(utf8Words);
 }
 
 IoError ioFailure(Failure failure, std::string_view cp932Object, int error) {

@@ -25,6 +25,12 @@ std::string tooLargeReason(std::uint64_t maxBytes);  // "ファイルが大き�
 std::string symbolicLinkReason();                    // a link stands where a real folder belongs
 std::string notPrivateReason();                      // a work folder that others may use
 std::string invalidNameReason();                     // a name with a delimiter, "." or ".."
+std::string emptyFileReason();                       // "ファイルが空です。"
+// Pictures: an extension no picture reader takes ("画像として扱えない拡張子です（.txt）。"), data
+// the reader cannot decode, a picture larger than the decoding may make.
+std::string pictureKindReason(std::string_view cp932Extension);
+std::string pictureDataReason();
+std::string pictureTooLargeReason(int megabytes);
 
 // What failed, on what kind of object.
 enum class Failure {
@@ -40,6 +46,7 @@ enum class Failure {
     EnterFolder,   // フォルダ「x」で起動できません。 (the folder a program is started in)
     StartProgram,  // プログラム「x」を起動できません。
     ReadIni,       // 設定ファイル「x」を読めません。
+    LoadPicture,   // 画像ファイル「x」を読み込めません。
 };
 
 // The first line: the object named with its path or name (code page 932).
@@ -52,6 +59,8 @@ std::string failureMessage(Failure failure, std::string_view cp932Object, int er
 // The same failure in English with the system's words, UTF-8, for the trace
 // ("Cannot save file "/home/u/memo.zust": No space left on device").
 std::string failureDetail(Failure failure, std::string_view cp932Object, int error);
+// The same with a library's own words for why (UTF-8, "Not a JPEG file: starts with 0x7e 0x58").
+std::string failureDetail(Failure failure, std::string_view cp932Object, std::string_view utf8Words);
 
 // The error a failure raises: message() the Japanese message, reason() its last line, what() the
 // English detail. The second form gives a reason of its own in place of the table's for `error`.

@@ -80,6 +80,7 @@ void decodeInto(std::string_view bytes, const JpegLimits& limits, JpegResult* re
                                 << 20;
     if (pixels == 0 || pixels * 4 > limit) {
         jpeg_destroy_decompress(&cinfo);
+        result->tooLarge = pixels != 0;
         result->error =
             pixels == 0 ? "JPEG picture without pixels" : "JPEG picture larger than the allocation limit";
         return;

@@ -19,6 +19,8 @@ struct JpegLimits {
 struct JpegResult {
     QImage image;       // Format_RGB32; null when the data is no readable JPEG
     std::string error;  // libjpeg's message (or ours) when `image` is null
+    // The header announced a picture larger than the limit: nothing was decoded.
+    bool tooLarge = false;
     // The data ended early or held damaged segments: libjpeg warned and filled the rest.
     bool damaged = false;
 };

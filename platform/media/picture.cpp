@@ -8,12 +8,15 @@
 #include <cstdint>
 
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/media/jpeg_decoder.h"
 
 namespace sorvane::platform {
 
 namespace {
+
+constexpr const char* kUnknownKindWords = "Unknown picture file extension";
 
 QByteArray qtFormat(PictureKind kind) {
     switch (kind) {
@@ -36,8 +39,12 @@ bool fitsLimit(QSize size, int allocationLimitMb) {
     return allocationLimitMb > 0 && bytes <= (std::uint64_t(allocationLimitMb) << 20);
 }
 
-void setError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
+void fail(PictureFailure* failure, PictureProblem problem, std::string detail) {
+    if (failure) *failure = PictureFailure{problem, std::move(detail)};
+}
+
+std::uint64_t limitBytes(const PictureOptions& options) {
+    return std::uint64_t(std::max(options.allocationLimitMb, 0)) << 20;
 }
 
 // The image over an opaque background where it is transparent (GIF frames).
@@ -52,7 +59,7 @@ QImage onBackground(const QImage& image, const QColor& background) {
 
 // Reads one image through Qt's reader for `kind`; the largest image of an icon file.
 QImage readWithQt(const QByteArray& data, PictureKind kind, const PictureOptions& options,
-                  std::string* error) {
+                  PictureFailure* failure) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -80,12 +87,12 @@ QImage readWithQt(const QByteArray& data, PictureKind kind, const PictureOptions
         reader.jumpToImage(best);
     }
     if (!fitsLimit(reader.size(), options.allocationLimitMb)) {
-        setError(error, "Picture larger than the allocation limit");
+        fail(failure, PictureProblem::TooLarge, "Picture larger than the allocation limit");
         return {};
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        setError(error, reader.errorString().toStdString());
+        fail(failure, PictureProblem::BadData, reader.errorString().toStdString());
         return {};
     }
     return image;
@@ -127,20 +134,25 @@ Picture& Picture::operator=(Picture&& other) noexcept {
 }
 
 Picture loadPictureData(std::string_view bytes, PictureKind kind, const PictureOptions& options,
-                        std::string* error) {
+                        PictureFailure* failure) {
     Picture picture;
     picture.kind_ = kind;
+    if (kind == PictureKind::Unknown) {
+        fail(failure, PictureProblem::UnknownKind, kUnknownKindWords);
+        return picture;
+    }
     if (bytes.empty()) {
-        setError(error, "Empty picture file");
+        fail(failure, PictureProblem::Empty, "Empty picture file");
         return picture;
     }
     switch (kind) {
         case PictureKind::Unknown:
-            setError(error, "Unknown picture kind");
-            return picture;
+            break;
         case PictureKind::Jpeg: {
             JpegResult result = decodeJpeg(bytes, JpegLimits{options.allocationLimitMb});
-            if (result.image.isNull()) setError(error, result.error);
+            if (result.image.isNull())
+                fail(failure, result.tooLarge ? PictureProblem::TooLarge : PictureProblem::BadData,
+                     result.error);
             picture.image_ = std::move(result.image);
             picture.damaged_ = result.damaged;
             return picture;
@@ -149,7 +161,7 @@ Picture loadPictureData(std::string_view bytes, PictureKind kind, const PictureO
         case PictureKind::Bmp:
         case PictureKind::Ico:
             picture.image_ = readWithQt(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), kind,
-                                        options, error);
+                                        options, failure);
             return picture;
         case PictureKind::Gif:
             break;
@@ -157,7 +169,7 @@ Picture loadPictureData(std::string_view bytes, PictureKind kind, const PictureO
 
     // GIF: the first frame as the picture; an animation when there are more frames.
     const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    picture.image_ = onBackground(readWithQt(data, kind, options, error), options.background);
+    picture.image_ = onBackground(readWithQt(data, kind, options, failure), options.background);
     if (picture.image_.isNull()) return picture;
 
     auto buffer = std::make_unique<QBuffer>();
@@ -179,19 +191,49 @@ Picture loadPicture(const std::string& fileName, const PictureOptions& options) 
     const PictureKind kind = pictureKindOf(fileName);
     if (kind == PictureKind::Unknown) return Picture();
     try {
-        return loadPictureData(readFileBytes(fileName), kind, options);
+        return loadPictureData(readFileBytes(fileName, limitBytes(options)), kind, options);
     } catch (const std::exception&) {
         return Picture(QImage(), kind);  // a file that cannot be read is an empty picture
     }
 }
 
+PictureError pictureError(std::string_view cp932Path, const PictureFailure& failure,
+                          const PictureOptions& options) {
+    std::string reason;
+    switch (failure.problem) {
+        case PictureProblem::Empty:
+            reason = emptyFileReason();
+            break;
+        case PictureProblem::UnknownKind:
+            reason = pictureKindReason(ExtractFileExt(cp932Path));
+            break;
+        case PictureProblem::TooLarge:
+            reason = pictureTooLargeReason(options.allocationLimitMb);
+            break;
+        case PictureProblem::None:
+        case PictureProblem::BadData:
+            reason = pictureDataReason();
+            break;
+    }
+    const std::string words = failure.detail.empty() ? std::string("Picture is not valid") : failure.detail;
+    return PictureError(failureMessage(Failure::LoadPicture, cp932Path, reason),
+                        failureDetail(Failure::LoadPicture, cp932Path, words));
+}
+
 Picture loadPictureOrThrow(const std::string& fileName, const PictureOptions& options) {
     const PictureKind kind = pictureKindOf(fileName);
     if (kind == PictureKind::Unknown)
-        throw PictureError("Unknown picture file extension (" + ExtractFileExt(fileName) + ")");
-    std::string error;
-    Picture picture = loadPictureData(readFileBytes(fileName), kind, options, &error);
-    if (picture.isEmpty()) throw PictureError(error.empty() ? std::string("Picture is not valid") : error);
+        throw pictureError(fileName, PictureFailure{PictureProblem::UnknownKind, kUnknownKindWords}, options);
+    std::string bytes;
+    try {
+        // No picture file is larger than the picture it holds may be.
+        bytes = readFileBytes(fileName, limitBytes(options));
+    } catch (const IoError& e) {
+        throw ioFailure(Failure::LoadPicture, fileName, e.errnoValue(), e.reason());
+    }
+    PictureFailure failure;
+    Picture picture = loadPictureData(bytes, kind, options, &failure);
+    if (picture.isEmpty()) throw pictureError(fileName, failure, options);
     return picture;
 }
 

@@ -5,7 +5,9 @@
 //   ".GIF"           QMovie: animated, on a background colour, looping
 //   ".ICO"           Qt's icon reader (the largest image of the file)
 // An unreadable picture is an empty picture (0 x 0), never an exception; loadPictureOrThrow
-// raises the class library's error instead, for callers that report it.
+// raises an error instead, for callers that report it: its message names the file and gives the
+// reason in Japanese (platform/fs/error_reason.h), the decoder's own words are its detail, for the
+// trace only.
 
 #include <QColor>
 #include <QImage>
@@ -35,6 +37,20 @@ struct PictureOptions {
     int allocationLimitMb = 256;
 };
 
+// Why bytes gave no picture.
+enum class PictureProblem {
+    None,
+    Empty,        // no bytes at all
+    UnknownKind,  // no reader for the kind (the extension)
+    TooLarge,     // the picture would be larger than the allocation limit
+    BadData,      // the reader could not decode it
+};
+
+struct PictureFailure {
+    PictureProblem problem = PictureProblem::None;
+    std::string detail;  // the reader's own words (UTF-8, English or Qt's translation): trace only
+};
+
 // A loaded picture: a still image, or an animation with its first frame as the image.
 class Picture final {
 public:
@@ -62,7 +78,7 @@ public:
 
 private:
     friend Picture loadPictureData(std::string_view bytes, PictureKind kind, const PictureOptions& options,
-                                   std::string* error);
+                                   PictureFailure* failure);
 
     QImage image_;
     PictureKind kind_ = PictureKind::Unknown;
@@ -71,23 +87,29 @@ private:
     std::unique_ptr<QMovie> movie_;
 };
 
-// The class library's picture error ("Unknown picture file extension (.XYZ)", a reader's message).
+// A picture that cannot be read (unknown extension, data the reader cannot decode): message() is
+// "画像ファイル「path」を読み込めません。" and the reason; what() the reader's words.
 class PictureError final : public ComponentError {
 public:
     using ComponentError::ComponentError;
 };
 
-// Decodes `bytes` as a picture of `kind`. An empty picture when they cannot be read, with the
-// reason in `error` when given.
+// The error for `failure` of the picture file `cp932Path`.
+PictureError pictureError(std::string_view cp932Path, const PictureFailure& failure,
+                          const PictureOptions& options = {});
+
+// Decodes `bytes` as a picture of `kind`. An empty picture when they cannot be read, with why in
+// `failure` when given.
 Picture loadPictureData(std::string_view bytes, PictureKind kind, const PictureOptions& options = {},
-                        std::string* error = nullptr);
+                        PictureFailure* failure = nullptr);
 
 // Reads the file (code page 932 path) and decodes it by its extension. Never throws: a missing
 // or unreadable file, or an unknown extension, gives an empty picture.
 Picture loadPicture(const std::string& fileName, const PictureOptions& options = {});
 
-// The same, raising IoError for a file that cannot be read and PictureError for an unknown
-// extension or data the reader cannot decode.
+// The same, raising IoError for a file that cannot be read (or is larger than the allocation limit)
+// and PictureError for an unknown extension or data the reader cannot decode; both name the file
+// as a picture (Failure::LoadPicture).
 Picture loadPictureOrThrow(const std::string& fileName, const PictureOptions& options = {});
 
 }  // namespace sorvane::platform

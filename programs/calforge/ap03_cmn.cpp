@@ -8,6 +8,7 @@
 #include "lib/cmn/startup.h"
 #include "lib/cmn/startup_gui.h"
 #include "lib/cmn/zu_parts.h"
+#include "platform/app/dialogs.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/core/cp932.h"
 #include "platform/fs/error_reason.h"
@@ -64,6 +65,8 @@ void cmnIniFirst(TAp03Form1& form) {
     ap00Cmn.nameProg = kNameProg;
     ap00Cmn.titleProg = titleProgText();
     ap00Cmn.textProg = textProgText();
+    // Its boxes are Calforge's whatever the executable is called, the ini file's among them.
+    platform::setProgramCaption(kNameProg);
 
     lib::StartupProfile profile;
     profile.fixedName = kNameProg;

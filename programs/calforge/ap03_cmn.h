@@ -23,9 +23,9 @@ std::string zustMadeMessage();  // "ZUST ファイルを作成しました"
 // Folders beside the executable, the hidden about box, and the window menu's items 102, 100 and
 // a separator above the standard items.
 void cmnSetInitial(TAp03Form1& form);
-// Fixed names; the ini file ("-Ini", relative to the current folder and ending in ".INI", else
-// ini/Calforge.ini), which must exist or the program stops in order; the trace object; the
-// screen class.
+// Fixed names (the boxes are titled "Calforge" whatever the executable is called); the ini file ("-Ini",
+// relative to the current folder and ending in ".INI", else ini/Calforge.ini), which must exist or the
+// program stops in order; the trace object; the screen class.
 void cmnIniFirst(TAp03Form1& form);
 // The help page html/Calforge.html (the .chm name where no page exists) with its registered program.
 void cmnDispHelp();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <fstream>
@@ -12,8 +13,11 @@
 
 #include "controls/button/pl_button.h"
 #include "editor/ed09_main.h"
+#include "platform/app/application.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/files.h"
+#include "platform/fs/write_faults.h"
 #include "platform/gui/buttons.h"
 #include "tests/editor/form_fixture.h"
 
@@ -141,6 +145,39 @@ TEST_F(WindowCommands, SaveButtonAndTheQuestionsBeforeLeaving) {
     const std::size_t before = messages().size();
     EXPECT_TRUE(quiet.close());
     EXPECT_EQ(messages().size(), before);
+}
+
+// A failure of the document work reaches the application's handler as any error of a command
+// does (from the event loop), and its box is titled with the program's name as started, not with
+// the document's name that the application title and the task bar carry.
+TEST_F(WindowCommands, BoxesOfDocumentWorkAreTitledWithTheProgramsName) {
+    const std::string path = write("zust/full.zust", document({". One", "text"}));
+    const auto runFromTheLoop = [](QAction* action) {
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    };
+    for (const char* program : {"Orrindel", "Quirel", "Quirview"}) {
+        SCOPED_TRACE(program);
+        write("html/zusthead.html", "<html><title>[$TITLE$]</title>\r\n");
+        TEd09Form1& form = start(program, {path});
+        ASSERT_EQ(platform::Application::instance()->title(), "full.zust");
+        form.Editor9->replaceLine(1, "changed");
+        const std::size_t before = messages().size();
+        {
+            const platform::ScopedWriteFault full(platform::WriteFault{0, ENOSPC});
+            runFromTheLoop(form.acFileSave);
+        }
+        ASSERT_TRUE(platform::deleteFile(platform::fromUtf8(bin_ + "html/zusthead.html")));
+        runFromTheLoop(form.acHtmlMake);
+        ASSERT_EQ(messages().size(), before + 2);
+        EXPECT_EQ(messages()[before].find(ansi("ファイル「") + platform::fromUtf8(path) +
+                                          ansi("」を保存できません。")),
+                  0u);
+        EXPECT_NE(messages()[before + 1].find("zusthead.html"), std::string::npos);
+        EXPECT_EQ(dialogs_.captions()[before], program);
+        EXPECT_EQ(dialogs_.captions()[before + 1], program);
+        EXPECT_EQ(platform::Application::instance()->title(), "full.zust");
+    }
 }
 
 TEST_F(WindowCommands, ClosingInAHostAsksAndOnlyHides) {

@@ -17,6 +17,7 @@
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/fs/program.h"
 #include "tests/support/wait_until.h"
 
 namespace sp = sorvane::platform;
@@ -136,6 +137,14 @@ TEST_F(ApplicationTest, ErrorsOfHandlersAreShownAndTheProgramCarriesOn) {
         {"unknown", [] { throw 42; }, sp::ansi("予期しないエラーが発生しました。")},
         {"silent abort", [] { throw sp::SilentAbort(); }, ""},
     };
+    // The application title is a document's name here; the boxes carry the program's.
+    app().setTitle("full.zust");
+    char started[] = "/opt/sorvane/bin/Quirel";
+    char* argv[] = {started};
+    sp::initProgram(1, argv);
+    struct Forget {
+        ~Forget() { sp::initProgram(0, nullptr); }
+    } forget;
     Receiver receiver;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +159,7 @@ TEST_F(ApplicationTest, ErrorsOfHandlersAreShownAndTheProgramCarriesOn) {
         const sp::MessageRequest& box = boxes.messages().back();
         EXPECT_EQ(box.kind, sp::MessageKind::Error);
         EXPECT_EQ(box.text, c.shown);
-        EXPECT_EQ(boxes.captions().back(), sp::ansi("テスト"));
+        EXPECT_EQ(boxes.captions().back(), "Quirel");
         EXPECT_EQ(box.buttons, std::vector<sp::ModalResult>{sp::ModalResult::Ok});
     }
     // Later events are still handled.

@@ -1,18 +1,22 @@
 // The picture loader: JPEG through libjpeg (colour, grey, Adobe CMYK, damaged and truncated data,
-// the size limit), the Qt readers by extension, animated GIF, and the two error modes.
+// the size limit), the Qt readers by extension, animated GIF, and the two error modes with the
+// messages of the throwing one.
 
 #include "platform/media/picture.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QMovie>
 
+#include "platform/app/startup.h"
+#include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/media/jpeg_decoder.h"
 #include "tests/platform/media/test_pictures.h"
+#include "tests/support/japanese_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
@@ -21,6 +25,7 @@ namespace {
 
 using testing::encodeGif;
 using testing::encodeJpeg;
+using testing::encodeWithQt;
 using testing::JpegInk;
 using testing::near;
 using testing::twoHalves;
@@ -28,14 +33,6 @@ using testing::twoHalves;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 160, 0);
-
-std::string qtEncoded(const QImage& image, const char* format) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format));
-    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
-}
 
 TEST(PictureKind, ByUpperCasedExtension) {
     const struct {
@@ -107,6 +104,7 @@ TEST(JpegDecoder, RefusesAPictureAboveTheLimitBeforeDecoding) {
     const std::string big = encodeJpeg(QImage(600, 600, QImage::Format_RGB32), JpegInk::Gray);
     const JpegResult refused = decodeJpeg(big, JpegLimits{1});  // 600 x 600 x 4 > 1 MB
     EXPECT_TRUE(refused.image.isNull());
+    EXPECT_TRUE(refused.tooLarge);
     EXPECT_NE(refused.error.find("limit"), std::string::npos);
     EXPECT_EQ(decodeJpeg(big, JpegLimits{2}).image.size(), QSize(600, 600));
 }
@@ -134,16 +132,16 @@ TEST(LoadPicture, EachKindThroughItsReaderAndEmptyWhenUnreadable) {
     } cases[] = {
         {"a.jpg", encodeJpeg(source), QSize(16, 16)},
         {"b.JPEG", encodeJpeg(source), QSize(16, 16)},
-        {"c.png", qtEncoded(source, "PNG"), QSize(16, 16)},
-        {"d.BMP", qtEncoded(source, "BMP"), QSize(16, 16)},
-        {"e.ico", qtEncoded(source, "ICO"), QSize(16, 16)},
+        {"c.png", encodeWithQt(source, "PNG"), QSize(16, 16)},
+        {"d.BMP", encodeWithQt(source, "BMP"), QSize(16, 16)},
+        {"e.ico", encodeWithQt(source, "ICO"), QSize(16, 16)},
         {"f.gif", encodeGif(2, 2, {kRed, kBlue}, {{0, 1, 1, 0}}), QSize(2, 2)},
         // A PNG named .jpg is no JPEG; a JPEG named .png no PNG; text is no picture.
-        {"g.jpg", qtEncoded(source, "PNG"), QSize(0, 0)},
+        {"g.jpg", encodeWithQt(source, "PNG"), QSize(0, 0)},
         {"h.png", encodeJpeg(source), QSize(0, 0)},
         {"i.bmp", "BM this is not a bitmap", QSize(0, 0)},
         {"j.gif", "GIF89a", QSize(0, 0)},
-        {"k.txt", qtEncoded(source, "PNG"), QSize(0, 0)},
+        {"k.txt", encodeWithQt(source, "PNG"), QSize(0, 0)},
         {"l.png", "", QSize(0, 0)},
     };
     for (const auto& c : cases) {
@@ -159,16 +157,56 @@ TEST(LoadPicture, EachKindThroughItsReaderAndEmptyWhenUnreadable) {
     EXPECT_TRUE(loadPicture(dir.path()).isEmpty());  // a folder
 }
 
-TEST(LoadPicture, TheThrowingFormRaisesTheClassLibrarysErrors) {
+// Every way a picture file can fail, as the throwing form reports it: the picture named with its
+// path and the reason in Japanese, read back from code page 932 as the screen reads it; the
+// reader's own words (Qt's in Japanese once its translation is loaded) are the detail, which
+// reaches the trace as the reader said it.
+TEST(LoadPicture, TheThrowingFormNamesThePictureAndTheReasonInJapanese) {
+    ASSERT_TRUE(loadJapaneseTranslation(*QCoreApplication::instance()));
     sorvane::testing::TempDir dir;
-    try {
-        (void)loadPictureOrThrow(dir.write("a.txt", "x"));
-        FAIL() << "no error";
-    } catch (const PictureError& e) {
-        EXPECT_EQ(e.message(), "Unknown picture file extension (.txt)");
+    const auto at = [&](const char* name) { return dir.file(std::string("写真/") + name); };
+    const std::string png = encodeWithQt(testing::gradient64(), "PNG");
+    ASSERT_GT(png.size(), 200u);
+    const std::string big = encodeJpeg(QImage(600, 600, QImage::Format_RGB32), JpegInk::Gray);
+    const struct {
+        const char* name;
+        std::string bytes;  // written unless the case is a missing file
+        bool write;
+        bool ioError;
+        const char* reason;
+    } cases[] = {
+        {"表.txt", png, true, false, "画像として扱えない拡張子です（.txt）。"},
+        {"noise.jpg", "~X\x01\x02 random bytes", true, false,
+         "画像のデータが壊れているか、拡張子の形式の画像ではありません。"},
+        {"cut.png", png.substr(0, 200), true, false,
+         "画像のデータが壊れているか、拡張子の形式の画像ではありません。"},
+        {"bad.gif", "GIF89a\x10\x00\x10\x00 no frame", true, false,
+         "画像のデータが壊れているか、拡張子の形式の画像ではありません。"},
+        {"empty.bmp", "", true, false, "ファイルが空です。"},
+        {"big.jpg", big, true, false, "画像が大きすぎます（上限 1 MB）。"},
+        {"missing.jpg", "", false, true, "見つかりません。"},
+        {"larger than the limit.bmp", std::string(2 << 20, 'B'), true, true,
+         "ファイルが大きすぎます（上限 1048576 バイト）。"},
+    };
+    PictureOptions options;
+    options.allocationLimitMb = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = fromUtf8(at(c.name));
+        if (c.write) dir.write(std::string("写真/") + c.name, c.bytes);
+        try {
+            (void)loadPictureOrThrow(path, options);
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(dynamic_cast<const IoError*>(&e) != nullptr, c.ioError);
+            EXPECT_EQ(dynamic_cast<const PictureError*>(&e) != nullptr, !c.ioError);
+            EXPECT_EQ(e.message(),
+                      ansi("画像ファイル「") + path + ansi("」を読み込めません。") + "\r\n" + ansi(c.reason));
+            EXPECT_TRUE(sorvane::testing::readsAsJapaneseNaming(e.message(), path));
+            EXPECT_EQ(toQString(libraryText(e)), QString::fromUtf8(e.what()));
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(at(c.name).c_str())));
+        }
     }
-    EXPECT_THROW((void)loadPictureOrThrow(dir.file("missing.png")), IoError);
-    EXPECT_THROW((void)loadPictureOrThrow(dir.write("bad.jpg", "not a picture")), PictureError);
     EXPECT_EQ(loadPictureOrThrow(dir.write("good.jpg", encodeJpeg(twoHalves(8, 4, kRed, kRed)))).size(),
               QSize(8, 4));
 }

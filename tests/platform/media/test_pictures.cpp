@@ -2,6 +2,8 @@
 
 #include <jpeglib.h>
 
+#include <QBuffer>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -134,6 +136,22 @@ std::string encodeGif(int width, int height, const std::vector<QColor>& palette,
     }
     gif += '\x3B';
     return gif;
+}
+
+std::string encodeWithQt(const QImage& image, const char* format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format)) return {};
+    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
+QImage gradient64() {
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xFF));
+    return image;
 }
 
 QImage twoHalves(int width, int height, const QColor& left, const QColor& right) {

@@ -21,6 +21,12 @@ std::string encodeGif(int width, int height, const std::vector<QColor>& palette,
                       const std::vector<std::vector<int>>& frames, int transparentIndex = -1,
                       bool loop = true, int delay = 1);
 
+// `image` in a format Qt writes ("PNG", "BMP").
+std::string encodeWithQt(const QImage& image, const char* format);
+
+// A picture of 64 x 64 pixels that no two rows repeat, so its PNG is several kilobytes.
+QImage gradient64();
+
 // An image of two halves: left `left`, right `right`.
 QImage twoHalves(int width, int height, const QColor& left, const QColor& right);
 

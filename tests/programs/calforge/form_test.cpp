@@ -35,6 +35,7 @@
 #include "programs/calforge/ap03_main.h"
 #include "programs/calforge/r_edit.h"
 #include "tests/platform/media/test_pictures.h"
+#include "tests/support/japanese_text.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 
@@ -141,13 +142,40 @@ TEST_F(CalforgeWindow, LayoutFollowsTheScreenAndTheTitleTheIni) {
     EXPECT_EQ(sorvane::testing::unreadableControls(form), std::vector<std::string>{});
 }
 
-TEST_F(CalforgeWindow, APictureThatCannotBeReadIsReportedAndTheWindowOpens) {
-    dir_.write("param/bad.jpg", "not a picture");
-    TAp03Form1& form = start({"-Jpg" + dir_.file("param/bad.jpg")});
-    ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].kind, platform::MessageKind::Error);
-    EXPECT_TRUE(form.Image1->picture().isEmpty());
-    EXPECT_EQ(form.size(), QSize(474, 77));
+// A picture that cannot be read is told in a box titled Calforge (whatever the executable is
+// called), naming the picture and why in Japanese, and the window opens without it.
+TEST_F(CalforgeWindow, APictureThatCannotBeReadIsToldInJapaneseAndTheWindowOpens) {
+    const std::string png = platform::testing::encodeWithQt(platform::testing::gradient64(), "PNG");
+    ASSERT_GT(png.size(), 200u);
+    const char* badData = "画像のデータが壊れているか、拡張子の形式の画像ではありません。";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"表.txt", png, "画像として扱えない拡張子です（.txt）。"},
+        {"noise.jpg", "~X\x01\x02 random bytes", badData},
+        {"cut.png", png.substr(0, 200), badData},
+        {"bad.gif", "GIF89a\x10\x00\x10\x00 no frame", badData},
+    };
+    for (const char* program : {"Calforge", "cf"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program) + " " + c.name);
+            const std::string path =
+                platform::fromUtf8(dir_.write(std::string("param/写真/") + c.name, c.bytes));
+            const std::size_t before = dialogs_.messages().size();
+            TAp03Form1& form = startProgram(program, {"-Jpg" + platform::toUtf8(path)});
+            ASSERT_EQ(dialogs_.messages().size(), before + 1);
+            const platform::MessageRequest& box = dialogs_.messages().back();
+            EXPECT_EQ(box.kind, platform::MessageKind::Error);
+            EXPECT_EQ(dialogs_.captions().back(), "Calforge");
+            EXPECT_EQ(box.text,
+                      ansi("画像ファイル「") + path + ansi("」を読み込めません。") + "\r\n" + ansi(c.reason));
+            EXPECT_TRUE(sorvane::testing::readsAsJapaneseNaming(box.text, path));
+            EXPECT_TRUE(form.Image1->picture().isEmpty());
+            EXPECT_EQ(form.size(), QSize(474, 77));
+        }
+    }
 }
 
 TEST_F(CalforgeWindow, SeasonFieldWrapsAndCarriesTheYear) {
@@ -416,7 +444,11 @@ TEST_F(CalforgeWindow, StopsInOrderWithoutAUsableIniOrPicture) {
     for (const auto& c : pictureCases) {
         EXPECT_THROW(start(c.args), platform::SilentAbort) << c.args[0];
         EXPECT_EQ(dialogs_.messages().back().text, c.message) << c.args[0];
+        EXPECT_EQ(dialogs_.captions().back(), "Calforge") << c.args[0];
     }
+    // The missing picture read back as the screen shows it.
+    EXPECT_TRUE(sorvane::testing::readsAsJapaneseNaming(pictureCases[0].message,
+                                                        platform::fromUtf8(dir_.file("param/none.jpg"))));
 }
 
 }  // namespace
