@@ -40,7 +40,25 @@ bool hasScheme(std::string_view text) {
 
 }  // namespace
 
+std::string webEngineFlagsWithLanguage(std::string_view flags) {
+    // A switch begins a word: "--lang=xx" or "--lang xx".
+    for (std::size_t at = flags.find("--lang"); at != std::string_view::npos;
+         at = flags.find("--lang", at + 1)) {
+        const bool wordStart = at == 0 || flags[at - 1] == ' ' || flags[at - 1] == '\t';
+        const std::size_t end = at + 6;
+        const bool wordEnd =
+            end == flags.size() || flags[end] == '=' || flags[end] == ' ' || flags[end] == '\t';
+        if (wordStart && wordEnd) return std::string(flags);
+    }
+    std::string result(flags);
+    if (!result.empty()) result += ' ';
+    return result + "--lang=" + kWebEngineLanguage;
+}
+
 bool prepareWebEngine() {
+    const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const std::string withLanguage = webEngineFlagsWithLanguage(flags != nullptr ? flags : "");
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", withLanguage.c_str(), 1);
     if (::geteuid() != 0) return false;
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     return true;

@@ -3,8 +3,9 @@
 // location, and the events the programs answer: before-navigate (which can cancel), navigate
 // complete, document complete, title change and status text. Texts are code page 932.
 //
-// As root Chromium refuses to start without its sandbox switched off: the first view switches it
-// off (QTWEBENGINE_DISABLE_SANDBOX=1) only when the process runs as root. A link that would become
+// Its own texts (error pages) are Japanese whatever the locale (prepareWebEngine). As root
+// Chromium refuses to start without its sandbox switched off: the first view switches it off
+// (QTWEBENGINE_DISABLE_SANDBOX=1) only when the process runs as root. A link that would become
 // a download is not downloaded: downloadRefused() reports it.
 
 #include <QWidget>
@@ -16,8 +17,19 @@ class QWebEngineView;
 
 namespace sorvane::platform {
 
-// Sets QTWEBENGINE_DISABLE_SANDBOX=1 when the process runs as root and the variable is not set
-// yet. Called by the first WebView; a program may call it earlier. True when the sandbox is off.
+// The engine's own texts (its error pages, "This site can't be reached" and the like) follow the
+// language its Chromium is started with, which it takes from the locale: under C.UTF-8, what a
+// fresh system gives, they are English. The programs speak Japanese whatever the locale says.
+inline constexpr const char* kWebEngineLanguage = "ja";
+
+// QTWEBENGINE_CHROMIUM_FLAGS with the language switch added ("--lang=ja"); flags that name a
+// language of their own (a user's deliberate choice) are kept as they are.
+std::string webEngineFlagsWithLanguage(std::string_view flags);
+
+// Prepares the engine before it starts (it reads both once): the language of its texts through
+// QTWEBENGINE_CHROMIUM_FLAGS, and QTWEBENGINE_DISABLE_SANDBOX=1 when the process runs as root and
+// the variable is not set yet. Called by every WebView before its engine view; a program may call
+// it earlier. True when the sandbox is off.
 bool prepareWebEngine();
 
 // The URL that `target` names: a URL with a scheme as it stands ("http://...", "file:///...",

@@ -1,5 +1,6 @@
 // The web view offscreen: navigation with its events on local files, a cancelled navigation,
-// back, and an archive from a server on 127.0.0.1 that is refused as a download.
+// back, an archive from a server on 127.0.0.1 that is refused as a download, and the engine's own
+// page for an address that does not answer, in Japanese under the locale of a fresh system.
 
 #include "platform/web/web_view.h"
 
@@ -7,14 +8,20 @@
 #include <httplib.h>
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QUrl>
 #include <QWebEngineHistory>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::platform {
 namespace {
@@ -23,8 +30,23 @@ using testing::TempDir;
 
 constexpr int kWaitMs = 10'000;
 
+// The engine takes its language once, as it starts, from the locale. This process starts it under
+// the locale a fresh system gives, whatever the caller's, before main makes the application.
+const bool kFreshSystemLocale = [] {
+    ::setenv("LANG", "C.UTF-8", 1);
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        ::unsetenv(name);
+    return true;
+}();
+
 std::string fileUrl(const std::string& utf8Path) {
     return fromQString(QUrl::fromLocalFile(QString::fromStdString(utf8Path)).toString());
+}
+
+// Kana or a common kanji.
+bool isJapanese(QChar c) {
+    return (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF) ||
+           (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
 }
 
 // Clicks the first link of the page.
@@ -102,6 +124,62 @@ TEST(WebView, NavigatesWithItsEventsCancelsOnRequestAndGoesBack) {
     }
     EXPECT_EQ(navigated.last().at(0).value<std::string>(), fileUrl(first));
     EXPECT_EQ(view.location(), fileUrl(first));
+}
+
+TEST(WebEngineFlags, TheLanguageIsAddedUnlessTheFlagsNameOne) {
+    const struct {
+        const char* given;
+        const char* result;
+    } cases[] = {
+        {"", "--lang=ja"},
+        {"--disable-gpu", "--disable-gpu --lang=ja"},
+        {"--lang=de --disable-gpu", "--lang=de --disable-gpu"},
+        {"--disable-gpu --lang fr", "--disable-gpu --lang fr"},
+        {"--language-detection --x-lang=de", "--language-detection --x-lang=de --lang=ja"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(webEngineFlagsWithLanguage(c.given), c.result) << c.given;
+}
+
+TEST(WebView, TheEnginesPageForAnAddressThatDoesNotAnswerIsJapanese) {
+    ASSERT_TRUE(kFreshSystemLocale);
+    // A port of 127.0.0.1 that nobody listens on (taken from the system, then let go).
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    WebView view;
+    view.resize(600, 400);
+    view.show();
+    QSignalSpy complete(&view, &WebView::documentComplete);
+    view.navigate("http://127.0.0.1:" + std::to_string(port) + "/");
+    ASSERT_TRUE(complete.wait(kWaitMs));
+    EXPECT_FALSE(complete.last().at(1).toBool());
+
+    // The error page follows the failed load; its text is read until it stands.
+    const auto text = std::make_shared<QString>();
+    const auto asking = std::make_shared<bool>(false);
+    ASSERT_TRUE(sorvane::testing::waitUntil(
+        [&] {
+            if (text->contains(QStringLiteral("ERR_CONNECTION_REFUSED"))) return true;
+            if (!*asking) {
+                *asking = true;
+                view.engineView()->page()->toPlainText([text, asking](const QString& shown) {
+                    *text = shown;
+                    *asking = false;
+                });
+            }
+            return false;
+        },
+        "the error page"));
+    EXPECT_TRUE(text->contains(QStringLiteral("このサイトにアクセスできません"))) << text->toStdString();
+    // Every line is Japanese, the buttons' too ("再読み込み", "詳細"); only the error code is not.
+    for (const QString& line : text->split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.trimmed() == QStringLiteral("ERR_CONNECTION_REFUSED")) continue;
+        EXPECT_TRUE(std::any_of(line.begin(), line.end(), isJapanese)) << line.toStdString();
+    }
 }
 
 TEST(WebView, AnArchiveLinkLetThroughIsRefusedAsADownload) {
