@@ -6,8 +6,11 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/list_field.h"
+#include "platform/core/pascal.h"
 #include "platform/core/stringlist.h"
 #include "platform/fs/environment.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/listing.h"
 #include "platform/process/command_line.h"
@@ -17,11 +20,6 @@ namespace sorvane::calmira {
 namespace {
 
 constexpr std::uint64_t kMaxDesktopEntryBytes = 1 << 20;
-
-bool isControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
 
 bool isFieldCode(char c) {
     switch (c) {
@@ -206,36 +204,38 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
     }
     DesktopEntry entry;
     entry.title = platform::fromUtf8(nameJa.empty() ? name : nameJa);
-    // A list line holds no control character; a title starting with "." would be read back as a
-    // heading, one starting with "#" as a comment.
-    entry.title.erase(std::remove_if(entry.title.begin(), entry.title.end(), isControl), entry.title.end());
+    // A title starting with "." would be read back as a heading, one starting with "#" as a
+    // comment.
     entry.title.erase(0, entry.title.find_first_not_of(".#"));
     for (const std::string& w : SplitDesktopExec(exec))
         entry.words.push_back(platform::fromUtf8(w));
-    // A command holding a line break or another control character (a tab too, which the split
-    // would take for a blank) can be neither one row of the list nor started as written: such an
-    // entry is left out. The value is looked at with its escapes undone, before it is split.
-    const std::string command = unescapeValue(exec);
-    const bool controlInCommand = std::any_of(command.begin(), command.end(), isControl);
-    entry.listed =
-        type == "Application" && !hidden && !entry.title.empty() && !entry.words.empty() && !controlInCommand;
+    // A title or command holding a line break or another control character (a tab too, which the
+    // split would take for a blank) can be neither one row of the list nor started as written:
+    // such an entry is left out. Both are looked at with their escapes undone.
+    const bool application = type == "Application" && !hidden;
+    entry.controlCharacter = application && (platform::holdsControlCharacter(entry.title) ||
+                                             platform::holdsControlCharacter(unescapeValue(exec)));
+    entry.listed = application && !entry.controlCharacter && !entry.title.empty() && !entry.words.empty();
     return entry;
 }
 
-std::string StartMenuRow(const DesktopEntry& entry) {
-    std::string title;
-    for (std::size_t i = 0; i < entry.title.size(); ++i) {
-        const char c = entry.title[i];
-        if (c == ',' && !platform::isTrailByteAt(entry.title, i)) {
-            title += platform::ansi("，");
-        } else if (!isControl(c)) {  // no byte of a double-byte character is one
-            title += c;
+std::string RunListName(std::string_view name) {
+    std::string field;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ',' && !platform::isTrailByteAt(name, i)) {
+            field += platform::ansi("，");
+        } else {
+            field += name[i];
         }
     }
-    return title + ",, " + JoinCommandLine(entry.words);
+    return field;
 }
 
-void StartMenuDir(const std::string& folder, int level, int maximum, std::vector<std::string>& lines) {
+std::string StartMenuRow(const DesktopEntry& entry) {
+    return RunListName(entry.title) + ",, " + JoinCommandLine(entry.words);
+}
+
+void StartMenuDir(const std::string& folder, int level, int maximum, StartMenuResult& out) {
     std::string dir = folder;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
@@ -261,12 +261,19 @@ void StartMenuDir(const std::string& folder, int level, int maximum, std::vector
             continue;
         }
         const DesktopEntry entry = ParseDesktopEntry(text);
-        if (entry.listed) lines.push_back(StartMenuRow(entry));
+        if (entry.listed) out.lines.push_back(StartMenuRow(entry));
+        if (entry.controlCharacter) out.leftOut.push_back(base + e.name);
     }
     if (level >= maximum) return;
     for (const std::string& name : folders) {
-        lines.push_back(std::string(static_cast<std::size_t>(level + 1), '.') + " " + name);
-        StartMenuDir(base + name, level + 1, maximum, lines);
+        // A heading is a line of the list like any other: a name that would break it is left out
+        // with everything under it (its rows would land under the heading before it).
+        if (platform::holdsControlCharacter(name)) {
+            out.leftOut.push_back(base + name);
+            continue;
+        }
+        out.lines.push_back(std::string(static_cast<std::size_t>(level + 1), '.') + " " + RunListName(name));
+        StartMenuDir(base + name, level + 1, maximum, out);
     }
 }
 
@@ -289,28 +296,42 @@ StartMenuFolders DesktopEntryFolders() {
     return folders;
 }
 
-std::vector<std::string> StartMenuLines(std::string_view userName, const StartMenuFolders& folders) {
-    std::vector<std::string> lines;
-    lines.push_back(platform::ansi(". スタートメニュー") + std::string(userName));
-    StartMenuDir(folders.user, 1, 10, lines);
-    lines.push_back(platform::ansi(". スタートメニューAllUsers"));
+StartMenuResult StartMenuLines(std::string_view userName, const StartMenuFolders& folders) {
+    StartMenuResult out;
+    const bool userNameFits = !platform::holdsControlCharacter(userName);
+    if (!userNameFits) out.leftOut.emplace_back(userName);
+    out.lines.push_back(platform::ansi(". スタートメニュー") +
+                        (userNameFits ? RunListName(userName) : std::string()));
+    StartMenuDir(folders.user, 1, 10, out);
+    out.lines.push_back(platform::ansi(". スタートメニューAllUsers"));
     for (const std::string& folder : folders.allUsers)
-        StartMenuDir(folder, 1, 10, lines);
-    return lines;
+        StartMenuDir(folder, 1, 10, out);
+    return out;
 }
 
-void AppendStartMenu(const std::string& runListPath, std::string_view userName,
-                     const StartMenuFolders& folders) {
+StartMenuResult AppendStartMenu(const std::string& runListPath, std::string_view userName,
+                                const StartMenuFolders& folders) {
     if (!platform::fileExists(runListPath)) {
-        throw platform::IoError(platform::ansi("ファイルが見つかりません: ") + runListPath, ENOENT);
+        throw platform::ioFailure(platform::Failure::WriteFile, runListPath,
+                                  platform::directoryExists(runListPath) ? EISDIR : ENOENT);
     }
     // The list is written anew as a whole (old lines, then the new ones), so a full disk leaves it
     // as it was.
     std::string text = platform::readFileBytes(runListPath);
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
-    for (const std::string& line : StartMenuLines(userName, folders))
+    StartMenuResult done = StartMenuLines(userName, folders);
+    for (const std::string& line : done.lines)
         text += line + "\r\n";
     platform::replaceFileAtomically(runListPath, text);
+    return done;
+}
+
+std::string LeftOutMessage(std::string_view runListPath, const StartMenuResult& done) {
+    if (done.leftOut.empty()) return {};
+    return platform::ansi("実行リスト「") + std::string(runListPath) +
+           platform::ansi("」へのスタートメニューの追加で、改行やタブなどの制御文字を含む名前") +
+           platform::IntToStr(static_cast<long long>(done.leftOut.size())) +
+           platform::ansi("件を除きました（フォルダはその中の項目ごと）。");
 }
 
 }  // namespace sorvane::calmira

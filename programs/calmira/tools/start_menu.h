@@ -22,23 +22,38 @@ std::vector<std::string> SplitDesktopExec(std::string_view exec);
 // What an application entry gives: its title (Name[ja], else Name, without leading "." and "#",
 // which would make the row a heading or a comment) and command words, in code page 932. `listed`
 // is false for an entry that is no application (Type other than "Application"), is hidden
-// (NoDisplay or Hidden true), has no Exec or no title, or whose command holds a control character.
+// (NoDisplay or Hidden true), has no Exec or no title, or whose title or command holds a control
+// character; `controlCharacter` tells the last of these apart, for an entry that would otherwise
+// have been looked at.
 struct DesktopEntry {
     std::string title;
     std::vector<std::string> words;
     bool listed = false;
+    bool controlCharacter = false;
 };
 DesktopEntry ParseDesktopEntry(std::string_view text);
 
-// The run-list row of an entry: the title (a "," in it would start the next field, so it is
-// written as the full-width "，"; control characters are left out), an empty comment and the
+// A name as one field of a run-list row, for a name without a control character: a "," would
+// start the next field (and the third field of a heading is a command that runs), so it is
+// written as the full-width "，".
+std::string RunListName(std::string_view name);
+
+// The run-list row of an entry: its title as RunListName writes it, an empty comment and the
 // quoted command line.
 std::string StartMenuRow(const DesktopEntry& entry);
 
+// The lines of an export and the names it left out for a control character, each as its path
+// (a folder is left out with everything under it; the user name as it is).
+struct StartMenuResult {
+    std::vector<std::string> lines;
+    std::vector<std::string> leftOut;
+};
+
 // cmnStartMenuDir: the rows of the entries of `folder` ("*.desktop", in name order), then for
 // each sub-folder while `level` is below `maximum` a heading of level + 1 dots and the folder's
-// name followed by its own walk. A folder that cannot be read gives nothing.
-void StartMenuDir(const std::string& folder, int level, int maximum, std::vector<std::string>& lines);
+// name followed by its own walk. A folder that cannot be read gives nothing; a sub-folder whose
+// name holds a control character gives no heading and is not walked.
+void StartMenuDir(const std::string& folder, int level, int maximum, StartMenuResult& out);
 
 // The folders of application entries: the user's ($XDG_DATA_HOME, else ~/.local/share) and
 // everyone's (each folder of $XDG_DATA_DIRS, else /usr/local/share and /usr/share), each with
@@ -50,12 +65,19 @@ struct StartMenuFolders {
 StartMenuFolders DesktopEntryFolders();
 
 // The lines the export appends: ". スタートメニュー" + user name, the user's walk,
-// ". スタートメニューAllUsers", the walk of everyone's folders.
-std::vector<std::string> StartMenuLines(std::string_view userName, const StartMenuFolders& folders);
+// ". スタートメニューAllUsers", the walk of everyone's folders. A user name holding a control
+// character is left out of its heading.
+StartMenuResult StartMenuLines(std::string_view userName, const StartMenuFolders& folders);
 
 // acSMenuExecute: appends the lines to the run list at `runListPath` (code page 932), which must
-// be an existing file: otherwise IoError and nothing is written. The list is replaced as a whole.
-void AppendStartMenu(const std::string& runListPath, std::string_view userName,
-                     const StartMenuFolders& folders);
+// be an existing file: otherwise IoError (the file cannot be written: not found, or a folder) and
+// nothing is written. The list is replaced as a whole.
+// Answers what was written and left out.
+StartMenuResult AppendStartMenu(const std::string& runListPath, std::string_view userName,
+                                const StartMenuFolders& folders);
+
+// The message after an export to `runListPath` that left names out (empty when it left none
+// out): how many, and that what lies under a folder went with it.
+std::string LeftOutMessage(std::string_view runListPath, const StartMenuResult& done);
 
 }  // namespace sorvane::calmira

@@ -7,8 +7,10 @@
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
+#include "platform/app/dialogs.h"
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
+#include "platform/core/list_field.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/workfiles.h"
 #include "platform/gui/geometry.h"
@@ -194,7 +196,11 @@ void RegisterCalmiraTools() {
                             const std::string list = platform::ExpandFileName(main.settings.startZcsv);
                             ToolTrack("P12:AssignFile(),optLinkStr=" + list);
                             const std::string user = lib::ExpandAliases("[$USERNAME$]", lib::ap00Cmn);
-                            AppendStartMenu(list, user, DesktopEntryFolders());
+                            const StartMenuResult done = AppendStartMenu(list, user, DesktopEntryFolders());
+                            for (const std::string& name : done.leftOut)
+                                ToolTrack("P21:leftOut[" + platform::visibleControlCharacters(name) + "]");
+                            if (const std::string message = LeftOutMessage(list, done); !message.empty())
+                                platform::information(message);
                         }});
 }
 

@@ -8,6 +8,7 @@
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/list_field.h"
 #include "platform/editctl/tree_view.h"
 #include "platform/fs/files.h"
 #include "platform/process/command_line.h"
@@ -114,31 +115,37 @@ TEST(StartMenu, DesktopEntryTitleAndVisibility) {
         ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=Foo, Bar\nExec=\"/x y/foo\" %F\n");
     EXPECT_EQ(StartMenuRow(comma), "Foo" + ansi("，") + " Bar,, \"/x y/foo\"");
 
-    // Only applications are listed; a title never starts a heading or a comment row.
+    // Only applications are listed; a title never starts a heading or a comment row; an application
+    // whose title or command holds a control character is left out and told apart.
     const struct {
         const char* entry;
         bool listed;
         const char* title;
+        bool control;
     } cases[] = {
-        {"[Desktop Entry]\nName=Site\nExec=a\n", false, "Site"},
-        {"[Desktop Entry]\nType=Link\nName=Site\nExec=a\n", false, "Site"},
-        {"[Desktop Entry]\nType=Directory\nName=Games\nExec=a\n", false, "Games"},
-        {"[Desktop Entry]\nType=Application\nName=.hidden player\nExec=a\n", true, "hidden player"},
-        {"[Desktop Entry]\nType=Application\nName=#1 Player\nExec=a\n", true, "1 Player"},
-        {"[Desktop Entry]\nType=Application\nName=.#.\nExec=a\n", false, ""},
-        // Control characters: left out of a title; a command holding one is no row at all.
-        {"[Desktop Entry]\nType=Application\nName=.\x01#Tab\tbed\nExec=a\n", true, "Tabbed"},
-        {"[Desktop Entry]\nType=Application\nName=Two\nExec=a \"b\\nc\"\n", false, "Two"},
+        {"[Desktop Entry]\nName=Site\nExec=a\n", false, "Site", false},
+        {"[Desktop Entry]\nType=Link\nName=Site\nExec=a\n", false, "Site", false},
+        {"[Desktop Entry]\nType=Directory\nName=Games\nExec=a\n", false, "Games", false},
+        {"[Desktop Entry]\nType=Application\nName=.hidden player\nExec=a\n", true, "hidden player", false},
+        {"[Desktop Entry]\nType=Application\nName=#1 Player\nExec=a\n", true, "1 Player", false},
+        {"[Desktop Entry]\nType=Application\nName=.#.\nExec=a\n", false, "", false},
+        {"[Desktop Entry]\nType=Application\nName=.\x01#Tab\tbed\nExec=a\n", false, "\x01#Tab\tbed", true},
+        {"[Desktop Entry]\nType=Application\nName=Esc\\naped\nExec=a\n", false, "Esc\naped", true},
+        {"[Desktop Entry]\nType=Application\nName=Del\x7f\nExec=a\n", false, "Del\x7f", true},
+        {"[Desktop Entry]\nType=Application\nName=Two\nExec=a \"b\\nc\"\n", false, "Two", true},
         // A tab between the words, as written or escaped, is a control character all the same.
-        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\ta b\n", false, "Ctrl"},
-        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\\ta b\n", false, "Ctrl"},
-        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=\"/bin/echo\\t\" a\n", false, "Ctrl"},
-        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\\sa b\n", true, "Ctrl"},
+        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\ta b\n", false, "Ctrl", true},
+        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\\ta b\n", false, "Ctrl", true},
+        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=\"/bin/echo\\t\" a\n", false, "Ctrl", true},
+        {"[Desktop Entry]\nType=Application\nName=Ctrl\nExec=/bin/echo\\sa b\n", true, "Ctrl", false},
+        // A hidden entry is no row whatever it holds.
+        {"[Desktop Entry]\nType=Application\nName=H\tid\nExec=a\nHidden=true\n", false, "H\tid", false},
     };
     for (const auto& c : cases) {
         const DesktopEntry e = ParseDesktopEntry(c.entry);
         EXPECT_EQ(e.listed, c.listed) << c.entry;
         EXPECT_EQ(e.title, c.title) << c.entry;
+        EXPECT_EQ(e.controlCharacter, c.control) << c.entry;
     }
     // A program whose name begins with "#" or "|" is quoted: the row is no comment and runs it.
     const DesktopEntry hash = ParseDesktopEntry("[Desktop Entry]\nType=Application\nName=H\nExec=#tool -x\n");
@@ -197,9 +204,24 @@ TEST_F(StartMenuExport, AppendsHeadingsAndRowsEachTime) {
 }
 
 TEST_F(StartMenuExport, MissingRunListOrFolderWritesNothing) {
-    EXPECT_THROW(AppendStartMenu(dir_.file("none.zcsv"), "taro", folders_), platform::IoError);
+    // Told with the list's path and the reason.
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir_.file("none.zcsv"), "見つかりません。"},
+        {dir_.mkdir("folder.zcsv"), "ファイルではなくフォルダです。"},
+    };
+    for (const auto& c : cases) {
+        try {
+            AppendStartMenu(c.path, "taro", folders_);
+            ADD_FAILURE() << c.path;
+        } catch (const platform::IoError& e) {
+            EXPECT_EQ(e.message(),
+                      ansi("ファイル「") + c.path + ansi("」に書き込めません。") + "\r\n" + ansi(c.reason));
+        }
+    }
     EXPECT_FALSE(platform::fileExists(dir_.file("none.zcsv")));
-    EXPECT_THROW(AppendStartMenu(dir_.mkdir("folder.zcsv"), "taro", folders_), platform::IoError);
 }
 
 TEST_F(StartMenuExport, DepthStopsAtTheMaximum) {
@@ -207,10 +229,10 @@ TEST_F(StartMenuExport, DepthStopsAtTheMaximum) {
     for (int i = 0; i < 12; ++i)
         nested += "/d" + std::to_string(i);
     dir_.mkdir(nested);
-    std::vector<std::string> lines;
-    StartMenuDir(dir_.file("user2"), 1, 10, lines);
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines.back(), std::string(10, '.') + " d8");
+    StartMenuResult out;
+    StartMenuDir(dir_.file("user2"), 1, 10, out);
+    ASSERT_EQ(out.lines.size(), 9u);
+    EXPECT_EQ(out.lines.back(), std::string(10, '.') + " d8");
 }
 
 TEST_F(StartMenuExport, LinkedFoldersAreNotWalkedAndOversizedEntriesNotRead) {
@@ -219,9 +241,9 @@ TEST_F(StartMenuExport, LinkedFoldersAreNotWalkedAndOversizedEntriesNotRead) {
     dir_.write("user3/big.desktop",
                "[Desktop Entry]\nType=Application\nName=Big\nExec=big\n" + std::string(2 << 20, '#') + "\n");
     ASSERT_EQ(::symlink(dir_.file("user3").c_str(), dir_.file("user3/again").c_str()), 0);
-    std::vector<std::string> lines;
-    StartMenuDir(dir_.file("user3"), 1, 10, lines);
-    EXPECT_EQ(lines, std::vector<std::string>{"A,, a"});
+    StartMenuResult out;
+    StartMenuDir(dir_.file("user3"), 1, 10, out);
+    EXPECT_EQ(out.lines, std::vector<std::string>{"A,, a"});
 }
 
 class StartWindow : public ::testing::Test {
@@ -286,6 +308,57 @@ TEST_F(StartWindow, TreeOfHeadingsAndRowsAndDoubleClickRuns) {
     form.TocSelect2(2);  // a heading without a command
     ASSERT_EQ(backend_.starts.size(), 1u);
     EXPECT_EQ(backend_.starts[0].argv, (std::vector<std::string>{"tool", "--x"}));
+}
+
+// Folder names are the user's to choose: one holding a line break would put its second half into
+// the list as a row of its own, and a second "," would give a heading a command cell.
+TEST_F(StartWindow, TheExportLeavesOutNamesWithControlCharactersAndTheWindowRunsNothingOfThem) {
+    const auto entry = [](const char* name, const char* exec) {
+        return std::string("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" + exec + "\n";
+    };
+    dir_.write("apps/Good/good.desktop", entry("Good", "good --run"));
+    dir_.write("apps/x\nInjected,, touch PWNED/inner.desktop", entry("Inner", "inner"));
+    dir_.write("apps/Tab\tbed/Deeper/deep.desktop", entry("Deep", "deep"));
+    dir_.write("apps/Good/title.desktop", entry("Two\\nLines,, touch TITLE", "title"));
+    dir_.write("apps/Good/ok.desktop", entry("Ok", "ok"));
+    dir_.mkdir("apps/a,,touch COMMA");
+    dir_.mkdir("apps/Del\x7f");
+    StartMenuFolders folders;
+    folders.user = dir_.file("apps");
+    settings_.startZcsv = dir_.write("start.zcsv", "Old,,old\r\n");
+
+    const StartMenuResult done = AppendStartMenu(settings_.startZcsv, "taro\r\n,,touch USER", folders);
+    const std::string text = testing::readFile(settings_.startZcsv);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.size(); ++lines) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line ends in CR LF";
+        const std::string line = text.substr(at, end - at);
+        EXPECT_FALSE(platform::holdsControlCharacter(line)) << platform::visibleControlCharacters(line);
+        at = end + 2;
+    }
+    EXPECT_EQ(lines, 7u);  // the old row, two headings of the menu, two of folders, two rows
+    EXPECT_EQ(done.leftOut,
+              (std::vector<std::string>{"taro\r\n,,touch USER", dir_.file("apps/Del\x7f"),
+                                        dir_.file("apps/Good/title.desktop"), dir_.file("apps/Tab\tbed"),
+                                        dir_.file("apps/x\nInjected,, touch PWNED")}));
+    EXPECT_NE(LeftOutMessage(settings_.startZcsv, done).find(ansi("名前5件")), std::string::npos);
+    EXPECT_EQ(LeftOutMessage(settings_.startZcsv, StartMenuResult{}), "");
+
+    // The start window: no row of a left-out name; every row run, none starts what a name held.
+    TApStartForm1 form(host());
+    std::vector<std::string> titles;
+    for (const RunRow& row : form.rows())
+        titles.push_back(row.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Old", ansi(".1 スタートメニュー"),
+                                                ".1.1 a" + ansi("，，") + "touch COMMA", ".1.2 Good", "Good",
+                                                "Ok", ansi(".2 スタートメニューAllUsers")}));
+    for (int entry = 1; entry <= static_cast<int>(form.rows().size()); ++entry)
+        form.TocSelect2(entry);
+    std::vector<std::vector<std::string>> started;
+    for (const auto& start : backend_.starts)
+        started.push_back(start.argv);
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"old"}, {"good", "--run"}, {"ok"}}));
 }
 
 TEST_F(StartWindow, NoListGivesAnEmptyTree) {
