@@ -390,6 +390,7 @@ void TApForm1::FormCreateProc() {
     placeControls();
 
     const platform::DateTime now = platform::clock().now();
+    lastTick_ = now;
     dayChange = StartDayChange(now, settings.dayChangeHour());
     clearMarks();
     timeDisp();
@@ -566,8 +567,12 @@ void TApForm1::timeDisp() {
 
 void TApForm1::Timer1Timer() {
     const platform::DateTime now = platform::clock().now();
+    const bool late = IsLateTick(lastTick_, now);
+    lastTick_ = now;
     if (platform::DateOf(now) == dayChange.storedDate) {
         timeDisp();
+        // After a sleep the entries of the hours slept through are not started together.
+        if (late) DropMissedTimers(timers, now, ap00Cmn.objParts);
         DialogOnFirstMessage messages(*this);
         ExecuteDueTimers(timers, now, messages, lib::ap00Link, ap00Cmn);
         if (const auto it = tools.find(kCmdTimer);
@@ -587,7 +592,8 @@ void TApForm1::Timer1Timer() {
     if (dayChange.dayEndPending && platform::HourOf(now) >= settings.dayChangeHour()) {
         traceDateAhead(now);
         dayChange.dayEndPending = false;
-        // Entries due at the change moment fire, even though the reload comes a tick later.
+        // Entries due at the change moment fire, even though the reload comes a tick later; after
+        // a sleep across it, only those still to come.
         tblTimerYoubiSet(DayChangeDueFrom(now, settings.dayChangeHour(), settings.preMinute));
     }
 }

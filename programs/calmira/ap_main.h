@@ -187,6 +187,7 @@ private:
 
     std::vector<BadTimerFile> timerFaults_;  // skipped lines not reported yet
     bool timerFaultsQueued_ = false;
+    platform::DateTime lastTick_;  // the clock's last tick (the start-up before the first)
     bool shownOnce_ = false;
 };
 

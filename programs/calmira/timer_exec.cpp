@@ -26,6 +26,10 @@ std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + platform::IntToStr(value);
 }
 
+bool due(const TYP_TIMER& entry, platform::DateTime now) {
+    return entry.pending && now > entry.time;
+}
+
 }  // namespace
 
 std::string LinkCommand(std::string_view text, int linkClass, const lib::ProgramTable& table) {
@@ -44,12 +48,30 @@ std::string LinkCommand(std::string_view text, int linkClass, const lib::Program
     return platform::TrimRight(command);
 }
 
+bool IsLateTick(platform::DateTime previous, platform::DateTime now) noexcept {
+    return now.totalMs() - previous.totalMs() > kLateTickMs;
+}
+
+int DropMissedTimers(TimerTable& table, platform::DateTime now, lib::TZuParts* trace) {
+    int dropped = 0;
+    for (int i = 1; i <= table.timerMax; ++i) {
+        TYP_TIMER& entry = table.tblTimer[i];
+        if (!due(entry, now)) continue;
+        entry.pending = false;
+        ++dropped;
+        if (trace != nullptr)
+            trace->Track("tblTimerExecute():P30:missed[" + TwoDigits(entry.hour) + ":" +
+                         TwoDigits(entry.minute) + " " + entry.text + "]");
+    }
+    return dropped;
+}
+
 int ExecuteDueTimers(TimerTable& table, platform::DateTime now, MessageSink& messages,
                      const lib::ProgramTable& programs, const lib::AppGlobals& globals) {
     int fired = 0;
     for (int i = 1; i <= table.timerMax; ++i) {
         TYP_TIMER& entry = table.tblTimer[i];
-        if (!entry.pending || !(now > entry.time)) {
+        if (!due(entry, now)) {
             continue;
         }
         entry.pending = false;

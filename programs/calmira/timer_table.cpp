@@ -35,8 +35,10 @@ int TimerWeekday(platform::DateTime now, int dayChangeHour) {
 }
 
 platform::DateTime DayChangeDueFrom(platform::DateTime now, int dayChangeHour, int preMinute) {
-    const std::int64_t ms = (std::int64_t{dayChangeHour} * 60 - preMinute) * 60'000;
-    return platform::IncMilliSecond(platform::DateOf(now), ms);
+    const platform::DateTime change =
+        platform::IncMilliSecond(platform::DateOf(now), std::int64_t{dayChangeHour} * 3'600'000);
+    if (now.totalMs() - change.totalMs() > kLateTickMs) return now;
+    return platform::IncMilliSecond(change, -std::int64_t{preMinute} * 60'000);
 }
 
 namespace {

@@ -85,9 +85,15 @@ std::string BadTimerLinesMessage(const std::vector<BadTimerFile>& files);
 // yesterday is still the current one.
 int TimerWeekday(platform::DateTime now, int dayChangeHour);
 
-// The moment from which the reload at a day change counts its entries due: the change moment of
-// `now`'s date less `preMinute` minutes, so that an entry written at the change moment (due
-// `preMinute` before it, while the old day still ran) fires at once.
+// How late a clock tick may come and still be the clock's next tick: one later than this comes
+// after a sleep of the computer or a clock set forward.
+inline constexpr std::int64_t kLateTickMs = 2 * 60'000;
+
+// The moment from which the reload at a day change counts its entries due. Within kLateTickMs of
+// the change moment of `now`'s date: that moment less `preMinute` minutes, so that an entry
+// written at the change moment (due `preMinute` before it, while the old day still ran) fires at
+// once. Later (the computer slept across the change, the clock was set forward) `now`, as at a
+// start at that moment: an entry whose time has passed does not fire.
 platform::DateTime DayChangeDueFrom(platform::DateTime now, int dayChangeHour, int preMinute);
 
 }  // namespace sorvane::calmira

@@ -83,6 +83,11 @@ TEST_F(CalmiraWindow, TheClockFiresTimerEntriesThroughTheInjectedClock) {
     EXPECT_FALSE(form.msgDlg().isHidden());
     EXPECT_EQ(platform::fromQString(form.msgDlg().memText->toPlainText()), "10:00 hello");
     EXPECT_TRUE(starter_.starts.empty());
+    for (const int minute : {1, 3}) {  // ticks come at least every two minutes
+        clock_.set(platform::EncodeDateTime(2026, 1, 6, 10, minute, 0));
+        form.Timer1Timer();
+    }
+    EXPECT_TRUE(starter_.starts.empty());
     clock_.set(platform::EncodeDateTime(2026, 1, 6, 10, 4, 30));
     form.Timer1Timer();
     ASSERT_EQ(starter_.starts.size(), 1u);
@@ -173,6 +178,38 @@ TEST_F(CalmiraWindow, EntriesDueAtTheDayChangeFireAfterTheReload) {
         EXPECT_EQ(platform::fromQString(form.msgDlg().memText->toPlainText()), c.shown);
         form.msgDlg().close();
     }
+}
+
+TEST_F(CalmiraWindow, AfterASleepOnlyTheEntriesStillToComeStart) {
+    // Wednesday 7 January: programs at 03:00, 08:00 and 09:01 (started a minute early); the
+    // computer sleeps from Tuesday 23:59 to Wednesday 09:00, then from 09:00 to 10:30.
+    dir_.write("zust/zu00004.zust",
+               "[TIMER BEGIN] x\r\n03:00P [CMD] night\r\n08:00P [CMD] morning\r\n09:01P [CMD] soon\r\n");
+    writeIni("PreMinute=1\r\nDayEndHour=24\r\n");
+    clock_.set(platform::EncodeDateTime(2026, 1, 6, 23, 59, 0));
+    TApForm1& form = start();
+    form.Timer1Timer();
+    clock_.set(platform::EncodeDateTime(2026, 1, 7, 9, 0, 0));
+    form.Timer1Timer();  // the page turns and Wednesday's table is loaded
+    clock_.set(platform::EncodeDateTime(2026, 1, 7, 9, 0, 1));
+    form.Timer1Timer();
+    using Words = std::vector<std::vector<std::string>>;
+    const auto started = [&] {
+        Words words;
+        for (const auto& s : starter_.starts)
+            words.push_back(s.argv);
+        return words;
+    };
+    EXPECT_EQ(started(), (Words{{"soon"}}));
+
+    // The all-days entries of 10:00 (a message) and 10:05 (a program) fall due during the second
+    // sleep: dropped and traced, neither shown nor started.
+    clock_.set(platform::EncodeDateTime(2026, 1, 7, 10, 30, 0));
+    form.Timer1Timer();
+    EXPECT_EQ(started(), (Words{{"soon"}}));
+    EXPECT_EQ(form.zuMsgDlg, nullptr);
+    EXPECT_TRUE(parts_.tracked("tblTimerExecute():P30:missed[10:00 hello]"));
+    EXPECT_TRUE(parts_.tracked("tblTimerExecute():P30:missed[10:05 [CMD] tool --now]"));
 }
 
 TEST_F(CalmiraWindow, APageBuildClearsTheFileCheckMarks) {

@@ -8,6 +8,7 @@
 #include "platform/process/recording_backend.h"
 #include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/track_lines.h"
 
 namespace sorvane::calmira {
 namespace {
@@ -76,6 +77,24 @@ TEST_F(TimerExecTest, ProgramLinesStartThroughTheStarterInTheProgramFolder) {
     EXPECT_EQ(recorder.starts[1].argv, (std::vector<std::string>{"notify", "done"}));
     EXPECT_TRUE(sink.lines.empty());
     EXPECT_EQ(platform::currentFolder() + "/", dir.path());
+}
+
+TEST_F(TimerExecTest, ALateTickDropsWhatFellDueInTheGapAndFiresWhatComesAfter) {
+    Load("10:00P [CMD] backup\r\n11:00M meeting\r\n12:30M lunch\r\n", 9, 0);
+    // Ticks at most two minutes apart are the clock's own; later ones follow a sleep.
+    const auto at = [](int h, int m, int s) { return EncodeDateTime(2026, 3, 10, h, m, s); };
+    EXPECT_FALSE(IsLateTick(at(9, 30, 0), at(9, 32, 0)));
+    EXPECT_TRUE(IsLateTick(at(9, 30, 0), at(9, 32, 1)));
+    EXPECT_FALSE(IsLateTick(at(9, 30, 0), at(9, 29, 0)));  // a clock set back
+
+    testing::TrackLines trace;
+    EXPECT_EQ(DropMissedTimers(table, at(12, 0, 0), &trace), 2);
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"tblTimerExecute():P30:missed[10:00 [CMD] backup]",
+                                                     "tblTimerExecute():P30:missed[11:00 meeting]"}));
+    EXPECT_EQ(Tick(12, 0, 1), 0);
+    EXPECT_EQ(Tick(12, 29, 1), 1);
+    EXPECT_EQ(sink.lines, std::vector<std::string>{"12:30 lunch"});
+    EXPECT_TRUE(recorder.starts.empty());
 }
 
 TEST_F(TimerExecTest, LinkCommandByClass) {

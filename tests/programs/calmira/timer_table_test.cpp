@@ -182,6 +182,28 @@ TEST(TimerTable, PendingCountsFromTheGivenMoment) {
     }
 }
 
+TEST(TimerTable, TheDayChangeCountsFromItsMomentOnlyWhileTheReloadComesSoonAfterIt) {
+    // Wednesday 11 March 2026; the change moment at midnight or at 04:00.
+    const struct {
+        int changeHour;
+        int preMinute;
+        DateTime now;
+        DateTime from;
+    } cases[] = {
+        {0, 1, EncodeDateTime(2026, 3, 11, 0, 0, 1), EncodeDateTime(2026, 3, 10, 23, 59, 0)},
+        {0, 0, EncodeDateTime(2026, 3, 11, 0, 0, 1), EncodeDateTime(2026, 3, 11, 0, 0, 0)},
+        {0, 1, EncodeDateTime(2026, 3, 11, 0, 2, 0), EncodeDateTime(2026, 3, 10, 23, 59, 0)},
+        {4, 1, EncodeDateTime(2026, 3, 11, 4, 1, 30), EncodeDateTime(2026, 3, 11, 3, 59, 0)},
+        // Later than two minutes after it (a resume, a clock set forward): as at a start then.
+        {0, 1, EncodeDateTime(2026, 3, 11, 0, 2, 1), EncodeDateTime(2026, 3, 11, 0, 2, 1)},
+        {0, 1, EncodeDateTime(2026, 3, 11, 9, 0, 0), EncodeDateTime(2026, 3, 11, 9, 0, 0)},
+        {4, 1, EncodeDateTime(2026, 3, 11, 9, 0, 0), EncodeDateTime(2026, 3, 11, 9, 0, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DayChangeDueFrom(c.now, c.changeHour, c.preMinute), c.from)
+            << platform::DateTimeToStr(c.now) << " change hour " << c.changeHour;
+}
+
 TEST(TimerTable, AtMost200Entries) {
     std::string text = "[TIMER BEGIN] x\r\n";
     for (int i = 0; i < 230; ++i) {
