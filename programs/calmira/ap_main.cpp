@@ -226,7 +226,7 @@ void TApForm1::buildControls() {
     Panel21 = new platform::Panel(Panel2);
     lblSize = new QLabel(qs(ansi("文字")), Panel20);
     lblSize->setObjectName("lblSize");
-    boxSize = new NumberBox(Panel20, "edtSize", 6, 24, ansi("文字の大きさ"));
+    boxSize = new NumberBox(Panel20, "edtSize", kSmallestCharSize, kLargestCharSize, ansi("文字の大きさ"));
     edtSize = boxSize->edit;
     btnYear = lib::makeButton(Panel20, "btnYear", ansi("年"));
     boxYear = new NumberBox(Panel20, "edtYear", 1, 3000, ansi("年"));
@@ -406,6 +406,13 @@ void TApForm1::FormCreateProc() {
     Timer1.setEnabled(true);
 }
 
+QSize TApForm1::freeClientArea() const {
+    const QMargins known = platform::frameMargins(this);
+    const QMargins frame = known.isNull() ? platform::kAssumedFrame : known;
+    const QRect area = platform::screens().screenAt(geometry().center()).availableGeometry;
+    return area.size().shrunkBy(frame);
+}
+
 QSize TApForm1::fittingSize() const {
     // The calendar panel is 7 cells + 33 wide: the week buttons and "今" stand right of the seventh
     // column.
@@ -413,11 +420,24 @@ QSize TApForm1::fittingSize() const {
     const int calendarBottom = Panel2->height() + PanelUbtn->height();
     const int height = calendarBottom + 3 * sizes.panelH + 8;
     // Large characters on a small screen: the memo below the calendar gives up rows (it scrolls),
-    // down to one panel height, before the window passes the free area of its screen.
-    const QMargins frame = platform::frameMargins(this);
-    const int room = platform::screens().screenAt(geometry().center()).availableGeometry.height() -
-                     frame.top() - frame.bottom();
-    return {width, std::clamp(room, calendarBottom + sizes.panelH + 8, height)};
+    // down to one panel height; the window never passes the free area of its screen.
+    return platform::fitSize({width, height}, {width, calendarBottom + sizes.panelH + 8}, freeClientArea());
+}
+
+int TApForm1::fittingCharSize(int size) const {
+    const QSize room = freeClientArea();
+    const controls::TplButton* day = ubtn[kFirstDayButton];
+    const int designed = ComputeLayout(scHeight).cell;
+    for (; size > kSmallestCharSize; --size) {
+        QFont f = day->font();
+        f.setPointSize(size);
+        const int cell = DayCellFor(designed, f, day->CaptionLineSpace());
+        // The season page's seven rows under the top panel with its command row, and a row of the
+        // memo: the largest the calendar gets.
+        const QSize needed(7 * cell + 33, 3 * sizes.panelH + 7 * cell + 27 + sizes.panelH + 8);
+        if (needed.width() <= room.width() && needed.height() <= room.height()) break;
+    }
+    return size;
 }
 
 void TApForm1::fitWindow() {
@@ -882,7 +902,11 @@ void TApForm1::openTool(std::int32_t id) {
 }
 
 void TApForm1::setCalendarFontSize(int size) {
-    if (size < 6) return;
+    if (size < kSmallestCharSize) return;
+    // Never larger than the size box goes, nor than the free area of the screen holds; the box
+    // shows the size in use.
+    size = fittingCharSize(std::min(size, kLargestCharSize));
+    if (boxSize->value() != size) boxSize->setValue(size);
     settings.charSize = size;
     ap00Cmn.charSize = size;
     QFont f = PanelUbtn->font();

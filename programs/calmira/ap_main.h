@@ -182,7 +182,12 @@ private:
     void placeControls();
     void applyPage();
     void applyGeometry();  // the page's button places, then the controls around them
+    // The client area the free area of the window's screen leaves (the frame assumed until known).
+    QSize freeClientArea() const;
     QSize fittingSize() const;
+    // The largest character size from `size` down to the smallest at which the whole calendar
+    // fits the free client area.
+    int fittingCharSize(int size) const;
     void fitWindow();  // the fitting size, kept on the screen once shown
 
     std::vector<BadTimerFile> timerFaults_;  // skipped lines not reported yet

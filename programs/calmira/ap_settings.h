@@ -9,6 +9,11 @@ class IniFile;
 
 namespace sorvane::calmira {
 
+// The range of the calendar's character size (the size box's): a CharSize below it takes the size
+// from the size class, one above it is the largest.
+inline constexpr int kSmallestCharSize = 6;
+inline constexpr int kLargestCharSize = 24;
+
 struct WindowPlace {
     int top = -1;
     int left = -1;
@@ -40,7 +45,7 @@ struct CalmiraSettings {
     std::string zustNow;
     int preMinute = 1;
     int dayEndHour = 24;  // 24..36; any other value counts as 24
-    int charSize = 0;
+    int charSize = 0;     // at most kLargestCharSize
     std::string sor = "OFF";
     std::string kgMode = "K";
     std::string tmpFilePath = "poi01.txt";

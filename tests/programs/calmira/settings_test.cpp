@@ -67,6 +67,14 @@ TEST(CalmiraSettings, DayEndHourOutsideItsRangeCountsAs24) {
     }
 }
 
+TEST(CalmiraSettings, CharSizeAboveTheSizeBoxIsItsLargest) {
+    testing::TempDir dir;
+    for (const auto& [value, expected] : std::vector<std::pair<std::string, int>>{
+             {"24", 24}, {"25", 24}, {"500", 24}, {"2147483647", 24}, {"6", 6}, {"3", 3}, {"abc", 0}}) {
+        EXPECT_EQ(Read(dir, "CharSize=" + value + "\r\n").charSize, expected) << value;
+    }
+}
+
 TEST(CommandTable, WithEveryOptionOffTheBoxListsTheSixFixedCommands) {
     CalmiraSettings s;
     s.funcStart = "on";  // compared exactly: off
