@@ -48,10 +48,6 @@ std::string LinkCommand(std::string_view text, int linkClass, const lib::Program
     return platform::TrimRight(command);
 }
 
-bool IsLateTick(platform::DateTime previous, platform::DateTime now) noexcept {
-    return now.totalMs() - previous.totalMs() > kLateTickMs;
-}
-
 int DropMissedTimers(TimerTable& table, platform::DateTime now, lib::TZuParts* trace) {
     int dropped = 0;
     for (int i = 1; i <= table.timerMax; ++i) {

@@ -22,10 +22,6 @@ public:
 // program and the text as one argument. Right-trimmed.
 std::string LinkCommand(std::string_view text, int linkClass, const lib::ProgramTable& table);
 
-// Whether a clock tick at `now` comes more than kLateTickMs after the tick before it at
-// `previous` (the computer slept, the clock was set forward).
-bool IsLateTick(platform::DateTime previous, platform::DateTime now) noexcept;
-
 // At a late tick: each pending entry whose time `now` has passed fell due while no tick came. It
 // is dropped (no longer pending) and traced, not fired: entries of hours apart are not started
 // together. Returns how many were dropped.

@@ -34,10 +34,14 @@ int TimerWeekday(platform::DateTime now, int dayChangeHour) {
     return weekday;
 }
 
+bool IsLateTick(platform::DateTime previous, platform::DateTime now) noexcept {
+    return now.totalMs() - previous.totalMs() > kLateTickMs;
+}
+
 platform::DateTime DayChangeDueFrom(platform::DateTime now, int dayChangeHour, int preMinute) {
     const platform::DateTime change =
         platform::IncMilliSecond(platform::DateOf(now), std::int64_t{dayChangeHour} * 3'600'000);
-    if (now.totalMs() - change.totalMs() > kLateTickMs) return now;
+    if (IsLateTick(change, now)) return now;
     return platform::IncMilliSecond(change, -std::int64_t{preMinute} * 60'000);
 }
 

@@ -89,6 +89,10 @@ int TimerWeekday(platform::DateTime now, int dayChangeHour);
 // after a sleep of the computer or a clock set forward.
 inline constexpr std::int64_t kLateTickMs = 2 * 60'000;
 
+// Whether a tick at `now` comes more than kLateTickMs after the moment `previous` (the tick before
+// it, or the change moment of the day).
+bool IsLateTick(platform::DateTime previous, platform::DateTime now) noexcept;
+
 // The moment from which the reload at a day change counts its entries due. Within kLateTickMs of
 // the change moment of `now`'s date: that moment less `preMinute` minutes, so that an entry
 // written at the change moment (due `preMinute` before it, while the old day still ran) fires at
