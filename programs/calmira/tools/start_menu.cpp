@@ -220,12 +220,13 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
 }
 
 std::string RunListName(std::string_view name) {
+    // No second byte of a double-byte character is a ",": the list's reader splits at each one.
     std::string field;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ',' && !platform::isTrailByteAt(name, i)) {
+    for (const char c : name) {
+        if (c == ',') {
             field += platform::ansi("，");
         } else {
-            field += name[i];
+            field += c;
         }
     }
     return field;

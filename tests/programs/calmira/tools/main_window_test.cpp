@@ -24,6 +24,8 @@
 #include "programs/tessaly/ap_name.h"
 #include "tests/programs/calmira/calmira_window.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace sorvane::calmira {
 namespace {
@@ -211,6 +213,34 @@ TEST_F(CalmiraTools, TheFontSizeReachesTheEditorWindowsSizeBox) {
     form.setCalendarFontSize(17);
     EXPECT_EQ(readme.edtSize->value(), 17);
     readme.close();
+}
+
+TEST_F(CalmiraTools, TheStartMenuExportTellsAndTracesTheNamesItLeftOut) {
+    const std::string list = dir_.write("bin/param/start.zcsv", "Old,,old\r\n");
+    writeIni("funcStartAdd=ON\r\nStartZcsv=" + list + "\r\n");
+    dir_.write("data/applications/x\nInjected,, touch PWNED/a.desktop",
+               "[Desktop Entry]\nType=Application\nName=A\nExec=a\n");
+    dir_.write("data/applications/b.desktop", "[Desktop Entry]\nType=Application\nName=B\nExec=b\n");
+    const sorvane::testing::ScopedEnv data("XDG_DATA_HOME", dir_.file("data").c_str());
+    const sorvane::testing::ScopedEnv dirs("XDG_DATA_DIRS", dir_.file("none").c_str());
+    TApForm1& form = start();
+    form.runCommand(kCmdStartAdd);
+    // The user's heading (with the user's name), the one row, everyone's heading.
+    const std::string text = sorvane::testing::readFile(list);
+    const std::string head = "Old,,old\r\n" + ansi(". スタートメニュー");
+    const std::string tail = "\r\nB,, b\r\n" + ansi(". スタートメニューAllUsers") + "\r\n";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    ASSERT_GE(text.size(), head.size() + tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(text.substr(head.size(), text.size() - head.size() - tail.size()).find_first_of("\r\n,"),
+              std::string::npos);
+    EXPECT_TRUE(
+        parts_.tracked("P21:leftOut[" + dir_.file("data/applications/x\\nInjected,, touch PWNED") + "]"));
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text,
+              ansi("実行リスト「") + list +
+                  ansi("」へのスタートメニューの追加で、改行やタブなどの制御文字を含む名前1件を"
+                       "除きました（フォルダはその中の項目ごと）。"));
 }
 
 }  // namespace
