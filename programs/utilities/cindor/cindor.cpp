@@ -1,6 +1,7 @@
 #include "programs/utilities/cindor/cindor.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +34,7 @@ using utilities::FolderPath;
 using utilities::ListingBuffer;
 
 constexpr char kTimeFormat[] = "yyyy-mm-dd hh:nn:ss";
+constexpr std::string_view kTool = "Cindor.exe";
 
 char upperAscii(char c) noexcept {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -94,6 +96,11 @@ struct Task {
 
 using TaskQueue = utilities::TaskQueue<Task>;
 
+// Ends the search early: its lines cannot be written. The folders waiting for a thread are closed.
+void stopSearch(TaskQueue& queue) {
+    queue.stop([](Task& task) { ::close(task.fd); });
+}
+
 // One thread's part of the search (fileSearch for every folder of the subtrees it takes): folders
 // in the listing's order, each read whole into the thread's one buffer before the walk goes into
 // its first subfolder, so the listings of the folders on the path wait there one after another.
@@ -143,7 +150,9 @@ private:
             report(error);
         } else {
             read(task.depth);
-            while (!frames_.empty()) {
+            // A stopped search leaves its folders as they are: subtrees handed over from them may
+            // still be walked until their threads see the stop, and write into their lines.
+            while (!frames_.empty() && !queue_.stopped()) {
                 if (queue_.wanted()) share();
                 step();
             }
@@ -285,7 +294,7 @@ private:
     void report(int error) {
         flush();
         utilities::StringOut message;
-        utilities::reportUnreadable(utilities::Console{message, message, options_.codeset}, "Cindor.exe",
+        utilities::reportUnreadable(utilities::Console{message, message, options_.codeset}, kTool,
                                     utilities::systemPath(path_), error);
         if (console_) {
             console_->err.write(message.text());
@@ -299,6 +308,7 @@ private:
         if (text_.empty()) return;
         if (console_) {
             console_->out.write(text_);
+            if (!console_->out.ok()) stopSearch(queue_);
         } else {
             lines_->add(Lines::Segment{std::move(text_), false, nullptr});
         }
@@ -339,7 +349,7 @@ bool search(const Options& options, utilities::Console& console, int threads) {
 
     const int fd = utilities::openFolder(AT_FDCWD, utilities::systemPath(start), /*followLink=*/true);
     if (fd < 0) {
-        utilities::reportUnreadable(console, "Cindor.exe", utilities::systemPath(start), errno);
+        utilities::reportUnreadable(console, kTool, utilities::systemPath(start), errno);
         return false;
     }
     crew.queue().begin(Task{fd, start, 1, {}, root.get()});
@@ -350,7 +360,7 @@ bool search(const Options& options, utilities::Console& console, int threads) {
     bool complete = !crew.first().failed();
     std::vector<std::unique_ptr<Lines>> open;
     open.push_back(std::move(root));
-    while (!open.empty()) {
+    while (!open.empty() && console.out.ok()) {
         Lines& lines = *open.back();
         std::unique_lock lock(lines.mutex);
         lines.ready.wait(lock, [&] { return !lines.segments.empty() || lines.finished; });
@@ -371,6 +381,10 @@ bool search(const Options& options, utilities::Console& console, int threads) {
             console.out.write(segment.text);
         }
     }
+    // Output that cannot be written ends the search; the helpers still walking see it soon and
+    // are waited for, as they write into the lines held here.
+    if (!console.out.ok()) stopSearch(crew.queue());
+    crew.join();
     return complete;
 }
 
@@ -413,7 +427,7 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
     const int paramCount = static_cast<int>(args.size()) - 1;
     if (paramCount < 1 || args[1].empty()) {
         writeUsage(console);
-        return console.out.flush() ? 0 : 1;
+        return utilities::finishRun(console, kTool, 0);
     }
     const utilities::ConsoleNotices notices(console);
 
@@ -454,8 +468,7 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
 
     options.codeset = console.codeset;
     const bool complete = search(options, console, threads);
-    const bool written = console.out.flush();
-    return complete && written ? 0 : 1;
+    return utilities::finishRun(console, kTool, complete ? 0 : 1);
 }
 
 }  // namespace sorvane::cindor

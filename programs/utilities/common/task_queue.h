@@ -41,6 +41,10 @@ public:
         int start = 0;
         {
             const std::lock_guard lock(mutex_);
+            if (stopped_.load(std::memory_order_relaxed)) {
+                drop_(task);
+                return;
+            }
             tasks_.push_back(std::move(task));
             const int waiting = static_cast<int>(tasks_.size());
             waiting_.store(waiting, std::memory_order_relaxed);
@@ -65,12 +69,33 @@ public:
         }
         ready_.notify_all();
     }
+    // Ends the walk early (its output cannot be written): the subtrees waiting, and any handed over
+    // from now on, go to `drop` instead of a thread, and take() answers false from now on. A walker
+    // asks stopped() as it goes and leaves its subtree where it is.
+    void stop(std::function<void(Task&)> drop) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (stopped_.load(std::memory_order_relaxed)) return;
+            drop_ = std::move(drop);
+            for (Task& task : tasks_)
+                drop_(task);
+            tasks_.clear();
+            waiting_.store(0, std::memory_order_relaxed);
+            stopped_.store(true, std::memory_order_relaxed);
+        }
+        ready_.notify_all();
+    }
+    bool stopped() const noexcept { return stopped_.load(std::memory_order_relaxed); }
+
     // The next subtree; false when the walk is over.
     bool take(Task& task) {
         std::unique_lock lock(mutex_);
         idle_.fetch_add(1, std::memory_order_relaxed);
         // Every thread started so far (the first one and its helpers) idle, and nothing waits.
-        const auto over = [&] { return tasks_.empty() && idle_.load() + retired_ >= 1 + started_.load(); };
+        const auto over = [&] {
+            return stopped_.load(std::memory_order_relaxed) ||
+                   (tasks_.empty() && idle_.load() + retired_ >= 1 + started_.load());
+        };
         while (tasks_.empty() && !over())
             ready_.wait(lock);
         if (tasks_.empty()) {
@@ -94,7 +119,9 @@ private:
     std::deque<Task> tasks_;
     std::atomic<int> waiting_{0};
     std::atomic<int> idle_{0};
-    int retired_ = 0;  // under the mutex
+    int retired_ = 0;                   // under the mutex
+    std::atomic<bool> stopped_{false};  // changed under the mutex
+    std::function<void(Task&)> drop_;   // under the mutex
 };
 
 // The threads of one walk: the caller's, which walks first(), and the helpers the queue starts as

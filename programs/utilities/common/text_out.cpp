@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <string>
 
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
 #include "platform/fs/error_reason.h"
+#include "platform/fs/program.h"
 
 namespace sorvane::utilities {
 
@@ -16,27 +19,38 @@ TextOut::TextOut() {
 
 bool TextOut::flush() {
     if (!buffer_.empty()) {
-        ok_ = send(buffer_.data(), buffer_.size()) && ok_;
+        if (error_ == 0) error_ = send(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
-    return ok_;
+    return error_ == 0;
 }
 
 FdOut::~FdOut() {
     flush();
 }
 
-bool FdOut::send(const char* data, std::size_t size) {
+int FdOut::send(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
+}
+
+std::string FdOut::target() const {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink(link.c_str(), path.data(), path.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size() || path.front() != '/') return {};
+    path.resize(static_cast<std::size_t>(n));
+    // A deleted file is named "<path> (deleted)": it has no name any more.
+    if (path.ends_with(" (deleted)")) return {};
+    return path;
 }
 
 std::string consoleText(const Console& console, std::string_view cp932) {
@@ -53,6 +67,32 @@ void reportUnreadable(const Console& console, std::string_view tool, std::string
     console.err.write(path);
     console.err.write(message(console, "]フォルダを読めません: "));
     console.err.line(consoleText(console, platform::errorReason(error)));
+}
+
+int finishRun(const Console& console, std::string_view tool, int code) {
+    if (console.out.flush()) return code;
+    const int error = console.out.error();
+    if (error == EPIPE) return 1;
+    const std::string target = console.out.target();
+    console.err.write(tool);
+    console.err.write(message(console, " 標準出力"));
+    if (!target.empty()) {
+        console.err.write("[");
+        console.err.write(target);
+        console.err.write("]");
+    }
+    console.err.write(message(console, "に書き込めません: "));
+    console.err.line(consoleText(console, platform::errorReason(error)));
+    console.err.flush();
+    return 1;
+}
+
+void startConsoleTool(int argc, char** argv) {
+    platform::startProgram(argc, argv);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 ConsoleNotices::ConsoleNotices(Console& console)

@@ -21,6 +21,8 @@ namespace sorvane::dunmere {
 
 namespace {
 
+constexpr std::string_view kTool = "Dunmere.exe";
+
 using utilities::Entry;
 using utilities::EntryCursor;
 using utilities::EntryKind;
@@ -215,13 +217,14 @@ public:
         std::vector<Frame> frames;
         const auto visit = [&](Node& node) {
             if (node.error != 0) {
-                utilities::reportUnreadable(console_, "Dunmere.exe", utilities::systemPath(path), node.error);
+                utilities::reportUnreadable(console_, kTool, utilities::systemPath(path), node.error);
                 complete = false;
             }
             frames.push_back(Frame{&node, 0, path.size()});
         };
         visit(root);
-        while (!frames.empty()) {
+        // Output that cannot be written ends the lines (the run tells it).
+        while (!frames.empty() && console_.out.ok()) {
             Frame& frame = frames.back();
             Node& node = *frame.node;
             if (frame.next < node.childCount) {
@@ -315,8 +318,7 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
         console.out.write(utilities::message(console, "Dunmere.exe ["));
         console.out.write(options.folder);
         console.out.line(utilities::message(console, "]正しいディレクトリを指定してください"));
-        console.out.flush();
-        return 1;
+        return utilities::finishRun(console, kTool, 1);
     }
 
     const std::string start = utilities::walkStart(options.folder);
@@ -336,8 +338,7 @@ int run(const std::vector<std::string>& args, utilities::Console& console, int t
     crew.join();
     const bool complete = Lines(options, console).write(root, start);
     freeSpaceLine(options, console.out);
-    const bool written = console.out.flush();
-    return complete && written ? 0 : 1;
+    return utilities::finishRun(console, kTool, complete ? 0 : 1);
 }
 
 }  // namespace sorvane::dunmere

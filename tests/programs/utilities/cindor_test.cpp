@@ -290,6 +290,46 @@ TEST(Cindor, ATreeDeeperThanThePathLimitIsSearchedToTheBottom) {
     EXPECT_EQ(r.err, "");
 }
 
+// Output that cannot be written ends the search at once and is told once on standard error with
+// the reason; a reader that went away (EPIPE) only ends it. Either way the exit code is 1, and the
+// threads that walk beside the first one end with it.
+TEST(Cindor, OutputThatCannotBeWrittenEndsTheSearchAndIsToldOnce) {
+    TempDir dir;
+    // 200 folders of long names, each with ten hits of long names: a block of output (256 kB) holds
+    // the lines of about 50 of them.
+    const std::string longName(200, 'n');
+    constexpr int kFolders = 200;
+    for (int f = 0; f < kFolders; ++f)
+        for (int i = 0; i < 10; ++i)
+            makeFile(dir, "t/" + longName + std::to_string(f) + "/rep" + longName + std::to_string(i), 0);
+    const ScopedFolderOpener counting(&openCounting);
+    const struct {
+        int error;
+        const char* told;
+    } cases[] = {
+        {ENOSPC, "Cindor.exe 標準出力に書き込めません: ディスクの空き領域が不足しています。\n"},
+        {EFBIG, "Cindor.exe 標準出力に書き込めません: ファイルが大きすぎます。\n"},
+        {EPIPE, ""},
+    };
+    for (const auto& c : cases) {
+        for (const int threads : {1, 8}) {
+            SCOPED_TRACE(std::to_string(c.error) + " with " + std::to_string(threads) + " threads");
+            FailingOut out(1000, c.error);
+            utilities::StringOut err;
+            utilities::Console console{out, err, "UTF-8"};
+            openedFolders = 0;
+            EXPECT_EQ(run({"/opt/sorvane/Cindor", "rep", dir.file("t")}, console, threads), 1);
+            EXPECT_EQ(err.text(), c.told);
+            EXPECT_EQ(out.sends(), 1);  // never tried again
+            EXPECT_EQ(out.taken().size(), 1000u);
+            // One thread stops where the first block failed, far from the end of the tree.
+            if (threads == 1) {
+                EXPECT_LT(openedFolders, kFolders / 2);
+            }
+        }
+    }
+}
+
 TEST(Cindor, SizeTextGroupsDigitsAndAlignsRight) {
     EXPECT_EQ(sizeText(0), "              0");
     EXPECT_EQ(sizeText(1234), "          1,234");

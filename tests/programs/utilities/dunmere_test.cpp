@@ -186,6 +186,30 @@ TEST(Dunmere, AWrongFolderIsReportedOnStandardOutputAndFails) {
     }
 }
 
+// Output that cannot be written is told once on standard error with the reason and ends the lines;
+// a reader that went away (EPIPE) only ends them. Either way the exit code is 1.
+TEST(Dunmere, OutputThatCannotBeWrittenIsToldOnce) {
+    TempDir dir;
+    // More lines than one block of output holds.
+    for (int f = 0; f < 3000; ++f)
+        makeFile(dir, "t/" + std::string(100, 'd') + std::to_string(f) + "/x", 1);
+    const struct {
+        int error;
+        const char* told;
+    } cases[] = {
+        {ENOSPC, "Dunmere.exe 標準出力に書き込めません: ディスクの空き領域が不足しています。\n"},
+        {EPIPE, ""},
+    };
+    for (const auto& c : cases) {
+        FailingOut out(0, c.error);
+        utilities::StringOut err;
+        utilities::Console console{out, err, "UTF-8"};
+        EXPECT_EQ(run({"/opt/sorvane/Dunmere", dir.file("t")}, console, 2), 1) << c.error;
+        EXPECT_EQ(err.text(), c.told);
+        EXPECT_EQ(out.sends(), 1) << c.error;  // the lines past the first block were not tried
+    }
+}
+
 TEST(Dunmere, ALevelThatIsNoNumberIsReportedAndTheDefaultUsed) {
     Tree tree;
     const struct {

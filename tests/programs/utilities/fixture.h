@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -126,6 +128,36 @@ inline std::string lockedReport(const std::string& tool, const std::string& path
            "\xE3\x82\xA2\xE3\x82\xAF\xE3\x82\xBB\xE3\x82\xB9\xE3\x81\x8C"    // アクセスが
            "\xE6\x8B\x92\xE5\x90\xA6\xE3\x81\x95\xE3\x82\x8C\xE3\x81\xBE"    // 拒否されま
            "\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82";                           // した。
+}
+
+// Output that takes `room` bytes and then fails with `error` (an errno value), keeping what it
+// took and counting how often it was handed text.
+class FailingOut final : public TextOut {
+public:
+    FailingOut(std::size_t room, int error) : room_(room), error_(error) {}
+    const std::string& taken() const noexcept { return taken_; }
+    int sends() const noexcept { return sends_; }
+
+protected:
+    int send(const char* data, std::size_t size) override {
+        ++sends_;
+        const std::size_t fits = std::min(size, room_ - taken_.size());
+        taken_.append(data, fits);
+        return fits == size ? 0 : error_;
+    }
+
+private:
+    std::size_t room_;
+    int error_;
+    std::string taken_;
+    int sends_ = 0;
+};
+
+// Opens folders as the walks do and counts the opens.
+inline std::atomic<int> openedFolders{0};
+inline int openCounting(int parentFd, const char* name, bool followLink) {
+    ++openedFolders;
+    return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
 }
 
 struct RunResult {
