@@ -305,7 +305,11 @@ void TEd09Form1::ed09_cmnIniFirst() {
 
     const Arguments& args = platform::programArguments();
     const IniChoice ini = chooseIniFile(lib::SwitchValueExcept("-Ini", "-IniExpand", args), ap00Cmn);
-    if (ini.stop) platform::orderlyStop(this, lib::IniInvalidMessage());
+    // Embedded, the host has judged its ini file already.
+    if (mode.edMode != kModeEmbedded) {
+        const lib::StartupOutcome checked = lib::CheckIniFile(ini.pathIni, ini.named, lib::StartupProfile{});
+        if (checked.stop) platform::orderlyStop(this, checked.stopMessage);
+    }
     ap00Cmn.pathIni = ini.pathIni;
     ap00Cmn.pathAlias = ap00Cmn.dirIni + "zuAlias.ini";
     if (!platform::fileExists(ap00Cmn.pathAlias)) ap00Cmn.pathAlias = ap00Cmn.pathIni;

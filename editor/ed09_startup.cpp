@@ -43,12 +43,10 @@ IniChoice chooseIniFile(std::string_view iniSwitchValue, const lib::AppGlobals& 
         if (platform::fileExists(choice.pathIni)) choice.pathIni = platform::ExpandFileName(choice.pathIni);
         return choice;
     }
+    choice.named = true;
     std::string path(iniSwitchValue);
-    if (!platform::fileExists(path)) path = globals.dirProgD + std::string(iniSwitchValue);
-    if (!platform::fileExists(path)) {
-        choice.stop = true;
-        return choice;
-    }
+    const std::string beside = globals.dirProgD + std::string(iniSwitchValue);
+    if (!platform::fileInfo(path) && platform::fileInfo(beside)) path = beside;
     choice.pathIni = platform::ExpandFileName(path);
     return choice;
 }

@@ -33,11 +33,12 @@ struct EdModeInfo {
 // The upper-cased name "ORRINDEL" gives mode 1, "QUIREL" 2, "QUIRVIEW" 3, anything else 4.
 EdModeInfo modeFromProgramName(std::string_view programName);
 
-// The ini file: the value of "-Ini" when given (as named, else below the program folder; neither:
-// stop with "INI ファイルが不正です"), else dirIni + nameProg + ".ini" (missing is no error).
+// The ini file: the value of "-Ini" when given (`named`): as named, or below the program folder
+// when it is not there but there; as named, made a full path, when it is in neither place (the
+// start then stops, lib::CheckIniFile). Else dirIni + nameProg + ".ini" (missing is no error).
 struct IniChoice {
     std::string pathIni;
-    bool stop = false;
+    bool named = false;
 };
 IniChoice chooseIniFile(std::string_view iniSwitchValue, const lib::AppGlobals& globals);
 

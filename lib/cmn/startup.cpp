@@ -1,7 +1,7 @@
 #include "lib/cmn/startup.h"
 
 #include <cerrno>
-#include <cstdint>
+#include <optional>
 
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
@@ -14,13 +14,11 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
+#include "platform/settings/ini_file.h"
 
 namespace sorvane::lib {
 
 namespace {
-
-// An ini file larger than this is no settings file: it is not read whole to tell what is wrong.
-constexpr std::uint64_t kMaxIniBytes = 64ull * 1024 * 1024;
 
 std::string programNameFor(const StartupProfile& profile, std::string_view executableName) {
     if (!profile.fixedName.empty()) return profile.fixedName;
@@ -44,6 +42,25 @@ std::string existingOr(const std::string& candidate, const std::string& fallback
 
 StartupOutcome stopWith(std::string message) {
     return StartupOutcome{true, std::move(message), false};
+}
+
+// A program's own first line over the message that names the file.
+std::string under(const std::string& firstLine, const std::string& message) {
+    return firstLine + "\r\n" + message;
+}
+
+// The ini file whose failure the start told while the program went on: IniKeyProblem does not
+// tell it twice.
+std::string& toldIniFailure() {
+    static std::string path;
+    return path;
+}
+
+// Why the ini file cannot be read, its English words to the trace.
+std::optional<platform::IoError> readFailureOf(std::string_view pathIni) {
+    std::optional<platform::IoError> failure = platform::IniFile(pathIni).readFailure();
+    if (failure) platform::traceDetail(platform::libraryText(*failure));
+    return failure;
 }
 
 }  // namespace
@@ -71,53 +88,68 @@ std::string IniNotFoundMessage() {
 }
 
 std::string IniKeyProblem(std::string_view pathIni, std::string_view section, std::string_view key) {
-    try {
-        (void)platform::readFileBytes(pathIni, kMaxIniBytes);
-    } catch (const platform::IoError& e) {
-        platform::traceDetail(platform::libraryText(e));
-        const std::string reason = e.errnoValue() == EFBIG ? platform::tooLargeReason(kMaxIniBytes)
-                                                           : platform::errorReason(e.errnoValue());
-        return platform::failureMessage(platform::Failure::ReadIni, pathIni, reason);
-    }
+    if (const std::optional<platform::IoError> failure = readFailureOf(pathIni))
+        return toldIniFailure() == pathIni ? std::string() : failure->message();
     return platform::ansi("設定ファイル「") + std::string(pathIni) + platform::ansi("」の [") +
            std::string(section) + "] " + platform::ansi("に ") + std::string(key) +
            platform::ansi(" がありません。");
 }
 
+StartupOutcome CheckIniFile(std::string_view pathIni, bool named, const StartupProfile& profile) {
+    StartupOutcome outcome;
+    toldIniFailure().clear();
+    const std::optional<platform::IoError> failure = readFailureOf(pathIni);
+    const bool missing = failure && failure->errnoValue() == ENOENT;
+    if (named) {
+        // A name that leads to no file (nothing there, or a folder) or to no ".INI" file.
+        if (failure && (missing || failure->errnoValue() == EISDIR))
+            return stopWith(under(IniInvalidMessage(), failure->message()));
+        if (profile.namedIniMustEndInIni && !endsInIni(pathIni)) {
+            return stopWith(
+                under(IniInvalidMessage(), platform::failureMessage(platform::Failure::UseIni, pathIni,
+                                                                    platform::extensionReason(".INI"))));
+        }
+    }
+    if (!failure) return outcome;
+
+    outcome.defaultIniMissing = missing;
+    switch (profile.missingDefaultIni) {
+        case MissingDefaultIni::Stop:
+            return stopWith(failure->message());
+        case MissingDefaultIni::StopNotFound:
+            return stopWith(missing ? under(IniNotFoundMessage(), failure->message()) : failure->message());
+        case MissingDefaultIni::StopInvalid:
+            return stopWith(under(IniInvalidMessage(), failure->message()));
+        case MissingDefaultIni::Create:
+            if (missing) {
+                try {
+                    platform::writeFileBytes(pathIni, {});
+                } catch (const platform::IoError&) {
+                    // Stays on defaults; the program's first save tries again.
+                }
+                return outcome;
+            }
+            break;
+        case MissingDefaultIni::StayOnDefaults:
+            if (missing) return outcome;
+            break;
+    }
+    toldIniFailure() = std::string(pathIni);
+    platform::notifyUser(failure->message());
+    return outcome;
+}
+
 StartupOutcome IniFirst(AppGlobals& globals, const StartupProfile& profile,
                         const std::vector<std::string>& args, std::string_view executableName,
                         int screenHeight) {
-    StartupOutcome outcome;
     globals.nameProg = programNameFor(profile, executableName);
 
     const std::string named = iniSwitchValue(profile, args);
-    if (!named.empty()) {
-        const std::string resolved = platform::resolveDataPath(named);
-        if (!platform::fileExists(resolved) || (profile.namedIniMustEndInIni && !endsInIni(named))) {
-            return stopWith(IniInvalidMessage());
-        }
-        globals.pathIni = platform::ExpandFileName(resolved);
-    } else {
-        globals.pathIni = globals.dirIni + globals.nameProg + ".ini";
-        if (!platform::fileExists(globals.pathIni)) {
-            outcome.defaultIniMissing = true;
-            switch (profile.missingDefaultIni) {
-                case MissingDefaultIni::StayOnDefaults:
-                    break;
-                case MissingDefaultIni::Create:
-                    try {
-                        platform::writeFileBytes(globals.pathIni, {});
-                    } catch (const platform::IoError&) {
-                        // Stays on defaults; the program's first save tries again.
-                    }
-                    break;
-                case MissingDefaultIni::StopNotFound:
-                    return stopWith(IniNotFoundMessage());
-                case MissingDefaultIni::StopInvalid:
-                    return stopWith(IniInvalidMessage());
-            }
-        }
-    }
+    const std::string pathIni = named.empty() ? globals.dirIni + globals.nameProg + ".ini"
+                                              : platform::ExpandFileName(platform::resolveDataPath(named));
+    StartupOutcome outcome = CheckIniFile(pathIni, !named.empty(), profile);
+    if (outcome.stop) return outcome;
+    globals.pathIni = pathIni;
 
     globals.pathAlias = existingOr(globals.dirIni + "zuAlias.ini", globals.pathIni);
     globals.pathProgram = existingOr(globals.dirIni + "zuProgram.ini", globals.pathIni);

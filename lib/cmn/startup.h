@@ -17,12 +17,15 @@ void SetProgramFolders(AppGlobals& globals, std::string_view programFolder);
 // The same from the platform's program folder.
 void SetProgramFolders(AppGlobals& globals);
 
-// What a program does when its default ini file (dirIni + name + ".ini") is missing.
+// What a program does when its default ini file (dirIni + name + ".ini") is missing. One that is
+// there but cannot be read as an ini file (platform::readIniBytes) stops the programs that stop
+// for a missing one, and is told to the others, which go on with every key at its default.
 enum class MissingDefaultIni {
     StayOnDefaults,  // carry on; every key takes its default
     Create,          // create it empty (the program writes its keys into it)
-    StopNotFound,    // orderly stop with "INI ファイルが見つかりません"
-    StopInvalid,     // orderly stop with "INI ファイルが不正です"
+    Stop,            // orderly stop naming the file with the reason
+    StopNotFound,    // the same, with "INI ファイルが見つかりません" first (missing only)
+    StopInvalid,     // the same, with "INI ファイルが不正です" first
 };
 
 // The points in which the programs' cmnIniFirst differ.
@@ -48,10 +51,12 @@ std::string IniInvalidMessage();   // "INI ファイルが不正です"
 std::string IniNotFoundMessage();  // "INI ファイルが見つかりません"
 
 // Why a key that a program cannot start without gave nothing, told about the ini file (code
-// page 932): the file cannot be read (missing, a folder, a pipe or device, no permission) —
-// "設定ファイル「<path>」を読めません。" CR LF reason — or the key is missing or empty in a file
-// that reads — "設定ファイル「<path>」の [<section>] に <key> がありません。". So a broken ini
-// file is never taken for a broken picture or list that the key would have named.
+// page 932): the file cannot be read as an ini file (platform::readIniBytes) —
+// "設定ファイル「<path>」を読めません。" CR LF reason, naming the per-user copy when that is
+// read; empty when the start told that already (CheckIniFile), so the stop says nothing twice —
+// or the key is missing or empty in a file that reads —
+// "設定ファイル「<path>」の [<section>] に <key> がありません。". So a broken ini file is never
+// taken for a broken picture or list that the key would have named.
 std::string IniKeyProblem(std::string_view pathIni, std::string_view section, std::string_view key);
 
 struct StartupOutcome {
@@ -63,11 +68,22 @@ struct StartupOutcome {
     bool defaultIniMissing = false;
 };
 
+// The verdict on the ini file a program has chosen, `named` by its switch or its default one.
+// When it cannot be read as an ini file (platform::readIniBytes; the per-user copy when that is
+// what reads see), the message names it with the reason from the one table:
+// - a name that leads to no file (nothing there, a folder), or to one whose name does not end in
+//   ".INI" where the profile says so: a stop, with "INI ファイルが不正です" first;
+// - a default one that is missing: as the profile says (no message where it stays on defaults or
+//   creates it);
+// - one that is there but cannot be read: a stop where the profile stops for a missing one, else
+//   told at once (platform::notifyUser) while the program goes on with every key at its default.
+// Reading it here is the start's one read of it: the IniFile objects that read it later share it.
+StartupOutcome CheckIniFile(std::string_view pathIni, bool named, const StartupProfile& profile);
+
 // cmnIniFirst's outline, after SetProgramFolders:
 // 1. nameProg from the profile or `executableName` (the base name less ".exe");
 // 2. pathIni: the switch's value (resolved against the current folder, kept as a full path) when
-//    given, which must name an existing file (and end in ".INI" where the profile says so);
-//    else dirIni + nameProg + ".ini", with the profile's rule for a missing one;
+//    given, else dirIni + nameProg + ".ini"; judged by CheckIniFile;
 // 3. pathAlias and pathProgram: "zuAlias.ini" and "zuProgram.ini" in dirIni when they exist,
 //    else pathIni;
 // 4. the trace object: created when there is none, Init(dirIni, trace ini name), Start(name + ".exe");

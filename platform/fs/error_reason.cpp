@@ -62,6 +62,19 @@ std::string tooLargeReason(std::uint64_t maxBytes) {
     return ansi("ファイルが大きすぎます（上限 ") + std::to_string(maxBytes) + ansi(" バイト）。");
 }
 
+std::string tooLargeReason(std::uint64_t size, std::uint64_t maxBytes) {
+    return ansi("ファイルが大きすぎます（") + std::to_string(size) + ansi(" バイト、上限 ") +
+           std::to_string(maxBytes) + ansi(" バイト）。");
+}
+
+std::string notTextReason() {
+    return ansi("テキストファイルではありません（NUL 文字を含みます）。");
+}
+
+std::string extensionReason(std::string_view wanted) {
+    return ansi("拡張子が ") + std::string(wanted) + ansi(" ではありません。");
+}
+
 std::string symbolicLinkReason() {
     return ansi("フォルダの代わりにシンボリックリンクがあります。");
 }
@@ -127,6 +140,8 @@ FailureWords wordsOf(Failure failure) {
             return {"設定ファイル「", "」を読めません。", "Cannot read settings file"};
         case Failure::LoadPicture:
             return {"画像ファイル「", "」を読み込めません。", "Cannot load picture"};
+        case Failure::UseIni:
+            return {"設定ファイル「", "」を使えません。", "Cannot use settings file"};
     }
     return {"「", "」を処理できません。", "Cannot process"};
 }

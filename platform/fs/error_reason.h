@@ -22,10 +22,14 @@ std::string errorReason(int error);
 
 // Reasons without an error number.
 std::string tooLargeReason(std::uint64_t maxBytes);  // "ファイルが大きすぎます（上限 N バイト）。"
-std::string symbolicLinkReason();                    // a link stands where a real folder belongs
-std::string notPrivateReason();                      // a work folder that others may use
-std::string invalidNameReason();                     // a name with a delimiter, "." or ".."
-std::string emptyFileReason();                       // "ファイルが空です。"
+// "ファイルが大きすぎます（S バイト、上限 N バイト）。"
+std::string tooLargeReason(std::uint64_t size, std::uint64_t maxBytes);
+std::string notTextReason();                           // a NUL byte where text belongs
+std::string extensionReason(std::string_view wanted);  // "拡張子が .INI ではありません。"
+std::string symbolicLinkReason();                      // a link stands where a real folder belongs
+std::string notPrivateReason();                        // a work folder that others may use
+std::string invalidNameReason();                       // a name with a delimiter, "." or ".."
+std::string emptyFileReason();                         // "ファイルが空です。"
 // Pictures: an extension no picture reader takes ("画像として扱えない拡張子です（.txt）。"), data
 // the reader cannot decode, a picture larger than the decoding may make.
 std::string pictureKindReason(std::string_view cp932Extension);
@@ -47,6 +51,7 @@ enum class Failure {
     StartProgram,  // プログラム「x」を起動できません。
     ReadIni,       // 設定ファイル「x」を読めません。
     LoadPicture,   // 画像ファイル「x」を読み込めません。
+    UseIni,        // 設定ファイル「x」を使えません。
 };
 
 // The first line: the object named with its path or name (code page 932).

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,32 +26,62 @@ namespace sorvane::platform {
 
 namespace {
 
-// Who a file is on disk: a write replaces the file, so a new inode tells a change.
+bool sameTime(const timespec& a, const timespec& b) noexcept {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Who a file is on disk: a write replaces the file, so a new inode tells a change; a change in
+// place moves the size or the time stamps (the change time cannot be set back).
 struct FileIdentity {
     bool exists = false;
+    int error = 0;  // why it could not be asked, when it does not exist
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    long long seconds = 0;
-    long nanoseconds = 0;
+    timespec modified{};
+    timespec changed{};
 
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    bool sameFile(const FileIdentity& other) const noexcept {
+        return exists && other.exists && device == other.device && inode == other.inode &&
+               size == other.size && sameTime(modified, other.modified) && sameTime(changed, other.changed);
+    }
 };
 
 FileIdentity identityOf(const std::string& utf8Path) {
     struct stat st {};
-    if (::stat(utf8Path.c_str(), &st) != 0) return {};
-    return {true,
-            st.st_dev,
-            st.st_ino,
-            st.st_size,
-            static_cast<long long>(st.st_mtim.tv_sec),
-            st.st_mtim.tv_nsec};
+    if (::stat(utf8Path.c_str(), &st) != 0) {
+        FileIdentity missing;
+        missing.error = errno;
+        return missing;
+    }
+    FileIdentity identity;
+    identity.exists = true;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = st.st_size;
+    identity.modified = st.st_mtim;
+    identity.changed = st.st_ctim;
+    return identity;
 }
 
 bool exists(const std::string& cp932Path) {
     return identityOf(toUtf8(cp932Path)).exists;
 }
+
+bool earlier(const timespec& a, const timespec& b) noexcept {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The clock the system stamps files with: it moves by ticks, so a file changed twice within one
+// tick keeps its time stamp.
+timespec fileClockNow() noexcept {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+// The reads kept for the process: the files read last.
+constexpr std::size_t kSharedReads = 8;
 
 // Holds an exclusive lock on the folder of a file while one writer reads, changes and replaces
 // it, so writers in other processes wait instead of working from a copy about to go stale.
@@ -76,7 +109,7 @@ private:
 // The file's bytes; nothing for a missing file. Other read errors throw.
 std::optional<std::string> readExisting(const std::string& cp932Path) {
     try {
-        return readFileBytes(cp932Path);
+        return readIniBytes(cp932Path);
     } catch (const IoError& e) {
         if (e.errnoValue() == ENOENT) return std::nullopt;
         throw;
@@ -89,6 +122,22 @@ bool isPermissionError(int error) noexcept {
 
 }  // namespace
 
+std::string readIniBytes(std::string_view cp932Path) {
+    std::string bytes;
+    try {
+        bytes = readFileBytes(cp932Path, kMaxIniBytes);
+    } catch (const IoError& e) {
+        const int error = e.errnoValue();
+        if (error != EFBIG) throw ioFailure(Failure::ReadIni, cp932Path, error);
+        const std::optional<FileInfo> info = fileInfo(cp932Path);
+        const std::uint64_t size = info ? static_cast<std::uint64_t>(info->size) : kMaxIniBytes + 1;
+        throw ioFailure(Failure::ReadIni, cp932Path, error, tooLargeReason(size, kMaxIniBytes));
+    }
+    if (bytes.find('\0') != std::string::npos)
+        throw ioFailure(Failure::ReadIni, cp932Path, EILSEQ, notTextReason());
+    return bytes;
+}
+
 std::string perUserCopyMessage(std::string_view cp932Path, std::string_view cp932Copy) {
     return ansi("設定ファイルに書き込めないため、設定を本人用の写しに保存しました。") + "\r\n" +
            ansi("設定ファイル: ") + std::string(cp932Path) + "\r\n" + ansi("写し: ") +
@@ -96,11 +145,55 @@ std::string perUserCopyMessage(std::string_view cp932Path, std::string_view cp93
            ansi("これからはこの写しを読みます。元の設定ファイルに戻すには、写しを削除してください。");
 }
 
-struct IniFile::Cache {
+struct IniFile::Snapshot {
     std::string source;
     FileIdentity identity;
+    timespec readStart{};  // when the read began, by the clock files are stamped with
     IniText text;
+    std::optional<IoError> failure;  // why the file that is there could not be read
+
+    // The file had not changed in the tick in which it was read, so any later change moves its
+    // identity: this read stands for the file as long as the identity stays.
+    bool standsFor(const FileIdentity& now) const noexcept {
+        return identity.sameFile(now) && earlier(identity.modified, readStart) &&
+               earlier(identity.changed, readStart);
+    }
 };
+
+std::shared_ptr<const IniFile::Snapshot> IniFile::sharedSnapshot(const std::string& cp932Source) {
+    static std::mutex mutex;
+    static std::vector<std::shared_ptr<const Snapshot>> kept;  // the one used last first
+
+    const timespec readStart = fileClockNow();
+    const FileIdentity identity = identityOf(toUtf8(cp932Source));
+    {
+        const std::lock_guard lock(mutex);
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if ((*it)->source != cp932Source || !(*it)->standsFor(identity)) continue;
+            std::rotate(kept.begin(), it, it + 1);
+            return kept.front();
+        }
+    }
+
+    auto fresh = std::make_shared<Snapshot>();
+    fresh->source = cp932Source;
+    fresh->identity = identity;
+    fresh->readStart = readStart;
+    // Nothing to read: asking again costs no more than looking a kept read up. The failure is
+    // made when it is asked for (a missing file's keys are read far more often).
+    if (!identity.exists) return fresh;
+    try {
+        fresh->text = IniText(readIniBytes(cp932Source));
+    } catch (const IoError& e) {
+        // Every value gives its default; the failure is kept for the program to tell.
+        fresh->failure = e;
+    }
+    const std::lock_guard lock(mutex);
+    std::erase_if(kept, [&](const auto& snapshot) { return snapshot->source == cp932Source; });
+    kept.insert(kept.begin(), std::move(fresh));
+    if (kept.size() > kSharedReads) kept.pop_back();
+    return kept.front();
+}
 
 struct IniFile::Batch {
     std::vector<Edit> edits;
@@ -129,25 +222,23 @@ const IniText& IniFile::current() const {
     return *batch_->view;
 }
 
-const IniText& IniFile::fileText() const {
-    const std::string& source =
-        fallback_ == Fallback::PerUser && exists(fallbackPath_) ? fallbackPath_ : path_;
-    const FileIdentity identity = identityOf(toUtf8(source));
-    if (cache_ && cache_->source == source && cache_->identity == identity) return cache_->text;
+std::string IniFile::sourcePath() const {
+    return fallback_ == Fallback::PerUser && exists(fallbackPath_) ? fallbackPath_ : path_;
+}
 
-    auto fresh = std::make_unique<Cache>();
-    fresh->source = source;
-    fresh->identity = identity;
-    if (identity.exists) {
-        try {
-            fresh->text = IniText(readFileBytes(source));
-        } catch (const IoError&) {
-            // An unreadable file reads as an empty one: every value gives its default.
-            fresh->identity = {};
-        }
-    }
-    cache_ = std::move(fresh);
-    return cache_->text;
+const IniFile::Snapshot& IniFile::snapshot() const {
+    snapshot_ = sharedSnapshot(sourcePath());
+    return *snapshot_;
+}
+
+const IniText& IniFile::fileText() const {
+    return snapshot().text;
+}
+
+std::optional<IoError> IniFile::readFailure() const {
+    const Snapshot& read = snapshot();
+    if (!read.identity.exists) return ioFailure(Failure::ReadIni, read.source, read.identity.error);
+    return read.failure;
 }
 
 void IniFile::change(Edit edit) {
@@ -202,7 +293,7 @@ void IniFile::writeNow(const Edit& edit) {
         replaceFileAtomically(target, text.bytes());
     };
 
-    cache_.reset();
+    snapshot_.reset();
     if (fallback_ == Fallback::PerUser && exists(fallbackPath_)) {
         applyTo(fallbackPath_, std::nullopt);
         return;

@@ -3,13 +3,19 @@
 //
 // - The path is code page 932. A relative path (a bare file name too) is resolved against the
 //   current folder when the object is made; path() gives the absolute form.
-// - A missing file, section or key gives the default; so does a file that cannot be read.
-// - Every read sees the file as it is now (it is read again when it changed on disk), and every
-//   write reads it afresh under a lock on its folder, changes only what it was asked to and
-//   replaces the file atomically (a temporary file beside it, then a rename; the mode is kept).
-//   Several programs can share a file: a write never puts back other sections from a stale copy.
-//   A write that fails throws IoError and leaves the old file whole. A file without write
-//   permission for us counts as read-only and is not replaced.
+// - A missing file, section or key gives the default; so does a file that cannot be read as an
+//   ini file (readIniBytes: a folder, a pipe or device, no permission, larger than kMaxIniBytes,
+//   not text). readFailure() tells why, for the program to name the file to the user.
+// - Every read sees the file as it is now. The text read is shared by every IniFile of the
+//   process: a file is read again only when its identity (inode, size, time stamp) changed, or
+//   when it had changed within the clock tick before it was read (a change in the same tick
+//   could keep the time stamp), so an unchanged file is read once however many objects read it.
+// - Every write reads the file afresh under a lock on its folder, changes only what it was asked
+//   to and replaces the file atomically (a temporary file beside it, then a rename; the mode is
+//   kept). Several programs can share a file: a write never puts back other sections from a stale
+//   copy. A write that fails throws IoError and leaves the old file whole; so does a write to a
+//   file that cannot be read as an ini file (never replaced by what little could be read of it).
+//   A file without write permission for us counts as read-only and is not replaced.
 // - Several writes made inside writeBatch() reach the file in one write: a save of many keys
 //   reads, changes and replaces the file once, however large it is.
 //
@@ -21,15 +27,32 @@
 // from then on, and that removing it goes back to the file). Once that copy exists, reads and
 // writes of the file use it. Fallback::None makes such a write throw IoError.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/errors.h"
+
 namespace sorvane::platform {
 
 class IniText;
+
+// The largest ini file read: a larger one is refused before a byte of it is read.
+inline constexpr std::uint64_t kMaxIniBytes = 64ull * 1024 * 1024;
+
+// The bytes of an ini file, as every read and write of one takes them: a regular file (a folder,
+// pipe or device is refused without opening it for long or blocking on it) of at most
+// kMaxIniBytes (checked before anything is read), holding text. Text here means no NUL byte:
+// code page 932 text (with or without a UTF-8 byte-order mark) never holds one, while a UTF-16
+// file or a binary file does. Throws IoError naming the file as a settings file
+// ("設定ファイル「x」を読めません。") with the reason; errnoValue() is ENOENT for a missing file,
+// EFBIG for one too large (the reason gives its size and the bound), EILSEQ for one that is not
+// text.
+std::string readIniBytes(std::string_view cp932Path);
 
 // The notice given when a per-user copy of `cp932Path` is made at `cp932Copy` (code page 932).
 std::string perUserCopyMessage(std::string_view cp932Path, std::string_view cp932Copy);
@@ -49,6 +72,12 @@ public:
     const std::string& path() const noexcept { return path_; }
     // The per-user copy that is or would be used for this file (code page 932).
     const std::string& fallbackPath() const noexcept { return fallbackPath_; }
+    // The file reads see: the per-user copy when it exists, else the file itself.
+    std::string sourcePath() const;
+    // Why the file reads see cannot be read as an ini file (readIniBytes's error, naming that
+    // file); nothing when it can. A missing file is a failure (ENOENT) here, though its keys read
+    // as their defaults like those of any other file that cannot be read.
+    std::optional<IoError> readFailure() const;
 
     // --- reading (never throw for a missing or unreadable file) ---------------------------
     std::string readString(std::string_view section, std::string_view key,
@@ -78,12 +107,17 @@ public:
     void writeBatch(const std::function<void()>& writes);
 
 private:
-    struct Cache;
+    // One read of a file, shared by the IniFile objects of the process.
+    struct Snapshot;
     struct Batch;
     using Edit = std::function<void(IniText&)>;
 
     // The file's text (the per-user copy's where there is one), read again when it changed.
     const IniText& fileText() const;
+    // The shared read of the file reads see, made now when there is none that is current.
+    const Snapshot& snapshot() const;
+    // The read of `cp932Source` that is current, from the ones kept for the process or made now.
+    static std::shared_ptr<const Snapshot> sharedSnapshot(const std::string& cp932Source);
     // What reads see: the file's text, with the writes of a running batch.
     const IniText& current() const;
     // Makes a write: at once, or noted in the running batch.
@@ -94,7 +128,7 @@ private:
     std::string path_;
     std::string fallbackPath_;
     Fallback fallback_ = Fallback::PerUser;
-    mutable std::unique_ptr<Cache> cache_;
+    mutable std::shared_ptr<const Snapshot> snapshot_;
     std::unique_ptr<Batch> batch_;
 };
 

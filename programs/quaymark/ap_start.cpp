@@ -366,6 +366,9 @@ void TApStartForm1::cmnIniFirst() {
     // "-IniExpandON" is the expand switch, never a name of an ini file.
     profile.longerIniSwitch = "-IniExpand";
     profile.namedIniMustEndInIni = true;
+    // Play mode offers the groups of its ini file: it cannot go on without one it can read.
+    profile.missingDefaultIni =
+        startMode ? lib::MissingDefaultIni::StayOnDefaults : lib::MissingDefaultIni::Stop;
     lib::RunIniFirst(this, profile, ap00Cmn);
 
     lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");

@@ -18,11 +18,13 @@
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
 #include "platform/editctl/editor.h"
+#include "platform/fs/files.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/splitter.h"
 #include "platform/settings/ini_file.h"
 #include "tests/editor/form_fixture.h"
 #include "tests/support/build_tree.h"
+#include "tests/support/bytes_read.h"
 #include "tests/support/layout_check.h"
 
 namespace sorvane::editor {
@@ -110,10 +112,33 @@ TEST_F(EditorWindow, IniFileNamedOnTheCommandLine) {
     start("Quirel", {doc, "-IniExpandOFF"});
     EXPECT_EQ(ap00Cmn.pathIni, bin_ + "ini/Quirel.ini");
 
-    // A wrong name stops before any window shows.
+    // A wrong name stops before any window shows, naming the file as it was given.
     EXPECT_TRUE(messages().empty());
+    platform::setCurrentFolder(dir_.path());
     EXPECT_THROW(start("Quirel", {doc, "-Ininowhere.ini"}), platform::SilentAbort);
-    EXPECT_EQ(messages(), (std::vector<std::string>{ansi("INI ファイルが不正です")}));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(platform::toUtf8(messages()[0]), "INI ファイルが不正です\r\n設定ファイル「" +
+                                                   dir_.file("nowhere.ini") +
+                                                   "」を読めません。\r\n見つかりません。");
+}
+
+// An ini file far over the bound (1 GB, sparse) is told with its size and not read; the window
+// opens on its defaults.
+TEST_F(EditorWindow, AnIniFileOverTheBoundIsToldAndNotRead) {
+    const platform::ScopedNoticeSink boxes([](const std::string& text) { platform::warning(text); });
+    const std::string ini = write("ini/Orrindel.ini", "[Orrindel]\r\nTitle=Big\r\n");
+    ASSERT_EQ(::truncate(ini.c_str(), 1 << 30), 0);
+    const std::string doc = sample();
+    const std::uint64_t before = sorvane::testing::bytesRead();
+    TEd09Form1& form = start("Orrindel", {doc});
+    EXPECT_LT(sorvane::testing::bytesRead() - before, 16u << 20);
+    EXPECT_EQ(ap00Cmn.pathIni, ini);
+    EXPECT_EQ(caption(), ap00Cmn.titleProg + " - sample.zurm");  // not "Big - ..."
+    EXPECT_EQ(form.Editor9->lineCount(), 7);                     // the document is there
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(platform::toUtf8(messages()[0]),
+              "設定ファイル「" + ini +
+                  "」を読めません。\r\nファイルが大きすぎます（1073741824 バイト、上限 67108864 バイト）。");
 }
 
 TEST_F(EditorWindow, NumbersThatAreNoNumbersStillOpenTheWindow) {

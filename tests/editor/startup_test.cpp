@@ -13,6 +13,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/notice.h"
 #include "platform/settings/ini_file.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/track_lines.h"
 
@@ -22,6 +23,7 @@ namespace {
 using sorvane::testing::TrackLines;
 
 using platform::ansi;
+using sorvane::testing::ScopedCurrentFolder;
 using sorvane::testing::TempDir;
 
 TEST(EditorModes, NameDecidesModeAndNames) {
@@ -74,13 +76,14 @@ TEST_F(EditorStartup, IniFileFromSwitchOrDefault) {
     const std::string absolute = dir_.write("elsewhere.ini", "");
 
     EXPECT_EQ(chooseIniFile("", globals_).pathIni, globals_.dirIni + "Quirel.ini");  // missing is fine
-    EXPECT_FALSE(chooseIniFile("", globals_).stop);
+    EXPECT_FALSE(chooseIniFile("", globals_).named);
     EXPECT_EQ(chooseIniFile(absolute, globals_).pathIni, absolute);
+    EXPECT_TRUE(chooseIniFile(absolute, globals_).named);
     // Found only beside the executable.
     EXPECT_EQ(chooseIniFile("other.ini", globals_).pathIni, globals_.dirProgD + "other.ini");
-    const IniChoice wrong = chooseIniFile("nowhere.ini", globals_);
-    EXPECT_TRUE(wrong.stop);
-    EXPECT_EQ(wrong.pathIni, "");
+    // In neither place: as named, from the current folder (the start names it when it stops).
+    const ScopedCurrentFolder here(dir_.path());
+    EXPECT_EQ(chooseIniFile("nowhere.ini", globals_).pathIni, dir_.file("nowhere.ini"));
 }
 
 TEST_F(EditorStartup, SettingsDefaults) {

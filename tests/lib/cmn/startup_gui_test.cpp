@@ -110,7 +110,9 @@ TEST_F(RunIniFirstTest, BadIniStopsInOrder) {
     EXPECT_THROW(RunIniFirst(&mainWindow, StartupProfile{}, globals_), platform::SilentAbort);
     EXPECT_FALSE(mainWindow.isVisible());
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, platform::ansi("INI ファイルが不正です"));
+    EXPECT_EQ(platform::toUtf8(dialogs_.messages()[0].text),
+              "INI ファイルが不正です\r\n設定ファイル「" + dir_.path() +
+                  "gone.ini」を読めません。\r\n見つかりません。");
     EXPECT_EQ(globals_.objParts, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/settings/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,7 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
+#include "tests/support/bytes_read.h"
 #include "tests/support/scoped_current_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -265,6 +269,106 @@ TEST_F(IniFileTest, UnreadableFileReadsAsEmptyAndWritesGoToAPerUserCopyToldOnce)
     const std::string message = perUserCopyMessage("/p/App.ini", "/c/App.ini");
     EXPECT_NE(message.find("/p/App.ini"), std::string::npos);
     EXPECT_NE(message.find("/c/App.ini"), std::string::npos);
+}
+
+// What is no ini file reads as an empty one and is named with the reason, without a byte of it
+// read where its kind or size rules it out; a write leaves it as it was. Code page 932 text reads.
+TEST_F(IniFileTest, WhatIsNoIniFileIsNamedWithTheReasonAndNeverWrittenOver) {
+    const std::string folder = dir.mkdir("folder.ini");
+    const std::string pipe = dir.file("pipe.ini");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string utf16 =
+        dir.write("utf16.ini", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0\x31\0", 18));
+    const std::string huge = dir.write("huge.ini", "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::truncate(huge.c_str(), 1 << 30), 0);  // sparse: 1 GB that takes no room
+    const std::string over = dir.write("over.ini", "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::truncate(over.c_str(), kMaxIniBytes + 1), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+        bool regular;
+    } cases[] = {
+        {dir.file("none.ini"), "見つかりません。", false},
+        {folder, "ファイルではなくフォルダです。", false},
+        {pipe, "この種類の項目は扱えません（パイプや装置など）。", false},
+        {utf16, "テキストファイルではありません（NUL 文字を含みます）。", true},
+        {huge, "ファイルが大きすぎます（1073741824 バイト、上限 67108864 バイト）。", true},
+        {over, "ファイルが大きすぎます（67108865 バイト、上限 67108864 バイト）。", true},
+    };
+    // The first bytes of a file (these files are too large to read whole here).
+    const auto head = [](const std::string& path) {
+        std::string bytes(64, '\0');
+        std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string before = c.regular ? head(c.path) : std::string();
+        const std::uint64_t readBefore = testing::bytesRead();
+        IniFile ini(fromUtf8(c.path), IniFile::Fallback::None);
+        EXPECT_EQ(ini.readString("A", "k", "default"), "default");
+        const std::optional<IoError> failure = ini.readFailure();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(toUtf8(failure->message()), "設定ファイル「" + c.path + "」を読めません。\r\n" + c.reason);
+        if (c.path != utf16) {
+            EXPECT_LT(testing::bytesRead() - readBefore, 4096u);  // not read: its kind or size rules it out
+        }
+        if (c.path == dir.file("none.ini")) continue;  // a write may make that one
+        EXPECT_THROW(ini.writeString("A", "k", "2"), IoError);
+        if (c.regular) {
+            EXPECT_EQ(head(c.path), before);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::file_size(huge), 1u << 30);
+
+    // Code page 932, with and without a UTF-8 byte-order mark, and bytes of no character.
+    dir.write("cp932.ini", "\xEF\xBB\xBF" + ansi("[設定]\r\nk=表示\r\n") + "raw=\x81\xFF\x80\r\n");
+    const IniFile text(fromUtf8(dir.file("cp932.ini")));
+    EXPECT_FALSE(text.readFailure().has_value());
+    EXPECT_EQ(text.readString(ansi("設定"), "k", ""), ansi("表示"));
+    EXPECT_EQ(text.readString(ansi("設定"), "raw", ""), "\x81\xFF\x80");
+}
+
+// An unchanged file is read once, however many objects read it; one changed in the tick in which
+// it was read keeps no read that could stand for it, so a change that keeps its size and time
+// stamp is still seen.
+TEST_F(IniFileTest, AnUnchangedFileIsReadOnceAndAChangeInTheSameTickIsSeen) {
+    const std::string padding(8 << 20, ';');
+    const std::string path = dir.write("big.ini", "[A]\r\n" + padding + "\r\nk=1\r\n");
+    const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    // Its change time is now: a read stands for it once the clock that stamps files moved past.
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    for (timespec now{}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                         (now.tv_sec < st.st_ctim.tv_sec ||
+                          (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec <= st.st_ctim.tv_nsec));) {
+    }
+    const std::uint64_t before = testing::bytesRead();
+    for (int i = 0; i < 3; ++i) {
+        const IniFile ini(fromUtf8(path));
+        EXPECT_EQ(ini.readString("A", "k", ""), "1");
+        EXPECT_EQ(ini.readInteger("A", "k", 0), 1);
+    }
+    const std::uint64_t read = testing::bytesRead() - before;
+    EXPECT_GE(read, padding.size());
+    EXPECT_LT(read, 2 * padding.size());
+
+    // Written in place with the same size, again and again, each time right after a read: most of
+    // these writes come in the tick of the read before, which left the file's time stamps as they
+    // were (the clock that stamps files moves by ticks).
+    const std::string small = dir.write("small.ini", "[A]\r\nk=0\r\n");
+    const IniFile ini(fromUtf8(small));
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        {
+            std::fstream file(small, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(7);
+            file.put(digit);
+        }
+        EXPECT_EQ(ini.readString("A", "k", ""), std::string(1, digit));
+        EXPECT_EQ(IniFile(fromUtf8(small)).readString("A", "k", ""), std::string(1, digit));
+    }
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ TEST_F(BellshiftWindow, AnIniFileThatIsAFolderIsNamedWithTheReason) {
     dir_.mkdir("bin/ini/Bellmoor.ini");
     start();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, ansi("ファイル「") + dir_.file("bin/ini/Bellmoor.ini") +
-                                               ansi("」を開けません。") + "\r\n" +
+    EXPECT_EQ(dialogs_.messages()[0].text, ansi("設定ファイル「") + dir_.file("bin/ini/Bellmoor.ini") +
+                                               ansi("」を読めません。") + "\r\n" +
                                                ansi("ファイルではなくフォルダです。"));
 }
 

@@ -393,16 +393,25 @@ TEST_F(CalforgeWindow, WindowMenuAndMenuBar) {
 TEST_F(CalforgeWindow, StopsInOrderWithoutAUsableIniOrPicture) {
     dir_.write("work/my.ini", iniText());
     dir_.write("work/my.txt", iniText());
+    const std::string missing = "」を読めません。\r\n見つかりません。";
     const struct {
         std::vector<std::string> args;
         bool defaultIni;
-        const char* message;
+        std::string message;  // UTF-8
     } cases[] = {
-        {{"-Jpg" + dir_.file("param/pic.jpg")}, false, "INI ファイルが不正です"},  // no ini/Calforge.ini
-        {{"-Iniwork/missing.ini"}, true, "INI ファイルが不正です"},
-        {{"-Iniwork/my.txt"}, true, "INI ファイルが不正です"},
+        // No ini/Calforge.ini.
+        {{"-Jpg" + dir_.file("param/pic.jpg")},
+         false,
+         "INI ファイルが不正です\r\n設定ファイル「" + bin_ + "ini/Calforge.ini" + missing},
+        {{"-Iniwork/missing.ini"},
+         true,
+         "INI ファイルが不正です\r\n設定ファイル「" + dir_.file("work/missing.ini") + missing},
+        {{"-Iniwork/my.txt"},
+         true,
+         "INI ファイルが不正です\r\n設定ファイル「" + dir_.file("work/my.txt") +
+             "」を使えません。\r\n拡張子が .INI ではありません。"},
         // "-Ini" is relative to the current folder, not the program folder.
-        {{"-Inimy.ini"}, true, "INI ファイルが不正です"},
+        {{"-Inimy.ini"}, true, "INI ファイルが不正です\r\n設定ファイル「" + dir_.file("my.ini") + missing},
     };
     for (const auto& c : cases) {
         if (c.defaultIni)
@@ -412,7 +421,7 @@ TEST_F(CalforgeWindow, StopsInOrderWithoutAUsableIniOrPicture) {
         const std::size_t before = dialogs_.messages().size();
         EXPECT_THROW(start(c.args), platform::SilentAbort) << c.args[0];
         ASSERT_EQ(dialogs_.messages().size(), before + 1) << c.args[0];
-        EXPECT_EQ(dialogs_.messages().back().text, ansi(c.message)) << c.args[0];
+        EXPECT_EQ(platform::toUtf8(dialogs_.messages().back().text), c.message) << c.args[0];
     }
 
     // A good "-Ini" relative to the current folder.
@@ -438,8 +447,8 @@ TEST_F(CalforgeWindow, StopsInOrderWithoutAUsableIniOrPicture) {
         {{"-Inibroken.ini"},
          ansi("設定ファイル「") + work + "broken.ini" + ansi("」の [Calforge] に ImageJpg がありません。")},
         {{"-Inipipe.ini"},
-         ansi("設定ファイル「") + work + "pipe.ini" + ansi("」を読めません。") + "\r\n" +
-             ansi("この種類の項目は扱えません（パイプや装置など）。")},
+         ansi("INI ファイルが不正です") + "\r\n" + ansi("設定ファイル「") + work + "pipe.ini" +
+             ansi("」を読めません。") + "\r\n" + ansi("この種類の項目は扱えません（パイプや装置など）。")},
     };
     for (const auto& c : pictureCases) {
         EXPECT_THROW(start(c.args), platform::SilentAbort) << c.args[0];

@@ -22,11 +22,13 @@
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
 #include "platform/app/colors.h"
+#include "platform/app/dialogs.h"
 #include "platform/app/screens.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
@@ -484,6 +486,8 @@ TEST_F(CalmiraWindow, TheShippedSettingsOpenADiaryOutOfTheBox) {
 // The picture is named only when the picture failed; an ini file that cannot give its name is
 // named itself, with its path and the reason.
 TEST_F(CalmiraWindow, WithoutItsPictureTheProgramStopsNamingWhatFailed) {
+    // A notice is a message box, as in the program.
+    const platform::ScopedNoticeSink boxes([](const std::string& text) { platform::warning(text); });
     const std::string ini = bin_ + "ini/Calmira.ini";
     const std::string pipe = platform::fromUtf8(dir_.file("pipe.ini"));
     ASSERT_EQ(::mkfifo(dir_.file("pipe.ini").c_str(), 0600), 0);

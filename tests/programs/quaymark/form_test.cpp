@@ -247,7 +247,9 @@ TEST_F(QuaymarkWindow, WithoutArgumentTheLinkKeyOrTheProgramFolder) {
 }
 
 TEST_F(QuaymarkWindow, IniSwitchAndExpandSwitch) {
-    EXPECT_EQ(stopMessages({"-Inimissing.ini"}), (Words{ansi("INI ファイルが不正です")}));
+    EXPECT_EQ(stopMessages({"-Inimissing.ini"}),
+              (Words{ansi("INI ファイルが不正です\r\n設定ファイル「") + bin_ + "missing.ini" +
+                     ansi("」を読めません。\r\n見つかりません。")}));
     // "-IniExpandON" is the expand switch, not an ini file.
     TApStartForm1& form = start({dir_.file("lists"), "-IniExpandON"});
     EXPECT_TRUE(form.expandAll);

@@ -238,10 +238,13 @@ TEST_F(TessalyWindow, NamedIniIsFoundBesideTheProgramFirstAndABadOneStops) {
     EXPECT_TRUE(form_->extMode());
 
     dir_.write("bin/mine.txt", "[Tessaly]\r\n");
-    for (const std::string& arg : {std::string("-Inimissing.ini"), std::string("-Inimine.txt")}) {
-        EXPECT_THROW(start({arg}), platform::SilentAbort) << arg;
+    for (const std::string name : {"missing.ini", "mine.txt"}) {
+        EXPECT_THROW(start({"-Ini" + name}), platform::SilentAbort) << name;
         ASSERT_FALSE(dialogs_.messages().empty());
-        EXPECT_EQ(dialogs_.messages().back().text, ansi("INI ファイルが不正です")) << arg;
+        EXPECT_EQ(dialogs_.messages().back().text, ansi("INI ファイルが不正です\r\n設定ファイル「") +
+                                                       dir_.file(name) +
+                                                       ansi("」を読めません。\r\n見つかりません。"))
+            << name;
     }
     EXPECT_FALSE(exists("bin/ini/Tessaly.ini"));  // a stop creates nothing
 }

@@ -409,7 +409,9 @@ TEST_F(FoliantWindow, StopsInOrder) {
     EXPECT_TRUE(dialogs_.messages().empty());
     expectStop({"-Ininone.ini", a_});
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, ansi("INI ファイルが不正です"));
+    EXPECT_EQ(dialogs_.messages()[0].text, ansi("INI ファイルが不正です\r\n設定ファイル「") +
+                                               dir_.file("none.ini") +
+                                               ansi("」を読めません。\r\n見つかりません。"));
 }
 
 TEST_F(FoliantWindow, IniBelowTheProgramFolderAndNoArgumentShowsTheParamFolder) {

@@ -279,7 +279,9 @@ TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
     // A bad "-Ini" says so.
     EXPECT_THROW(start({"-Inimissing.ini", dir_.file("notes.txt")}), platform::SilentAbort);
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages().back().text, ansi("INI ファイルが不正です"));
+    EXPECT_EQ(dialogs_.messages().back().text, ansi("INI ファイルが不正です\r\n設定ファイル「") +
+                                                   dir_.file("missing.ini") +
+                                                   ansi("」を読めません。\r\n見つかりません。"));
 }
 
 }  // namespace

@@ -883,7 +883,8 @@ TEST_F(VantropeWindow, StartUpsThatStopInOrder) {
     EXPECT_TRUE(messages().empty());
     EXPECT_THROW(start({"-Ininone.ini", a_}), platform::SilentAbort);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], ansi("INI ファイルが不正です"));
+    EXPECT_EQ(messages()[0], ansi("INI ファイルが不正です\r\n設定ファイル「") + dir_.file("none.ini") +
+                                 ansi("」を読めません。\r\n見つかりません。"));
 
     // A list over the size bound is refused, told by its name and the bound, and nothing is left.
     const std::string big = list({a_}, "big.ZLnk");
