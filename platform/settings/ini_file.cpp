@@ -153,10 +153,10 @@ struct IniFile::Snapshot {
     std::optional<IoError> failure;  // why the file that is there could not be read
 
     // The file had not changed in the tick in which it was read, so any later change moves its
-    // identity: this read stands for the file as long as the identity stays.
+    // change time (which the system sets to the time of every change; a program cannot set it
+    // back): this read stands for the file as long as its identity stays.
     bool standsFor(const FileIdentity& now) const noexcept {
-        return identity.sameFile(now) && earlier(identity.modified, readStart) &&
-               earlier(identity.changed, readStart);
+        return identity.sameFile(now) && earlier(identity.changed, readStart);
     }
 };
 

@@ -7,7 +7,7 @@
 //   ini file (readIniBytes: a folder, a pipe or device, no permission, larger than kMaxIniBytes,
 //   not text). readFailure() tells why, for the program to name the file to the user.
 // - Every read sees the file as it is now. The text read is shared by every IniFile of the
-//   process: a file is read again only when its identity (inode, size, time stamp) changed, or
+//   process: a file is read again only when its identity (inode, size, time stamps) changed, or
 //   when it had changed within the clock tick before it was read (a change in the same tick
 //   could keep the time stamp), so an unchanged file is read once however many objects read it.
 // - Every write reads the file afresh under a lock on its folder, changes only what it was asked
