@@ -30,6 +30,7 @@
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "programs/quaymark/ap_start.h"
 #include "tests/support/bytes_read.h"
+#include "tests/support/file_clock.h"
 #include "tests/support/program_window.h"
 #include "tests/support/unprivileged.h"
 
@@ -187,6 +188,34 @@ TEST_F(IniErrors, AnIniFileThatCannotBeReadIsNamedWithTheReason) {
                   std::vector<std::string>{"INI ファイルが不正です\r\n設定ファイル「" +
                                            dir_.file("gone.ini") + "」を読めません。\r\n見つかりません。"})
             << program.name;
+    }
+}
+
+// A readable ini file is read once in a start, however many of the start's steps read it.
+TEST_F(IniErrors, AReadableIniFileIsReadOncePerStart) {
+    dir_.mkdir("dl");
+    // What each program needs of it to start, and a comment far larger than the rest of a start
+    // reads.
+    const std::string comment = ";" + std::string(8 << 20, '-') + "\r\n";
+    const std::string keys[] = {
+        "[Quaymark]\r\nGrp01Title=All\r\nGrp01Command=cmdParam\r\n",
+        "[Bellmoor]\r\nDirZip=" + dir_.file("dl") + "\r\n",
+        "[Calforge]\r\nImageJpg=" + picture_ + "\r\n",
+        "[Vantrope]\r\nsleepMp3=0\r\n",
+    };
+    const std::vector<Program> all = programs();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Program& program = all[i];
+        const std::string ini =
+            dir_.write("bin/ini/" + std::string(program.name) + ".ini", comment + keys[i]);
+        ASSERT_TRUE(testing::waitUntilSettled(ini));
+        const std::uint64_t before = testing::bytesRead();
+        const Shown shown = program.start(*this, program.args);
+        const std::uint64_t read = testing::bytesRead() - before;
+        EXPECT_FALSE(shown.stopped) << program.name;
+        EXPECT_EQ(shown.texts, std::vector<std::string>{}) << program.name;
+        EXPECT_GE(read, comment.size()) << program.name;
+        EXPECT_LT(read, 2 * comment.size()) << program.name;
     }
 }
 

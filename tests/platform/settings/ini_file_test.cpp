@@ -20,6 +20,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
 #include "tests/support/bytes_read.h"
+#include "tests/support/file_clock.h"
 #include "tests/support/scoped_current_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -336,15 +337,7 @@ TEST_F(IniFileTest, WhatIsNoIniFileIsNamedWithTheReasonAndNeverWrittenOver) {
 TEST_F(IniFileTest, AnUnchangedFileIsReadOnceAndAChangeInTheSameTickIsSeen) {
     const std::string padding(8 << 20, ';');
     const std::string path = dir.write("big.ini", "[A]\r\n" + padding + "\r\nk=1\r\n");
-    const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
-    // Its change time is now: a read stands for it once the clock that stamps files moved past.
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    for (timespec now{}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
-                         (now.tv_sec < st.st_ctim.tv_sec ||
-                          (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec <= st.st_ctim.tv_nsec));) {
-    }
+    ASSERT_TRUE(testing::waitUntilSettled(path));
     const std::uint64_t before = testing::bytesRead();
     for (int i = 0; i < 3; ++i) {
         const IniFile ini(fromUtf8(path));
