@@ -65,20 +65,6 @@ private:
     bool wasEnabled_;
 };
 
-// Removes the work file it was given when it goes, on every path.
-class WorkFileRemover final {
-public:
-    WorkFileRemover(std::string path, std::string document)
-        : path_(std::move(path)), document_(std::move(document)) {}
-    ~WorkFileRemover() { platform::removeCreatedWorkFile(path_, {document_}); }
-    WorkFileRemover(const WorkFileRemover&) = delete;
-    WorkFileRemover& operator=(const WorkFileRemover&) = delete;
-
-private:
-    std::string path_;
-    std::string document_;
-};
-
 }  // namespace
 
 std::string htmlOutputPath(const std::string& pathZust) {
@@ -219,7 +205,7 @@ void EdFileCommands::acEditorExecute() {
     std::vector<std::string> argv = platform::splitProgramLine(lib::ExternalEditorCommand(command));
 
     const std::string copy = platform::createEditCopy(folder, name, p_.editor.text());
-    const WorkFileRemover remover(copy, document);
+    const platform::WorkFileRemover remover(copy, {document});
     argv.push_back(copy);
     platform::StartResult result;
     {

@@ -121,7 +121,7 @@ void startProgram(int argc, char** argv) {
     } catch (...) {
         // Nothing at the start stops a program; the copies stay for the next start.
     }
-    removeAbandonedEditCopies(temporaryFolder());
+    removeAbandonedWorkFolders(temporaryFolder());
 }
 
 void initProgram(int argc, char** argv) {

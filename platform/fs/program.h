@@ -13,8 +13,8 @@ namespace sorvane::platform {
 // - initProgram(argc, argv);
 // - puts back the files whose in-place save a crash cut short (restoreInterruptedSaves), the
 //   messages held until the program can show them (holdNotice);
-// - removes the external editor's work copies left in the private work folder of the default
-//   temporary folder (removeAbandonedEditCopies).
+// - removes the external editor's work copies and the old hand-over lists left in the private
+//   work folder of the default temporary folder (removeAbandonedWorkFolders).
 void startProgram(int argc, char** argv);
 
 // Keeps argv (converted to code page 932 and as given) and fixes the program folder. Tests call

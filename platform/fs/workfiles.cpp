@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -100,7 +101,8 @@ std::string baseDirectory(const char* variable, std::string_view fallback) {
     return ExcludeTrailingPathDelimiter(fromUtf8(home) + "/" + std::string(fallback));
 }
 
-constexpr std::string_view kEditFolderPrefix = "edit-";
+constexpr std::string_view kEditFolderPrefix = "edit-";  // a round trip's copy
+constexpr std::string_view kListFolderPrefix = "list-";  // a writer's lists for receiving programs
 
 // The start time of process `pid` in clock ticks since boot (field 22 of /proc/<pid>/stat):
 // with the id it tells one process from a later one that got the same id. 0 when unknown, and
@@ -128,37 +130,55 @@ std::uint64_t processStartTicks(pid_t pid) {
     return ticks;
 }
 
-// "edit-<pid>-<start ticks>/" of this process.
-std::string ownEditFolderName() {
-    const pid_t pid = ::getpid();
-    return std::string(kEditFolderPrefix) + std::to_string(pid) + "-" +
-           std::to_string(processStartTicks(pid)) + "/";
+// A number of this process for one folder of its own: never the same twice in a run.
+unsigned nextFolderNumber() {
+    static std::atomic<unsigned> last{0};
+    return ++last;
 }
 
-// Whether the process an edit folder is named after may still run its round trip: true unless it
-// is known to have ended. `known` tells whether that could be told at all.
-bool ownerMayRun(std::string_view folderName, bool& known) {
+// prefix + "<pid>-<start ticks>-<number>/" of this process.
+std::string ownFolderName(std::string_view prefix, unsigned number) {
+    const pid_t pid = ::getpid();
+    return std::string(prefix) + std::to_string(pid) + "-" + std::to_string(processStartTicks(pid)) + "-" +
+           std::to_string(number) + "/";
+}
+
+// Reads the digits of `text` from `at` into `value` (at most 19, so it never wraps); false when
+// there are none.
+bool readNumber(std::string_view text, std::size_t& at, std::uint64_t& value) {
+    const std::size_t first = at;
+    value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        if (at - first >= 19) return false;
+        value = value * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    }
+    return at > first;
+}
+
+// Whether the process a work folder is named after ("<pid>-<start>" after its prefix, then
+// "-<n>" or nothing) may still run: true unless it is known to have ended. `known` tells whether
+// that could be told at all.
+bool ownerMayRun(std::string_view folderName, std::size_t prefixSize, bool& known) {
     known = false;
-    folderName.remove_prefix(kEditFolderPrefix.size());
-    const std::size_t dash = folderName.find('-');
-    if (dash == std::string_view::npos) return false;
-    long long pid = 0;
+    folderName.remove_prefix(prefixSize);
+    std::size_t at = 0;
+    std::uint64_t pid = 0;
     std::uint64_t ticks = 0;
-    for (const char c : folderName.substr(0, dash)) {
-        if (c < '0' || c > '9' || pid > 4194304) return false;
-        pid = pid * 10 + (c - '0');
-    }
-    for (const char c : folderName.substr(dash + 1)) {
-        if (c < '0' || c > '9') return false;
-        ticks = ticks * 10 + static_cast<std::uint64_t>(c - '0');
-    }
+    std::uint64_t number = 0;
+    if (!readNumber(folderName, at, pid) || pid > 4194304 || at >= folderName.size() || folderName[at] != '-')
+        return false;
+    ++at;
+    if (!readNumber(folderName, at, ticks)) return false;
+    if (at < folderName.size() && (folderName[at] != '-' || !readNumber(folderName, ++at, number)))
+        return false;
+    if (at != folderName.size()) return false;
     if (ticks == 0 || processStartTicks(::getpid()) == 0) return true;  // no /proc to ask
     known = true;
     return processStartTicks(static_cast<pid_t>(pid)) == ticks;
 }
 
-// Removes the files of one abandoned edit folder and the folder itself (only entries we own).
-void removeEditFolder(int workFd, const std::string& name) {
+// Removes the files of one abandoned work folder and the folder itself (only entries we own).
+void removeWorkFolder(int workFd, const std::string& name) {
     const FileDescriptor fd(::openat(workFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) return;
     const int listFd = ::dup(fd.get());
@@ -177,7 +197,7 @@ void removeEditFolder(int workFd, const std::string& name) {
     ::unlinkat(workFd, name.c_str(), AT_REMOVEDIR);
 }
 
-// The newest change inside an edit folder (its own time when it is empty).
+// The newest change inside a work folder (its own time when it is empty).
 std::int64_t newestChangeMs(int workFd, const std::string& name) {
     struct stat folder {};
     if (::fstatat(workFd, name.c_str(), &folder, AT_SYMLINK_NOFOLLOW) != 0) return 0;
@@ -202,8 +222,9 @@ void removeAbandonedIn(const std::string& nativeWorkFolder) {
     const FileDescriptor workFd(
         ::open(nativeWorkFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!workFd.valid()) return;
+    // Only a folder of ours that no one else may change: what lies in it stays what we looked at.
     struct stat own {};
-    if (::fstat(workFd.get(), &own) != 0 || own.st_uid != ::geteuid() || (own.st_mode & 077) != 0) return;
+    if (::fstat(workFd.get(), &own) != 0 || own.st_uid != ::geteuid() || (own.st_mode & 022) != 0) return;
     std::vector<std::string> names;
     {
         const int listFd = ::dup(workFd.get());
@@ -214,7 +235,8 @@ void removeAbandonedIn(const std::string& nativeWorkFolder) {
         }
         while (const dirent* entry = ::readdir(dir)) {
             const std::string_view name(entry->d_name);
-            if (name.substr(0, kEditFolderPrefix.size()) == kEditFolderPrefix) names.emplace_back(name);
+            if (name.starts_with(kEditFolderPrefix) || name.starts_with(kListFolderPrefix))
+                names.emplace_back(name);
         }
         ::closedir(dir);
     }
@@ -224,10 +246,17 @@ void removeAbandonedIn(const std::string& nativeWorkFolder) {
         if (::fstatat(workFd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
+        const bool list = name.starts_with(kListFolderPrefix);
         bool known = false;
-        const bool mayRun = ownerMayRun(name, known);
-        const bool stale = !known && now - newestChangeMs(workFd.get(), name) > DateTime::kMsPerDay;
-        if ((known && !mayRun) || stale) removeEditFolder(workFd.get(), name);
+        const bool mayRun =
+            ownerMayRun(name, list ? kListFolderPrefix.size() : kEditFolderPrefix.size(), known);
+        const bool dayOld = now - newestChangeMs(workFd.get(), name) > DateTime::kMsPerDay;
+        // A round trip's copy goes as soon as its process is known to have ended; a list only
+        // once a day has passed, for a receiver that reads it late.
+        const bool running = known && mayRun;
+        const bool ended = known && !mayRun;
+        const bool abandoned = list ? dayOld && !running : ended || (!known && dayOld);
+        if (abandoned) removeWorkFolder(workFd.get(), name);
     }
 }
 
@@ -261,7 +290,7 @@ std::string privateWorkFolder(std::string_view base) {
     return folder;
 }
 
-void removeAbandonedEditCopies(std::string_view base) noexcept {
+void removeAbandonedWorkFolders(std::string_view base) noexcept {
     try {
         const std::string folder =
             IncludeTrailingPathDelimiter(base) + "sorvane-" + std::to_string(::geteuid()) + "/";
@@ -272,9 +301,34 @@ void removeAbandonedEditCopies(std::string_view base) noexcept {
 }
 
 std::string createEditCopy(std::string_view folder, std::string_view name, std::string_view bytes) {
-    const std::string own = checkedFolder(folder) + ownEditFolderName();
+    const std::string dir = checkedFolder(folder);
+    checkName(dir, name);
+    sweepOnFirstUse(dir);
+    const std::string own = dir + ownFolderName(kEditFolderPrefix, nextFolderNumber());
+    ensurePrivateFolder(own);
+    try {
+        return createPrivateFile(own, name, bytes);
+    } catch (...) {
+        ::rmdir(toUtf8(own).c_str());
+        throw;
+    }
+}
+
+std::string HandOverLists::write(std::string_view folder, std::string_view name, std::string_view bytes) {
+    const std::string dir = checkedFolder(folder);
+    checkName(dir, name);
+    if (number_ == 0) number_ = nextFolderNumber();
+    const std::string own = dir + ownFolderName(kListFolderPrefix, number_);
     ensurePrivateFolder(own);
     return createPrivateFile(own, name, bytes);
+}
+
+WorkFileRemover::~WorkFileRemover() {
+    try {
+        removeCreatedWorkFile(path_, openDocuments_);
+    } catch (...) {
+        // Left for the sweep of a later start.
+    }
 }
 
 std::string createPrivateFile(std::string_view folder, std::string_view name, std::string_view bytes) {

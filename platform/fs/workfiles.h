@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sorvane::platform {
@@ -15,7 +16,7 @@ std::string temporaryFolder(std::string_view setting = {});
 // The private work folder under `base` (usually temporaryFolder(...)), with a trailing "/":
 // base + "sorvane-<uid>/", created with mode 0700 without following links. An existing one is
 // used only when it is a real folder (not a link) owned by us with mode 0700; otherwise IoError.
-// Its abandoned edit copies are removed on its first use in a run (removeAbandonedEditCopies).
+// What was abandoned in it is removed on its first use in a run (removeAbandonedWorkFolders).
 std::string privateWorkFolder(std::string_view base);
 
 // Writes `bytes` to folder + name (mode 0600) through a temporary file renamed into place, so a
@@ -29,18 +30,53 @@ std::string createPrivateFile(std::string_view folder, std::string_view name, st
 // Throws IoError (errno EEXIST when the name is taken).
 std::string createExclusiveFile(std::string_view folder, std::string_view name, std::string_view bytes);
 
-// A work copy for a round trip through the external editor: folder + "edit-<pid>-<start>/" + name,
-// mode 0600 in a folder of this process (0700) that names it by its process id and start time,
-// so a later start can tell whether the round trip still runs. `folder` should be a
-// privateWorkFolder. Recorded as created; removeCreatedWorkFile removes it and its folder.
-// Throws IoError.
+// Every file handed to another program lives in a folder of the process that wrote it, named
+// "<kind>-<pid>-<start>-<n>/": the process id and start time tell a later start whether the
+// writer still runs, and n (a number this process gives out once) keeps two windows of one
+// process apart. Two windows, or two programs, never share one hand-over file.
+
+// A work copy for a round trip through the external editor: folder + "edit-<pid>-<start>-<n>/" +
+// name, mode 0600 in a folder (0700) of its own for each copy. `folder` is a privateWorkFolder or
+// a folder the user named for it. Recorded as created; removeCreatedWorkFile removes it and its
+// folder once the copy was read back. Throws IoError.
 std::string createEditCopy(std::string_view folder, std::string_view name, std::string_view bytes);
 
-// Removes, from the private work folder under `base` (when it exists), the edit copies of round
-// trips that can no longer come back: their process has ended (or, where that cannot be told,
-// they are older than a day). The copy of a round trip that still runs is never touched. Runs at
-// every start (startProgram) and at the first use of a work folder. Never throws.
-void removeAbandonedEditCopies(std::string_view base) noexcept;
+// The lists one writer (a window) hands to receiving programs: each written as folder +
+// "list-<pid>-<start>-<n>/" + name (mode 0600, the folder 0700), n given to this writer at its
+// first list, so the writer's next list of that name replaces its last one and no other
+// writer's. A list stays when its writer ends (the receiver may read it late); a start more than a
+// day later removes it (removeAbandonedWorkFolders).
+class HandOverLists final {
+public:
+    // Throws IoError.
+    std::string write(std::string_view folder, std::string_view name, std::string_view bytes);
+
+private:
+    unsigned number_ = 0;  // 0 until the first list
+};
+
+// Removes a work file of this process (removeCreatedWorkFile) when it goes, on every path; never
+// one of `openDocuments`.
+class WorkFileRemover final {
+public:
+    explicit WorkFileRemover(std::string path, std::vector<std::string> openDocuments = {})
+        : path_(std::move(path)), openDocuments_(std::move(openDocuments)) {}
+    ~WorkFileRemover();
+    WorkFileRemover(const WorkFileRemover&) = delete;
+    WorkFileRemover& operator=(const WorkFileRemover&) = delete;
+
+private:
+    std::string path_;
+    std::vector<std::string> openDocuments_;
+};
+
+// Removes, from the private work folder under `base` (when it exists), what no program will
+// read again: the edit copies of round trips whose process has ended (or, where that cannot be
+// told, that are older than a day), and the lists of writers that have ended (or cannot be told)
+// once they are more than a day old. A round trip that still runs is never touched; only folders
+// and files we own go. Runs at every start (startProgram); a folder the user named for edit
+// copies is swept so at its first use in a run. Never throws.
+void removeAbandonedWorkFolders(std::string_view base) noexcept;
 
 // Whether this process created `path` with createPrivateFile or createExclusiveFile.
 bool isCreatedWorkFile(std::string_view path);

@@ -208,6 +208,41 @@ TEST(WorkFiles, UserDataFolderIsMadeWithEveryMissingLevel) {
     }
 }
 
+// Two windows of one process, or of two, each get their own hand-over file under the same name.
+TEST(WorkFiles, EachRoundTripAndEachWriterOfListsHasAFolderOfItsOwn) {
+    TempDir dir;
+    const std::string work = privateWorkFolder(fromUtf8(dir.path()));
+
+    const std::string first = createEditCopy(work, "Tessaly.txt", "first window");
+    const std::string second = createEditCopy(work, "Tessaly.txt", "second window");
+    EXPECT_NE(first, second);
+    for (const std::string& copy : {first, second}) {
+        EXPECT_EQ(copy.rfind(work + "edit-" + std::to_string(::getpid()) + "-", 0), 0u) << copy;
+        EXPECT_EQ(ExtractFileName(copy), "Tessaly.txt");
+        EXPECT_EQ(modeOf(toUtf8(copy)) & 07777, 0600u);
+        EXPECT_EQ(modeOf(toUtf8(ExtractFileDir(copy))) & 07777, 0700u);
+    }
+    EXPECT_EQ(readFileBytes(first), "first window");
+    EXPECT_EQ(readFileBytes(second), "second window");
+    { const WorkFileRemover remover(first); }
+    EXPECT_FALSE(directoryExists(ExtractFileDir(first))) << "a copy read back goes with its folder";
+    EXPECT_EQ(readFileBytes(second), "second window");
+    EXPECT_EQ(ioErrno([&] { createEditCopy(work, "a/b", "x"); }), EINVAL);
+
+    HandOverLists one;
+    HandOverLists other;
+    const std::string list = one.write(work, "zuPlay.m3u", "one's first");
+    const std::string otherList = other.write(work, "zuPlay.m3u", "other's");
+    EXPECT_EQ(list.rfind(work + "list-" + std::to_string(::getpid()) + "-", 0), 0u) << list;
+    EXPECT_NE(list, otherList);
+    EXPECT_EQ(one.write(work, "zuPlay.m3u", "one's second"), list)
+        << "a writer's next list replaces its last";
+    EXPECT_EQ(readFileBytes(list), "one's second");
+    EXPECT_EQ(readFileBytes(otherList), "other's");
+    EXPECT_EQ(modeOf(toUtf8(list)) & 07777, 0600u);
+    EXPECT_EQ(ioErrno([&] { one.write(work, "..", "x"); }), EINVAL);
+}
+
 // The external editor's copy of a round trip whose program was ended (a kill, a crash) stays in
 // the work folder; a later start removes it, and never the copy of a round trip that still runs.
 TEST(WorkFiles, EditCopiesOfEndedRoundTripsAreRemovedAtALaterStart) {
@@ -233,7 +268,7 @@ TEST(WorkFiles, EditCopiesOfEndedRoundTripsAreRemovedAtALaterStart) {
     };
     ASSERT_TRUE(leftBehind());
 
-    removeAbandonedEditCopies(base);
+    removeAbandonedWorkFolders(base);
     EXPECT_FALSE(leftBehind());
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     EXPECT_EQ(readFile(toUtf8(live)), "being edited");       // this process's round trip still runs
@@ -241,17 +276,75 @@ TEST(WorkFiles, EditCopiesOfEndedRoundTripsAreRemovedAtALaterStart) {
 
     // The copy of a process that cannot be told is removed once it is more than a day old.
     const std::string unknown = dir.write(toUtf8(work.substr(base.size())) + "edit-1-0/old.zust", "x");
-    removeAbandonedEditCopies(base);
+    removeAbandonedWorkFolders(base);
     EXPECT_EQ(readFile(unknown), "x");
     const FixedClock later(FileTimeToDateTime(::time(nullptr) + 2 * 24 * 3600, 0));
     const ScopedClock useLater(later);
-    removeAbandonedEditCopies(base);
+    removeAbandonedWorkFolders(base);
     EXPECT_FALSE(fileExists(fromUtf8(unknown)));
     EXPECT_EQ(readFile(toUtf8(live)), "being edited");
 
     // The round trip's end removes its copy and its folder.
     EXPECT_TRUE(removeCreatedWorkFile(live));
     EXPECT_FALSE(directoryExists(ExtractFileDir(live)));
+}
+
+// A list handed to a receiving program outlives its writer by a day: the receiver may read it
+// late. A writer that still runs keeps its lists however old they are.
+TEST(WorkFiles, ListsOfEndedWritersAreRemovedADayLater) {
+    TempDir dir;
+    const std::string base = fromUtf8(dir.path());
+    const std::string work = privateWorkFolder(base);
+    HandOverLists mine;
+    const std::string live = mine.write(work, "Quaymark.M3U", "still running");
+
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        HandOverLists lists;
+        lists.write(work, "zuPlay.m3u", "the writer has ended");
+        std::_Exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    std::string ended;
+    for (const DirEntry& entry : listFolder(work))
+        if (entry.name.starts_with("list-" + std::to_string(child) + "-"))
+            ended = work + entry.name + "/zuPlay.m3u";
+    ASSERT_FALSE(ended.empty());
+
+    removeAbandonedWorkFolders(base);
+    EXPECT_EQ(readFileBytes(ended), "the writer has ended") << "not yet a day old";
+    const FixedClock later(FileTimeToDateTime(::time(nullptr) + 2 * 24 * 3600, 0));
+    const ScopedClock useLater(later);
+    removeAbandonedWorkFolders(base);
+    EXPECT_FALSE(directoryExists(ExtractFileDir(ended)));
+    EXPECT_EQ(readFileBytes(live), "still running");
+}
+
+// A folder the user named for the hand-over file (Tessaly's TextPath) is swept at its first use
+// in a run when no one else may change it: an ended round trip's copy goes, another's stays.
+TEST(WorkFiles, AFolderTheUserNamedIsSweptOnlyWhenOthersCannotChangeIt) {
+    TempDir dir;
+    for (const mode_t mode : {0755, 0777}) {
+        const std::string folder = fromUtf8(dir.mkdir("names" + std::to_string(mode)));
+        ASSERT_EQ(::chmod(toUtf8(folder).c_str(), mode), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            createEditCopy(folder, "Tessaly.txt", "left behind");
+            std::_Exit(0);
+        }
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        const auto leftBehind = [&] {
+            for (const DirEntry& entry : listFolder(folder))
+                if (entry.name.starts_with("edit-" + std::to_string(child) + "-")) return true;
+            return false;
+        };
+        ASSERT_TRUE(leftBehind());
+        const std::string copy = createEditCopy(folder, "Tessaly.txt", "this run");
+        EXPECT_EQ(leftBehind(), mode == 0777) << std::oct << mode;
+        EXPECT_EQ(readFileBytes(copy), "this run");
+    }
 }
 
 }  // namespace
