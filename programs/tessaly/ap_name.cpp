@@ -474,13 +474,20 @@ platform::PanelTexts TApNameForm1::measuredTexts() const {
 void TApNameForm1::appendPaths(const std::vector<std::string>& candidates) {
     const ListablePaths split = listablePaths(candidates);
     if (!split.listed.empty()) {
+        // One name line for each path, an empty one too (a name that is all extension, as a
+        // name beginning with "." is), or every later path pairs with its neighbour's name.
         std::string names;
-        for (const std::string& path : split.listed) {
-            if (!names.empty()) names += '\n';
-            names += shownName(path, flgExt);
+        for (std::size_t i = 0; i < split.listed.size(); ++i) {
+            if (i > 0) names += '\n';
+            names += shownName(split.listed[i], flgExt);
         }
-        paths_.insert(paths_.end(), split.listed.begin(), split.listed.end());
+        const int expected = Editor1->lineCount() + static_cast<int>(split.listed.size());
+        platform::TEditor::EditStep step(*Editor1);
         Editor1->insertLine(Editor1->lineCount(), names);
+        // A text whose last line had no line break takes the names after one; an empty last name
+        // is then no line until it has its own line break.
+        if (Editor1->lineCount() < expected) Editor1->insertLine(Editor1->lineCount(), "");
+        paths_.insert(paths_.end(), split.listed.begin(), split.listed.end());
         showPaths();
     }
     if (!paths_.empty()) enableListButtons(true);

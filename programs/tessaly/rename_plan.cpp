@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/core/cp932.h"
+#include "platform/core/list_field.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/fileinfo.h"
@@ -102,15 +103,40 @@ struct Line {
     std::optional<ProbedEntry> entry;
 };
 
+// A reason of the table as it stands in brackets after a name: without the sentence's full stop.
+std::string withoutStop(std::string reason) {
+    if (const std::string stop = ansi("。"); reason.ends_with(stop))
+        reason.resize(reason.size() - stop.size());
+    return reason;
+}
+
 std::string reasonText(int error) {
     // A refused rename of this kind names a folder moved into itself or a name the file system
     // does not take; the table's reason for it speaks of opening a pipe or a device.
     if (error == EINVAL) return ansi("この名前にはできません");
-    std::string reason = platform::errorReason(error);
-    // The reason stands in brackets after the name: without the sentence's full stop.
-    if (const std::string stop = ansi("。"); reason.ends_with(stop))
-        reason.resize(reason.size() - stop.size());
-    return reason;
+    return withoutStop(platform::errorReason(error));
+}
+
+// The longest name the file systems take, in bytes of its form on the disk (UTF-8).
+constexpr std::size_t kLongestName = 255;
+
+// Why `name` cannot be a new file name (the text of the refusal); "" when it can. A control
+// character stands in the message as an escape (\t, \f, \x1B): as itself it shows as nothing.
+std::string nameFault(const std::string& name) {
+    if (platform::validNewName(name)) return {};
+    const std::string shown = platform::visibleControlCharacters(name);
+    const std::string head = ansi("名前[") + shown + ansi("]はファイル名に使えません");
+    if (shown != name) return head + ansi("（") + withoutStop(platform::invalidNameReason()) + ansi("）");
+    std::size_t onDisk = 0;
+    try {
+        onDisk = platform::toUtf8(name).size();
+    } catch (const std::exception&) {
+        return head;
+    }
+    if (onDisk <= kLongestName) return head;  // a "/", "." or ".."
+    return head + ansi("（") + withoutStop(platform::errorReason(ENAMETOOLONG)) + ansi("。ディスク上で ") +
+           IntToStr(static_cast<long long>(onDisk)) + ansi(" バイト、上限は ") +
+           IntToStr(static_cast<long long>(kLongestName)) + ansi(" バイトです）");
 }
 
 // Renames through a temporary name in the same folder: the new spelling names the entry itself.
@@ -184,15 +210,21 @@ RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<s
         const auto it = listings.find(folder);
         return it == listings.end() ? nullptr : &it->second;
     };
-    std::unordered_map<std::string_view, std::size_t> sources;  // listed path -> index
+    std::unordered_map<std::string_view, std::size_t> sources;  // listed path -> its first line's index
     sources.reserve(paths.size());
+    std::unordered_map<std::string_view, std::size_t> changed;  // path of a changed line -> index
+    changed.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         Line& l = lines[i];
+        l.newName = newNameFor(l.from, names[i], extMode);
+        sources.emplace(l.from, i);
+        // A line left as it was is done before anything of it is checked: a name the file system
+        // would refuse today, or a path gone meanwhile, never blocks the other lines.
+        l.unchanged = l.newName == l.oldName;
+        if (l.unchanged) continue;
         if (l.oldName.empty()) return refuse(l.line, "[" + l.from + ansi("]はリネームできません"));
         if (names[i].empty()) return refuse(l.line, ansi("名前が空です"));
-        l.newName = newNameFor(l.from, names[i], extMode);
-        if (!platform::validNewName(l.newName))
-            return refuse(l.line, ansi("名前[") + l.newName + ansi("]はファイル名に使えません"));
+        if (const std::string fault = nameFault(l.newName); !fault.empty()) return refuse(l.line, fault);
         if (l.newName[0] == '.' && l.oldName[0] != '.')
             return refuse(l.line,
                           ansi("名前[") + l.newName + ansi("]は「.」で始まるため一覧に表示されなくなります"));
@@ -200,13 +232,12 @@ RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<s
         if (listed == nullptr) l.entry = probe.entry(l.from);
         if (listed != nullptr ? listed->count(l.oldName) == 0 : !l.entry)
             return refuse(l.line, "[" + l.from + ansi("]が見つかりません"));
-        const auto [it, added] = sources.emplace(l.from, i);
+        const auto [it, added] = changed.emplace(l.from, i);
         if (!added)
             return refuse(l.line, "[" + l.from + "]" + ansi("は") +
                                       IntToStr(static_cast<long long>(it->second + 1)) +
                                       ansi("行目と同じパスです"));
         l.to = l.folder + l.newName;
-        l.unchanged = l.newName == l.oldName;
     }
 
     // The lines together.
@@ -243,11 +274,6 @@ RenamePlan planRename(const std::vector<std::string>& paths, const std::vector<s
     // The order: what lies inside a folder renamed in this run goes before that folder. Each
     // changed line is filed under the nearest of its folders that the run renames (a walk up its
     // folders); the others run in list order, each after what is filed under it.
-    std::unordered_map<std::string_view, std::size_t> changed;  // path -> index
-    changed.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].unchanged) changed.emplace(lines[i].from, i);
-    }
     std::vector<std::vector<std::size_t>> inside(lines.size());
     std::vector<bool> filed(lines.size(), false);
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -6,8 +6,10 @@
 // A plan is refused, naming its line, when a name is empty or no single name, when a new name
 // would be hidden from the file list (it begins with "." while the old one did not), when a listed
 // path is missing or listed twice, when two lines give the same new path, when a new path is the
-// current path of another line (a swap or a chain) or when it exists already. Lines whose name is
-// unchanged are left out of the run. Paths inside a folder renamed in the same run are renamed
+// current path of another line (a swap or a chain) or when it exists already. A line whose name is
+// unchanged is done before any of this is asked of it: it never blocks the others, and it stays
+// out of the run. A name refused for a control character shows it as an escape (\t, \f), and one
+// too long for the file system says so. Paths inside a folder renamed in the same run are renamed
 // before that folder. A run that fails part-way stops and says which renames were done.
 //
 // All texts are code page 932; line numbers count from 1.

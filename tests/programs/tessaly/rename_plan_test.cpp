@@ -61,7 +61,34 @@ TEST_F(RenamePlanOnDisk, ARefusedPlanNamesItsLineAndChangesNothing) {
         {"empty name before an extension", {a}, {""}, true, 1, ansi("名前が空です")},
         {"no single name", {a, b}, {"z", "sub/q"}, false, 2, ansi("ファイル名に使えません")},
         {"climbing name", {a}, {".."}, true, 1, ansi("ファイル名に使えません")},
-        {"control character", {a}, {"a\tb"}, false, 1, ansi("ファイル名に使えません")},
+        // A control character shows as its escape; the reason is the table's.
+        {"tab", {a}, {"a\tb"}, false, 1, ansi("名前[a\\tb.txt]はファイル名に使えません")},
+        {"form feed",
+         {a},
+         {"ff\fname"},
+         false,
+         1,
+         ansi("名前[ff\\fname.txt]はファイル名に使えません（ファイル名に使えない文字が含まれています）")},
+        {"escape and delete", {a}, {"e\x1B\x7F"}, true, 1, ansi("名前[e\\x1B\\x7F]")},
+        // Too long counts the bytes the name has on the disk: 252 + ".txt", and 90 kana of two
+        // bytes here and three there.
+        {"256 bytes",
+         {a},
+         {std::string(252, 'n')},
+         false,
+         1,
+         ansi("（名前が長すぎます。ディスク上で 256 バイト、上限は 255 バイトです）")},
+        {"kana too long on the disk",
+         {a},
+         {[] {
+             std::string kana;
+             for (int i = 0; i < 90; ++i)
+                 kana += ansi("あ");
+             return kana;
+         }()},
+         false,
+         1,
+         ansi("ディスク上で 274 バイト")},
         {"missing path", {a, path("gone.txt")}, {"z", "q"}, false, 2, ansi("]が見つかりません")},
         {"path listed twice", {a, b, a}, {"z", "q", "r"}, false, 3, ansi("1行目と同じパスです")},
     };
@@ -82,6 +109,36 @@ TEST_F(RenamePlanOnDisk, ARefusedPlanNamesItsLineAndChangesNothing) {
     EXPECT_FALSE(exists("z.txt"));
 
     EXPECT_EQ(planRename({a, b}, {"z"}, false).status, PlanStatus::CountMismatch);
+}
+
+// A line the user left as it was is done: a name the file system would refuse today, a name that
+// shows as nothing (".hid" less its extension) or a path gone meanwhile never blocks the others.
+TEST_F(RenamePlanOnDisk, ALineLeftAsItWasIsDoneBeforeAnyCheck) {
+    const std::string formFeed = file("ff\fname.txt", "F");
+    const std::string hidden = file(".hid", "H");
+    const std::string a = file("a.txt", "A");
+    const std::string b = file("b.txt", "B");
+    const std::string c = file("c.txt", "C");
+    const std::string gone = path("gone.txt");
+    const std::string longest(251, 'n');  // with ".txt" the 255 bytes a name may have
+    const Lines paths = {formFeed, hidden, a, gone, b, c, c};
+    const RenamePlan plan = planRename(paths, {"ff\fname", "", "x", "gone", longest, "c", "c"}, false);
+    ASSERT_TRUE(plan.ready()) << platform::toUtf8(plan.refusal);
+    ASSERT_EQ(plan.steps.size(), 2u);
+    EXPECT_EQ(plan.steps[0].line, 3u);
+    EXPECT_EQ(plan.steps[1].line, 5u);
+    ASSERT_TRUE(runRename(plan).succeeded());
+    EXPECT_EQ(content("x.txt"), "A");
+    EXPECT_EQ(content(longest + ".txt"), "B");
+    EXPECT_EQ(content("ff\fname.txt"), "F");
+    EXPECT_EQ(content(".hid"), "H");
+
+    // A changed line still meets every check, and an unchanged one still counts as taken.
+    EXPECT_EQ(planRename({formFeed, c}, {"ff\fname2", "d"}, false).refusedLine, 1u);
+    EXPECT_EQ(planRename({gone}, {"back"}, false).status, PlanStatus::Refused);
+    const RenamePlan onto = planRename({path("x.txt"), c}, {"c", "c"}, false);
+    EXPECT_NE(onto.refusal.find(ansi("]は既にあります（2行目）")), std::string::npos)
+        << platform::toUtf8(onto.refusal);
 }
 
 TEST_F(RenamePlanOnDisk, AFolderIsRenamedAfterThePathsInsideItAndTheListFollows) {

@@ -430,6 +430,35 @@ TEST_F(TessalyWindow, TheTreeSeesASubfolderRenamedOutsideInAFolderItNeverOpened)
     EXPECT_EQ(form.paths(), (Lines{work() + "/d3"}));
 }
 
+// A name that is all extension (".hid" in file mode) shows as an empty line: it still has its
+// line, or every later path would pair with its neighbour's name.
+TEST_F(TessalyWindow, NamesBeginningWithADotKeepEveryPathOnItsOwnLine) {
+    for (const char* name : {".hid", "aardvark", "alpha", "beta", "gamma"})
+        dir_.mkdir(std::string("work/") + name);
+    TApNameForm1& form = startOnWork({});
+    click(form.BtnAddDir);
+    ASSERT_EQ(form.paths(), (Lines{work() + "/.hid", work() + "/aardvark", work() + "/alpha",
+                                   work() + "/beta", work() + "/gamma"}));
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"", "aardvark", "alpha", "beta", "gamma"}));
+
+    form.Editor1->replaceLine(2, "alpha2");
+    click(form.BtnRename);
+    EXPECT_EQ(messages().back(), ansi("リネームが正常終了しました。"));
+    for (const char* name : {".hid", "aardvark", "alpha2", "beta", "gamma"})
+        EXPECT_TRUE(platform::directoryExists(dir_.file(std::string("work/") + name))) << name;
+    EXPECT_FALSE(platform::directoryExists(dir_.file("work/alpha")));
+
+    // The last name loses its line break by hand; a drop then ends on a dot-name.
+    form.Editor1->select(4, 5, 1);
+    form.Editor1->setSelText("");
+    ASSERT_EQ(platform::fromQString(form.Editor1->toPlainText()).back(), 'a');
+    form.WMDropFiles({work() + "/beta", work() + "/.hid"});
+    EXPECT_EQ(form.paths().size(), 7u);
+    EXPECT_EQ(form.Editor1->lineList(), (Lines{"", "aardvark", "alpha2", "beta", "gamma", "beta", ""}));
+    click(form.BtnRename);
+    EXPECT_EQ(messages().back(), ansi("リネームが正常終了しました。"));
+}
+
 TEST_F(TessalyWindow, NamesWithALineBreakAreLeftOutOfTheListsAndNamedOnce) {
     dir_.write("work/new\nline.txt", "n");
     dir_.write("work/carriage\rreturn.txt", "c");
