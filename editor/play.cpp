@@ -11,6 +11,7 @@
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
+#include "platform/fs/workfiles.h"
 #include "platform/process/command_line.h"
 #include "platform/process/program_lookup.h"
 #include "platform/process/starter.h"
@@ -68,6 +69,13 @@ bool runClassified(const PlayContext& context, const std::string& text, int link
     return true;
 }
 
+// The entry files go to a folder of this process's own, so no other program's play action takes
+// their place. Play actions are offered by one window of a process (the launcher's editor).
+platform::HandOverLists& entryLists() {
+    static platform::HandOverLists lists;
+    return lists;
+}
+
 // The lines of an entry file, written when the file is closed.
 class EntryFile final {
 public:
@@ -81,7 +89,7 @@ public:
         content_ += "\r\n";
     }
     // Writes the file and answers its path.
-    std::string close() const { return platform::createPrivateFile(folder_, name_, content_); }
+    std::string close() const { return entryLists().write(folder_, name_, content_); }
 
 private:
     std::string folder_;

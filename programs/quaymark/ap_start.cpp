@@ -784,8 +784,9 @@ void TApStartForm1::btnExeClick() {
     track("P10:ptSt[" + std::to_string(RowLevel(row.title)) + "],DirTmp[" + dirTmp + "]");
     const std::string groupCommand = groupCommandOf(groups, selectedGroup);
     if (WritesPlayList(rows_, r, groupCommand)) {
-        const std::string path = WritePlayList(dirTmp, ap00Cmn.nameProg, PlayListExtension(groupCommand),
-                                               PlayListLines(rows_, r, commandChoice));
+        const std::string path =
+            WritePlayList(playLists_, dirTmp, ap00Cmn.nameProg, PlayListExtension(groupCommand),
+                          PlayListLines(rows_, r, commandChoice));
         runLine(groupCommand + " " + platform::quoteArgument(path), {});
         return;
     }

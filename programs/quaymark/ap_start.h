@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fs/listing.h"
+#include "platform/fs/workfiles.h"
 #include "platform/gui/form.h"
 #include "programs/quaymark/groups.h"
 #include "programs/quaymark/heading_tree.h"
@@ -195,6 +196,7 @@ private:
     platform::MenuBarToggle* menuToggle_ = nullptr;
     NotifyIcon* tray_ = nullptr;
     editor::TEd09Form1* readme_ = nullptr;
+    platform::HandOverLists playLists_;  // the window's own folder for the play lists it hands over
 };
 
 }  // namespace sorvane::quaymark

@@ -89,8 +89,9 @@ std::vector<std::string> PlayListLines(const std::vector<RunRow>& rows, int row,
     return lines;
 }
 
-std::string WritePlayList(std::string_view tmpDirSetting, std::string_view nameProg,
-                          std::string_view extension, const std::vector<std::string>& lines) {
+std::string WritePlayList(platform::HandOverLists& writer, std::string_view tmpDirSetting,
+                          std::string_view nameProg, std::string_view extension,
+                          const std::vector<std::string>& lines) {
     const std::string setting = platform::directoryExists(tmpDirSetting, platform::PathSpelling::FromData)
                                     ? platform::resolveDataPath(tmpDirSetting)
                                     : std::string();
@@ -98,7 +99,7 @@ std::string WritePlayList(std::string_view tmpDirSetting, std::string_view nameP
     std::string bytes;
     for (const std::string& line : lines)
         bytes += line + "\r\n";
-    return platform::createPrivateFile(folder, std::string(nameProg) + std::string(extension), bytes);
+    return writer.write(folder, std::string(nameProg) + std::string(extension), bytes);
 }
 
 }  // namespace sorvane::quaymark

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/workfiles.h"
 #include "programs/quaymark/runlist.h"
 
 namespace sorvane::quaymark {
@@ -48,10 +49,12 @@ std::string PlayListExtension(std::string_view groupCommand);
 // is 0 or deeper than the heading's, its trimmed command (or second command) cell.
 std::vector<std::string> PlayListLines(const std::vector<RunRow>& rows, int row, bool firstCommand);
 
-// Writes the play list, lines ending in CR LF, as nameProg + extension into the private work folder
-// under the temporary folder (`tmpDirSetting` when it names an existing folder). Returns its
-// full path. Raises IoError when it cannot be written.
-std::string WritePlayList(std::string_view tmpDirSetting, std::string_view nameProg,
-                          std::string_view extension, const std::vector<std::string>& lines);
+// Writes the play list, lines ending in CR LF, as nameProg + extension into the folder of
+// `writer` (the window) in the private work folder under the temporary folder (`tmpDirSetting`
+// when it names an existing folder). Returns its full path. Raises IoError when it cannot be
+// written.
+std::string WritePlayList(platform::HandOverLists& writer, std::string_view tmpDirSetting,
+                          std::string_view nameProg, std::string_view extension,
+                          const std::vector<std::string>& lines);
 
 }  // namespace sorvane::quaymark

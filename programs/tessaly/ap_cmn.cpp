@@ -1,8 +1,5 @@
 #include "programs/tessaly/ap_cmn.h"
 
-#include <optional>
-#include <utility>
-
 #include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
@@ -15,10 +12,8 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/pascal.h"
-#include "platform/fs/fileinfo.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
-#include "platform/fs/workfiles.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/starter.h"
 #include "platform/settings/ini_file.h"
@@ -34,7 +29,6 @@ namespace {
 
 constexpr std::string_view kIniSwitch = "-Ini";
 constexpr std::string_view kScTypeSwitch = "-ScType";
-constexpr const char* kTextFileName = "Tessaly.txt";
 
 bool endsInIni(std::string_view name) {
     return platform::UpperCase(platform::ExtractFileExt(name)) == ".INI";
@@ -50,18 +44,6 @@ std::vector<std::string> iniArguments(const std::string& dirProgD) {
         }
     }
     return args;
-}
-
-// The hand-over file of the external editor: beside the program where that folder can be
-// written, else in the private work folder (second: true).
-std::pair<std::string, bool> defaultTextPath() {
-    const std::optional<platform::FileInfo> folder = platform::fileInfo(ap00Cmn.dirProgD);
-    if (folder && folder->writable) return {ap00Cmn.dirProgD + kTextFileName, false};
-    try {
-        return {platform::privateWorkFolder(platform::temporaryFolder()) + kTextFileName, true};
-    } catch (const platform::IoError&) {
-        return {ap00Cmn.dirProgD + kTextFileName, false};
-    }
 }
 
 }  // namespace
@@ -141,9 +123,7 @@ void cmnIniGet(TApNameForm1& form) {
     const platform::IniFile ini(ap00Cmn.pathIni);
     const bool scTypeGiven = !lib::FindSwitch(kScTypeSwitch).empty();
     const std::string scTypeValue = lib::SwitchValue(kScTypeSwitch);
-    const auto [textPath, inWorkFolder] = defaultTextPath();
-    form.settings = readSettings(ini, scTypeGiven ? &scTypeValue : nullptr, textPath);
-    form.settings.textInWorkFolder = inWorkFolder && form.settings.textPath == textPath;
+    form.settings = readSettings(ini, scTypeGiven ? &scTypeValue : nullptr);
     ap00Cmn.scType = form.settings.scType;
     ap00Cmn.charSize = form.settings.charSize;
     form.flgExt = form.settings.modExt;

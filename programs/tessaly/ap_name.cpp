@@ -782,18 +782,16 @@ void TApNameForm1::BtnEditClick() {
         platform::information(noEditorMessage());
         return;
     }
-    const std::string& textPath = settings.textPath;
     std::string text;
     for (const std::string& line : nameLines())
         text += line + "\r\n";
-    if (settings.textInWorkFolder) {
-        platform::createPrivateFile(platform::ExtractFilePath(textPath), platform::ExtractFileName(textPath),
-                                    text);
-    } else {
-        platform::replaceFileAtomically(textPath, text);
-    }
+    // The names go to a folder of this round trip's own: another window's round trip never
+    // reads or writes them. The copy goes once it is read back, on every path.
+    const HandOverPlace place = handOverPlace(settings);
+    const std::string copy = platform::createEditCopy(place.folder, place.name, text);
+    const platform::WorkFileRemover remover(copy);
 
-    argv.push_back(textPath);
+    argv.push_back(copy);
     platform::StartResult result;
     {
         const BusyScope busy(busy_, {PanelTool, PanelMain, ActionMainMenuBar1});
@@ -806,7 +804,7 @@ void TApNameForm1::BtnEditClick() {
         return;
     }
     platform::showMessage(editorClosedMessage());
-    Editor1->loadFromFile(textPath);
+    Editor1->loadFromFile(copy);
     Editor1->setModified(true);
 }
 

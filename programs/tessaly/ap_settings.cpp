@@ -3,17 +3,17 @@
 #include "lib/cmn/numbers.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/paths.h"
+#include "platform/fs/workfiles.h"
 #include "platform/settings/ini_file.h"
 
 namespace sorvane::tessaly {
 
-TessalySettings readSettings(const platform::IniFile& ini, const std::string* scTypeSwitch,
-                             std::string_view defaultTextPath) {
+TessalySettings readSettings(const platform::IniFile& ini, const std::string* scTypeSwitch) {
     const std::string_view section = kNameProg;
     TessalySettings s;
     s.editor = ini.readString(section, "Editor", kDefaultEditor);
     s.textPath = ini.readString(section, "TextPath", "");
-    if (s.textPath.empty()) s.textPath = std::string(defaultTextPath);
     // Numbers by the one rule: a key that is not one takes its default with a trace line, a switch
     // that is not one is reported by name and takes the key's value.
     const auto num = [&](std::string_view key, int def) { return lib::IniInteger(ini, section, key, def); };
@@ -28,6 +28,13 @@ TessalySettings readSettings(const platform::IniFile& ini, const std::string* sc
     s.pathWidth = num("PathWidth", -1);
     s.modExt = platform::UpperCase(ini.readString(section, "ModExt", "OFF")) == "ON";
     return s;
+}
+
+HandOverPlace handOverPlace(const TessalySettings& settings) {
+    if (settings.textPath.empty())
+        return {platform::privateWorkFolder(platform::temporaryFolder(settings.tmpDir)), settings.textName};
+    const std::string path = platform::ExpandFileName(platform::resolveNewFilePath(settings.textPath));
+    return {platform::ExtractFilePath(path), platform::ExtractFileName(path)};
 }
 
 void writeSettings(platform::IniFile& ini, const SavedState& state) {

@@ -135,12 +135,6 @@ std::string hostedPlacementTrace(const Placement& p) {
            ",nameFormHeight=" + std::to_string(p.height);
 }
 
-std::string hostedHandOverFile(std::string_view workFolder) {
-    std::string path(workFolder);
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path + "tmpReName.txt";
-}
-
 int defaultPaneWidth(const NameLayout& layout) noexcept {
     return 3 * layout.buttonWidth + 9;
 }

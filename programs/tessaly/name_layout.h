@@ -75,8 +75,6 @@ Placement hostedPlacementFor(int savedTop, int savedLeft, int savedWidth, int sa
                              int screenHeight) noexcept;
 // The trace line of the hosted window's placement.
 std::string hostedPlacementTrace(const Placement& placement);
-// The hosted window's hand-over file for the external editor: the work folder + "tmpReName.txt".
-std::string hostedHandOverFile(std::string_view workFolder);
 
 // Default width of the folder pane and of the path list: 3W + 9.
 int defaultPaneWidth(const NameLayout& layout) noexcept;

@@ -1,6 +1,7 @@
 #include "editor/play.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -149,6 +150,9 @@ TEST_F(PlayActions, GroupCollectsLinesUntilAnEmptyLine) {
     EXPECT_EQ(backend_.starts[0].argv, (std::vector<std::string>{"player", "--queue", outcome.entryFile}));
     EXPECT_EQ(platform::ExtractFileName(outcome.entryFile), "play.m3u");
     EXPECT_EQ(outcome.entryFile.rfind(context_.dirTmp + "/", 0), 0u);  // inside the temporary folder
+    // In a folder of this process: another program's play list of that name lies elsewhere.
+    EXPECT_NE(outcome.entryFile.find("/list-" + std::to_string(::getpid()) + "-"), std::string::npos)
+        << outcome.entryFile;
     // Encoding 2: the entry file is UTF-8; lines are trimmed; CR LF ends each.
     EXPECT_EQ(testing::readFile(platform::toUtf8(outcome.entryFile)),
               "/m/曲.mp3\r\nmore words\r\n/m/b.MP3\r\n");

@@ -2,17 +2,14 @@
 
 #include <QRect>
 #include <memory>
-#include <tuple>
 
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/dialogs.h"
 #include "platform/core/datetime.h"
-#include "platform/core/errors.h"
 #include "platform/core/list_field.h"
 #include "platform/core/pascal.h"
-#include "platform/fs/workfiles.h"
 #include "platform/gui/geometry.h"
 #include "platform/process/command_line.h"
 #include "platform/settings/ini_file.h"
@@ -26,7 +23,6 @@
 #include "programs/calmira/tools/start_menu.h"
 #include "programs/calmira/tools/tool_window.h"
 #include "programs/tessaly/ap_name.h"
-#include "programs/tessaly/name_layout.h"
 
 namespace sorvane::calmira {
 
@@ -94,17 +90,6 @@ private:
     std::unique_ptr<tessaly::TApNameForm1> form_;
 };
 
-// The hand-over file of the renamer's external editor: tmpReName.txt in the private folder of the
-// work folder (a fixed name never lies open in a shared folder).
-std::pair<std::string, bool> nameHandOverFile(const std::string& tmpDir) {
-    const std::string base = platform::temporaryFolder(tmpDir);
-    try {
-        return {tessaly::hostedHandOverFile(platform::privateWorkFolder(base)), true};
-    } catch (const platform::IoError&) {
-        return {tessaly::hostedHandOverFile(base), true};
-    }
-}
-
 std::function<bool(int)> mainCommands(TApForm1& main) {
     return [&main](int id) { return id >= 100 && id <= 102 && main.WMSysCommand(id); };
 }
@@ -162,7 +147,9 @@ void RegisterCalmiraTools() {
              // Calmira's Editor names a program file: one word, blanks and all.
              host.settings.editor =
                  s.editor.empty() ? std::string() : platform::quoteArgument(s.editor, true);
-             std::tie(host.settings.textPath, host.settings.textInWorkFolder) = nameHandOverFile(s.tmpDir);
+             // Its external editor's names: tmpReName.txt in the private folder of Calmira's work folder.
+             host.settings.textName = tessaly::kHostedTextFileName;
+             host.settings.tmpDir = s.tmpDir;
              host.settings.scType = lib::ap00Cmn.scType;
              host.settings.charSize = s.charSize;
              host.settings.formTop = s.nameForm.top;

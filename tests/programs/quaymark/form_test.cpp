@@ -28,6 +28,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
+#include "platform/core/pascal.h"
 #include "platform/editctl/file_drops.h"
 #include "platform/editctl/tree_view.h"
 #include "platform/fs/files.h"
@@ -169,8 +170,13 @@ TEST_F(QuaymarkWindow, RunButtonOnAHeadingWritesAndPlaysThePlayList) {
 
     form.SGrid1->SetRow(1);
     form.btnExeClick();
-    const std::string list = dir_.file("tmp/sorvane-" + std::to_string(::getuid()) + "/Quaymark.M3U");
+    // In the window's own folder of the private work folder: another Quaymark's list never takes
+    // its place.
+    ASSERT_EQ(lastStart().size(), 3u);
+    const std::string list = lastStart()[2];
     EXPECT_EQ(lastStart(), (Words{"player", "--list", list}));
+    EXPECT_EQ(list.rfind(dir_.file("tmp/sorvane-" + std::to_string(::getuid()) + "/list-"), 0), 0u) << list;
+    EXPECT_EQ(platform::ExtractFileName(list), "Quaymark.M3U");
     EXPECT_EQ(sorvane::testing::readFile(list), "/music/one.mp3\r\n/music/two b.mp3\r\n");
 
     form.SGrid1->SetRow(3);  // one row: the group's program with the row's file as one argument

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/pascal.h"
 #include "platform/process/command_line.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -81,20 +83,27 @@ TEST(PlayList, RowsUnderTheHeadingUntilOneAsShallow) {
     EXPECT_FALSE(WritesPlayList(lastHeading, 2, "player"));
 }
 
-TEST(PlayList, WrittenIntoThePrivateWorkFolder) {
+TEST(PlayList, WrittenIntoTheWindowsOwnFolderInThePrivateWorkFolder) {
     testing::TempDir dir;
-    const std::string path = WritePlayList(dir.path(), "Quaymark", ".M3U", {"a.mp3", "", "b.mp3"});
-    EXPECT_EQ(path, dir.path() + "sorvane-" + std::to_string(::getuid()) + "/Quaymark.M3U");
+    platform::HandOverLists window;
+    const std::string path = WritePlayList(window, dir.path(), "Quaymark", ".M3U", {"a.mp3", "", "b.mp3"});
+    const std::string work = dir.path() + "sorvane-" + std::to_string(::getuid()) + "/";
+    EXPECT_EQ(path.rfind(work + "list-" + std::to_string(::getpid()) + "-", 0), 0u) << path;
+    EXPECT_EQ(platform::ExtractFileName(path), "Quaymark.M3U");
     EXPECT_EQ(testing::readFile(path), "a.mp3\r\n\r\nb.mp3\r\n");
     struct stat st {};
-    ASSERT_EQ(::stat(dir.file("sorvane-" + std::to_string(::getuid())).c_str(), &st), 0);
+    ASSERT_EQ(::stat(work.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    // Written anew each time.
-    EXPECT_EQ(WritePlayList(dir.path(), "Quaymark", ".M3U", {"c"}), path);
+    // Written anew each time by the window; another window's list lies apart.
+    EXPECT_EQ(WritePlayList(window, dir.path(), "Quaymark", ".M3U", {"c"}), path);
+    EXPECT_EQ(testing::readFile(path), "c\r\n");
+    platform::HandOverLists other;
+    const std::string otherPath = WritePlayList(other, dir.path(), "Quaymark", ".M3U", {"d"});
+    EXPECT_NE(otherPath, path);
     EXPECT_EQ(testing::readFile(path), "c\r\n");
     // A name that would leave the folder is refused.
-    EXPECT_THROW(WritePlayList(dir.path(), "../Quaymark", ".M3U", {"c"}), platform::IoError);
+    EXPECT_THROW(WritePlayList(window, dir.path(), "../Quaymark", ".M3U", {"c"}), platform::IoError);
 }
 
 TEST(PlayList, TmpDirThatIsNoFolderFallsBackToTheTemporaryFolder) {
@@ -102,7 +111,8 @@ TEST(PlayList, TmpDirThatIsNoFolderFallsBackToTheTemporaryFolder) {
     std::string path;
     {
         const testing::ScopedEnv tmpdir("TMPDIR", dir.path());
-        path = WritePlayList(dir.file("missing"), "Quaymark", ".LUrl", {"u"});
+        platform::HandOverLists window;
+        path = WritePlayList(window, dir.file("missing"), "Quaymark", ".LUrl", {"u"});
     }
     EXPECT_EQ(path.rfind(dir.path(), 0), 0u) << path;
     EXPECT_EQ(testing::readFile(path), "u\r\n");

@@ -191,8 +191,6 @@ TEST(NameLayout, HostedWindowHalfWidthToolPanelAndPlacement) {
     const Placement s = hostedPlacementFor(10, 20, 400, 300, small, 8, 1920, 1080);
     EXPECT_EQ(hostedPlacementTrace(s),
               "FormCreateProc():P16:nameFormTop=10,nameFormLeft=20,nameFormWidth=400,nameFormHeight=300");
-    EXPECT_EQ(hostedHandOverFile("/tmp/w"), "/tmp/w/tmpReName.txt");
-    EXPECT_EQ(hostedHandOverFile("/tmp/w/"), "/tmp/w/tmpReName.txt");
 }
 
 }  // namespace

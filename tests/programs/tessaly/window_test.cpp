@@ -4,6 +4,7 @@
 // round trip through the recording starter; the window menu.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -31,9 +32,11 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
+#include "platform/core/pascal.h"
 #include "platform/editctl/editor.h"
 #include "platform/editctl/search_matcher.h"
 #include "platform/fs/files.h"
+#include "platform/fs/listing.h"
 #include "platform/fs/program.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/inputs.h"
@@ -53,6 +56,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 #include "tests/support/readme_maker.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/wait_until.h"
 
 namespace sorvane::tessaly {
@@ -512,10 +516,10 @@ TEST_F(TessalyWindow, RowsChosenWithTheMouseAreDeletedFromBothLists) {
 }
 
 TEST_F(TessalyWindow, ExternalEditorRoundTripWaitsAndLoadsTheEditedNames) {
+    const sorvane::testing::ScopedEnv tmpdir("TMPDIR", dir_.mkdir("tmp"));
     dir_.write("bin/ini/Tessaly.ini", "[Tessaly]\r\nEditor=\"my editor\" -n\r\n");
     TApNameForm1& form = startOnWork({"a.txt", "b.txt"});
     click(form.btnAddFile);
-    const std::string textPath = bin_ + "Tessaly.txt";
     bool busyWhileOpen = false;
     std::string handedOver;
     starter_.respond = [&](const platform::RecordedStart& s) {
@@ -528,7 +532,15 @@ TEST_F(TessalyWindow, ExternalEditorRoundTripWaitsAndLoadsTheEditedNames) {
     click(form.BtnEdit);
     ASSERT_EQ(starter_.starts.size(), 1u);
     EXPECT_EQ(starter_.starts[0].kind, platform::RecordedStart::Kind::Wait);
-    EXPECT_EQ(starter_.starts[0].argv, (Lines{"my editor", "-n", textPath}));
+    ASSERT_EQ(starter_.starts[0].argv.size(), 3u);
+    EXPECT_EQ(Lines(starter_.starts[0].argv.begin(), starter_.starts[0].argv.begin() + 2),
+              (Lines{"my editor", "-n"}));
+    // The names go to a folder of this round trip's own in the private work folder, and are gone
+    // once read back.
+    const std::string copy = starter_.starts[0].argv[2];
+    EXPECT_EQ(copy.rfind(dir_.file("tmp/sorvane-" + std::to_string(::geteuid()) + "/edit-"), 0), 0u) << copy;
+    EXPECT_EQ(platform::ExtractFileName(copy), "Tessaly.txt");
+    EXPECT_FALSE(platform::directoryExists(platform::ExtractFileDir(copy)));
     EXPECT_EQ(handedOver, "a\r\nb\r\n");
     EXPECT_TRUE(busyWhileOpen);
     EXPECT_FALSE(form.busy());
@@ -554,6 +566,97 @@ TEST_F(TessalyWindow, ExternalEditorRoundTripWaitsAndLoadsTheEditedNames) {
     click(second.BtnEdit);
     EXPECT_EQ(starter_.starts.size(), before);
     EXPECT_EQ(messages().back().rfind(ansi("エディタが設定されていません。")), 0u);
+
+    // TextPath set: the round trip's folder is made beside the file it names.
+    const std::string names = dir_.mkdir("names");
+    dir_.write("bin/ini/Tessaly.ini", "[Tessaly]\r\nEditor=ed\r\nTextPath=" + names + "list.txt\r\n");
+    TApNameForm1& third = startOnWork({"a.txt"});
+    click(third.btnAddFile);
+    click(third.BtnEdit);
+    const std::string named = starter_.starts.back().argv.back();
+    EXPECT_EQ(named.rfind(names + "edit-", 0), 0u) << named;
+    EXPECT_EQ(platform::ExtractFileName(named), "list.txt");
+    EXPECT_TRUE(platform::listFolder(names).empty());
+}
+
+// Round trips of two windows at once: the first window's editor has saved its names and is still
+// open while the second window's round trip runs from start to end; then the first one's ends.
+// Sharing one file, the first window would read the second's names back and rename by them.
+class OverlappingRoundTrips {
+public:
+    // Each started editor puts "new_" before the names it is given.
+    OverlappingRoundTrips(platform::RecordingProcessBackend& starter, TApNameForm1& first,
+                          TApNameForm1& second) {
+        starter.respond = [&](const platform::RecordedStart& s) {
+            copies.push_back(s.argv.back());
+            handedOver.push_back(platform::readFileBytes(s.argv.back()));
+            platform::writeFileBytes(s.argv.back(), "new_" + handedOver.back());
+            if (copies.size() == 1) second.BtnEditClick();
+            return platform::StartResult::success();
+        };
+        first.BtnEditClick();
+        starter.respond = nullptr;
+    }
+    Lines copies;      // the files handed to the editors, the first window's first
+    Lines handedOver;  // what each editor found in its file
+};
+
+TEST_F(TessalyWindow, TwoWindowsRoundTripsAtOnceEachReadTheirOwnNamesBack) {
+    const sorvane::testing::ScopedEnv tmpdir("TMPDIR", dir_.mkdir("tmp"));
+    dir_.write("bin/ini/Tessaly.ini", "[Tessaly]\r\nEditor=ed\r\n");
+    dir_.write("work/b.txt", "b");
+    TApNameForm1& first = startOnWork({"a.txt"});
+    first.WMDropFiles({work() + "/a.txt"});
+    // A second window of the same program folder, as a second start would have.
+    TApNameForm1 second;
+    second.WMDropFiles({work() + "/b.txt"});
+
+    const OverlappingRoundTrips trips(starter_, first, second);
+    ASSERT_EQ(trips.copies.size(), 2u);
+    EXPECT_NE(trips.copies[0], trips.copies[1]);
+    EXPECT_EQ(trips.handedOver, (Lines{"a\r\n", "b\r\n"}));
+    EXPECT_EQ(first.Editor1->lineList(), (Lines{"new_a"}));
+    EXPECT_EQ(second.Editor1->lineList(), (Lines{"new_b"}));
+    for (const std::string& copy : trips.copies)
+        EXPECT_FALSE(platform::directoryExists(platform::ExtractFileDir(copy))) << copy;
+
+    click(first.BtnRename);
+    EXPECT_EQ(messages().back(), ansi("リネームが正常終了しました。"));
+    EXPECT_EQ(content("work/new_a.txt"), "a.txt");
+    EXPECT_EQ(content("work/b.txt"), "b");
+}
+
+// The calendar program's renamer window hands its names over as tmpReName.txt in the private
+// folder of the calendar's work folder; two such windows keep theirs apart.
+TEST_F(TessalyWindow, TwoHostedWindowsRoundTripsAtOnceEachReadTheirOwnNamesBack) {
+    dir_.write("work/a.txt", "a");
+    dir_.write("work/b.txt", "b");
+    setProgram("Calmira", {});
+    const auto hosted = [this] {
+        NameFormHost host;
+        host.settings.editor = "ed";
+        host.settings.textName = kHostedTextFileName;
+        host.settings.tmpDir = dir_.file("calmira-tmp");
+        return std::make_unique<TApNameForm1>(std::move(host));
+    };
+    dir_.mkdir("calmira-tmp");
+    const std::unique_ptr<TApNameForm1> first = hosted();
+    const std::unique_ptr<TApNameForm1> second = hosted();
+    first->WMDropFiles({work() + "/a.txt"});
+    second->WMDropFiles({work() + "/b.txt"});
+
+    const OverlappingRoundTrips trips(starter_, *first, *second);
+    ASSERT_EQ(trips.copies.size(), 2u);
+    EXPECT_NE(trips.copies[0], trips.copies[1]);
+    for (const std::string& copy : trips.copies) {
+        EXPECT_EQ(copy.rfind(dir_.file("calmira-tmp/sorvane-" + std::to_string(::geteuid()) + "/edit-"), 0),
+                  0u)
+            << copy;
+        EXPECT_EQ(platform::ExtractFileName(copy), "tmpReName.txt");
+    }
+    EXPECT_EQ(trips.handedOver, (Lines{"a\r\n", "b\r\n"}));
+    EXPECT_EQ(first->Editor1->lineList(), (Lines{"new_a"}));
+    EXPECT_EQ(second->Editor1->lineList(), (Lines{"new_b"}));
 }
 
 TEST_F(TessalyWindow, WindowMenuCommands) {

@@ -84,7 +84,10 @@ TEST_F(CalmiraTools, TheRenamerWindowOpensFromCommandSeven) {
     EXPECT_EQ(platform::fromQString(name->windowTitle()), ansi("リネーム(Calmira)"));
     EXPECT_FALSE(name->edtSize->isVisibleTo(name));
     EXPECT_FALSE(name->BtnExit->isVisibleTo(name));
-    EXPECT_EQ(name->settings.textPath.substr(name->settings.textPath.size() - 13), "tmpReName.txt");
+    // Its external editor's names: tmpReName.txt in the private folder of Calmira's work folder.
+    EXPECT_EQ(name->settings.textName, "tmpReName.txt");
+    EXPECT_EQ(name->settings.tmpDir, form.settings.tmpDir);
+    EXPECT_TRUE(name->settings.textPath.empty());
     EXPECT_TRUE(parts_.tracked("ap00Name():ApNameForm1.FormCreate()"));
     EXPECT_TRUE(parts_.tracked("FormCreateProc():P16:nameFormTop="));
 

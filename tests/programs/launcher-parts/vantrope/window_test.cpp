@@ -790,6 +790,18 @@ TEST_F(VantropeWindow, MediaGoToTheirProgramThroughAFileInThePrivateWorkFolder) 
     EXPECT_EQ(starts[0].argv, (Lines{"tool", "--from-list"}));
     EXPECT_EQ(starts[1].argv, (Lines{"player", "--queue", form.handOverPath}));
     EXPECT_EQ(form.ListPag->count(), 1);
+
+    // A second Vantrope started while the first runs writes its list under the same name in a
+    // folder of its own: the first one's player still finds the first one's media.
+    const std::unique_ptr<TApForm1> first = std::move(form_);
+    const TApForm1& second = start({list({clip, b_}, "other.ZLnk")});
+    ASSERT_FALSE(second.handOverPath.empty());
+    EXPECT_NE(second.handOverPath, first->handOverPath);
+    EXPECT_EQ(platform::ExtractFileName(second.handOverPath), "hand.m3u");
+    EXPECT_EQ(sorvane::testing::readFile(platform::toUtf8(second.handOverPath)), clip + "\r\n");
+    EXPECT_EQ(sorvane::testing::readFile(platform::toUtf8(first->handOverPath)),
+              filmName + "\r\n" + clip + "\r\n");
+    EXPECT_EQ(starter_.starts.back().argv, (Lines{"player", "--queue", second.handOverPath}));
 }
 
 TEST_F(VantropeWindow, SwitchesAndSettingsKeepTheirRanges) {
