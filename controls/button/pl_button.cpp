@@ -271,6 +271,12 @@ bool TplButton::takeDialogKey(int key) {
 void TplButton::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     const bool enter = isEnterKey(key);
+    // A held key clicks once: the repeats of an Enter held down (or left down by a key sent to
+    // another window) would start the button's program again and again.
+    if ((enter || key == Qt::Key_Escape) && event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
     // The form offers a plain Enter or Esc to its controls before the focused control sees it.
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (enter || key == Qt::Key_Escape)) {

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSpinBox>
@@ -144,6 +145,32 @@ TEST_F(QuaymarkWindow, FolderOfListsFillsGridAndTreeAndDoubleClickRunsTheRow) {
     EXPECT_EQ(lastStart(), (Words{"second"}));
     doubleClickRow(form, 2);  // a blank second command: the first
     EXPECT_EQ(lastStart(), (Words{"edit", "--new"}));
+}
+
+// An Enter held down on 実行 (or left down by keys sent to another window) repeats its key
+// presses: the row is started once for the press, not once for every repeat.
+TEST_F(QuaymarkWindow, AnEnterHeldDownOnTheRunButtonStartsTheRowOnce) {
+    TApStartForm1& form = start({dir_.file("lists")});
+    form.show();
+    form.SGrid1->SetRow(2);
+    const auto key = [&form](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        QCoreApplication::sendEvent(form.btnExe, &event);
+    };
+    const std::size_t before = starter_.starts.size();
+    key(QEvent::KeyPress, false);
+    for (int i = 0; i < 20; ++i) {
+        key(QEvent::KeyRelease, true);  // each repeat comes as a release and a press
+        key(QEvent::KeyPress, true);
+    }
+    key(QEvent::KeyRelease, false);
+    EXPECT_EQ(starter_.starts.size(), before + 1);
+    EXPECT_EQ(lastStart(), (Words{"edit", "--new"}));
+
+    // The next press is the next start.
+    key(QEvent::KeyPress, false);
+    key(QEvent::KeyRelease, false);
+    EXPECT_EQ(starter_.starts.size(), before + 2);
 }
 
 TEST_F(QuaymarkWindow, TreeClickMovesTheCursorAndGroupChangeReloads) {
