@@ -4,8 +4,9 @@
 usage: first_paint.py <program folder> --floor F --web-floor W [--shim S] [--pairs N] [Program...]
        first_paint.py <program folder> --text-floor T --document FILE [--shim S] [--pairs N]
 
-Each program starts from a private copy of the program folder (its shipped ini files, nothing of
-the user's) with a preload shim that ends the process once its first top-level window has been
+Each program starts from a private program folder: the executables and libraries of the one given
+with the shipped ini/, zust/, html/ and param/ of the tree's runtime/ (nothing of the user's, who
+edits those of the build's program folder), and runtime/parent/ as its ../param/; with a preload shim that ends the process once its first top-level window has been
 exposed and painted (bench/first_paint_shim.cpp, built beside the floors: --shim, default
 libfirst_paint_shim.so in the floor's folder). Program and floor run alternately (A B A B ...)
 after one warm-up run of each; printed per program: the median times and the median of the
@@ -22,6 +23,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# The shipped files of the tree, and the folders of them that lie beside the programs.
+RUNTIME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime")
+SHIPPED = ["ini", "zust", "html", "param"]
 
 # program: (arguments, shows web pages)
 PROGRAMS = {
@@ -85,12 +90,14 @@ def main():
 
     work = tempfile.mkdtemp(prefix="sorvane-first-paint-")
     try:
-        # A private program folder (and ../param beside it) and home.
+        # A private program folder (and ../param beside it) and home: the build's executables and
+        # libraries with the shipped files.
         bin_copy = os.path.join(work, "bin")
-        shutil.copytree(args.bin, bin_copy, symlinks=True)
-        parent = os.path.dirname(os.path.abspath(args.bin))
-        if os.path.isdir(os.path.join(parent, "param")):
-            shutil.copytree(os.path.join(parent, "param"), os.path.join(work, "param"), symlinks=True)
+        shutil.copytree(args.bin, bin_copy, symlinks=True, ignore=lambda folder, names:
+                        SHIPPED if os.path.abspath(folder) == args.bin else [])
+        for area in SHIPPED:
+            shutil.copytree(os.path.join(RUNTIME, area), os.path.join(bin_copy, area))
+        shutil.copytree(os.path.join(RUNTIME, "parent"), work, dirs_exist_ok=True)
         home = os.path.join(work, "home")
         os.mkdir(home)
         env = dict(os.environ, LD_PRELOAD=args.shim, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),

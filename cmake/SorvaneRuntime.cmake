@@ -1,13 +1,13 @@
-# Assemble the program folder: runtime/ is copied beside the executables (ini/, zust/, html/, param/),
-# and runtime/parent/ one level above it, so that "../param/" of a program is build/param/.
+# Assemble the program folder: runtime/ beside the executables (ini/, zust/, html/, param/), and
+# runtime/parent/ one level above it, so that "../param/" of a program is build/param/. The user
+# edits these files there, so every build lays in only what is missing or still as shipped and
+# leaves a changed file alone (cmake/assemble-program-folder.cmake says how). Tests never read this
+# folder's shipped files: they copy them from runtime/ (tests/support/shipped_folder.h).
 add_custom_target(sorvane_runtime ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVANE_BIN_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/runtime/ini ${SORVANE_BIN_DIR}/ini
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/runtime/zust ${SORVANE_BIN_DIR}/zust
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/runtime/html ${SORVANE_BIN_DIR}/html
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/runtime/param ${SORVANE_BIN_DIR}/param
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/runtime/parent ${CMAKE_BINARY_DIR}
-  COMMENT "Assembling the program folder")
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/runtime -DBUILD=${CMAKE_BINARY_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/assemble-program-folder.cmake
+  COMMENT "Assembling the program folder"
+  VERBATIM)
 
 # sorvane_program_alias(<target> <alias name>): a symbolic link in the program folder whose
 # name selects a mode of the program.

@@ -10,8 +10,9 @@ namespace sorvane::testing {
 
 // The source tree, UTF-8, without a trailing "/".
 const char* sourceDir();
-// The program folder of the build (executables, libraries, a copy of runtime/), UTF-8, without a
-// trailing "/".
+// The program folder of the build (executables, libraries, plug-ins), UTF-8, without a trailing
+// "/". Its ini/, zust/, html/ and param/ are the user's: a test of shipped files takes them from a
+// ShippedProgramFolder (tests/support/shipped_folder.h).
 const char* programDir();
 // A file the build made, named relative to the build folder (a test's CMake file gives it as
 // $<PATH:RELATIVE_PATH,$<TARGET_FILE:target>,${CMAKE_BINARY_DIR}>): its full path, UTF-8.

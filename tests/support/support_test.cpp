@@ -12,8 +12,12 @@
 #include <functional>
 #include <source_location>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/scoped_current_folder.h"
+#include "tests/support/shipped_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/wait_until.h"
@@ -99,6 +103,20 @@ TEST(ScopedCurrentFolder, EntersAndPutsTheFolderBack) {
     EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_THROW(ScopedCurrentFolder(dir.file("missing")), std::filesystem::filesystem_error);
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// A program folder as shipped: the build's programs beside runtime/'s files, whatever the user
+// changed in the build's own program folder.
+TEST(ShippedProgramFolder, HoldsTheProgramsAndTheShippedFiles) {
+    const ShippedProgramFolder folder;
+    const std::string runtime = std::string(sourceDir()) + "/runtime/";
+    for (const char* file : {"ini/Orrindel.ini", "zust/Orrindel.zurm", "param/calmira/zuDiary.zust"})
+        EXPECT_EQ(readFile(folder.bin() + "/" + file), readFile(runtime + file)) << file;
+    EXPECT_EQ(readFile(folder.bin() + "/../param/CalforgeSkl.zust"),
+              readFile(runtime + "parent/param/CalforgeSkl.zust"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.bin() + "/Orrindel"));
+    EXPECT_EQ(std::filesystem::canonical(folder.bin() + "/Quirel"),
+              std::filesystem::canonical(std::string(programDir()) + "/Orrindel"));
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST_F(BellmoorWindow, StartsWithItsLayoutMenuAndSwitches) {
 
 TEST_F(BellmoorWindow, TheShippedIniTakesOverTheLibrarysArchiveLinksOnAFreshAccount) {
     dir_.write("bin/ini/Bellmoor.ini",
-               readFile(std::string(sorvane::testing::programDir()) + "/ini/Bellmoor.ini"));
+               readFile(std::string(sorvane::testing::sourceDir()) + "/runtime/ini/Bellmoor.ini"));
     const std::string quirview = dir_.write("bin/Quirview", "");
     const sorvane::testing::ScopedEnv cache("XDG_CACHE_HOME", dir_.file("cache"));
     TApForm1& form = start();

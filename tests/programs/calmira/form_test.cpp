@@ -40,8 +40,8 @@
 #include "platform/settings/ini_file.h"
 #include "programs/calmira/ap_main.h"
 #include "tests/programs/calmira/calmira_window.h"
-#include "tests/support/build_tree.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/shipped_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::calmira {
@@ -460,8 +460,9 @@ TEST_F(CalmiraWindow, DiaryFilesOpenWithTheDiaryProgramAsOneArgument) {
 }
 
 TEST_F(CalmiraWindow, TheShippedSettingsOpenADiaryOutOfTheBox) {
-    // Every file the shipped ini names is in the program folder the build assembles.
-    const std::string shipped = std::string(sorvane::testing::programDir()) + "/";
+    // Every file the shipped ini names is in the program folder as shipped.
+    const sorvane::testing::ShippedProgramFolder folder;
+    const std::string shipped = folder.bin() + "/";
     const platform::IniFile ini(shipped + "ini/Calmira.ini");
     for (const char* key : {"ZustProg", "ZustDiary", "ZustNow", "ImageJpg", "StartZcsv", "Editor"}) {
         const std::string value = ini.readString("Calmira", key, "");

@@ -23,8 +23,8 @@
 #include "platform/process/process_backend.h"
 #include "platform/process/program_lookup.h"
 #include "platform/process/recording_backend.h"
-#include "tests/support/build_tree.h"
 #include "tests/support/scoped_current_folder.h"
+#include "tests/support/shipped_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::editor {
@@ -33,7 +33,7 @@ namespace {
 class ShippedSamples : public ::testing::Test {
 protected:
     void SetUp() override {
-        lib::SetProgramFolders(globals_, platform::fromUtf8(sorvane::testing::programDir()));
+        lib::SetProgramFolders(globals_, platform::fromUtf8(shipped_.bin()));
         globals_.pathIni = globals_.dirIni + "Orrindel.ini";
         globals_.pathAlias = globals_.pathIni;
         globals_.pathProgram = globals_.dirIni + "zuProgram.ini";
@@ -47,6 +47,7 @@ protected:
         return platform::findProgramIn(word, globals_.dirProgD, platform::fromUtf8(dir_.file("desktop")));
     }
 
+    sorvane::testing::ShippedProgramFolder shipped_;
     sorvane::testing::TempDir dir_;
     sorvane::testing::ScopedCurrentFolder restoreFolder_;  // playing a line enters the program folder
     lib::AppGlobals globals_;
@@ -59,8 +60,7 @@ TEST_F(ShippedSamples, EverySampleLineOfTheShippedDocumentsStartsAProgramThatIsT
     EXPECT_GT(table_.progCount, 0);
     EXPECT_GT(table_.progHtml, 0) << "URL lines have a program";
     int samples = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(sorvane::testing::programDir()) + "/zust")) {
+    for (const auto& entry : std::filesystem::directory_iterator(shipped_.bin() + "/zust")) {
         platform::StringList document;
         document.LoadFromFile(platform::fromUtf8(entry.path().string()));
         const std::vector<std::string>& lines = document.lines();

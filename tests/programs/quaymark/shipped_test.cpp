@@ -17,22 +17,27 @@
 #include "programs/quaymark/groups.h"
 #include "programs/quaymark/launch.h"
 #include "programs/quaymark/runlist.h"
-#include "tests/support/build_tree.h"
+#include "tests/support/shipped_folder.h"
 
 namespace sorvane::quaymark {
 namespace {
 
-const std::string kBin = sorvane::testing::programDir();
+// The program folder as shipped, laid out once for this file's tests.
+const std::string& shippedBin() {
+    static const sorvane::testing::ShippedProgramFolder folder;
+    return folder.bin();
+}
 
 lib::AppGlobals programFolder() {
+    const std::string& bin = shippedBin();
     lib::AppGlobals globals;
-    globals.dirProgD = kBin + "/";
-    globals.dirProg = kBin;
+    globals.dirProgD = bin + "/";
+    globals.dirProg = bin;
     return globals;
 }
 
 std::vector<TYP_GROUP> shippedGroups() {
-    const platform::IniFile ini(kBin + "/ini/Quaymark.ini");
+    const platform::IniFile ini(shippedBin() + "/ini/Quaymark.ini");
     return ReadGroups([&ini](const std::string& key,
                              const std::string& def) { return ini.readString("Quaymark", key, def); },
                       false, {});
@@ -47,6 +52,7 @@ std::vector<std::string> startedWords(const TYP_GROUP& group, const RunRow& row,
 }
 
 TEST(ShippedSamples, EveryGroupStartsProgramsOfTheProgramFolderOnFilesTheyShow) {
+    const std::string& bin = shippedBin();
     const lib::AppGlobals globals = programFolder();
     const std::vector<TYP_GROUP> groups = shippedGroups();
     ASSERT_EQ(groups.size(), 2u);
@@ -54,7 +60,7 @@ TEST(ShippedSamples, EveryGroupStartsProgramsOfTheProgramFolderOnFilesTheyShow) 
         SCOPED_TRACE(group.Head);
         std::vector<UnreadableList> unreadable;
         const std::vector<RunRow> rows =
-            ReadGroupLists(kBin + "/param", group.Head, RunListReading{}, unreadable);
+            ReadGroupLists(bin + "/param", group.Head, RunListReading{}, unreadable);
         EXPECT_TRUE(unreadable.empty());
         std::set<std::string> seen;
         int started = 0;
@@ -66,7 +72,7 @@ TEST(ShippedSamples, EveryGroupStartsProgramsOfTheProgramFolderOnFilesTheyShow) 
             SCOPED_TRACE(row.title);
             // The program: a file of the program folder (the suite's programs and their links).
             const std::string program =
-                words[0].find('/') == std::string::npos ? kBin + "/" + words[0] : words[0];
+                words[0].find('/') == std::string::npos ? bin + "/" + words[0] : words[0];
             EXPECT_TRUE(platform::fileExists(program)) << program;
             // Its argument: a file that exists, of a kind that program shows on its own.
             if (words.size() < 2) continue;
@@ -86,18 +92,18 @@ TEST(ShippedSamples, EveryGroupStartsProgramsOfTheProgramFolderOnFilesTheyShow) 
 }
 
 TEST(ShippedSamples, StartModeHasItsLinkAndItsListOfProgramsThatExist) {
-    EXPECT_TRUE(platform::fileExists(kBin + "/QuaymarkStart"));
+    const std::string& bin = shippedBin();
+    EXPECT_TRUE(platform::fileExists(bin + "/QuaymarkStart"));
     const lib::AppGlobals globals = programFolder();
     std::vector<RunRow> rows;
-    ASSERT_TRUE(AppendRunListFile(kBin + "/param/cmdStart.zcsv", RunListReading{true, false}, rows));
+    ASSERT_TRUE(AppendRunListFile(bin + "/param/cmdStart.zcsv", RunListReading{true, false}, rows));
     int started = 0;
     for (const RunRow& row : rows) {
         const std::vector<std::string> words =
             platform::splitCommandLine(lib::ExpandAliases(row.command, globals));
         if (words.empty()) continue;
         ++started;
-        const std::string program =
-            words[0].find('/') == std::string::npos ? kBin + "/" + words[0] : words[0];
+        const std::string program = words[0].find('/') == std::string::npos ? bin + "/" + words[0] : words[0];
         EXPECT_TRUE(platform::fileExists(program)) << row.title << ": " << program;
         for (std::size_t i = 1; i < words.size(); ++i)
             EXPECT_TRUE(platform::fileExists(words[i])) << row.title << ": " << words[i];
