@@ -1,12 +1,16 @@
-# sorvane_add_test(<name> SOURCES <files...> LIBS <targets...> [PLATFORM <qpa platform>])
+# sorvane_add_test(<name> SOURCES <files...> LIBS <targets...> [ARGS <arguments...>]
+#                  [PLATFORM <qpa platform>])
 # One GoogleTest executable per unit, which ctest runs whole as the test <name> (a test of its
-# own, by filter: the executable with --gtest_filter). Widgets run offscreen (PLATFORM gives the
-# platform with its arguments, e.g. the offscreen screens); every test gets its own temporary
-# folder through TMPDIR-based fixtures, never the program folder.
+# own, by filter: the executable with --gtest_filter), with ARGS on its command line. A test program
+# chooses its platform, screens and locale itself, so that it runs alone as it runs here: widgets
+# run offscreen through tests/support/offscreen.h (ARGS --screen=<width>x<height> gives the screen).
+# PLATFORM hands Qt a platform on the command line instead (-platform), for a test that does not
+# choose its own yet. Every test gets its own temporary folder through TMPDIR-based fixtures, never
+# the program folder.
 function(sorvane_add_test name)
-  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS" ${ARGN})
-  if(NOT T_PLATFORM)
-    set(T_PLATFORM offscreen)
+  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS;ARGS" ${ARGN})
+  if(T_PLATFORM)
+    list(APPEND T_ARGS -platform ${T_PLATFORM})
   endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -18,13 +22,13 @@ function(sorvane_add_test name)
   # sanitizer build, over a million relocations): linked at a fixed address it starts in about
   # two thirds of the time.
   target_link_options(${name} PRIVATE -no-pie)
-  sorvane_run_test(${name} ${name} ${T_PLATFORM})
+  sorvane_run_test(${name} ${name} ${T_ARGS})
 endfunction()
 
-# sorvane_run_test(<test> <executable> <qpa platform>): ctest runs every test of <executable> in
-# one process, as <test>, on the given Qt platform. One start per executable, not per test: in
-# the sanitizer build a start costs more than most tests.
-function(sorvane_run_test test executable platform)
-  add_test(NAME ${test} COMMAND ${executable})
-  set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 600)
+# sorvane_run_test(<test> <executable> [arguments...]): ctest runs every test of <executable> in
+# one process, as <test>, with those arguments. One start per executable, not per test: in the
+# sanitizer build a start costs more than most tests.
+function(sorvane_run_test test executable)
+  add_test(NAME ${test} COMMAND ${executable} ${ARGN})
+  set_tests_properties(${test} PROPERTIES TIMEOUT 600)
 endfunction()

@@ -1,6 +1,5 @@
 // Opens a 100,000-line (2 MB) tree-text document in the editor window and builds its table of
-// contents; prints the time of each step. Run by hand: build-*/tests/editor_toc_bench
-// (offscreen: QT_QPA_PLATFORM=offscreen).
+// contents; prints the time of each step. Run by hand: build-*/tests/editor_toc_bench (offscreen).
 
 #include <QApplication>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
+#include "tests/support/offscreen.h"
 
 namespace {
 
@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     std::vector<char*> args = {const_cast<char*>(exe.c_str())};
     int count = 1;
     sorvane::platform::initProgram(count, args.data());
+    const sorvane::testing::OffscreenPlatform platform(argc, argv);
     QApplication app(argc, argv);
 
     const std::string path = (dir / "big.zurm").string();

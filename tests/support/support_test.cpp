@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "tests/support/build_tree.h"
+#include "tests/support/offscreen.h"
 #include "tests/support/scoped_current_folder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/shipped_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
@@ -103,6 +105,53 @@ TEST(ScopedCurrentFolder, EntersAndPutsTheFolderBack) {
     EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_THROW(ScopedCurrentFolder(dir.file("missing")), std::filesystem::filesystem_error);
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// The platform a test program chooses for itself, over what the caller's environment names.
+TEST(OffscreenPlatform, TakesItsScreenSwitchOutAndNamesTheScreenFile) {
+    const ScopedEnv caller("QT_QPA_PLATFORM", "xcb");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> kept;
+        std::string size;  // in the screen file ("" for none)
+    } cases[] = {
+        {{"test"}, {"test"}, ""},
+        {{"test", "--gtest_brief=1", "-x"}, {"test", "--gtest_brief=1", "-x"}, ""},
+        {{"test", "--screen=1280x1024", "-x"}, {"test", "-x"}, "\"width\": 1280, \"height\": 1024"},
+        {{"test", "-x", "--screen=2560x1600"}, {"test", "-x"}, "\"width\": 2560, \"height\": 1600"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<char*> argv;
+        for (std::string& a : c.args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(c.args.size());
+        const OffscreenPlatform platform(argc, argv.data());
+        EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + argc), c.kept);
+        EXPECT_EQ(argv[static_cast<std::size_t>(argc)], nullptr);
+        const std::string chosen = std::getenv("QT_QPA_PLATFORM");
+        if (c.size.empty()) {
+            EXPECT_EQ(chosen, "offscreen");
+            continue;
+        }
+        const std::string prefix = "offscreen:configfile=";
+        ASSERT_TRUE(chosen.starts_with(prefix)) << chosen;
+        const std::string screens = readFile(chosen.substr(prefix.size()));
+        EXPECT_NE(screens.find(c.size), std::string::npos) << screens;
+    }
+}
+
+TEST(OffscreenPlatform, ASizeThatIsNotOneEndsTheProgramNamingTheSwitch) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* bad : {"--screen=", "--screen=1280", "--screen=1280x", "--screen=0x600",
+                            "--screen=12ax600", "--screen=99999x600", "--screen=-800x600"}) {
+        std::string arg = bad;
+        std::string name = "test";
+        char* argv[] = {name.data(), arg.data(), nullptr};
+        int argc = 2;
+        EXPECT_EXIT(OffscreenPlatform(argc, argv), ::testing::ExitedWithCode(2), "--screen=") << bad;
+    }
 }
 
 // A program folder as shipped: the build's programs beside runtime/'s files, whatever the user

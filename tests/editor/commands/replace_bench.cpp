@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "editor/commands/replace_loop.h"
 #include "editor/commands/search_commands.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/editctl/editor.h"
+#include "tests/support/offscreen.h"
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const sorvane::testing::OffscreenPlatform platform(argc, argv);
     QApplication app(argc, argv);
     using namespace sorvane;
     platform::ScriptedDialogs dialogs;

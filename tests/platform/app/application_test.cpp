@@ -18,6 +18,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/fs/program.h"
+#include "tests/support/offscreen.h"
 #include "tests/support/wait_until.h"
 
 namespace sp = sorvane::platform;
@@ -71,7 +72,7 @@ struct Recorded {
 // A fresh application object for every test: the orderly stop cannot be taken back.
 class ApplicationTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+    static void SetUpTestSuite() { sorvane::testing::useOffscreenPlatform(); }
 
     void SetUp() override {
         app_ = std::make_unique<sp::Application>(argc_, argv_);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/core/cp932.h"
+#include "tests/support/offscreen.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -133,7 +134,7 @@ TEST(Startup, IconsFromIcoFiles) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // also when ctest lists the tests
+    const sorvane::testing::OffscreenPlatform platform(argc, argv);
     sp::StartOptions options;
     options.title = sp::ansi("起動テスト");
     const auto app = sp::initApplication(argc, argv, options);

@@ -1,9 +1,10 @@
-// Tessaly's window, and its build that the calendar program hosts, on the one screen the offscreen
-// platform reads from the file its environment names (QT_QPA_PLATFORM=offscreen:configfile=...;
-// ctest runs this at 800 x 600, 1280 x 1024 and 2560 x 1600: a small, a middle and the
-// largest size class): every caption, the size box's largest number and every entry of the
-// operation list show whole in the controls' own fonts, no control of the tool panel covers
-// another or leaves it, and the window with its frame stands on the screen's free area.
+// Tessaly's window, and its build that the calendar program hosts, on the one screen the test
+// program gives the offscreen platform (--screen=<width>x<height>: tests/support/offscreen.h names
+// the platform's screen file in QT_QPA_PLATFORM; ctest runs this at 800 x 600, 1280 x 1024 and
+// 2560 x 1600: a small, a middle and the largest size class): every caption, the size box's
+// largest number and every entry of the operation list show whole in the controls' own fonts, no
+// control of the tool panel covers another or leaves it, and the window with its frame stands on
+// the screen's free area.
 
 #include <gtest/gtest.h>
 

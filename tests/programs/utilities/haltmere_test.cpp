@@ -14,6 +14,7 @@
 #include "platform/gui/panel.h"
 #include "platform/power/power_off.h"
 #include "programs/utilities/haltmere/ap_main.h"
+#include "tests/support/offscreen.h"
 
 namespace sorvane::haltmere {
 namespace {
@@ -105,7 +106,7 @@ TEST(Haltmere, TheWindowAsLaidOut) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const sorvane::testing::OffscreenPlatform platform(argc, argv);
     sorvane::platform::Application app(argc, argv);
     // Whatever a test forgets, the real back end is never asked from this program.
     sorvane::platform::FakePowerOff refuseAll(false);

@@ -1,0 +1,62 @@
+#include "tests/support/offscreen.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace sorvane::testing {
+
+namespace {
+
+constexpr const char* kPlatform = "offscreen";
+constexpr std::string_view kScreenSwitch = "--screen=";
+
+// "<width>x<height>" with both in 1..16384, or false.
+bool parseSize(std::string_view text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    const auto number = [](std::string_view digits, int& value) {
+        const char* end = digits.data() + digits.size();
+        const auto [at, error] = std::from_chars(digits.data(), end, value);
+        return error == std::errc() && at == end && !digits.empty() && value > 0 && value <= 16384;
+    };
+    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+}  // namespace
+
+void useOffscreenPlatform() {
+    ::setenv("QT_QPA_PLATFORM", kPlatform, 1);
+}
+
+OffscreenPlatform::OffscreenPlatform(int& argc, char** argv) {
+    std::string platform = kPlatform;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!arg.starts_with(kScreenSwitch)) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        if (!parseSize(arg.substr(kScreenSwitch.size()), width, height)) {
+            std::fprintf(stderr, "%s: %s is not a screen size (--screen=<width>x<height>, e.g. 1280x1024)\n",
+                         argv[0], argv[i]);
+            std::exit(2);
+        }
+        dir_.emplace();
+        const std::string file = dir_->write(
+            "screens.json", "{\"screens\": [{\"name\": \"primary\", \"x\": 0, \"y\": 0, \"width\": " +
+                                std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                                ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1.0}]}\n");
+        platform = std::string(kPlatform) + ":configfile=" + file;
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+}
+
+}  // namespace sorvane::testing

@@ -1,0 +1,32 @@
+#pragma once
+// The platform of a test program with widgets, chosen by the program itself before its application
+// object exists, so that it runs alike under ctest and alone: Qt's offscreen platform, whatever the
+// caller's environment names. "--screen=<width>x<height>" among the arguments (taken out of them)
+// gives the one screen the platform shows, at 96 dpi; without it the platform's own 800 x 600
+// screen. A value that is not such a size ends the program with a message naming the switch: a test
+// must not pass on a screen it was not asked to run on.
+//
+//     int main(int argc, char** argv) {
+//         const sorvane::testing::OffscreenPlatform platform(argc, argv);
+//         QApplication app(argc, argv);
+//         ...
+
+#include <optional>
+
+#include "tests/support/temp_dir.h"
+
+namespace sorvane::testing {
+
+// The offscreen platform with its own screen, for the application objects made from now on (a test
+// that makes them itself, without arguments of its own).
+void useOffscreenPlatform();
+
+class OffscreenPlatform final {
+public:
+    OffscreenPlatform(int& argc, char** argv);
+
+private:
+    std::optional<TempDir> dir_;  // holds the platform's screen file
+};
+
+}  // namespace sorvane::testing
