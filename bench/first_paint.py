@@ -5,8 +5,9 @@ usage: first_paint.py <program folder> --floor F --web-floor W [--shim S] [--pai
        first_paint.py <program folder> --text-floor T --document FILE [--shim S] [--pairs N]
 
 Each program starts from a private program folder: the executables and libraries of the one given
-with the shipped ini/, zust/, html/ and param/ of the tree's runtime/ (nothing of the user's, who
-edits those of the build's program folder), and runtime/parent/ as its ../param/; with a preload shim that ends the process once its first top-level window has been
+with the shipped files of the tree's runtime/, laid out as the build lays them out
+(cmake/assemble-program-folder.cmake), nothing of the user's, who edits those of the build's
+program folder; with a preload shim that ends the process once its first top-level window has been
 exposed and painted (bench/first_paint_shim.cpp, built beside the floors: --shim, default
 libfirst_paint_shim.so in the floor's folder). Program and floor run alternately (A B A B ...)
 after one warm-up run of each; printed per program: the median times and the median of the
@@ -24,8 +25,8 @@ import sys
 import tempfile
 import time
 
-# The shipped files of the tree, and the folders of them that lie beside the programs.
-RUNTIME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runtime")
+# The tree, and the folders of the program folder that hold shipped files.
+TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SHIPPED = ["ini", "zust", "html", "param"]
 
 # program: (arguments, shows web pages)
@@ -90,14 +91,13 @@ def main():
 
     work = tempfile.mkdtemp(prefix="sorvane-first-paint-")
     try:
-        # A private program folder (and ../param beside it) and home: the build's executables and
-        # libraries with the shipped files.
+        # A private program folder (and ../param beside it) and home: the shipped files as the
+        # build lays them out, with the build's executables and libraries.
+        subprocess.run(["cmake", "-DSOURCE=" + os.path.join(TREE, "runtime"), "-DBUILD=" + work, "-P",
+                        os.path.join(TREE, "cmake", "assemble-program-folder.cmake")], check=True)
         bin_copy = os.path.join(work, "bin")
-        shutil.copytree(args.bin, bin_copy, symlinks=True, ignore=lambda folder, names:
+        shutil.copytree(args.bin, bin_copy, symlinks=True, dirs_exist_ok=True, ignore=lambda folder, names:
                         SHIPPED if os.path.abspath(folder) == args.bin else [])
-        for area in SHIPPED:
-            shutil.copytree(os.path.join(RUNTIME, area), os.path.join(bin_copy, area))
-        shutil.copytree(os.path.join(RUNTIME, "parent"), work, dirs_exist_ok=True)
         home = os.path.join(work, "home")
         os.mkdir(home)
         env = dict(os.environ, LD_PRELOAD=args.shim, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
