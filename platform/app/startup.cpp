@@ -6,7 +6,9 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
+#include "platform/fs/files.h"
 
 namespace sorvane::platform {
 
@@ -67,7 +70,41 @@ std::string fontAliasFolder() {
     return {};
 }
 
+// Watches every widget's paint until one of a program window comes, then hands the held notices
+// to the event loop (so that the window is on the screen under the box) and goes.
+class HeldNoticeShow final : public QObject {
+public:
+    explicit HeldNoticeShow(QCoreApplication& app) : QObject(&app) { app.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window()->windowType() != Qt::Window)
+            return false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            deleteLater();
+            for (const std::string& text : takeHeldNotices())
+                warning(text);
+        });
+        return false;
+    }
+};
+
 }  // namespace
+
+void settleInterruptedSaves() noexcept {
+    try {
+        for (const std::string& message : restoreInterruptedSaves())
+            holdNotice(message);
+    } catch (...) {
+        // Nothing at the start stops a program; the copies stay for the next start.
+    }
+}
+
+void showHeldNoticesOnceAWindowShows() {
+    if (QCoreApplication* app = QCoreApplication::instance()) new HeldNoticeShow(*app);
+}
 
 std::optional<std::string> chooseQtPlatform(const char* qpaPlatform, const char* display,
                                             const char* waylandDisplay) {
@@ -181,6 +218,7 @@ QIcon loadIcon(const std::string& cp932Path) {
 }
 
 std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options) {
+    settleInterruptedSaves();
     requestQtPlatform();
     if (options.webView) {
         installFontAliasFile();
@@ -203,6 +241,7 @@ std::unique_ptr<Application> initApplication(int& argc, char** argv, const Start
         const QIcon icon = loadIcon(options.iconPath);
         if (!icon.isNull()) QApplication::setWindowIcon(icon);
     }
+    showHeldNoticesOnceAWindowShows();
     return app;
 }
 

@@ -55,6 +55,15 @@ bool loadJapaneseTranslation(QCoreApplication& app);
 // cannot be read.
 QIcon loadIcon(const std::string& cp932Path);
 
+// Settles the copies that in-place saves cut short by a crash left (restoreInterruptedSaves) and
+// holds what the user is told of them (holdNotice). Runs before anything of the program reads its
+// files; a failure leaves the copies to the next start.
+void settleInterruptedSaves() noexcept;
+
+// Shows the held notices (takeHeldNotices) in message boxes, from the event loop, once the first
+// window of the program that is not a dialog or a tool window has painted; once only.
+void showHeldNoticesOnceAWindowShows();
+
 // --- all of it, in order ------------------------------------------------------------------------
 
 struct StartOptions {
@@ -63,8 +72,10 @@ struct StartOptions {
     bool webView = false;  // a program with a web view: font alias file, shared GL contexts
 };
 
-// Requests the platform, prepares for a web view (webView), constructs the application object,
-// installs the font substitutions and the Japanese translation, sets the title and the icon.
+// Settles the copies of saves a crash cut short, requests the platform, prepares for a web view
+// (webView), constructs the application object, installs the font substitutions and the Japanese
+// translation, sets the title and the icon, and shows what there is to tell of those saves once
+// the program's window has painted.
 // `argc` must outlive the application (pass main's own).
 std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options);
 

@@ -49,22 +49,18 @@ void notifyUser(const std::string& cp932Text) {
 }
 
 void holdNotice(const std::string& cp932Text) {
-    if (const NoticeSink& sink = installedSink()) {
-        sink(cp932Text);
-        return;
-    }
     heldNotices().texts.push_back(cp932Text);
+}
+
+std::vector<std::string> takeHeldNotices() {
+    std::vector<std::string> held = std::move(heldNotices().texts);
+    heldNotices().texts.clear();
+    return held;
 }
 
 NoticeSink setNoticeSink(NoticeSink sink) {
     NoticeSink previous = std::move(installedSink());
     installedSink() = std::move(sink);
-    if (installedSink()) {
-        std::vector<std::string> held = std::move(heldNotices().texts);
-        heldNotices().texts.clear();
-        for (const std::string& text : held)
-            installedSink()(text);
-    }
     return previous;
 }
 

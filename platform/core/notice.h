@@ -1,14 +1,15 @@
 #pragma once
 // Messages for the user from code that has no window of its own: the number rule of the common
 // library (a switch whose value is not a number), the settings store (settings kept in a
-// per-user copy) and the start of a program (a save a crash cut short, put back). A window program installs a
-// sink that shows a message box (initApplication does); without one a notice goes to standard error in the
-// terminal's character set. Tests install a sink of their own to see what was said.
+// per-user copy) and the start of a program (a save a crash cut short). A window program installs
+// a sink that shows a message box (initApplication does); without one a notice goes to standard
+// error in the terminal's character set. Tests install a sink of their own to see what was said.
 //
 // Notices are given on the window thread (or before the event loop); the sink is not locked.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sorvane::platform {
 
@@ -18,13 +19,15 @@ using NoticeSink = std::function<void(const std::string& cp932Text)>;
 // Passes the text to the installed sink.
 void notifyUser(const std::string& cp932Text);
 
-// For a notice given before the program can show one (at the very start, before its window
-// system): kept until a sink is installed and passed to that one; given to standard error when
-// the program ends with none installed.
+// For a notice given at the very start, before the program has a window to show it over: kept
+// until the program takes the held notices (takeHeldNotices: a window program does once its
+// first window has painted); given to standard error when the program ends with some still held.
 void holdNotice(const std::string& cp932Text);
 
-// Installs `sink` (an empty one restores standard error) and returns the one it replaces. Held
-// notices go to a sink that is not empty at once.
+// The notices held so far, in the order given; they are held no longer.
+std::vector<std::string> takeHeldNotices();
+
+// Installs `sink` (an empty one restores standard error) and returns the one it replaces.
 NoticeSink setNoticeSink(NoticeSink sink);
 
 // --- details for the trace ----------------------------------------------------------------------

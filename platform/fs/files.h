@@ -86,10 +86,13 @@ bool appendLogLine(std::string_view path, std::string_view line) noexcept;
 // the old bytes back, a crash leaves the copy for restoreInterruptedSaves.
 void replaceFileAtomically(std::string_view path, std::string_view bytes);
 
-// Puts back the files whose in-place save a crash or a kill cut short, from the copies kept in the
-// user's cache folder (a copy whose save still runs in another process is left alone; one whose
-// file holds the old or the complete new content is only removed). Returns one message for the
-// user per file put back, or that could not be put back (the copy then stays and is named).
+// Settles the copies that in-place saves cut short by a crash or a kill left in the user's cache
+// folder (save_copy.h); window programs call it as they start, console tools never. A copy whose
+// save still runs in another process is left alone. A file that holds what the cut-short write
+// left gets its old content back; one that holds the new content whole only loses the copy. Any
+// other file, and one that is gone, stays as it is: the old content is written on its own beside
+// the copy as "save-<random>.kept", which is never looked at again, and the copy goes. Returns
+// one message for the user per file put back or left alone (naming where its old content is).
 std::vector<std::string> restoreInterruptedSaves();
 
 }  // namespace sorvane::platform

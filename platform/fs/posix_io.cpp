@@ -20,12 +20,16 @@ namespace sorvane::platform {
 
 namespace {
 thread_local ScopedWriteFault* activeFault = nullptr;
+thread_local ScopedCrashPoint* activeCrash = nullptr;
 }  // namespace
 
 struct WriteFaultAccess {
     static ScopedWriteFault* active() noexcept { return activeFault; }
     static WriteFault& fault(ScopedWriteFault& s) noexcept { return s.fault_; }
     static std::size_t& written(ScopedWriteFault& s) noexcept { return s.written_; }
+    static const CrashPoint* crash() noexcept {
+        return activeCrash != nullptr ? &activeCrash->crash_ : nullptr;
+    }
 };
 
 ScopedWriteFault::ScopedWriteFault(const WriteFault& fault) noexcept : fault_(fault), previous_(activeFault) {
@@ -34,6 +38,14 @@ ScopedWriteFault::ScopedWriteFault(const WriteFault& fault) noexcept : fault_(fa
 
 ScopedWriteFault::~ScopedWriteFault() {
     activeFault = previous_;
+}
+
+ScopedCrashPoint::ScopedCrashPoint(const CrashPoint& crash) noexcept : crash_(crash), previous_(activeCrash) {
+    activeCrash = this;
+}
+
+ScopedCrashPoint::~ScopedCrashPoint() {
+    activeCrash = previous_;
 }
 
 }  // namespace sorvane::platform
@@ -52,9 +64,32 @@ std::size_t roomInFile(int fd) noexcept {
     return at >= 0 && at < st.st_size ? static_cast<std::size_t>(st.st_size - at) : 0;
 }
 
-// write() as the injected fault lets it happen (the real write() when there is none). A disk
+// The crash point in force when `fd` is the file it names.
+const CrashPoint* crashIn(int fd) noexcept {
+    const CrashPoint* crash = WriteFaultAccess::crash();
+    if (crash == nullptr) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != crash->device || st.st_ino != crash->inode) return nullptr;
+    return crash;
+}
+
+// How many of `n` bytes a write at the descriptor's offset may put before the crash point (all
+// of them when it lies elsewhere); the crash itself when the write stands on it.
+std::size_t beforeCrash(int fd, std::size_t n) noexcept {
+    const CrashPoint* crash = crashIn(fd);
+    if (crash == nullptr) return n;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0) return n;
+    const auto from = static_cast<std::uint64_t>(at);
+    if (from == crash->atByte) ::raise(crash->signal);
+    return from < crash->atByte ? static_cast<std::size_t>(std::min<std::uint64_t>(n, crash->atByte - from))
+                                : n;
+}
+
+// write() as the injected faults let it happen (the real write() when there are none). A disk
 // that fills up refuses new room, not bytes written over room the file has: those pass.
 ssize_t faultyWrite(int fd, const char* p, std::size_t n) noexcept {
+    n = beforeCrash(fd, n);
     ScopedWriteFault* scope = WriteFaultAccess::active();
     if (scope == nullptr) return ::write(fd, p, n);
     if (const std::size_t owned = roomInFile(fd); owned > 0) return ::write(fd, p, std::min(n, owned));
@@ -127,6 +162,14 @@ bool syncToDisk(int fd) noexcept {
         }
     }
     while (::fsync(fd) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+bool cutToSize(int fd, std::uint64_t size) noexcept {
+    if (const CrashPoint* crash = crashIn(fd); crash != nullptr && crash->atCut) ::raise(crash->signal);
+    while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
         if (errno != EINTR) return false;
     }
     return true;

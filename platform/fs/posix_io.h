@@ -42,6 +42,9 @@ bool writeAll(int fd, std::string_view bytes) noexcept;
 // fsync(). False with errno on failure.
 bool syncToDisk(int fd) noexcept;
 
+// ftruncate() to `size` (retried after interruptions). False with errno on failure.
+bool cutToSize(int fd, std::uint64_t size) noexcept;
+
 // Reads to the end. False with errno on failure (EFBIG when `out` would pass `maxBytes`).
 bool readAll(int fd, std::string& out, std::uint64_t maxBytes = UINT64_MAX);
 
@@ -94,11 +97,12 @@ std::string writeViaTemporary(const std::string& nativePath, std::string_view cp
 // owner, the folder's owner and the super-user may replace a name.
 bool renameRefused(const struct stat& folder, const struct stat& file, int folderAccess) noexcept;
 
-// The save of a regular file we may write where renameRefused: a copy of the old content is made
-// in the user's cache folder and flushed (no copy, no save: IoError), the file is written in
-// place, cut to size and flushed, and the copy removed. When the write fails the old bytes are put
-// back from the copy and IoError tells the failure; when even that fails, the copy is kept and the
-// message names it. A copy a crash left is put back by restoreInterruptedSaves (files.h).
+// The save of a regular file we may write where renameRefused: a copy of the old and the new
+// content is made in the user's cache folder and flushed (no copy, no save: IoError; save_copy.h),
+// the file is written in place, cut to size and flushed, and the copy removed. When the write
+// fails the old bytes are put back from the copy and IoError tells the failure; when even that
+// fails, the copy is kept and the message names it. A copy a crash left is settled by
+// restoreInterruptedSaves (files.h).
 void saveInPlace(const std::string& nativeTarget, std::string_view cp932Path, std::string_view bytes);
 
 // Everything up to and including the last "/" ("" when there is none).

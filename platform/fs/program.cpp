@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "platform/core/cp932.h"
-#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/files.h"
 
@@ -115,12 +114,6 @@ void ignoreFileSizeSignal() noexcept {
 void startProgram(int argc, char** argv) {
     ignoreFileSizeSignal();
     initProgram(argc, argv);
-    try {
-        for (const std::string& message : restoreInterruptedSaves())
-            holdNotice(message);
-    } catch (...) {
-        // Nothing at the start stops a program; the copies stay for the next start.
-    }
     removeAbandonedWorkFolders(temporaryFolder());
 }
 

@@ -11,10 +11,10 @@ namespace sorvane::platform {
 //   handled (a trace file that grew past it is turned off) instead of ending the program; the
 //   programs the suite starts get the default back (platform/process);
 // - initProgram(argc, argv);
-// - puts back the files whose in-place save a crash cut short (restoreInterruptedSaves), the
-//   messages held until the program can show them (holdNotice);
 // - removes the external editor's work copies and the old hand-over lists left in the private
 //   work folder of the default temporary folder (removeAbandonedWorkFolders).
+// The copies of saves a crash cut short are settled by the window programs alone
+// (initApplication): a console tool leaves them to the user's next window program.
 void startProgram(int argc, char** argv);
 
 // Keeps argv (converted to code page 932 and as given) and fixes the program folder. Tests call

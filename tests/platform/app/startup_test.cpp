@@ -4,15 +4,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFontInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QWidget>
 #include <cstdlib>
 
+#include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
+#include "platform/fs/files.h"
 #include "tests/support/offscreen.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace sp = sorvane::platform;
 
@@ -130,11 +137,68 @@ TEST(Startup, IconsFromIcoFiles) {
     EXPECT_TRUE(sp::loadIcon(notAnIcon).isNull());
 }
 
+// Notes that a widget has painted.
+class PaintSeen final : public QObject {
+public:
+    explicit PaintSeen(QWidget& widget) { widget.installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+// Shows `widget` and returns once it has painted and the events that follow are handled.
+void showPainted(QWidget& widget) {
+    PaintSeen seen(widget);
+    widget.show();
+    EXPECT_TRUE(sorvane::testing::waitUntil([&] { return seen.painted; }, "the first paint"));
+    QCoreApplication::processEvents();
+}
+
+// A window program settles the saves an earlier run cut short before anything reads its files,
+// and tells of them once its window is on the screen.
+TEST(Startup, WhatIsToldOfACutShortSaveWaitsForTheFirstWindow) {
+    const sorvane::testing::TempDir dir;
+    const ScopedEnv cache("XDG_CACHE_HOME", dir.path().c_str());
+    // A save of "NEW TEXT" over "old text" ended after its first three bytes.
+    const std::string doc = dir.write("doc.txt", "NEW text");
+    sp::userCacheFolder("sorvane-saves");
+    dir.write("sorvane-saves/save-aaaaaaaaaaaa.copy",
+              "SORVANE-SAVE 2\n" + std::to_string(doc.size()) + ":" + doc + "\n8 8\nold textNEW TEXT");
+    sp::ScriptedDialogs dialogs;
+    const sp::ScopedDialogService scripted(dialogs);
+
+    sp::settleInterruptedSaves();
+    EXPECT_EQ(sorvane::testing::readFile(doc), "old text");
+    sp::showHeldNoticesOnceAWindowShows();
+    QDialog dialog;
+    showPainted(dialog);
+    EXPECT_TRUE(dialogs.messages().empty()) << "a dialog is not the program's window";
+
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(sorvane::testing::waitUntil([&] { return !dialogs.messages().empty(); }, "the box"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].kind, sp::MessageKind::Warning);
+    EXPECT_EQ(dialogs.messages()[0].text, sp::ansi("前回、ファイル「") + sp::fromUtf8(doc) +
+                                              sp::ansi("」の保存が途中で終わりました。") + "\r\n" +
+                                              sp::ansi("保存前の内容に戻しました。"));
+    QWidget second;
+    showPainted(second);
+    EXPECT_EQ(dialogs.messages().size(), 1u) << "told once";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     const sorvane::testing::OffscreenPlatform platform(argc, argv);
+    // The start settles the copies of cut-short saves in the user's cache: an empty one here.
+    const sorvane::testing::TempDir cache;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
     sp::StartOptions options;
     options.title = sp::ansi("起動テスト");
     const auto app = sp::initApplication(argc, argv, options);
