@@ -121,6 +121,27 @@ void removeTree(const std::string& path) {
     ::rmdir(path.c_str());
 }
 
+// A move gives what it makes its source's owner and group where we may, as mv does: both for
+// the super-user, the group alone for a member of it. `fd` is the made entry open, or -1 for a
+// link, which is changed by its path.
+void takeOwner(int fd, const std::string& path, const struct stat& source) {
+    const auto give = [&](uid_t owner, gid_t group) {
+        return fd >= 0 ? ::fchown(fd, owner, group) : ::lchown(path.c_str(), owner, group);
+    };
+    if (give(source.st_uid, source.st_gid) != 0) (void)give(static_cast<uid_t>(-1), source.st_gid);
+}
+
+// The mode of a made file: its source's, less the set-user-ID and set-group-ID bits when its
+// owner or group is not the source's (a copy belongs to whoever makes it: as cp does, it never
+// hands out the rights of another user or group).
+mode_t copiedFileMode(int fd, const struct stat& source) {
+    mode_t mode = source.st_mode & 07777;
+    struct stat made {};
+    if (::fstat(fd, &made) != 0 || made.st_uid != source.st_uid || made.st_gid != source.st_gid)
+        mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    return mode;
+}
+
 // Writes all of `bytes` at the descriptor's offset (through the file layer, so its write faults
 // reach a copy too).
 bool writeAt(int fd, off_t at, const char* bytes, std::size_t count) {
@@ -229,7 +250,9 @@ private:
         copyData(in.get(), out.get(), end, readError, writeError);
         if (writeError == 0 && readError == 0 && ::ftruncate(out.get(), end) != 0) writeError = errno;
         if (writeError == 0 && readError == 0) {
-            ::fchmod(out.get(), st.st_mode & 07777);  // where the target knows modes
+            // The owner first: a change of owner clears the set-ID bits the mode then sets.
+            if (forMove_) takeOwner(out.get(), to, st);
+            ::fchmod(out.get(), copiedFileMode(out.get(), st));  // where the target knows modes
             const timespec times[2] = {st.st_atim, st.st_mtim};
             ::futimens(out.get(), times);
         }
@@ -309,6 +332,7 @@ private:
         if (static_cast<std::size_t>(n) >= target.size()) return leaveOut(from, EIO);  // grew meanwhile
         target[static_cast<std::size_t>(n)] = '\0';
         if (::symlink(target.data(), to.c_str()) != 0) return targetFailed(from, errno);
+        if (forMove_) takeOwner(-1, to, st);
         if (record != nullptr) {
             struct stat made {};
             ::lstat(to.c_str(), &made);
@@ -327,6 +351,7 @@ private:
         auto names = namesIn(from);
         if (!names) return leaveOut(from, errno);
         if (::mkdir(to.c_str(), 0700) != 0) return targetFailed(from, errno);
+        if (forMove_) takeOwner(-1, to, st);
         const mode_t mode = st.st_mode & 07777;
         ::chmod(to.c_str(), mode | S_IRWXU);  // its own mode at once, with room for its entries
         struct stat made {};

@@ -2,7 +2,9 @@
 // Copies and moves of one entry with everything beneath it, the way the file operations do them.
 //
 // A copy never replaces anything and never follows a link (a link is copied as a link). Regular
-// files keep their holes. A folder gets its source's mode as soon as it is made, with the owner's
+// files keep their holes, their times and their mode, except that a file whose owner or group is
+// not its source's loses the set-user-ID and set-group-ID bits (as cp drops them): a copy belongs
+// to whoever makes it. A folder gets its source's mode as soon as it is made, with the owner's
 // read, write and search permission added until its entries are in, then exactly the source's;
 // a copy that stops leaves every folder it made with its source's mode.
 //
@@ -12,10 +14,12 @@
 // copy: what it made is removed. So does meeting, inside the source, the target folder or a folder
 // the copy made (a folder into itself, also through a bind mount).
 //
-// A move within one volume is one rename. Across volumes it copies first, then removes from the
-// source only what it copied and finds unchanged: each file and link with the same device, inode,
-// size, modification time and change time (nanoseconds) as when it was read, checked just before
-// it is removed; each folder only when it is empty afterwards. Whatever changed or came after it
+// A move within one volume is one rename. Across volumes it copies first, as mv does: every
+// entry keeps its source's owner and group where the mover may give them (the super-user both,
+// a member of the group that group), then the mode as above. Then it removes from the source
+// only what it copied and finds unchanged: each file and link with the same device, inode, size,
+// modification time and change time (nanoseconds) as when it was read, checked just before it is
+// removed; each folder only when it is empty afterwards. Whatever changed or came after it
 // was read stays in the source, is named as kept, and its copy leaves the target again, so the
 // target holds everything else. A move that stops, or fails, removes nothing from the source.
 //

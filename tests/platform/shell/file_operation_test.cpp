@@ -453,6 +453,43 @@ TEST_F(FileOperationTest, AStoppedCopyLeavesItsFoldersWithTheirModesAndSaysWhatI
         ::chmod(dir.file(folder).c_str(), 0700);
 }
 
+// A copy belongs to whoever makes it and hands on no one else's set-ID rights; a move across
+// volumes keeps owner, group and mode, as mv does. As root the program is another user's; as an
+// ordinary user it is one's own, and the copy keeps every bit.
+TEST_F(FileOperationTest, ACopyIsItsMakersAndAMoveKeepsTheOwner) {
+    const std::string tool = dir.write("src/bin/tool", "#!/bin/sh\n");
+    ASSERT_EQ(::symlink("tool", dir.file("src/bin/link").c_str()), 0);
+    testing::handOver(dir.file("src/bin"));
+    const bool root = testing::runningAsRoot();
+    const uid_t owner = root ? testing::kUnprivilegedId : ::geteuid();
+    const gid_t group = root ? testing::kUnprivilegedId : ::getegid();
+    ASSERT_EQ(::chmod(tool.c_str(), 06755), 0);
+    ASSERT_EQ(modeOf(tool), 06755u);
+
+    ASSERT_TRUE(FileOperation().transfer(TransferKind::Copy, {p("src/bin/tool")}, p("dst")).ok());
+    struct stat copied {};
+    ASSERT_EQ(::stat(dir.file("dst/tool").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_uid, ::geteuid());
+    EXPECT_EQ(copied.st_mode & 07777, root ? 0755u : 06755u);
+
+    dir.mkdir("other");
+    const auto body = [&](testing::PrivateMounts& mounts) {
+        std::unique_ptr<ScopedSecondVolume> standIn;
+        if (!mounts.tmpfs(p("other"))) standIn = std::make_unique<ScopedSecondVolume>(p("other"));
+        const FileOpResult moved = FileOperation().transfer(TransferKind::Move, {p("src/bin")}, p("other"));
+        ASSERT_TRUE(moved.ok()) << toUtf8(resultMessage(moved));
+        ASSERT_FALSE(directoryExists(p("src/bin")));
+        for (const char* entry : {"other/bin", "other/bin/tool", "other/bin/link"}) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(dir.file(entry).c_str(), &st), 0) << entry;
+            EXPECT_EQ(st.st_uid, owner) << entry;
+            EXPECT_EQ(st.st_gid, group) << entry;
+        }
+        EXPECT_EQ(modeOf(dir.file("other/bin/tool")), 06755u);
+    };
+    EXPECT_TRUE(testing::withPrivateMounts(body));
+}
+
 TEST_F(FileOperationTest, AFolderMetInsideItsOwnCopyIsIntoItselfAlsoThroughABindMount) {
     dir.write("src/sub/deep/x.txt", "x");
     // The copy itself sees its target folder come up in the source.
