@@ -25,6 +25,7 @@
 
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/library_text.h"
 #include "platform/core/notice.h"
 #include "platform/fs/files.h"
 #include "platform/fs/posix_io.h"
@@ -199,7 +200,7 @@ public:
         try {
             current = readFileBytes(cp932Target_, std::max(header_.oldSize, header_.newSize));
         } catch (const IoError& e) {
-            traceDetail(fromUtf8(e.what()));
+            traceDetail(libraryText(e));
             switch (e.errnoValue()) {
                 case ENOENT:
                 case ENOTDIR:
@@ -229,7 +230,7 @@ public:
             try {
                 replaceFileAtomically(cp932Target_, oldBytes);
             } catch (const IoError& e) {
-                traceDetail(fromUtf8(e.what()));
+                traceDetail(libraryText(e));
                 return keep(ansi("保存前の内容に戻せません。") + "\r\n" + e.message());
             }
         }
@@ -265,7 +266,7 @@ private:
         written = written && fsdetail::syncToDisk(out.get()) && out.close();
         if (!written) {
             const int err = errno;
-            traceDetail(fromUtf8(failureDetail(Failure::CreateFile, fromUtf8(kept), err)));
+            traceDetail(libraryText(failureDetail(Failure::CreateFile, fromUtf8(kept), err)));
             if (made) ::unlink(kept.c_str());
             return {};
         }
