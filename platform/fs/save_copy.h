@@ -26,6 +26,14 @@
 
 namespace sorvane::platform::fsdetail {
 
+// The folder of the user's cache that holds the copies, and the names of the files in it:
+// "save-<random>" and an extension.
+inline constexpr std::string_view kSavesFolder = "sorvane-saves";
+inline constexpr std::string_view kCopyPrefix = "save-";
+inline constexpr std::string_view kPartExtension = ".part";  // a copy still being written
+inline constexpr std::string_view kCopyExtension = ".copy";  // a complete copy
+inline constexpr std::string_view kKeptExtension = ".kept";  // the old content of a file left alone
+
 // The header never passes this (a path of at most PATH_MAX bytes and two numbers fit well).
 inline constexpr std::size_t kMaxSaveHeaderBytes = 8192;
 // The largest copy whose contents are read to be checked: two documents of the editor's bound.
