@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/cp932.h"
+#include "platform/core/list_field.h"
 #include "platform/fs/posix_io.h"
 #include "platform/fs/tree_copy.h"
 #include "platform/fs/volume.h"
@@ -51,11 +52,8 @@ int renameNative(const std::string& from, const std::string& to) {
 
 bool validNewName(std::string_view name) noexcept {
     if (name.empty() || name == "." || name == "..") return false;
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        // "/", NUL and control bytes never occur inside a double-byte character.
-        if (b == '/' || b < 0x20 || b == 0x7F) return false;
-    }
+    // "/", NUL and control bytes never occur inside a double-byte character.
+    if (name.find('/') != std::string_view::npos || holdsControlCharacter(name)) return false;
     try {
         return toUtf8(name).size() <= 255;
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
+#include "platform/app/dialogs.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
@@ -121,6 +122,8 @@ void TApForm1::cmnIniFirst() {
     ap00Cmn.nameProg = kNameProg;
     ap00Cmn.titleProg = kNameProg;
     ap00Cmn.textProg = textProgText();
+    // Its boxes are Bellshift's whatever the executable is called, the ini file's among them.
+    platform::setProgramCaption(kNameProg);
 
     lib::StartupProfile profile;
     profile.fixedName = kNameProg;

@@ -7,6 +7,7 @@
 #include "lib/cmn/startup_gui.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
+#include "platform/app/dialogs.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
@@ -90,6 +91,8 @@ void cmnIniFirst(TApNameForm1& form) {
     ap00Cmn.nameProg = kNameProg;
     ap00Cmn.titleProg = titleProgText();
     ap00Cmn.textProg = textProgText();
+    // Its boxes are Tessaly's whatever the executable is called, the ini file's among them.
+    platform::setProgramCaption(kNameProg);
 
     lib::StartupProfile profile;
     profile.fixedName = kNameProg;

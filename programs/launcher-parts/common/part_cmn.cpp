@@ -46,6 +46,8 @@ void PartIniFirst(QWidget& form, std::string_view fixedName) {
             }
         }
     }
+    // A program with a fixed name titles its boxes with it whatever its executable is called.
+    if (!fixedName.empty()) platform::setProgramCaption(std::string(fixedName));
     lib::StartupProfile profile;
     profile.fixedName = std::string(fixedName);
     profile.missingDefaultIni = lib::MissingDefaultIni::StayOnDefaults;

@@ -249,7 +249,11 @@ TEST_F(TessalyWindow, NamedIniIsFoundBesideTheProgramFirstAndABadOneStops) {
                                                        dir_.file(name) +
                                                        ansi("」を読めません。\r\n見つかりません。"))
             << name;
+        EXPECT_EQ(dialogs_.captions().back(), "Tessaly") << name;
     }
+    // The box carries the program's fixed name whatever the executable is called.
+    EXPECT_THROW(start({"-Inimissing.ini"}, "tsl"), platform::SilentAbort);
+    EXPECT_EQ(dialogs_.captions().back(), "Tessaly");
     EXPECT_FALSE(exists("bin/ini/Tessaly.ini"));  // a stop creates nothing
 }
 

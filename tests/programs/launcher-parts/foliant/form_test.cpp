@@ -412,6 +412,12 @@ TEST_F(FoliantWindow, StopsInOrder) {
     EXPECT_EQ(dialogs_.messages()[0].text, ansi("INI ファイルが不正です\r\n設定ファイル「") +
                                                dir_.file("none.ini") +
                                                ansi("」を読めません。\r\n見つかりません。"));
+    // The box carries the program's fixed name whatever the executable is called.
+    EXPECT_EQ(dialogs_.captions().back(), "Foliant");
+    EXPECT_THROW(startProgram("slides", {"-Ininone.ini", a_}), platform::SilentAbort);
+    form_.reset();
+    ASSERT_EQ(dialogs_.messages().size(), 2u);
+    EXPECT_EQ(dialogs_.captions().back(), "Foliant");
 }
 
 TEST_F(FoliantWindow, IniBelowTheProgramFolderAndNoArgumentShowsTheParamFolder) {
