@@ -1,17 +1,12 @@
-# sorvane_add_test(<name> SOURCES <files...> LIBS <targets...> [ARGS <arguments...>]
-#                  [PLATFORM <qpa platform>])
+# sorvane_add_test(<name> SOURCES <files...> LIBS <targets...> [ARGS <arguments...>])
 # One GoogleTest executable per unit, which ctest runs whole as the test <name> (a test of its
 # own, by filter: the executable with --gtest_filter), with ARGS on its command line. A test program
 # chooses its platform, screens and locale itself, so that it runs alone as it runs here: widgets
 # run offscreen through tests/support/offscreen.h (ARGS --screen=<width>x<height> gives the screen).
-# PLATFORM hands Qt a platform on the command line instead (-platform), for a test that does not
-# choose its own yet. Every test gets its own temporary folder through TMPDIR-based fixtures, never
+# Every test gets its own temporary folder through TMPDIR-based fixtures, never
 # the program folder.
 function(sorvane_add_test name)
-  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS;ARGS" ${ARGN})
-  if(T_PLATFORM)
-    list(APPEND T_ARGS -platform ${T_PLATFORM})
-  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The folders of the tree come from sorvane_testsupport (tests/support/build_tree.h), never

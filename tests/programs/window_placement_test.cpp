@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,8 +41,8 @@
 #include "programs/quaymark/ap_start.h"
 #include "programs/tessaly/ap_name.h"
 #include "tests/support/build_tree.h"
+#include "tests/support/offscreen.h"
 #include "tests/support/program_window.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/web_tests.h"
 
 namespace sorvane {
@@ -502,13 +501,8 @@ TEST_F(WindowStart, VantropeWithTheSettingsItShipsWithIsWholeOnTheScreen) {
 }  // namespace
 }  // namespace sorvane
 
-// The one 1280 x 1024 screen, written for the offscreen platform to read, in place of whatever
-// platform the caller's environment names.
+// The one 1280 x 1024 screen, in place of whatever platform the caller's environment names.
 int main(int argc, char** argv) {
-    const sorvane::testing::TempDir folder;
-    const std::string screens = folder.write(
-        "screens.json", R"({"screens": [{"name": "primary", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                        R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})");
-    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
+    const sorvane::testing::OffscreenPlatform platform(argc, argv, sorvane::testing::ScreenSize{1280, 1024});
     return sorvane::testing::RunWebTests(argc, argv);
 }

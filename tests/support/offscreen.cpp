@@ -31,8 +31,7 @@ void useOffscreenPlatform() {
     ::setenv("QT_QPA_PLATFORM", kPlatform, 1);
 }
 
-OffscreenPlatform::OffscreenPlatform(int& argc, char** argv) {
-    std::string platform = kPlatform;
+OffscreenPlatform::OffscreenPlatform(int& argc, char** argv, std::optional<ScreenSize> screen) {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -40,22 +39,26 @@ OffscreenPlatform::OffscreenPlatform(int& argc, char** argv) {
             argv[kept++] = argv[i];
             continue;
         }
-        int width = 0;
-        int height = 0;
-        if (!parseSize(arg.substr(kScreenSwitch.size()), width, height)) {
+        ScreenSize named;
+        if (!parseSize(arg.substr(kScreenSwitch.size()), named.width, named.height)) {
             std::fprintf(stderr, "%s: %s is not a screen size (--screen=<width>x<height>, e.g. 1280x1024)\n",
                          argv[0], argv[i]);
             std::exit(2);
         }
-        dir_.emplace();
-        const std::string file = dir_->write(
-            "screens.json", "{\"screens\": [{\"name\": \"primary\", \"x\": 0, \"y\": 0, \"width\": " +
-                                std::to_string(width) + ", \"height\": " + std::to_string(height) +
-                                ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1.0}]}\n");
-        platform = std::string(kPlatform) + ":configfile=" + file;
+        screen = named;
     }
     argc = kept;
     argv[argc] = nullptr;
+    std::string platform = kPlatform;
+    if (screen) {
+        dir_.emplace();
+        const std::string file = dir_->write(
+            "screens.json", "{\"screens\": [{\"name\": \"primary\", \"x\": 0, \"y\": 0, \"width\": " +
+                                std::to_string(screen->width) +
+                                ", \"height\": " + std::to_string(screen->height) +
+                                ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1.0}]}\n");
+        platform += ":configfile=" + file;
+    }
     ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
 

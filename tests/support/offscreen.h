@@ -2,9 +2,9 @@
 // The platform of a test program with widgets, chosen by the program itself before its application
 // object exists, so that it runs alike under ctest and alone: Qt's offscreen platform, whatever the
 // caller's environment names. "--screen=<width>x<height>" among the arguments (taken out of them)
-// gives the one screen the platform shows, at 96 dpi; without it the platform's own 800 x 600
-// screen. A value that is not such a size ends the program with a message naming the switch: a test
-// must not pass on a screen it was not asked to run on.
+// gives the one screen the platform shows, at 96 dpi; without it the program's own screen, else the
+// platform's own 800 x 600 screen. A value that is not such a size ends the program with a message naming the
+// switch: a test must not pass on a screen it was not asked to run on.
 //
 //     int main(int argc, char** argv) {
 //         const sorvane::testing::OffscreenPlatform platform(argc, argv);
@@ -21,9 +21,15 @@ namespace sorvane::testing {
 // that makes them itself, without arguments of its own).
 void useOffscreenPlatform();
 
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
 class OffscreenPlatform final {
 public:
-    OffscreenPlatform(int& argc, char** argv);
+    // `screen`: the screen when the arguments name none (a program that needs one size).
+    OffscreenPlatform(int& argc, char** argv, std::optional<ScreenSize> screen = std::nullopt);
 
 private:
     std::optional<TempDir> dir_;  // holds the platform's screen file

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <cstdlib>
 #include <string>
 
 #include "controls/button/pl_button.h"
@@ -19,7 +18,7 @@
 #include "platform/gui/panel.h"
 #include "programs/calmira/ap_main.h"
 #include "tests/programs/calmira/calmira_window.h"
-#include "tests/support/build_tree.h"
+#include "tests/support/offscreen.h"
 
 namespace sorvane::calmira {
 namespace {
@@ -96,10 +95,8 @@ TEST_F(CalmiraWindow, ASizeTypedIntoTheBoxIsTheLargestThatFits) {
 
 // The 800 x 600 screen of the offscreen platform, chosen before the application object exists.
 int main(int argc, char** argv) {
+    const sorvane::testing::OffscreenPlatform platform(argc, argv, sorvane::testing::ScreenSize{800, 600});
     ::testing::InitGoogleTest(&argc, argv);
-    const std::string platform = std::string("offscreen:configfile=") + sorvane::testing::sourceDir() +
-                                 "/tests/programs/screens-800x600.json";
-    ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     sorvane::platform::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     return RUN_ALL_TESTS();

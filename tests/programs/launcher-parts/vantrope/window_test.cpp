@@ -597,7 +597,12 @@ TEST_F(VantropeWindow, ASingleMp3FileGetsItsBarAndEndsWithIt) {
 TEST_F(VantropeWindow, ASoundServerThatNeverAnswersHoldsNeitherTheWindowsNorThePages) {
     sorvane::testing::SilentSoundServer server;
     const sorvane::testing::NoSoundSystem sound(server.address(), dir_.file("missing.conf"));
-    write("mpg123.esp", sorvane::testing::readFile(sorvane::testing::builtFile(MPG123_ESP_PATH)));
+    const std::string module =
+        write("mpg123.esp", sorvane::testing::readFile(sorvane::testing::builtFile(MPG123_ESP_PATH)));
+    ASSERT_TRUE(mp3Module_.load(module)) << mp3Module_.error();  // the program's copy: the same module
+    const auto outputsAlive = reinterpret_cast<ESXOutputsAliveFn>(mp3Module_.symbol("ESXOutputsAlive"));
+    ASSERT_NE(outputsAlive, nullptr);
+    const int32_t outputsBefore = outputsAlive();
     write("ini/Vantrope.ini", "[Vantrope]\r\nsleepMp3=0\r\nMP3Timer=50\r\nTime=300\r\n");
     const std::string song = dir_.write("music/song.mp3", sorvane::testing::silentMp3(40));
     TApForm1& form = start({list({song, a_, b_})});
@@ -630,6 +635,13 @@ TEST_F(VantropeWindow, ASoundServerThatNeverAnswersHoldsNeitherTheWindowsNorTheP
     clock_.advance(300 * 1000);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(messages().size(), 1u);
+
+    // The open left waiting for the server ends once the server goes, before the sound system's
+    // settings change back under it.
+    form_.reset();
+    server.closeAll();
+    EXPECT_TRUE(sorvane::testing::waitUntil([&] { return outputsAlive() <= outputsBefore; },
+                                            "the abandoned open to free its output"));
 }
 
 TEST_F(VantropeWindow, ALargeMp3HoldsNeitherTheWindowsNorThePagesWhileItsLengthIsMeasured) {
