@@ -60,9 +60,14 @@ void ensurePrivateFolder(const std::string& path) {
     if (!made && errno != EEXIST) fsdetail::throwIo(Failure::CreateFolder, path, errno);
     FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) {
-        // ELOOP: a link stands where the folder belongs; ENOTDIR: a file.
-        if (errno == ELOOP) fsdetail::throwFailure(Failure::UseFolder, path, symbolicLinkReason(), ELOOP);
-        fsdetail::throwIo(Failure::UseFolder, path, errno == ENOTDIR ? EEXIST : errno);
+        // A link where the folder belongs gives ELOOP or, asked for a folder, ENOTDIR as a file
+        // does: which of the two stands there tells the reason.
+        const int error = errno;
+        struct stat entry {};
+        const bool link = (error == ELOOP || error == ENOTDIR) && ::lstat(native.c_str(), &entry) == 0 &&
+                          S_ISLNK(entry.st_mode);
+        if (link) fsdetail::throwFailure(Failure::UseFolder, path, symbolicLinkReason(), ELOOP);
+        fsdetail::throwIo(Failure::UseFolder, path, error == ENOTDIR ? EEXIST : error);
     }
     // The umask may have taken bits from a folder made just now; it is ours, so set them.
     if (made && ::fchmod(fd.get(), 0700) != 0) fsdetail::throwIo(Failure::CreateFolder, path, errno);

@@ -88,22 +88,25 @@ TEST(WorkFiles, PrivateFolderRefusesWhatWasPlantedInItsPlace) {
     struct Case {
         const char* what;
         std::function<void(const std::string&)> plant;
+        int error;  // what the message tells: a link, not ours, taken
     };
     const Case cases[] = {
         {"a symbolic link",
-         [&](const std::string& p) { ASSERT_EQ(::symlink(dir.file("victim").c_str(), p.c_str()), 0); }},
+         [&](const std::string& p) { ASSERT_EQ(::symlink(dir.file("victim").c_str(), p.c_str()), 0); },
+         ELOOP},
         {"a folder others can enter",
          [](const std::string& p) {
              ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
              ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
-         }},
-        {"a file", [&](const std::string& p) { dir.write(p.substr(dir.path().size()), "x"); }},
+         },
+         EPERM},
+        {"a file", [&](const std::string& p) { dir.write(p.substr(dir.path().size()), "x"); }, EEXIST},
     };
     int i = 0;
     for (const Case& c : cases) {
         const std::string base = dir.mkdir("base" + std::to_string(i++));
         c.plant(base + kOwnFolder);
-        EXPECT_NE(ioErrno([&] { privateWorkFolder(fromUtf8(base)); }), 0) << c.what;
+        EXPECT_EQ(ioErrno([&] { privateWorkFolder(fromUtf8(base)); }), c.error) << c.what;
     }
     EXPECT_EQ(modeOf(dir.file("victim")), victimMode) << "the link's target is left alone";
     EXPECT_TRUE(listFolder(fromUtf8(dir.file("victim"))).empty());
