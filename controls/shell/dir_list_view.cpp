@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -411,6 +412,20 @@ protected:
         owner_->PaintBusy(this->viewport());
     }
     void startDrag(Qt::DropActions) override {}
+    // The keyboard's context menu comes to the view that has the focus (its viewport takes the
+    // mouse's).
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        event->accept();
+        if (event->reason() != QContextMenuEvent::Mouse) owner_->KeyboardMenu();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (IsMenuShortcut(*event)) {
+            event->accept();
+            owner_->KeyboardMenu();
+            return;
+        }
+        Base::keyPressEvent(event);
+    }
 
 private:
     TDirListView* owner_;
@@ -1009,9 +1024,7 @@ bool TDirListView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ContextMenu: {
             // X11 asks for the menu as the right button goes down, which would leave no way to
             // drag with it: the mouse's menu comes with the release instead (handleMouse).
-            const auto* menu = static_cast<QContextMenuEvent*>(event);
-            if (menu->reason() != QContextMenuEvent::Mouse)
-                contextMenu(menu->pos(), menu->globalPos(), false);
+            if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse) KeyboardMenu();
             return true;
         }
         case QEvent::DragEnter:
@@ -1195,10 +1208,24 @@ void TDirListView::drop(QDropEvent* event) {
     if (tree_) tree_->RefreshTree();
 }
 
+void TDirListView::KeyboardMenu() {
+    QAbstractItemView* view = View();
+    const std::vector<int> rows = SelectedRows();
+    // At the focused row when it is selected, else at the first selected one.
+    QModelIndex row = view->currentIndex();
+    if (!rows.empty() && (!row.isValid() || !view->selectionModel()->isSelected(row)))
+        row = model_->index(rows.front(), 0);
+    const QPoint pos = KeyboardMenuPoint(*view, rows.empty() ? QRect() : view->visualRect(row));
+    contextMenu(pos, view->viewport()->mapToGlobal(pos), false);
+}
+
 void TDirListView::contextMenu(QPoint pos, QPoint screen, bool byMouse) {
     bool handled = false;
     if (OnContextPopup) OnContextPopup(this, pos, handled);
-    if (!handled && pointerState_ == psRightPressed && byMouse && shellPopup_) {
+    // The shell's menu is that of the selected rows: after a right press on a row, or asked for
+    // from the keyboard.
+    const bool onRows = byMouse ? pointerState_ == psRightPressed : !SelectedRows().empty();
+    if (!handled && onRows && shellPopup_) {
         PauseWatching();
         TShellIDList& selection = fileList_->GetSelectionIDList();
         std::optional<platform::ShellFolder> folder;

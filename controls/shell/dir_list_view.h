@@ -250,6 +250,9 @@ public:
 
     // The edit check of the views (a selected row with the rename capability, then OnEditing).
     bool CanEdit(int row);
+    // The context menu asked for from the keyboard (the Menu key, Shift+F10): the shell's menu of
+    // the selected rows, at the focused one.
+    void KeyboardMenu();
     // Draw hooks of the delegate.
     bool DoCustomDrawItem(int row, TCustomDrawState state, bool& subItemDraw);
     bool DoCustomDrawSubItem(int row, int column, TCustomDrawState state);

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -13,8 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "controls/shell/dir_combo_box.h"
 #include "controls/shell/dir_list_view.h"
@@ -144,8 +145,27 @@ TDirTreeView::Node* TDirTreeView::newNode(std::unique_ptr<TShellFolderItem> item
 }
 
 void TDirTreeView::deleteChildren(Node* node) {
-    while (node->childCount() > 0)
-        deleteNode(node->child(node->childCount() - 1));
+    if (node->childCount() == 0) return;
+    selectInsteadOfChildren(node);
+    // Taken out at once: one by one, each would be looked for among the siblings left.
+    ++deleting_;
+    const QList<QTreeWidgetItem*> children = node->takeChildren();
+    for (QTreeWidgetItem* child : children)
+        deleteNode(child);
+    --deleting_;
+}
+
+TDirTreeView::Node* TDirTreeView::childTowards(Node* ancestor, Node* node) {
+    while (node != nullptr && node->parent() != ancestor)
+        node = node->parent();
+    return ancestor == nullptr ? nullptr : node;
+}
+
+void TDirTreeView::selectInsteadOfChildren(Node* node) {
+    if (childTowards(node, currentItem()) == nullptr) return;
+    ++deleting_;
+    setCurrentItem(node);
+    --deleting_;
 }
 
 void TDirTreeView::deleteNode(Node* node) {
@@ -164,15 +184,22 @@ void TDirTreeView::applyIcon(Node* node) {
     if (item == nullptr || iconsLater_) return;
     const bool selected = node == currentItem();
     const int index = selected ? item->GetOpenIconIndex() : item->GetIconIndex();
-    QIcon icon = platform::IconStore::instance().icon(index);
-    if (IsBusy(node))
-        icon = QIcon::fromTheme(QStringLiteral("process-working"),
-                                style()->standardIcon(QStyle::SP_BrowserReload));
-    if (node->data(0, kNodeCutRole).toBool()) {
-        const QSize size = iconSize().isValid() ? iconSize() : QSize(16, 16);
-        icon = QIcon(icon.pixmap(size, QIcon::Disabled));
+    const bool busy = IsBusy(node);
+    const bool cut = node->data(0, kNodeCutRole).toBool();
+    auto* own = static_cast<TDirTreeNode*>(node);
+    const long long shown = (static_cast<long long>(index) + 1) * 4 + (busy ? 2 : 0) + (cut ? 1 : 0);
+    if (shown != own->ShownIcon) {
+        own->ShownIcon = shown;
+        QIcon icon = platform::IconStore::instance().icon(index);
+        if (busy)
+            icon = QIcon::fromTheme(QStringLiteral("process-working"),
+                                    style()->standardIcon(QStyle::SP_BrowserReload));
+        if (cut) {
+            const QSize size = iconSize().isValid() ? iconSize() : QSize(16, 16);
+            icon = QIcon(icon.pixmap(size, QIcon::Disabled));
+        }
+        node->setIcon(0, icon);
     }
-    node->setIcon(0, icon);
     if (selected) {
         if (OnGetSelectedIndex) OnGetSelectedIndex(this, node);
     } else if (OnGetImageIndex) {
@@ -228,15 +255,17 @@ bool TDirTreeView::requestChildren(Node* node, std::function<void(Node*)> then) 
     request.mask = kNodeMask;
     request.sortColumn = 0;
     const PItemIDList key = item->AbsIDList;
-    const bool answered = lister_->list(platform::shellNamespace(), request,
-                                        [this, key, then](const platform::FolderLister::Result& result) {
-                                            Node* target = FindLoadedNode(key);
-                                            if (target == nullptr) return;
-                                            setBusy(target, false);
-                                            mergeChildren(target, result);
-                                            if (then) then(target);
-                                            afterListing(target);
-                                        });
+    const std::weak_ptr<const void> life = static_cast<TDirTreeNode*>(node)->Life();
+    const bool answered =
+        lister_->list(platform::shellNamespace(), request,
+                      [this, node, life, key, then](const platform::FolderLister::Result& result) {
+                          // The node may have gone, or taken another name, while its folder was read.
+                          if (life.expired() || ItemOf(node)->AbsIDList != key) return;
+                          setBusy(node, false);
+                          mergeChildren(node, result);
+                          if (then) then(node);
+                          afterListing(node);
+                      });
     if (!answered) setBusy(node, true);
     return answered;
 }
@@ -244,49 +273,157 @@ bool TDirTreeView::requestChildren(Node* node, std::function<void(Node*)> then) 
 void TDirTreeView::mergeChildren(Node* node, const platform::FolderLister::Result& result) {
     TShellFolderItem* item = ItemOf(node);
     if (item == nullptr) return;
-    // The children as listed, in the shell's order, with what the shell told of each.
     const int level = item->GetLevel();
     const TShItemIDType parentType = level == 1 ? item->GetItemType() : TShItemIDType::itUnknown;
-    std::vector<std::unique_ptr<TShellFolderItem>> list;
+    // Below the computer and the network every item is shown.
+    const auto shown = [&](const platform::ShellItemInfo& info) {
+        if (level >= 2) return true;
+        TShellFolderItem probe(info.relative, ConcatPIDLs(item->AbsIDList, info.relative));
+        probe.PrimeFrom(info);
+        return VirtuaItemShown(virtuaItems_, level, parentType, probe.GetItemType());
+    };
+
+    // The nodes there are, by their item.
+    std::unordered_map<std::string, Node*> present;
+    present.reserve(static_cast<std::size_t>(node->childCount()));
+    for (int k = 0; k < node->childCount(); ++k) {
+        const TShellFolderItem* child = ItemOf(node->child(k));
+        present.emplace(child != nullptr && child->IDList ? child->IDList->bytes() : std::string(),
+                        node->child(k));
+    }
+    // The children as listed, in the shell's order. A node whose item is still listed is kept: a
+    // node dropped and made again would lose its selection, its subtree and every pointer to it.
+    // It takes the shell's new answers.
+    std::vector<Node*> order;
+    std::vector<bool> fresh;
     if (result) {
+        order.reserve(result->size());
+        fresh.reserve(result->size());
         for (const platform::ShellItemInfo& info : *result) {
-            auto child = std::make_unique<TShellFolderItem>(info.relative,
-                                                            ConcatPIDLs(item->AbsIDList, info.relative));
-            child->PrimeFrom(info);
-            if (VirtuaItemShown(virtuaItems_, level, parentType, child->GetItemType()))
-                list.push_back(std::move(child));
+            if (!shown(info)) continue;
+            const auto [entry, added] = present.try_emplace(info.relative.bytes(), nullptr);
+            if (added) {
+                auto child = std::make_unique<TShellFolderItem>(info.relative,
+                                                                ConcatPIDLs(item->AbsIDList, info.relative));
+                child->PrimeFrom(info);
+                order.push_back(newNode(std::move(child)));
+                fresh.push_back(true);
+                continue;
+            }
+            Node* kept = entry->second;
+            if (kept == nullptr) continue;  // listed twice
+            entry->second = nullptr;
+            TShellFolderItem* keptItem = ItemOf(kept);
+            keptItem->PrimeFrom(info);
+            const QString name = platform::toQString(keptItem->DisplayName);
+            if (kept->text(0) != name) kept->setText(0, name);
+            keptItem->AttachNode(kept);
+            applyIcon(kept);
+            order.push_back(kept);
+            fresh.push_back(false);
         }
     }
-    // A node whose item is still listed is kept: a node dropped and made again would lose its
-    // selection, its subtree and every pointer to it. It takes the shell's new answers.
-    const auto key = [](const TShellFolderItem* entry) {
-        return entry != nullptr && entry->IDList ? entry->IDList->bytes() : std::string();
-    };
-    std::set<std::string> listed;
-    for (const auto& entry : list)
-        listed.insert(key(entry.get()));
-    for (int k = node->childCount() - 1; k >= 0; --k)
-        if (listed.count(key(ItemOf(node->child(k)))) == 0) deleteNode(node->child(k));
+    std::vector<Node*> gone;
+    for (const auto& [key, child] : present) {
+        if (child != nullptr) gone.push_back(child);
+    }
+    placeChildren(node, order, fresh, gone);
+}
 
-    std::map<std::string, Node*> kept;
-    for (int k = 0; k < node->childCount(); ++k)
-        kept.emplace(key(ItemOf(node->child(k))), node->child(k));
-    int position = 0;
-    for (auto& entry : list) {
-        if (const auto found = kept.find(key(entry.get())); found != kept.end()) {
-            Node* child = found->second;
-            TShellFolderItem* keptItem = ItemOf(child);
-            keptItem->PrimeFrom(entry->Info());
-            if (child->text(0) != platform::toQString(keptItem->DisplayName))
-                child->setText(0, platform::toQString(keptItem->DisplayName));
-            keptItem->AttachNode(child);
-            applyIcon(child);
-            position = node->indexOfChild(child) + 1;
+void TDirTreeView::placeChildren(Node* node, const std::vector<Node*>& order, const std::vector<bool>& fresh,
+                                 const std::vector<Node*>& gone) {
+    const std::unordered_set<Node*> goneSet(gone.begin(), gone.end());
+    // A selection on a node that goes moves to this folder.
+    if (Node* towards = childTowards(node, currentItem()); towards != nullptr && goneSet.count(towards) > 0)
+        selectInsteadOfChildren(node);
+
+    // In place when the kept nodes stand in the listed order and the rows moved stay few: each
+    // node deleted is looked for among its siblings, each run of new ones moves those after it.
+    const std::size_t before = static_cast<std::size_t>(node->childCount());
+    const std::size_t after = order.size();
+    bool inPlace = true;
+    std::size_t work = gone.size() * before;
+    std::size_t next = 0;  // in `order`
+    for (std::size_t k = 0; k < before && inPlace; ++k) {
+        Node* child = node->child(static_cast<int>(k));
+        if (goneSet.count(child) > 0) continue;
+        while (next < after && fresh[next])
+            ++next;
+        inPlace = next < after && order[next] == child;
+        ++next;
+    }
+    for (std::size_t k = 0; k < after && inPlace; ++k) {
+        if (fresh[k]) work += after - k;
+    }
+    constexpr std::size_t kMovesInPlace = 64;
+    if (!inPlace || work > kMovesInPlace * (before + after + 1)) {
+        reinsertChildren(node, order, gone);
+        return;
+    }
+    for (Node* child : gone)
+        deleteNode(child);
+    for (std::size_t k = 0; k < after;) {
+        if (!fresh[k]) {
+            ++k;
             continue;
         }
-        node->insertChild(position, newNode(std::move(entry)));
-        ++position;
+        std::size_t end = k;
+        while (end < after && fresh[end])
+            ++end;
+        node->insertChildren(static_cast<int>(k),
+                             QList<QTreeWidgetItem*>(order.begin() + static_cast<std::ptrdiff_t>(k),
+                                                     order.begin() + static_cast<std::ptrdiff_t>(end)));
+        k = end;
     }
+}
+
+void TDirTreeView::reinsertChildren(Node* node, const std::vector<Node*>& order,
+                                    const std::vector<Node*>& gone) {
+    // What the view forgets of the branches taken out: which nodes are open, and the selection.
+    const bool nodeOpen = isOpen(node);
+    std::vector<Node*> open;
+    const std::unordered_set<Node*> goneSet(gone.begin(), gone.end());
+    for (int k = 0; k < node->childCount(); ++k) {
+        Node* child = node->child(k);
+        if (goneSet.count(child) > 0 || child->childCount() == 0) continue;
+        walkNodes(child, [&](Node* below, bool isOpen) {
+            if (isOpen) open.push_back(below);
+            return below->childCount() > 0;
+        });
+    }
+    Node* current = childTowards(node, currentItem()) != nullptr ? currentItem() : nullptr;
+
+    ++reverting_;
+    ++deleting_;
+    node->takeChildren();
+    for (Node* child : gone)
+        deleteNode(child);
+    if (!order.empty()) node->addChildren(QList<QTreeWidgetItem*>(order.begin(), order.end()));
+    expanding_ = true;
+    if (nodeOpen) node->setExpanded(true);
+    for (Node* below : open)
+        below->setExpanded(true);
+    expanding_ = false;
+    if (current != nullptr) setCurrentItem(current);
+    --deleting_;
+    --reverting_;
+}
+
+void TDirTreeView::walkNodes(Node* from, const std::function<bool(Node*, bool open)>& visit) const {
+    if (from == nullptr) return;
+    std::vector<QModelIndex> stack{indexFromItem(from)};
+    while (!stack.empty()) {
+        const QModelIndex at = stack.back();
+        stack.pop_back();
+        Node* node = itemFromIndex(at);
+        if (node == nullptr || !visit(node, isExpanded(at))) continue;
+        for (int k = node->childCount() - 1; k >= 0; --k)
+            stack.push_back(model()->index(k, 0, at));
+    }
+}
+
+bool TDirTreeView::isOpen(Node* node) const {
+    return node != nullptr && isExpanded(indexFromItem(node));
 }
 
 void TDirTreeView::afterListing(Node* node) {
@@ -380,17 +517,24 @@ void TDirTreeView::nodeCollapsed(QTreeWidgetItem* node) {
     updateWatchSet();
 }
 
-void TDirTreeView::refreshNode(Node* node) {
-    if (node->isExpanded() || node->childCount() > 0) {
+void TDirTreeView::refreshNode(Node* node, bool open) {
+    if (open || node->childCount() > 0) {
         // The children are refreshed once the node's own listing is merged: those of an expanded
         // node, and those a collapsed node holds, as the watcher watches them.
         requestChildren(node, [this](Node* merged) {
-            if (!merged->isExpanded() && merged->childCount() == 0) return;
-            std::vector<PItemIDList> children;
-            for (int k = 0; k < merged->childCount(); ++k)
-                children.push_back(ItemOf(merged->child(k))->AbsIDList);
-            for (const PItemIDList& child : children) {
-                if (Node* still = FindLoadedNode(child)) refreshNode(still);
+            struct Child {
+                Node* node;
+                std::weak_ptr<const void> life;  // a refresh of one child may drop others
+                bool open;
+            };
+            std::vector<Child> children;
+            walkNodes(merged, [&](Node* below, bool isOpen) {
+                if (below == merged) return isOpen || below->childCount() > 0;
+                children.push_back({below, static_cast<TDirTreeNode*>(below)->Life(), isOpen});
+                return false;
+            });
+            for (const Child& child : children) {
+                if (!child.life.expired()) refreshNode(child.node, child.open);
             }
         });
     } else if (TShellFolderItem* item = ItemOf(node)) {
@@ -399,7 +543,7 @@ void TDirTreeView::refreshNode(Node* node) {
 }
 
 void TDirTreeView::RefreshTree() {
-    if (Node* root = Root()) refreshNode(root);
+    if (Node* root = Root()) refreshNode(root, isOpen(root));
     updateWatchSet();
 }
 
@@ -586,7 +730,8 @@ void TDirTreeView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) pointerState_ = psIdle;
     if (event->button() == Qt::RightButton && pressButton_ == Qt::RightButton && !pressMoved_) {
         pressButton_ = Qt::NoButton;
-        contextMenu(event->position().toPoint(), event->globalPosition().toPoint(), true);
+        contextMenu(event->position().toPoint(), event->globalPosition().toPoint(),
+                    pointerState_ == psRightPressed ? dropHighlight_ : nullptr);
         return;
     }
     QTreeWidget::mouseReleaseEvent(event);
@@ -598,29 +743,48 @@ void TDirTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (OnDblClick) OnDblClick(this);
 }
 
+void TDirTreeView::keyPressEvent(QKeyEvent* event) {
+    if (IsMenuShortcut(*event)) {
+        event->accept();
+        keyboardMenu();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
 void TDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
     // X11 asks for the menu as the right button goes down, which would leave no way to drag with
     // it: the mouse's menu comes with the release instead (mouseReleaseEvent).
     event->accept();
-    if (event->reason() != QContextMenuEvent::Mouse) contextMenu(event->pos(), event->globalPos(), false);
+    if (event->reason() != QContextMenuEvent::Mouse) keyboardMenu();
 }
 
-void TDirTreeView::contextMenu(QPoint pos, QPoint screen, bool byMouse) {
+void TDirTreeView::keyboardMenu() {
+    Node* node = currentItem();
+    const QPoint pos = KeyboardMenuPoint(*this, node != nullptr ? visualItemRect(node) : QRect());
+    contextMenu(pos, viewport()->mapToGlobal(pos),
+                node != nullptr && node->parent() != nullptr ? node : nullptr);
+}
+
+void TDirTreeView::contextMenu(QPoint pos, QPoint screen, Node* node) {
     bool handled = false;
     if (OnContextPopup) OnContextPopup(this, pos, handled);
-    Node* node = dropHighlight_;
-    if (!handled && byMouse && pointerState_ == psRightPressed && shellPopup_ != nullptr && node != nullptr) {
+    if (!handled && shellPopup_ != nullptr && node != nullptr) {
         TShellFolderItem* item = ItemOf(node);
         StopWatching();
         contextList_.Clear();
         contextList_.FolderIDList = item->GetParentIDList();
         if (item->IDList) contextList_.Add(*item->IDList);
         shellPopup_->PopupComponent = this;
+        const std::weak_ptr<const void> life = static_cast<TDirTreeNode*>(node)->Life();
         const int answer = shellPopup_->PopupShell(contextList_, screen);
         // The pointer state is cleared first, so the selection may leave a deleted node.
         pointerState_ = psIdle;
         setDropHighlight(nullptr);
-        if (answer == platform::verb::Delete) {
+        if (life.expired()) {
+            // A folder read while the menu was open took the node away.
+            RefreshTree();
+        } else if (answer == platform::verb::Delete) {
             if (node == currentItem() && node->parent() != nullptr) {
                 if (listView_) listView_->PauseWatching();
                 setCurrentItem(node->parent());
@@ -960,6 +1124,7 @@ void TDirTreeView::changeEvent(QEvent* event) {
         if (TShellFolderItem* item = ItemOf(*it)) {
             item->IconIndex = -1;
             item->OpenIconIndex = -1;
+            static_cast<TDirTreeNode*>(*it)->ShownIcon = TDirTreeNode::kNoIcon;
             applyIcon(*it);
         }
     }
@@ -969,24 +1134,19 @@ void TDirTreeView::changeEvent(QEvent* event) {
 
 std::vector<std::string> TDirTreeView::WatchSet() const {
     std::vector<std::string> folders;
-    std::vector<Node*> stack;
-    if (Node* root = Root()) stack.push_back(root);
-    while (!stack.empty()) {
-        Node* node = stack.back();
-        stack.pop_back();
+    walkNodes(Root(), [&](Node* node, bool open) {
         // Every folder whose children the tree holds, shown or not: a collapsed node keeps the
         // children it read, and they are used as they stand (the renamer adds a folder's
         // subfolders from them without opening it).
-        if (!node->isExpanded() && node->childCount() == 0) continue;
+        if (!open && node->childCount() == 0) return false;
         // Folders on shares are not watched: they may not answer.
         if (TShellFolderItem* item = ItemOf(node);
             item != nullptr && item->AbsIDList && !platform::shellNamespace().mayBlock(*item->AbsIDList)) {
             const std::string path = item->GetPath();
             if (!path.empty()) folders.push_back(path);
         }
-        for (int k = 0; k < node->childCount(); ++k)
-            stack.push_back(node->child(k));
-    }
+        return true;
+    });
     return folders;
 }
 

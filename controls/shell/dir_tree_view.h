@@ -40,9 +40,18 @@ public:
     explicit TDirTreeNode(std::unique_ptr<TShellFolderItem> item);
     ~TDirTreeNode() override;
     TShellFolderItem* Data() const noexcept { return item_.get(); }
+    // Expires when the node is deleted: what outlives a call (a listing still to come, a walk over
+    // nodes of which some may go meanwhile) holds this rather than the node.
+    std::weak_ptr<const void> Life() const { return life_; }
+
+    // The icon the node shows, as the tree last set it (kNoIcon before): set again only when it
+    // changes, as every icon set is a change the view repaints.
+    static constexpr long long kNoIcon = -1;
+    long long ShownIcon = kNoIcon;
 
 private:
     std::unique_ptr<TShellFolderItem> item_;
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
 };
 
 class TDirListView;
@@ -168,6 +177,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -188,6 +198,21 @@ private:
     void CreateRoot();
     bool requestChildren(Node* node, std::function<void(Node*)> then);
     void mergeChildren(Node* node, const platform::FolderLister::Result& result);
+    // Puts the children of `node` in the listed order `order` (kept nodes and new ones, `fresh`
+    // telling which), deleting `gone`: in place when few rows move, else all taken out and put
+    // back at once, the kept branches opened again as they were.
+    void placeChildren(Node* node, const std::vector<Node*>& order, const std::vector<bool>& fresh,
+                       const std::vector<Node*>& gone);
+    void reinsertChildren(Node* node, const std::vector<Node*>& order, const std::vector<Node*>& gone);
+    // The child of `ancestor` on the way down to `node` (null when `node` is not below it).
+    static Node* childTowards(Node* ancestor, Node* node);
+    // A selection below `node` moves to `node` (with the change handling).
+    void selectInsteadOfChildren(Node* node);
+    // Calls `visit` for `from` and the nodes below it, parents first, with whether each is open;
+    // `visit` answers whether to go below the node. The view is asked by row: a node's own
+    // isExpanded looks its row up among all its siblings.
+    void walkNodes(Node* from, const std::function<bool(Node*, bool open)>& visit) const;
+    bool isOpen(Node* node) const;
     void afterListing(Node* node);
     void setBusy(Node* node, bool busy);
     void beginDrag(QPoint at);
@@ -201,13 +226,16 @@ private:
     void setDropHighlight(Node* node);
     bool Rename(Node* node, const std::string& name);
     void placeAmongSiblings(Node* node);
-    void refreshNode(Node* node);
+    void refreshNode(Node* node, bool open);
     void nodeExpanded(QTreeWidgetItem* node);
     void nodeCollapsed(QTreeWidgetItem* node);
     bool onLabel(Node* node, QPoint pos) const;
     // The context menu asked for at `pos` (viewport) and `screen`, by the right button's release
-    // or from the keyboard.
-    void contextMenu(QPoint pos, QPoint screen, bool byMouse);
+    // or from the keyboard: the shell's menu of `node` when one is given, else the tree's own.
+    void contextMenu(QPoint pos, QPoint screen, Node* node);
+    // The context menu asked for from the keyboard (the Menu key, Shift+F10): the shell's menu of
+    // the selected node below the root, at its row.
+    void keyboardMenu();
     void applyPendingChanges();
     void updateWatchSet();
     void watcherEnded();

@@ -1,7 +1,9 @@
 #include "controls/shell/shell_popup_menu.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -20,6 +22,17 @@ void setHint(const std::string& hint) {
 }
 
 }  // namespace
+
+bool IsMenuShortcut(const QKeyEvent& event) {
+    return event.key() == Qt::Key_F10 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
+QPoint KeyboardMenuPoint(const QAbstractItemView& view, QRect rowRect) {
+    const QRect area = view.viewport()->rect();
+    const QRect row = rowRect.intersected(area);
+    if (row.isEmpty()) return area.topLeft();
+    return {std::min(row.left() + row.height(), row.right()), row.bottom()};
+}
 
 TShellPopupMenu::TShellPopupMenu(QWidget* owner) : QObject(owner), owner_(owner) {}
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <vector>
 
@@ -16,11 +17,20 @@
 #include "controls/sysmenu/menu_items.h"
 #include "platform/gui/window_menu.h"
 
+class QAbstractItemView;
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QWidget;
 
 namespace sorvane::controls {
+
+// Shift+F10: the context menu asked for from the keyboard as the Menu key asks for it. The Menu
+// key's press is none: its menu comes as a menu event of its own (under X11 both come).
+SORVANE_CONTROLS_EXPORT bool IsMenuShortcut(const QKeyEvent& event);
+// Where a menu asked for from the keyboard opens over `view` (viewport coordinates): below the
+// start of the row `rowRect`, kept inside the viewport; its top left corner without a row in sight.
+SORVANE_CONTROLS_EXPORT QPoint KeyboardMenuPoint(const QAbstractItemView& view, QRect rowRect);
 
 enum class TShellContextType { shctExplore, shctNormal, shctDefaultOnly };
 

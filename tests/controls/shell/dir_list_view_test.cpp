@@ -20,6 +20,7 @@
 #include "platform/core/cp932.h"
 #include "platform/shell/shell_clipboard.h"
 #include "tests/controls/shell/fake_shell.h"
+#include "tests/controls/shell/keys.h"
 #include "tests/controls/shell/pointer.h"
 #include "tests/controls/shell/wait.h"
 
@@ -225,11 +226,48 @@ TEST_F(DirListViewTest, DeleteFromTheContextMenuTakesEverySelectedRowThatWent) {
     EXPECT_EQ(column(0), (std::vector<std::string>{"docs", ".cfg"}));
     EXPECT_TRUE(list.SelectedRows().empty());
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psIdle);
-    // From the keyboard there is no shell menu.
-    list.SelectRows({0});
-    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, at, viewport->mapToGlobal(at));
-    QCoreApplication::sendEvent(viewport, &keyboard);
-    EXPECT_EQ(list.FileList().Count(), 2);
+}
+
+// The Menu key (its press, then the menu event X11 sends after it) and Shift+F10, in each view.
+TEST_F(DirListViewTest, TheKeyboardOpensOneShellMenuOfTheSelectedRows) {
+    TShellPopupMenu popup(&list);
+    int menus = 0;
+    std::set<std::string> items;  // of the last menu
+    popup.OnShBeforPopup = [&](TShellPopupMenu*, const TShellIDList& list, QPoint, bool&) {
+        ++menus;
+        items.clear();
+        for (const ItemPath& item : list.Entries())
+            items.insert(item.item(0).name);
+    };
+    QString chosen;
+    popup.SetTracker([&](QMenu& menu, QPoint) -> QAction* {
+        for (QAction* a : menu.actions()) {
+            if (a->text() == chosen) return a;
+        }
+        return nullptr;
+    });
+    list.SetShellPopupMenu(&popup);
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    for (const TDirListView::TViewStyle style : {TDirListView::vsReport, TDirListView::vsIcon}) {
+        SCOPED_TRACE(style);
+        list.SetViewStyle(style);
+        list.View()->setFocus();
+        list.SelectRows({rowOf("a.txt"), rowOf("big.iso")});
+        const int before = menus;
+        testing::menuKey(&list);
+        EXPECT_EQ(menus, before + 1);
+        EXPECT_EQ(items, (std::set<std::string>{"a.txt", "big.iso"}));
+        testing::shiftF10(&list);
+        EXPECT_EQ(menus, before + 2);
+        EXPECT_EQ(list.FileList().Count(), 5);
+    }
+    // The menu's verbs act on those rows.
+    chosen = QStringLiteral("Delete");
+    testing::shiftF10(&list);
+    const auto names = column(0);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"docs", "empty.txt", ".cfg"}));
 }
 
 TEST_F(DirListViewTest, AFolderThatDoesNotAnswerShowsBusyAndTheWindowGoesOn) {

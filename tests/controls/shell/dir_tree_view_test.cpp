@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <set>
 
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "tests/controls/shell/fake_shell.h"
+#include "tests/controls/shell/keys.h"
 #include "tests/controls/shell/pointer.h"
 #include "tests/controls/shell/wait.h"
 
@@ -147,6 +149,74 @@ TEST_F(DirTreeViewTest, RefreshMergesInPlaceKeepingNodesAndExpansion) {
     tree.RefreshTree();
     EXPECT_EQ(user->childCount(), 0);
 }
+
+// A folder closed, its subfolders added, removed and renamed meanwhile, and opened again: a few
+// changes, and so many that the rows are put back all at once; the selection on a kept node deep
+// below it, or on a node that went.
+struct Reopening {
+    const char* what;
+    int added;
+    bool selectionGoes;
+};
+
+void PrintTo(const Reopening& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class DirTreeReopenTest : public DirTreeViewTest, public ::testing::WithParamInterface<Reopening> {};
+
+TEST_P(DirTreeReopenTest, AReopenedFolderShowsItsChildrenInOrderAndKeepsTheNodesThatStayed) {
+    const Reopening& c = GetParam();
+    Node* h = home();
+    h->setExpanded(true);
+    Node* user = child(h, "user");
+    shell.space.addFolder(shell.user, "inner");
+    user->setExpanded(true);
+    Node* inner = child(user, "inner");
+    ASSERT_NE(inner, nullptr);
+    tree.SetSelectedPath(c.selectionGoes ? "/home/zeta" : "/home/user/inner");
+    h->setExpanded(false);
+
+    std::vector<std::string> expected;
+    for (int k = 0; k < c.added; ++k) {
+        const std::string name = "a" + std::to_string(k);  // in number order, before "user"
+        shell.space.addFolder(shell.home, name);
+        expected.push_back(name);
+    }
+    expected.insert(expected.end(), {"user", "x"});
+    shell.space.remove(shell.home.concat(ItemPath::single(ItemKind::Entry, "zeta")));
+    ASSERT_TRUE(shell.space.rename(shell.secret, "x", nullptr).has_value());
+    changes.clear();
+    deleted.clear();
+    int wholeRemovals = 0;  // every row of the folder taken out at once
+    QObject::connect(tree.model(), &QAbstractItemModel::rowsRemoved, &tree,
+                     [&](const QModelIndex& parent, int first, int last) {
+                         if (tree.itemFromIndex(parent) == h && first == 0 && last == 2) ++wholeRemovals;
+                     });
+
+    h->setExpanded(true);
+    EXPECT_EQ(texts(h), expected);
+    EXPECT_EQ(child(h, "user"), user);
+    EXPECT_TRUE(user->isExpanded());
+    EXPECT_EQ(child(user, "inner"), inner);
+    EXPECT_EQ(std::set<std::string>(deleted.begin(), deleted.end()),
+              (std::set<std::string>{".secret", "zeta"}));
+    if (c.selectionGoes) {
+        EXPECT_EQ(tree.Selected(), h);
+        EXPECT_EQ(changes, std::vector<std::string>{"home"});
+    } else {
+        EXPECT_EQ(tree.Selected(), inner);
+        EXPECT_TRUE(changes.empty());
+    }
+    EXPECT_EQ(wholeRemovals, c.added > 100 ? 1 : 0) << "the case covers the way it names";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DirTreeReopenTest,
+                         ::testing::Values(Reopening{"AFew", 2, false},
+                                           Reopening{"AFewSelectionGoes", 2, true},
+                                           Reopening{"Many", 300, false},
+                                           Reopening{"ManySelectionGoes", 300, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DirTreeViewTest, SelectingAPathFindsItsNodeOnceAndOnlyWhenItChanges) {
     changes.clear();
@@ -325,7 +395,34 @@ TEST_F(DirTreeContextMenuTest, TheRightButtonOpensTheMenuOnItsReleaseAndDragsWhe
     EXPECT_EQ(tree.PointerStateValue(), TDirTreeView::psIdle);
 }
 
-TEST_F(DirTreeContextMenuTest, NoShellMenuFromTheKeyboardOrOnTheRoot) {
+TEST_F(DirTreeContextMenuTest, TheKeyboardOpensOneShellMenuOfTheSelectedNode) {
+    std::vector<std::string> menus;  // the items of each menu opened, and their folder
+    popup.OnShBeforPopup = [&](TShellPopupMenu*, const TShellIDList& list, QPoint, bool&) {
+        std::string names;
+        for (const ItemPath& item : list.Entries())
+            names += item.item(0).name + " ";
+        std::string folder;
+        GetPathFromPIDL(list.FolderIDList, folder);
+        menus.push_back(names + "in " + folder);
+    };
+    tree.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree));
+    tree.setFocus();
+    tree.SetSelectedPath("/home");
+    chosen = QStringLiteral("Cut");
+    testing::menuKey(&tree);
+    EXPECT_EQ(tracked, 1) << "the Menu key's press and its menu event open one menu";
+    EXPECT_EQ(menus, std::vector<std::string>{"home in /"});
+    ASSERT_EQ(shell.space.invocations().size(), 1u);
+    EXPECT_EQ(shell.space.invocations()[0].code, platform::verb::Cut);
+
+    chosen.clear();
+    testing::shiftF10(&tree);
+    EXPECT_EQ(tracked, 2);
+    EXPECT_EQ(menus.back(), "home in /");
+}
+
+TEST_F(DirTreeContextMenuTest, NoShellMenuOnTheRoot) {
     bool ownPopup = false;
     tree.OnContextPopup = [&](TDirTreeView*, QPoint, bool&) { ownPopup = true; };
     QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, labelPoint(computer()),
