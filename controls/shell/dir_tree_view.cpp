@@ -51,10 +51,13 @@ protected:
     }
 };
 
-// The attribute bits a listing asks for each node.
+// The attribute bits a listing asks for each node; a node being opened asks only what its
+// children are shown with, each answered from the child's own entry (whether it has subfolders
+// reads it, what may be done with it asks of its folder).
 constexpr std::uint32_t kNodeMask = sf::CapabilityMask | sf::DropTarget | sf::Folder | sf::FileSystem |
                                     sf::FileSysAncestor | sf::HasSubFolder | sf::Link | sf::Share |
                                     sf::Hidden;
+constexpr std::uint32_t kOpeningMask = kNodeMask & ~(sf::CapabilityMask | sf::HasSubFolder);
 
 }  // namespace
 
@@ -82,6 +85,8 @@ TDirTreeView::TDirTreeView(QWidget* parent, TRootListing rootListing) : QTreeWid
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     lister_ = new platform::FolderLister(this);
+    buttonsLister_ = new platform::FolderLister(this);
+    buttonsLister_->setWaiting(false);
     if (rootListing == TRootListing::AfterPaint) {
         lister_->setWaiting(false);
         iconsLater_ = true;
@@ -119,6 +124,8 @@ TDirTreeView::~TDirTreeView() {
     TShellCtrlList::Instance().Remove(this);
     delete lister_;  // no listing answers from here on
     lister_ = nullptr;
+    delete buttonsLister_;
+    buttonsLister_ = nullptr;
     if (watcher_) watcher_->Stop();
     if (listView_ && listView_->TreeLink() == this) listView_->SetTreeLink(nullptr);
     if (comboBox_ && comboBox_->TreeLink() == this) comboBox_->SetTreeLink(nullptr);
@@ -132,6 +139,13 @@ TShellFolderItem* TDirTreeView::ItemOf(const Node* node) {
 
 TDirTreeView::Node* TDirTreeView::Root() const {
     return topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
+}
+
+TDirTreeView::Node* TDirTreeView::newChild(TShellFolderItem* parent, const platform::ShellItemInfo& info) {
+    auto item =
+        std::make_unique<TShellFolderItem>(info.relative, ConcatPIDLs(parent->AbsIDList, info.relative));
+    item->PrimeFrom(info);
+    return newNode(std::move(item));
 }
 
 TDirTreeView::Node* TDirTreeView::newNode(std::unique_ptr<TShellFolderItem> item) {
@@ -245,28 +259,33 @@ void TDirTreeView::UpdateChildren(Node* node) {
     requestChildren(node, {});
 }
 
-bool TDirTreeView::requestChildren(Node* node, std::function<void(Node*)> then) {
+bool TDirTreeView::requestChildren(Node* node, std::function<void(Node*)> then, Listing listing) {
     TShellFolderItem* item = ItemOf(node);
-    if (item == nullptr || !item->IsValid() || lister_ == nullptr) return true;
+    // The expand buttons are never waited for: they come when they come.
+    platform::FolderLister* lister = listing == Listing::Buttons ? buttonsLister_ : lister_;
+    if (item == nullptr || !item->IsValid() || lister == nullptr) return true;
     platform::FolderLister::Request request;
     request.folder = *item->AbsIDList;
     request.flags = platform::shcontf::Folders;
     if (includeHidden_) request.flags |= platform::shcontf::IncludeHidden;
-    request.mask = kNodeMask;
+    request.mask = listing == Listing::Opening ? kOpeningMask : kNodeMask;
     request.sortColumn = 0;
     const PItemIDList key = item->AbsIDList;
     const std::weak_ptr<const void> life = static_cast<TDirTreeNode*>(node)->Life();
     const bool answered =
-        lister_->list(platform::shellNamespace(), request,
-                      [this, node, life, key, then](const platform::FolderLister::Result& result) {
-                          // The node may have gone, or taken another name, while its folder was read.
-                          if (life.expired() || ItemOf(node)->AbsIDList != key) return;
-                          setBusy(node, false);
-                          mergeChildren(node, result);
-                          if (then) then(node);
-                          afterListing(node);
-                      });
-    if (!answered) setBusy(node, true);
+        lister->list(platform::shellNamespace(), request,
+                     [this, node, life, key, then, listing](const platform::FolderLister::Result& result) {
+                         // The node may have gone, or taken another name, while its folder was read.
+                         if (life.expired() || ItemOf(node)->AbsIDList != key) return;
+                         if (listing != Listing::Buttons) setBusy(node, false);
+                         mergeChildren(node, result);
+                         if (then) then(node);
+                         afterListing(node);
+                         if (listing == Listing::Opening && result)
+                             requestChildren(node, {}, Listing::Buttons);
+                     });
+    // The expand buttons come behind the children: the node is not busy for them.
+    if (!answered && listing != Listing::Buttons) setBusy(node, true);
     return answered;
 }
 
@@ -283,6 +302,18 @@ void TDirTreeView::mergeChildren(Node* node, const platform::FolderLister::Resul
         return VirtuaItemShown(virtuaItems_, level, parentType, probe.GetItemType());
     };
 
+    if (node->childCount() == 0) {
+        // Opened for the first time: every child is new.
+        std::vector<Node*> order;
+        if (result) {
+            order.reserve(result->size());
+            for (const platform::ShellItemInfo& info : *result) {
+                if (shown(info)) order.push_back(newChild(item, info));
+            }
+        }
+        if (!order.empty()) node->addChildren(QList<QTreeWidgetItem*>(order.begin(), order.end()));
+        return;
+    }
     // The nodes there are, by their item.
     std::unordered_map<std::string, Node*> present;
     present.reserve(static_cast<std::size_t>(node->childCount()));
@@ -303,10 +334,7 @@ void TDirTreeView::mergeChildren(Node* node, const platform::FolderLister::Resul
             if (!shown(info)) continue;
             const auto [entry, added] = present.try_emplace(info.relative.bytes(), nullptr);
             if (added) {
-                auto child = std::make_unique<TShellFolderItem>(info.relative,
-                                                                ConcatPIDLs(item->AbsIDList, info.relative));
-                child->PrimeFrom(info);
-                order.push_back(newNode(std::move(child)));
+                order.push_back(newChild(item, info));
                 fresh.push_back(true);
                 continue;
             }
@@ -314,7 +342,13 @@ void TDirTreeView::mergeChildren(Node* node, const platform::FolderLister::Resul
             if (kept == nullptr) continue;  // listed twice
             entry->second = nullptr;
             TShellFolderItem* keptItem = ItemOf(kept);
+            // What a listing did not ask for (an opening asks nothing of subfolders) stays known
+            // until one does.
+            const std::uint32_t unasked = keptItem->KnownMask & ~info.mask;
+            const std::uint32_t stays = keptItem->KnownAttributes & unasked;
             keptItem->PrimeFrom(info);
+            keptItem->KnownMask |= unasked;
+            keptItem->KnownAttributes |= stays;
             const QString name = platform::toQString(keptItem->DisplayName);
             if (kept->text(0) != name) kept->setText(0, name);
             keptItem->AttachNode(kept);
@@ -386,9 +420,10 @@ void TDirTreeView::reinsertChildren(Node* node, const std::vector<Node*>& order,
     for (int k = 0; k < node->childCount(); ++k) {
         Node* child = node->child(k);
         if (goneSet.count(child) > 0 || child->childCount() == 0) continue;
-        walkNodes(child, [&](Node* below, bool isOpen) {
-            if (isOpen) open.push_back(below);
-            return below->childCount() > 0;
+        walkNodes(child, [&](Node* below, const QModelIndex& at) {
+            if (below->childCount() == 0) return false;
+            if (isExpanded(at)) open.push_back(below);
+            return true;
         });
     }
     Node* current = childTowards(node, currentItem()) != nullptr ? currentItem() : nullptr;
@@ -409,14 +444,14 @@ void TDirTreeView::reinsertChildren(Node* node, const std::vector<Node*>& order,
     --reverting_;
 }
 
-void TDirTreeView::walkNodes(Node* from, const std::function<bool(Node*, bool open)>& visit) const {
+void TDirTreeView::walkNodes(Node* from, const std::function<bool(Node*, const QModelIndex&)>& visit) const {
     if (from == nullptr) return;
     std::vector<QModelIndex> stack{indexFromItem(from)};
     while (!stack.empty()) {
         const QModelIndex at = stack.back();
         stack.pop_back();
         Node* node = itemFromIndex(at);
-        if (node == nullptr || !visit(node, isExpanded(at))) continue;
+        if (node == nullptr || !visit(node, at)) continue;
         for (int k = node->childCount() - 1; k >= 0; --k)
             stack.push_back(model()->index(k, 0, at));
     }
@@ -447,6 +482,11 @@ void TDirTreeView::afterListing(Node* node) {
 
 bool TDirTreeView::IsBusy(const Node* node) const {
     return node != nullptr && node->data(0, kNodeBusyRole).toBool();
+}
+
+int TDirTreeView::PendingListings() const {
+    return (lister_ != nullptr ? lister_->pending() : 0) +
+           (buttonsLister_ != nullptr ? buttonsLister_->pending() : 0);
 }
 
 void TDirTreeView::setBusy(Node* node, bool busy) {
@@ -483,7 +523,7 @@ bool TDirTreeView::CanExpand(Node* node) {
     if (pointerState_ == psDragging && item->GetLevel() >= 2 &&
         item->GetItemType() == TShItemIDType::itVirtual)
         return false;
-    const bool answered = requestChildren(node, {});
+    const bool answered = requestChildren(node, {}, Listing::Opening);
     if (answered && node->childCount() == 0)
         node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     bool allow = true;
@@ -499,7 +539,8 @@ void TDirTreeView::nodeExpanded(QTreeWidgetItem* node) {
     if (!allowed || (node->childCount() == 0 && !IsBusy(node))) node->setExpanded(false);
     expanding_ = false;
     if (allowed && node->isExpanded() && OnExpanded) OnExpanded(this, node);
-    updateWatchSet();
+    // A listing that answered has set the watch already.
+    if (IsBusy(node)) updateWatchSet();
 }
 
 void TDirTreeView::nodeCollapsed(QTreeWidgetItem* node) {
@@ -528,9 +569,9 @@ void TDirTreeView::refreshNode(Node* node, bool open) {
                 bool open;
             };
             std::vector<Child> children;
-            walkNodes(merged, [&](Node* below, bool isOpen) {
-                if (below == merged) return isOpen || below->childCount() > 0;
-                children.push_back({below, static_cast<TDirTreeNode*>(below)->Life(), isOpen});
+            walkNodes(merged, [&](Node* below, const QModelIndex& at) {
+                if (below == merged) return below->childCount() > 0 || isExpanded(at);
+                children.push_back({below, static_cast<TDirTreeNode*>(below)->Life(), isExpanded(at)});
                 return false;
             });
             for (const Child& child : children) {
@@ -1134,11 +1175,11 @@ void TDirTreeView::changeEvent(QEvent* event) {
 
 std::vector<std::string> TDirTreeView::WatchSet() const {
     std::vector<std::string> folders;
-    walkNodes(Root(), [&](Node* node, bool open) {
+    walkNodes(Root(), [&](Node* node, const QModelIndex& at) {
         // Every folder whose children the tree holds, shown or not: a collapsed node keeps the
         // children it read, and they are used as they stand (the renamer adds a folder's
-        // subfolders from them without opening it).
-        if (!open && node->childCount() == 0) return false;
+        // subfolders from them without opening it); one without children while it is being read.
+        if (node->childCount() == 0 && !(IsBusy(node) && isExpanded(at))) return false;
         // Folders on shares are not watched: they may not answer.
         if (TShellFolderItem* item = ItemOf(node);
             item != nullptr && item->AbsIDList && !platform::shellNamespace().mayBlock(*item->AbsIDList)) {

@@ -151,6 +151,8 @@ public:
     void UpdateChildren(Node* node);
     // True while a node's children are being read.
     bool IsBusy(const Node* node) const;
+    // Listings asked for and not answered yet (those that bring the expand buttons too).
+    int PendingListings() const;
     // The data a drag of a node hands over.
     QMimeData* CreateDragData(Node* node);
     // Collapsed nodes keep their children; this refreshes expanding ones.
@@ -196,7 +198,12 @@ protected:
 
 private:
     void CreateRoot();
-    bool requestChildren(Node* node, std::function<void(Node*)> then);
+    // What a listing is for. Reading each subfolder to learn whether it has subfolders of its own
+    // takes most of a listing: a node being opened shows its children without it, each with an
+    // expand button, and a second listing behind it (Buttons, never waited for) takes away those
+    // that have none and tells what may be done with each.
+    enum class Listing { Full, Opening, Buttons };
+    bool requestChildren(Node* node, std::function<void(Node*)> then, Listing listing = Listing::Full);
     void mergeChildren(Node* node, const platform::FolderLister::Result& result);
     // Puts the children of `node` in the listed order `order` (kept nodes and new ones, `fresh`
     // telling which), deleting `gone`: in place when few rows move, else all taken out and put
@@ -208,10 +215,10 @@ private:
     static Node* childTowards(Node* ancestor, Node* node);
     // A selection below `node` moves to `node` (with the change handling).
     void selectInsteadOfChildren(Node* node);
-    // Calls `visit` for `from` and the nodes below it, parents first, with whether each is open;
-    // `visit` answers whether to go below the node. The view is asked by row: a node's own
-    // isExpanded looks its row up among all its siblings.
-    void walkNodes(Node* from, const std::function<bool(Node*, bool open)>& visit) const;
+    // Calls `visit` for `from` and the nodes below it, parents first, with each node's index, by
+    // which the view is asked whether it is open (a node's own isExpanded looks its row up among
+    // all its siblings); `visit` answers whether to go below the node.
+    void walkNodes(Node* from, const std::function<bool(Node*, const QModelIndex&)>& visit) const;
     bool isOpen(Node* node) const;
     void afterListing(Node* node);
     void setBusy(Node* node, bool busy);
@@ -220,6 +227,7 @@ private:
     void finishDrag();
     void linksFollow();
     Node* newNode(std::unique_ptr<TShellFolderItem> item);
+    Node* newChild(TShellFolderItem* parent, const platform::ShellItemInfo& info);
     void deleteNode(Node* node);
     void deleteChildren(Node* node);
     void applyIcon(Node* node);
@@ -260,7 +268,8 @@ private:
     bool openFirstChildLater_ = false;  // the root's first child opens when the root answers
     bool destroying_ = false;
     platform::FolderLister* lister_ = nullptr;
-    std::optional<PItemIDList> pendingSelection_;  // a selection waiting for a level to be read
+    platform::FolderLister* buttonsLister_ = nullptr;  // answers only later, on the event loop
+    std::optional<PItemIDList> pendingSelection_;      // a selection waiting for a level to be read
     int selecting_ = 0;
     QPointer<TDirListView> listView_;
     QPointer<TDirComboBox> comboBox_;

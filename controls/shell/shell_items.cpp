@@ -118,7 +118,8 @@ int TShellDataItem::GetOpenIconIndex() {
 }
 
 int TShellDataItem::GetOverlayIndex() {
-    if (!GetParentFolder()) return -1;
+    // Every item with a list has a parent folder: it is fetched only for bits not known.
+    if (!AbsIDList) return -1;
     if (HasAttribute(saShare)) return 0;
     if (HasAttribute(saLink)) return 1;
     return -1;
@@ -186,7 +187,10 @@ const PItemIDList& TShellFolderItem::GetParentIDList() {
 void TShellFolderItem::AttachNode(QTreeWidgetItem* node) {
     Node = node;
     if (node == nullptr) return;
-    node->setChildIndicatorPolicy(HasAttribute(saHasSubFolder)
+    // An item listed without a word on its subfolders keeps the button until a listing tells:
+    // asking here would read the folder on the window thread.
+    const bool untold = Info().mask != 0 && (KnownMask & sf::HasSubFolder) == 0;
+    node->setChildIndicatorPolicy(untold || HasAttribute(saHasSubFolder)
                                       ? QTreeWidgetItem::ShowIndicator
                                       : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     node->setData(0, kNodeOverlayRole, GetOverlayIndex());

@@ -151,8 +151,8 @@ public:
     const PItemIDList& GetAbsIDList() const override { return AbsIDList; }
     bool IsValid() const override { return AbsIDList.has_value() && IDList.has_value(); }
 
-    // Binds the item to a node: the node shows an expand button when the item has subfolders,
-    // and carries the overlay index.
+    // Binds the item to a node: the node shows an expand button when the item has subfolders (or
+    // a listing told of it without asking that), and carries the overlay index.
     void AttachNode(QTreeWidgetItem* node);
     // Forgets cached answers that depend on the item's name (after a rename).
     void SetLists(PItemIDList idList, PItemIDList absIdList);

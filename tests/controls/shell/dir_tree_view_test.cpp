@@ -150,6 +150,26 @@ TEST_F(DirTreeViewTest, RefreshMergesInPlaceKeepingNodesAndExpansion) {
     EXPECT_EQ(user->childCount(), 0);
 }
 
+TEST_F(DirTreeViewTest, AnOpenedFolderShowsItsChildrenFirstAndTheirExpandButtonsBehind) {
+    shell.space.addFolder(shell.user, "inner");
+    Node* h = home();
+    h->setExpanded(true);
+    Node* user = child(h, "user");
+    Node* zeta = child(h, "zeta");
+    ASSERT_NE(zeta, nullptr);
+    // Shown at once, each with a button, before any subfolder was read.
+    EXPECT_EQ(zeta->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_FALSE(tree.IsBusy(h));
+    testing::waitFor([&] { return tree.PendingListings() == 0; });
+    EXPECT_EQ(zeta->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_EQ(user->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    // Opened again, a child keeps what was learnt of it until the buttons are read again.
+    h->setExpanded(false);
+    h->setExpanded(true);
+    EXPECT_EQ(zeta->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_TRUE(tree.CanEdit(zeta));
+}
+
 // A folder closed, its subfolders added, removed and renamed meanwhile, and opened again: a few
 // changes, and so many that the rows are put back all at once; the selection on a kept node deep
 // below it, or on a node that went.
