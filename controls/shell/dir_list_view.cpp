@@ -419,7 +419,7 @@ protected:
         if (event->reason() != QContextMenuEvent::Mouse) owner_->KeyboardMenu();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (IsMenuShortcut(*event)) {
+        if (TShellPopupMenu::IsMenuShortcut(*event)) {
             event->accept();
             owner_->KeyboardMenu();
             return;
@@ -1215,7 +1215,8 @@ void TDirListView::KeyboardMenu() {
     QModelIndex row = view->currentIndex();
     if (!rows.empty() && (!row.isValid() || !view->selectionModel()->isSelected(row)))
         row = model_->index(rows.front(), 0);
-    const QPoint pos = KeyboardMenuPoint(*view, rows.empty() ? QRect() : view->visualRect(row));
+    const QPoint pos =
+        TShellPopupMenu::KeyboardMenuPoint(*view, rows.empty() ? QRect() : view->visualRect(row));
     contextMenu(pos, view->viewport()->mapToGlobal(pos), false);
 }
 

@@ -785,7 +785,7 @@ void TDirTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TDirTreeView::keyPressEvent(QKeyEvent* event) {
-    if (IsMenuShortcut(*event)) {
+    if (TShellPopupMenu::IsMenuShortcut(*event)) {
         event->accept();
         keyboardMenu();
         return;
@@ -802,7 +802,8 @@ void TDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
 
 void TDirTreeView::keyboardMenu() {
     Node* node = currentItem();
-    const QPoint pos = KeyboardMenuPoint(*this, node != nullptr ? visualItemRect(node) : QRect());
+    const QPoint pos =
+        TShellPopupMenu::KeyboardMenuPoint(*this, node != nullptr ? visualItemRect(node) : QRect());
     contextMenu(pos, viewport()->mapToGlobal(pos),
                 node != nullptr && node->parent() != nullptr ? node : nullptr);
 }

@@ -23,11 +23,11 @@ void setHint(const std::string& hint) {
 
 }  // namespace
 
-bool IsMenuShortcut(const QKeyEvent& event) {
+bool TShellPopupMenu::IsMenuShortcut(const QKeyEvent& event) {
     return event.key() == Qt::Key_F10 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
-QPoint KeyboardMenuPoint(const QAbstractItemView& view, QRect rowRect) {
+QPoint TShellPopupMenu::KeyboardMenuPoint(const QAbstractItemView& view, QRect rowRect) {
     const QRect area = view.viewport()->rect();
     const QRect row = rowRect.intersected(area);
     if (row.isEmpty()) return area.topLeft();

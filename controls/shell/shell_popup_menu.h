@@ -25,13 +25,6 @@ class QWidget;
 
 namespace sorvane::controls {
 
-// Shift+F10: the context menu asked for from the keyboard as the Menu key asks for it. The Menu
-// key's press is none: its menu comes as a menu event of its own (under X11 both come).
-SORVANE_CONTROLS_EXPORT bool IsMenuShortcut(const QKeyEvent& event);
-// Where a menu asked for from the keyboard opens over `view` (viewport coordinates): below the
-// start of the row `rowRect`, kept inside the viewport; its top left corner without a row in sight.
-SORVANE_CONTROLS_EXPORT QPoint KeyboardMenuPoint(const QAbstractItemView& view, QRect rowRect);
-
 enum class TShellContextType { shctExplore, shctNormal, shctDefaultOnly };
 
 class SORVANE_CONTROLS_EXPORT TShellPopupMenu final : public QObject {
@@ -46,6 +39,14 @@ public:
 
     explicit TShellPopupMenu(QWidget* owner);
     ~TShellPopupMenu() override;
+
+    // Shift+F10: the context menu asked for from the keyboard as the Menu key asks for it. The
+    // Menu key's press is none: its menu comes as a menu event of its own (under X11 both come).
+    static bool IsMenuShortcut(const QKeyEvent& event);
+    // Where a menu asked for from the keyboard opens over `view` (viewport coordinates): below the
+    // start of the row `rowRect`, kept inside the viewport; its top left corner without a row in
+    // sight.
+    static QPoint KeyboardMenuPoint(const QAbstractItemView& view, QRect rowRect);
 
     // Position of the shell's items among the own items; read clamped to their number.
     unsigned InsertPos();
