@@ -113,13 +113,21 @@ bool FolderLister::list(ShellNamespace& space, const Request& request, Done done
     } catch (...) {
         // No thread to be had: the listing is answered as failed.
         space.endListing();
-        const std::lock_guard lock(job->mutex);
-        job->finished = true;
+        {
+            const std::lock_guard lock(job->mutex);
+            job->finished = true;
+        }
+        if (!waits_)
+            QMetaObject::invokeMethod(
+                this, [this, job] { deliver(job); }, Qt::QueuedConnection);
     }
 
+    // Not waiting, the answer comes later even when the listing is already done: whoever asked
+    // is never called back from inside its own request.
+    if (!waits_) return false;
     {
         std::unique_lock lock(job->mutex);
-        job->finishedSignal.wait_for(lock, std::chrono::milliseconds(waits_ ? g_graceMs.load() : 0),
+        job->finishedSignal.wait_for(lock, std::chrono::milliseconds(g_graceMs.load()),
                                      [&] { return job->finished; });
         if (!job->finished) return false;
     }

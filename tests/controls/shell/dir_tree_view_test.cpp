@@ -258,6 +258,7 @@ TEST_F(DirTreeViewTest, SelectingAPathFindsItsNodeOnceAndOnlyWhenItChanges) {
 TEST_F(DirTreeViewTest, AHiddenFolderThatIsNotListedSelectsTheRootWithoutHanging) {
     tree.SetIncludeHidden(false);
     tree.SetSelectedPath("/home/user");
+    testing::waitFor([&] { return tree.PendingListings() == 0; });  // the buttons read behind
     shell.space.resetCounts();
     tree.SetSelectedPath("/home/.secret");
     EXPECT_EQ(tree.Selected(), tree.Root());

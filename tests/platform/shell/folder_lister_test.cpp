@@ -87,6 +87,23 @@ TEST_F(FolderListerTest, AFolderThatDoesNotAnswerIsAnsweredLaterAndAskingAgainJo
     EXPECT_EQ(lister.pending(), 0);
 }
 
+// A lister that does not wait answers on the event loop, never from inside list(), even when the
+// listing is done by the time list() looks (a folder this small often is).
+TEST_F(FolderListerTest, AListerThatDoesNotWaitAnswersOnlyLater) {
+    FolderLister lister;
+    lister.setWaiting(false);
+    for (int round = 0; round < 50; ++round) {
+        bool called = false;
+        EXPECT_FALSE(lister.list(space, request, [&](const FolderLister::Result& r) {
+            called = true;
+            EXPECT_EQ(names(r), (std::vector<std::string>{"a", "b9", "b10", "file.txt"}));
+        }));
+        ASSERT_FALSE(called) << "answered from inside list() in round " << round;
+        ASSERT_TRUE(waitUntil([&] { return called; }, "the answer"));
+    }
+    EXPECT_EQ(lister.pending(), 0);
+}
+
 TEST_F(FolderListerTest, NoAnswerReachesAListerThatIsGone) {
     FolderLister::setGracePeriod(0);
     space.holdListings(folder);
