@@ -160,6 +160,7 @@ TDirTreeView::Node* TDirTreeView::newNode(std::unique_ptr<TShellFolderItem> item
 
 void TDirTreeView::deleteChildren(Node* node) {
     if (node->childCount() == 0) return;
+    ++static_cast<TDirTreeNode*>(node)->ChildrenEdition;
     selectInsteadOfChildren(node);
     // Taken out at once: one by one, each would be looked for among the siblings left.
     ++deleting_;
@@ -271,19 +272,28 @@ bool TDirTreeView::requestChildren(Node* node, std::function<void(Node*)> then, 
     request.mask = listing == Listing::Opening ? kOpeningMask : kNodeMask;
     request.sortColumn = 0;
     const PItemIDList key = item->AbsIDList;
-    const std::weak_ptr<const void> life = static_cast<TDirTreeNode*>(node)->Life();
-    const bool answered =
-        lister->list(platform::shellNamespace(), request,
-                     [this, node, life, key, then, listing](const platform::FolderLister::Result& result) {
-                         // The node may have gone, or taken another name, while its folder was read.
-                         if (life.expired() || ItemOf(node)->AbsIDList != key) return;
-                         if (listing != Listing::Buttons) setBusy(node, false);
-                         mergeChildren(node, result);
-                         if (then) then(node);
-                         afterListing(node);
-                         if (listing == Listing::Opening && result)
-                             requestChildren(node, {}, Listing::Buttons);
-                     });
+    auto* treeNode = static_cast<TDirTreeNode*>(node);
+    const std::weak_ptr<const void> life = treeNode->Life();
+    const unsigned edition = treeNode->ChildrenEdition;
+    const bool answered = lister->list(
+        platform::shellNamespace(), request,
+        [this, treeNode, life, key, then, listing, edition](const platform::FolderLister::Result& result) {
+            Node* node = treeNode;
+            // The node may have gone, or taken another name, while its folder was read.
+            if (life.expired() || ItemOf(node)->AbsIDList != key) return;
+            if (listing != Listing::Buttons) setBusy(node, false);
+            // Read before the tree last changed these children itself: what it holds
+            // may be older than what is shown (a renamed or deleted folder would come
+            // back), so the folder is read again.
+            if (treeNode->ChildrenEdition != edition) {
+                requestChildren(node, then, listing);
+                return;
+            }
+            mergeChildren(node, result);
+            if (then) then(node);
+            afterListing(node);
+            if (listing == Listing::Opening && result) requestChildren(node, {}, Listing::Buttons);
+        });
     // The expand buttons come behind the children: the node is not busy for them.
     if (!answered && listing != Listing::Buttons) setBusy(node, true);
     return answered;
@@ -292,6 +302,7 @@ bool TDirTreeView::requestChildren(Node* node, std::function<void(Node*)> then, 
 void TDirTreeView::mergeChildren(Node* node, const platform::FolderLister::Result& result) {
     TShellFolderItem* item = ItemOf(node);
     if (item == nullptr) return;
+    ++static_cast<TDirTreeNode*>(node)->ChildrenEdition;
     const int level = item->GetLevel();
     const TShItemIDType parentType = level == 1 ? item->GetItemType() : TShItemIDType::itUnknown;
     // Below the computer and the network every item is shown.
@@ -1042,6 +1053,7 @@ void TDirTreeView::placeAmongSiblings(Node* node) {
     if (parent == nullptr || parentItem == nullptr) return;
     const bool wasCurrent = currentItem() == node;
     const bool wasExpanded = node->isExpanded();
+    ++static_cast<TDirTreeNode*>(parent)->ChildrenEdition;
     ++deleting_;
     ++reverting_;
     parent->takeChild(parent->indexOfChild(node));

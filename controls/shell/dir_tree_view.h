@@ -48,6 +48,9 @@ public:
     // changes, as every icon set is a change the view repaints.
     static constexpr long long kNoIcon = -1;
     long long ShownIcon = kNoIcon;
+    // Counts the changes the tree made to the node's children (a merged listing, a rename or
+    // delete among them): a listing asked for before the last of them is out of date when it comes.
+    unsigned ChildrenEdition = 0;
 
 private:
     std::unique_ptr<TShellFolderItem> item_;

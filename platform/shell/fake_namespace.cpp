@@ -20,9 +20,9 @@ FakeNamespace::~FakeNamespace() {
     waitForListings();
 }
 
-void FakeNamespace::holdListings(const ItemPath& folder) {
+void FakeNamespace::holdListings(const ItemPath& folder, Hold hold) {
     const std::lock_guard lock(holdMutex_);
-    held_.insert(folder.bytes());
+    held_[folder.bytes()] = hold;
 }
 
 void FakeNamespace::releaseListings(const ItemPath& folder) {
@@ -67,14 +67,25 @@ std::optional<ShellItemInfo> FakeNamespace::itemInfo(const ItemPath& item, std::
 
 std::optional<std::vector<ShellItemInfo>> FakeNamespace::listInfo(const ItemPath& folder, unsigned flags,
                                                                   std::uint32_t mask) {
-    {
+    const auto waitAt = [&](Hold hold) {
         std::unique_lock lock(holdMutex_);
+        const auto heldHere = [&] {
+            const auto it = held_.find(folder.bytes());
+            return it != held_.end() && it->second == hold;
+        };
+        if (!heldHere()) return;
         ++waiting_;
-        holdReleased_.wait(lock, [&] { return held_.count(folder.bytes()) == 0; });
+        holdReleased_.wait(lock, [&] { return !heldHere(); });
         --waiting_;
+    };
+    waitAt(Hold::BeforeReading);
+    std::optional<std::vector<ShellItemInfo>> listed;
+    {
+        const std::lock_guard lock(mutex_);
+        listed = ShellNamespace::listInfo(folder, flags, mask);
     }
-    const std::lock_guard lock(mutex_);
-    return ShellNamespace::listInfo(folder, flags, mask);
+    waitAt(Hold::AfterReading);
+    return listed;
 }
 
 ItemPath FakeNamespace::add(const ItemPath& item, Entry entry) {

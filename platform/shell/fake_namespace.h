@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +64,10 @@ public:
     void update(const ItemPath& item, const std::function<void(Entry&)>& change);
 
     // Listings of this folder on worker threads wait until it is released (listings on the
-    // window thread are never held).
-    void holdListings(const ItemPath& folder);
+    // window thread are never held): before they read it, or with what they read (an answer that
+    // is out of date once it comes).
+    enum class Hold { BeforeReading, AfterReading };
+    void holdListings(const ItemPath& folder, Hold hold = Hold::BeforeReading);
     void releaseListings(const ItemPath& folder);
     // How many listings wait at a hold now.
     int heldListings() const;
@@ -107,7 +108,7 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable std::mutex holdMutex_;
     std::condition_variable holdReleased_;
-    std::set<std::string> held_;  // folders by byte form
+    std::map<std::string, Hold> held_;  // folders by byte form
     int waiting_ = 0;
 
     std::map<std::string, std::pair<ItemPath, Entry>> entries_;  // by byte form

@@ -342,6 +342,35 @@ TEST_F(DirTreeViewTest, RenameInPlaceGoesThroughTheShellAndKeepsTheOrder) {
     EXPECT_EQ(user->text(0), QStringLiteral("zzz"));
 }
 
+// A listing of a folder read before the tree renamed one of its subfolders, answered after: the
+// old name does not come back and the renamed node stays (the folder is read again).
+TEST_F(DirTreeViewTest, AListingReadBeforeARenameDoesNotBringTheOldNameBack) {
+    Node* h = home();
+    h->setExpanded(true);
+    testing::waitFor([&] { return tree.PendingListings() == 0; });
+    Node* user = child(h, "user");
+    ASSERT_NE(user, nullptr);
+
+    sorvane::testing::ScopedGracePeriod answersLater{0};
+    shell.space.holdListings(shell.home, platform::FakeNamespace::Hold::AfterReading);
+    tree.UpdateChildren(h);
+    testing::waitFor([&] { return shell.space.heldListings() > 0; });
+    tree.setCurrentItem(user);
+    tree.editItem(user);
+    auto* line = tree.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("zzz"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(user->text(0), QStringLiteral("zzz"));
+
+    shell.space.releaseListings(shell.home);
+    testing::waitFor([&] { return tree.PendingListings() == 0 && !tree.IsBusy(h); });
+    EXPECT_EQ(texts(h), (std::vector<std::string>{".secret", "zeta", "zzz"}));
+    EXPECT_EQ(child(h, "zzz"), user);
+    EXPECT_EQ(tree.GetSelectedPath(), "/home/zzz");
+}
+
 class DirTreeContextMenuTest : public DirTreeViewTest {
 protected:
     DirTreeContextMenuTest() {
