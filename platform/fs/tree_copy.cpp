@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/cp932.h"
+#include "platform/fs/file_clock.h"
 #include "platform/fs/posix_io.h"
 
 namespace sorvane::platform {
@@ -41,10 +42,6 @@ struct Look {
     }
     EntryId id() const { return {device, inode}; }
 };
-
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 // What a copy for a move took from one source entry, and where its copy is.
 struct Copied {

@@ -18,6 +18,7 @@
 #include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
+#include "platform/fs/file_clock.h"
 #include "platform/fs/files.h"
 #include "platform/settings/ini_text.h"
 #include "platform/settings/user_config.h"
@@ -25,10 +26,6 @@
 namespace sorvane::platform {
 
 namespace {
-
-bool sameTime(const timespec& a, const timespec& b) noexcept {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 // Who a file is on disk: a write replaces the file, so a new inode tells a change; a change in
 // place moves the size or the time stamps (the change time cannot be set back).
@@ -66,18 +63,6 @@ FileIdentity identityOf(const std::string& utf8Path) {
 
 bool exists(const std::string& cp932Path) {
     return identityOf(toUtf8(cp932Path)).exists;
-}
-
-bool earlier(const timespec& a, const timespec& b) noexcept {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-// The clock the system stamps files with: it moves by ticks, so a file changed twice within one
-// tick keeps its time stamp.
-timespec fileClockNow() noexcept {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return now;
 }
 
 // The reads kept for the process: the files read last.

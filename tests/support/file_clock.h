@@ -6,8 +6,9 @@
 
 #include <sys/stat.h>
 
-#include <ctime>
 #include <string>
+
+#include "platform/fs/file_clock.h"
 
 namespace sorvane::testing {
 
@@ -16,10 +17,8 @@ inline bool waitUntilSettled(const std::string& utf8Path) {
     struct stat st {};
     if (::stat(utf8Path.c_str(), &st) != 0) return false;
     for (timespec now{};;) {
-        if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
-        if (now.tv_sec > st.st_ctim.tv_sec ||
-            (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
-            return true;
+        if (::clock_gettime(platform::kFileClock, &now) != 0) return false;
+        if (platform::earlier(st.st_ctim, now)) return true;
     }
 }
 
