@@ -227,4 +227,14 @@ bool samePath(std::string_view a, std::string_view b) {
     return ExpandFileName(a) == ExpandFileName(b);
 }
 
+std::optional<std::uint64_t> decimalNumber(std::string_view digits) noexcept {
+    if (digits.empty() || digits.size() > 19) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
 }  // namespace sorvane::platform::fsdetail

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,10 @@ bool readAll(int fd, std::string& out, std::uint64_t maxBytes = UINT64_MAX);
                                int err);
 // Throws the IoError (EFBIG) of a file read over its bound, naming the bound.
 [[noreturn]] void throwTooLarge(std::string_view cp932Path, std::uint64_t maxBytes);
+
+// The number that one to 19 decimal digits spell (every such number fits 64 bits); nothing for
+// anything else, a sign or a space included.
+std::optional<std::uint64_t> decimalNumber(std::string_view digits) noexcept;
 
 // A name for a temporary file beside others: prefix + 12 random letters and digits.
 std::string temporaryName(std::string_view prefix);

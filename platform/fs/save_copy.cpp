@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/fs/posix_io.h"
+
 namespace sorvane::platform::fsdetail {
 
 namespace {
 
 constexpr std::string_view kMagicPrefix = "SORVANE-SAVE ";
-constexpr std::size_t kMaxDigits = 19;  // every such number fits 64 bits
-
 std::uint64_t fnv1a(std::string_view bytes) noexcept {
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : bytes) {
@@ -25,17 +25,6 @@ std::optional<std::string_view> fieldBefore(std::string_view& rest, char stop) n
     const std::string_view field = rest.substr(0, at);
     rest.remove_prefix(at + 1);
     return field;
-}
-
-// The number one to kMaxDigits decimal digits spell, nothing for anything else.
-std::optional<std::uint64_t> decimal(std::string_view digits) noexcept {
-    if (digits.empty() || digits.size() > kMaxDigits) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return value;
 }
 
 // Exactly 16 lower-case hexadecimal digits, as the first version wrote its hash.
@@ -71,12 +60,12 @@ std::optional<SaveCopyHeader> parseSaveCopyHeader(std::string_view head, std::ui
     } else {
         return std::nullopt;
     }
-    const auto length = decimal(fieldBefore(rest, ':').value_or(""));
+    const auto length = decimalNumber(fieldBefore(rest, ':').value_or(""));
     if (!length || *length == 0 || *length >= rest.size() || rest[*length] != '\n') return std::nullopt;
     header.target.assign(rest.substr(0, *length));
     rest.remove_prefix(*length + 1);
     if (header.target.front() != '/' || header.target.find('\0') != std::string::npos) return std::nullopt;
-    const auto first = decimal(fieldBefore(rest, ' ').value_or(""));
+    const auto first = decimalNumber(fieldBefore(rest, ' ').value_or(""));
     const auto second = fieldBefore(rest, '\n');
     if (!first || !second) return std::nullopt;
     header.oldStart = bounded.size() - rest.size();
@@ -90,7 +79,7 @@ std::optional<SaveCopyHeader> parseSaveCopyHeader(std::string_view head, std::ui
         header.oldSize = contents;
         return header;
     }
-    const auto newSize = decimal(*second);
+    const auto newSize = decimalNumber(*second);
     if (!newSize || *first > contents || *newSize != contents - *first) return std::nullopt;
     header.oldSize = *first;
     header.newSize = *newSize;

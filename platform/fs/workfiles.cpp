@@ -148,38 +148,24 @@ std::string ownFolderName(std::string_view prefix, unsigned number) {
            std::to_string(number) + "/";
 }
 
-// Reads the digits of `text` from `at` into `value` (at most 19, so it never wraps); false when
-// there are none.
-bool readNumber(std::string_view text, std::size_t& at, std::uint64_t& value) {
-    const std::size_t first = at;
-    value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        if (at - first >= 19) return false;
-        value = value * 10 + static_cast<std::uint64_t>(text[at] - '0');
-    }
-    return at > first;
-}
-
 // Whether the process a work folder is named after ("<pid>-<start>" after its prefix, then
 // "-<n>" or nothing) may still run: true unless it is known to have ended. `known` tells whether
 // that could be told at all.
 bool ownerMayRun(std::string_view folderName, std::size_t prefixSize, bool& known) {
     known = false;
     folderName.remove_prefix(prefixSize);
-    std::size_t at = 0;
-    std::uint64_t pid = 0;
-    std::uint64_t ticks = 0;
-    std::uint64_t number = 0;
-    if (!readNumber(folderName, at, pid) || pid > 4194304 || at >= folderName.size() || folderName[at] != '-')
+    const std::size_t first = folderName.find('-');
+    if (first == std::string_view::npos) return false;
+    const std::size_t second = folderName.find('-', first + 1);
+    const auto pid = fsdetail::decimalNumber(folderName.substr(0, first));
+    const auto ticks = fsdetail::decimalNumber(folderName.substr(
+        first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
+    if (!pid || *pid > 4194304 || !ticks) return false;
+    if (second != std::string_view::npos && !fsdetail::decimalNumber(folderName.substr(second + 1)))
         return false;
-    ++at;
-    if (!readNumber(folderName, at, ticks)) return false;
-    if (at < folderName.size() && (folderName[at] != '-' || !readNumber(folderName, ++at, number)))
-        return false;
-    if (at != folderName.size()) return false;
-    if (ticks == 0 || processStartTicks(::getpid()) == 0) return true;  // no /proc to ask
+    if (*ticks == 0 || processStartTicks(::getpid()) == 0) return true;  // no /proc to ask
     known = true;
-    return processStartTicks(static_cast<pid_t>(pid)) == ticks;
+    return processStartTicks(static_cast<pid_t>(*pid)) == *ticks;
 }
 
 // Removes the files of one abandoned work folder and the folder itself (only entries we own).
