@@ -1,16 +1,16 @@
 #include "platform/core/library_text.h"
 
+#include <algorithm>
+
 #include "platform/core/cp932.h"
+#include "platform/core/list_field.h"
 
 namespace sorvane::platform {
 
 std::string libraryText(std::string_view utf8) {
     std::string text = ansi(utf8);
-    // No trail byte of code page 932 is below 0x40 or is 0x7F: each such byte is a character of its own.
-    for (char& c : text) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) c = ' ';
-    }
+    // No byte of a code page 932 character is a control byte: each is a character of its own.
+    std::replace_if(text.begin(), text.end(), isControlByte, ' ');
     return text;
 }
 
