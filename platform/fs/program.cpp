@@ -99,16 +99,19 @@ std::string computeFolder(const std::string& argv0) {
 
 }  // namespace
 
-void ignoreFileSizeSignal() noexcept {
-    // A write past the file-size limit raises SIGXFSZ, whose default ends the process (and leaves
-    // a temporary file behind). Ignored, the write fails with EFBIG and is handled. A handler the
-    // program installed itself is left alone.
+void ignoreSignal(int signal) noexcept {
     struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    ::sigaction(signal, &ignore, nullptr);
+}
+
+void ignoreFileSizeSignal() noexcept {
+    // A write past the file-size limit raises SIGXFSZ, whose default ends the process (and leaves
+    // a temporary file behind). Ignored, the write fails with EFBIG and is handled.
+    ignoreSignal(SIGXFSZ);
 }
 
 void startProgram(int argc, char** argv) {

@@ -21,7 +21,10 @@ void startProgram(int argc, char** argv);
 // it with arguments of their own to set what the functions below give.
 void initProgram(int argc, char** argv);
 
-// Ignores SIGXFSZ unless the program handles it itself.
+// Ignores `signal` unless it is handled already (a handler the program installed itself, or one
+// already ignored, is left alone).
+void ignoreSignal(int signal) noexcept;
+// Ignores SIGXFSZ so (ignoreSignal).
 void ignoreFileSizeSignal() noexcept;
 
 // Every argument as code page 932, argv[0] included (the switch routines search it too).

@@ -89,10 +89,7 @@ int finishRun(const Console& console, std::string_view tool, int code) {
 
 void startConsoleTool(int argc, char** argv) {
     platform::startProgram(argc, argv);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, nullptr);
+    platform::ignoreSignal(SIGPIPE);
 }
 
 ConsoleNotices::ConsoleNotices(Console& console)
