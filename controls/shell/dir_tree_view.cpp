@@ -402,7 +402,7 @@ void TDirTreeView::placeChildren(Node* node, const std::vector<Node*>& order, co
     }
     constexpr std::size_t kMovesInPlace = 64;
     if (!inPlace || work > kMovesInPlace * (before + after + 1)) {
-        reinsertChildren(node, order, gone);
+        reinsertChildren(node, order, gone, goneSet);
         return;
     }
     for (Node* child : gone)
@@ -423,11 +423,11 @@ void TDirTreeView::placeChildren(Node* node, const std::vector<Node*>& order, co
 }
 
 void TDirTreeView::reinsertChildren(Node* node, const std::vector<Node*>& order,
-                                    const std::vector<Node*>& gone) {
+                                    const std::vector<Node*>& gone,
+                                    const std::unordered_set<Node*>& goneSet) {
     // What the view forgets of the branches taken out: which nodes are open, and the selection.
     const bool nodeOpen = isOpen(node);
     std::vector<Node*> open;
-    const std::unordered_set<Node*> goneSet(gone.begin(), gone.end());
     for (int k = 0; k < node->childCount(); ++k) {
         Node* child = node->child(k);
         if (goneSet.count(child) > 0 || child->childCount() == 0) continue;

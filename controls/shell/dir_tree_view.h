@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "controls/package_export.h"
@@ -213,7 +214,8 @@ private:
     // back at once, the kept branches opened again as they were.
     void placeChildren(Node* node, const std::vector<Node*>& order, const std::vector<bool>& fresh,
                        const std::vector<Node*>& gone);
-    void reinsertChildren(Node* node, const std::vector<Node*>& order, const std::vector<Node*>& gone);
+    void reinsertChildren(Node* node, const std::vector<Node*>& order, const std::vector<Node*>& gone,
+                          const std::unordered_set<Node*>& goneSet);
     // The child of `ancestor` on the way down to `node` (null when `node` is not below it).
     static Node* childTowards(Node* ancestor, Node* node);
     // A selection below `node` moves to `node` (with the change handling).
