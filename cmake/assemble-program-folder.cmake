@@ -68,6 +68,7 @@ file(MAKE_DIRECTORY "${BUILD}/bin/ini" "${BUILD}/bin/zust" "${BUILD}/bin/html" "
 
 set(state "")
 set(offered "")
+set(notice "")
 foreach(entry IN LISTS shipped)
   string(FIND "${entry}" "|" bar REVERSE)
   string(SUBSTRING "${entry}" 0 ${bar} source)
@@ -103,21 +104,15 @@ foreach(entry IN LISTS shipped)
     list(APPEND offered "${path}")
   endif()
   string(APPEND state "${new_hash}  ${path}\n")
+  # The notice names every shipped version still waiting under runtime-new/.
+  if(EXISTS "${pending}")
+    string(APPEND notice "  ${target}\n      new: ${pending}\n")
+  endif()
 endforeach()
 
 file(WRITE "${scratch}" "${state}")
 file(RENAME "${scratch}" "${state_file}")
 
-# The notice names every shipped version still waiting under runtime-new/.
-set(notice "")
-foreach(entry IN LISTS shipped)
-  string(FIND "${entry}" "|" bar REVERSE)
-  math(EXPR bar "${bar} + 1")
-  string(SUBSTRING "${entry}" ${bar} -1 path)
-  if(EXISTS "${new_root}/${path}")
-    string(APPEND notice "  ${BUILD}/${path}\n      new: ${new_root}/${path}\n")
-  endif()
-endforeach()
 if(notice STREQUAL "")
   file(REMOVE "${notice_file}")
 else()
