@@ -1,18 +1,23 @@
 // The fixtures the other tests stand on: a permission test that silently ran as root, or a wait
 // that never failed, would make every test built on them pass for nothing.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/build_tree.h"
@@ -20,6 +25,7 @@
 #include "tests/support/scoped_current_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/shipped_folder.h"
+#include "tests/support/stalled_paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/wait_until.h"
@@ -156,6 +162,112 @@ TEST(OffscreenPlatform, ASizeThatIsNotOneEndsTheProgramNamingTheSwitch) {
 
 // A program folder as shipped: the build's programs beside runtime/'s files, whatever the user
 // changed in the build's own program folder.
+// The calls a worker makes on a stalled path, each as a caller of that kind makes it: each wait
+// until the release and then reach the file itself.
+TEST(StalledPaths, HoldsEveryStatusAndOpenCallOfAWorkerUntilTheRelease) {
+    TempDir dir;
+    const std::string file = dir.write("mount/sub/file.txt", "x");
+    const std::string folder = dir.file("mount/sub");
+    const int base = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(base, 0);
+    struct Call {
+        const char* name;
+        std::function<bool()> run;  // true when the call reached the file
+    };
+    const std::vector<Call> calls = {
+        {"stat",
+         [&] {
+             struct stat st {};
+             return ::stat(file.c_str(), &st) == 0;
+         }},
+        {"lstat",
+         [&] {
+             struct stat st {};
+             return ::lstat(file.c_str(), &st) == 0;
+         }},
+        {"fstatat beside a folder",
+         [&] {
+             struct stat st {};
+             return ::fstatat(base, "mount/sub/file.txt", &st, 0) == 0;
+         }},
+        {"statx",
+         [&] {
+             struct statx st {};
+             return ::statx(AT_FDCWD, file.c_str(), 0, STATX_BASIC_STATS, &st) == 0;
+         }},
+        {"open",
+         [&] {
+             const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+             return fd >= 0 && ::close(fd) == 0;
+         }},
+        {"openat beside a folder",
+         [&] {
+             const int fd = ::openat(base, "mount/../mount/sub", O_RDONLY | O_DIRECTORY);
+             return fd >= 0 && ::close(fd) == 0;
+         }},
+        {"opendir",
+         [&] {
+             DIR* d = ::opendir(folder.c_str());
+             return d != nullptr && ::closedir(d) == 0;
+         }},
+        {"access", [&] { return ::access(file.c_str(), R_OK) == 0; }},
+        {"fopen",
+         [&] {
+             FILE* f = std::fopen(file.c_str(), "rb");
+             return f != nullptr && std::fclose(f) == 0;
+         }},
+        {"the C++ library", [&] { return std::filesystem::is_regular_file(file); }},
+        {"Qt", [&] { return QFileInfo(QString::fromStdString(file)).isFile(); }},
+    };
+    for (const Call& call : calls) {
+        StalledPaths stalled({dir.file("mount/")});
+        std::atomic<bool> finished{false};
+        bool reached = false;
+        std::thread worker([&] {
+            reached = call.run();
+            finished = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return stalled.waiting() == 1; }, call.name));
+        EXPECT_FALSE(finished) << call.name;
+        stalled.release();
+        worker.join();
+        EXPECT_TRUE(reached) << call.name;
+        EXPECT_EQ(stalled.held(), 1) << call.name;
+        EXPECT_EQ(stalled.waiting(), 0) << call.name;
+    }
+    ::close(base);
+}
+
+TEST(StalledPaths, OtherPathsAndTheWindowThreadGoOnAndTheWindowThreadsCallsAreListed) {
+    TempDir dir;
+    const std::string inside = dir.write("mount/a.txt", "x");
+    const std::string beside = dir.write("mounted/a.txt", "x");  // the same letters, another folder
+    StalledPaths stalled({dir.file("mount")});
+    std::thread([&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(beside.c_str(), &st), 0);
+        EXPECT_EQ(::stat(dir.path().c_str(), &st), 0);  // the folder the mount point lies in
+    }).join();
+    struct stat st {};
+    EXPECT_EQ(::stat(inside.c_str(), &st), 0);
+    {
+        const ScopedCurrentFolder here(dir.path());
+        EXPECT_EQ(::access("mount/a.txt", R_OK), 0);  // counted from the current folder
+    }
+    EXPECT_EQ(stalled.held(), 0);
+    EXPECT_EQ(stalled.windowThreadCalls(),
+              (std::vector<std::string>{dir.file("mount/a.txt"), dir.file("mount/a.txt")}));
+    // Released, the mount answers every thread, and the window thread's calls are no fault.
+    stalled.release();
+    std::thread([&] {
+        struct stat st2 {};
+        EXPECT_EQ(::stat(inside.c_str(), &st2), 0);
+    }).join();
+    EXPECT_EQ(::stat(inside.c_str(), &st), 0);
+    EXPECT_EQ(stalled.held(), 0);
+    EXPECT_EQ(stalled.windowThreadCalls().size(), 2u);
+}
+
 TEST(ShippedProgramFolder, HoldsTheProgramsAndTheShippedFiles) {
     const ShippedProgramFolder folder;
     const std::string runtime = std::string(sourceDir()) + "/runtime/";
