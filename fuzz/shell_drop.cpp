@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 1: {
-            const auto mounts = sp::parseMountInfo(input, nullptr);
+            const auto mounts = sp::parseMountInfo(input);
             for (std::size_t k = 0; k < mounts.size(); ++k) {
                 FUZZ_CHECK(!mounts[k].mountPoint.empty() && mounts[k].mountPoint[0] == '/');
                 FUZZ_CHECK(!sp::isPseudoFileSystem(mounts[k].fsType));

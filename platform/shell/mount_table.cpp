@@ -100,7 +100,17 @@ bool isNetworkFileSystem(std::string_view fsType) noexcept {
     return std::find(kNetwork.begin(), kNetwork.end(), fsType) != kNetwork.end();
 }
 
-std::vector<MountEntry> parseMountInfo(std::string_view text, bool (*isFolder)(std::string_view cp932Path)) {
+bool mayBlockFileSystem(std::string_view fsType) noexcept {
+    // The file systems of local disks and media, answered by the kernel alone.
+    static constexpr std::array<std::string_view, 24> kLocal = {
+        "ext2",  "ext3",    "ext4",    "xfs",     "btrfs", "vfat",     "msdos",    "exfat",
+        "ntfs3", "ntfs",    "iso9660", "udf",     "f2fs",  "jfs",      "reiserfs", "zfs",
+        "hfs",   "hfsplus", "nilfs2",  "overlay", "erofs", "bcachefs", "minix",    "ufs"};
+    if (isNetworkFileSystem(fsType)) return true;
+    return std::find(kLocal.begin(), kLocal.end(), fsType) == kLocal.end();
+}
+
+std::vector<MountEntry> parseMountInfo(std::string_view text) {
     std::map<std::string, MountEntry> byPoint;  // later lines replace earlier ones
     std::size_t at = 0;
     while (at < text.size()) {
@@ -119,10 +129,7 @@ std::vector<MountEntry> parseMountInfo(std::string_view text, bool (*isFolder)(s
             continue;
         }
         entry.network = isNetworkFileSystem(entry.fsType);
-        if (!entry.network && isFolder != nullptr && !isFolder(entry.mountPoint)) {
-            byPoint.erase(entry.mountPoint);
-            continue;
-        }
+        entry.mayBlock = mayBlockFileSystem(entry.fsType);
         byPoint[entry.mountPoint] = std::move(entry);
     }
     std::vector<MountEntry> out;
@@ -139,24 +146,35 @@ std::vector<MountEntry> readMountTable(const std::string& mountInfoPath) {
     } catch (...) {
         return {};
     }
-    return parseMountInfo(text, [](std::string_view path) { return directoryExists(path); });
+    return parseMountInfo(text);
 }
+
+namespace {
+
+bool holds(std::string_view point, std::string_view path) noexcept {
+    if (path.empty() || path[0] != '/') return false;
+    return point == "/" || path == point ||
+           (path.size() > point.size() && path.substr(0, point.size()) == point && path[point.size()] == '/');
+}
+
+}  // namespace
 
 const MountEntry* mountOf(const std::vector<MountEntry>& mounts, std::string_view path) noexcept {
     const MountEntry* best = nullptr;
     for (const MountEntry& m : mounts) {
-        const std::string_view point = m.mountPoint;
-        const bool inside = point == "/" || path == point ||
-                            (path.size() > point.size() && path.substr(0, point.size()) == point &&
-                             path[point.size()] == '/');
-        if (!inside || path.empty() || path[0] != '/') continue;
-        if (best == nullptr || point.size() > best->mountPoint.size()) best = &m;
+        if (!holds(m.mountPoint, path)) continue;
+        if (best == nullptr || m.mountPoint.size() > best->mountPoint.size()) best = &m;
     }
     return best;
 }
 
+bool passesMayBlockMount(const std::vector<MountEntry>& mounts, std::string_view path) noexcept {
+    return std::any_of(mounts.begin(), mounts.end(),
+                       [&](const MountEntry& m) { return m.mayBlock && holds(m.mountPoint, path); });
+}
+
 std::string volumeLabel(const MountEntry& mount, const std::string& labelFolder) {
-    if (mount.network || mount.source.empty() || mount.source[0] != '/') return {};
+    if (mount.mayBlock || mount.source.empty() || mount.source[0] != '/') return {};
     const std::string device = realPath(toUtf8(mount.source));
     if (device.empty()) return {};
     std::vector<DirEntry> labels;

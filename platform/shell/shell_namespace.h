@@ -154,8 +154,9 @@ public:
 
     // Forgets what the namespace keeps about volumes (a volume came or went).
     virtual void volumesChanged() {}
-    // True for items whose folders may not answer (below a network share): they are never
-    // watched, and their listings must run off the window thread.
+    // True for items whose folders may not answer (on a network share, a FUSE mount or a file
+    // system the namespace does not know): they are never watched, nothing is asked of them on
+    // the window thread, and their listings run off it.
     virtual bool mayBlock(const ItemPath& /*item*/) { return false; }
     // The folder of the trash (holding files/ and info/); nothing when items cannot be thrown away.
     virtual std::optional<std::string> trashFolder() { return std::nullopt; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QMimeDatabase>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/app/dialogs.h"
@@ -102,6 +103,17 @@ std::optional<std::vector<ItemPath>> listEntries(const std::string& folder, Item
     return out;
 }
 
+// The mount point of a mount that may not answer: it is a folder, and it is not asked.
+bool isMayBlockMountPoint(const std::vector<MountEntry>& table, std::string_view path) {
+    return std::any_of(table.begin(), table.end(),
+                       [&](const MountEntry& m) { return m.mayBlock && m.mountPoint == path; });
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 SystemNamespace::Places SystemNamespace::defaultPlaces() {
@@ -124,28 +136,38 @@ SystemNamespace::~SystemNamespace() {
     waitForListings();
 }
 
-std::vector<MountEntry> SystemNamespace::mounts() const {
-    const std::lock_guard lock(mountsMutex_);
+SystemNamespace::Table SystemNamespace::table() const {
     const auto now = std::chrono::steady_clock::now();
-    if (mountsRead_ == std::chrono::steady_clock::time_point{} ||
-        now - mountsRead_ > std::chrono::seconds(1)) {
-        mounts_ = readMountTable(places_.mountInfoPath);
+    unsigned edition = 0;
+    {
+        const std::lock_guard lock(mountsMutex_);
+        if (mounts_ && now - mountsRead_ <= std::chrono::seconds(1)) return mounts_;
+        edition = mountsEdition_;
+    }
+    auto read = std::make_shared<const std::vector<MountEntry>>(readMountTable(places_.mountInfoPath));
+    const std::lock_guard lock(mountsMutex_);
+    // A reading begun before the volumes last changed answers its own caller only.
+    if (edition == mountsEdition_) {
+        mounts_ = read;
         mountsRead_ = now;
     }
-    return mounts_;
+    return read;
+}
+
+std::vector<MountEntry> SystemNamespace::mounts() const {
+    return *table();
 }
 
 void SystemNamespace::volumesChanged() {
     const std::lock_guard lock(mountsMutex_);
-    mountsRead_ = {};
+    mounts_.reset();
+    ++mountsEdition_;
 }
 
 bool SystemNamespace::mayBlock(const ItemPath& item) {
-    if (item.isDesktop()) return false;
-    if (item.item(0).kind == ItemKind::Network) return true;
-    const auto table = mounts();
-    const MountEntry* volume = volumeOf(table, item);
-    return volume != nullptr && volume->network;
+    if (!item.isDesktop() && item.item(0).kind == ItemKind::Network) return true;
+    const auto path = pathOf(item);
+    return path && passesMayBlockMount(*table(), *path);
 }
 
 std::optional<ShellItemInfo> SystemNamespace::itemInfo(const ItemPath& item, std::uint32_t mask) {
@@ -160,7 +182,7 @@ std::optional<ShellItemInfo> SystemNamespace::itemInfo(const ItemPath& item, std
     info.iconKey = iconKeyFor(item, folder, false);
     info.openIconKey = iconKeyFor(item, folder, true);
     const auto path = (bits & sfgao::FileSystem) ? pathOf(item) : std::nullopt;
-    if (!path) return info;
+    if (!path || isMayBlockMountPoint(*table(), *path)) return info;
     const auto own = fileInfo(*path, FollowLinks::No);
     if (!own) return info;
     info.hasFileData = true;
@@ -217,10 +239,19 @@ std::optional<std::string> SystemNamespace::pathOf(const ItemPath& item) {
 
 std::optional<ItemPath> SystemNamespace::parse(std::string_view cp932Path) {
     const std::string path = normalise(cp932Path);
-    if (path.empty() || !fileInfo(path, FollowLinks::No)) return std::nullopt;
-    const auto table = mounts();
-    const MountEntry* mount = mountOf(table, path);
+    if (path.empty()) return std::nullopt;
+    const Table table = this->table();
+    const MountEntry* mount = mountOf(*table, path);
     if (mount == nullptr) return std::nullopt;
+    if (!passesMayBlockMount(*table, path)) {
+        const auto own = fileInfo(path, FollowLinks::No);
+        if (!own) return std::nullopt;
+        // A mount of one file is no volume: the file lies in the folder it covers.
+        if (own->type != EntryType::Directory && mount->mountPoint == path && path != "/") {
+            mount = mountOf(*table, parentOf(path));
+            if (mount == nullptr) return std::nullopt;
+        }
+    }
     std::vector<ItemPath::Item> items{{ItemKind::Computer, {}}, {ItemKind::Volume, mount->mountPoint}};
     std::string_view rest =
         std::string_view(path).substr(mount->mountPoint == "/" ? 1 : mount->mountPoint.size());
@@ -270,8 +301,12 @@ std::optional<std::vector<ItemPath>> SystemNamespace::children(const ItemPath& f
         std::vector<ItemPath> out;
         if ((flags & shcontf::Folders) == 0) return out;
         const bool network = folder.item(0).kind == ItemKind::Network;
-        for (const MountEntry& m : mounts()) {
-            if (!network || m.network) out.push_back(ItemPath::single(ItemKind::Volume, m.mountPoint));
+        for (const MountEntry& m : *table()) {
+            if (network && !m.network) continue;
+            // A bind mount of one file is no volume. A mount that may not answer is not asked:
+            // its node waits for its own listing.
+            if (!m.mayBlock && !isFolderPath(m.mountPoint)) continue;
+            out.push_back(ItemPath::single(ItemKind::Volume, m.mountPoint));
         }
         return out;
     }
@@ -290,7 +325,7 @@ std::uint32_t SystemNamespace::attributes(const ItemPath& item, std::uint32_t ma
     } else if (item.level() == 1 && item.item(0).kind == ItemKind::Network) {
         bits = Folder | FileSysAncestor;
         if (mask & HasSubFolder) {
-            for (const MountEntry& m : mounts()) {
+            for (const MountEntry& m : *table()) {
                 if (m.network) bits |= HasSubFolder;
             }
         }
@@ -299,15 +334,23 @@ std::uint32_t SystemNamespace::attributes(const ItemPath& item, std::uint32_t ma
         if ((mask & HasSubFolder) && hasSubFolder(join(places_.trashFolder, "files"), true))
             bits |= HasSubFolder;
     } else if (item.level() == 2 && item.item(1).kind == ItemKind::Volume) {
-        const auto table = mounts();
-        const MountEntry* m = volumeOf(table, item);
+        const Table table = this->table();
+        const MountEntry* m = volumeOf(*table, item);
         if (m == nullptr) return 0;
         bits = Folder | FileSysAncestor | FileSystem | CanLink | DropTarget | HasPropSheet;
-        // A network share is never listed here: its folder may not answer.
-        if (m->network || ((mask & HasSubFolder) && hasSubFolder(m->mountPoint, true))) bits |= HasSubFolder;
+        // A volume that may not answer is never listed here: it shows an expand button.
+        if (passesMayBlockMount(*table, m->mountPoint) ||
+            ((mask & HasSubFolder) && hasSubFolder(m->mountPoint, true)))
+            bits |= HasSubFolder;
     } else {
         const auto path = pathOf(item);
         if (!path) return 0;
+        const Table table = this->table();
+        // The mount point of a mount that may not answer, reached through the folder it lies in.
+        if (isMayBlockMountPoint(*table, *path))
+            return (FileSystem | CanCopy | CanLink | HasPropSheet | Folder | DropTarget | FileSysAncestor |
+                    HasSubFolder) &
+                   mask;
         const auto own = fileInfo(*path, FollowLinks::No);
         if (!own) return 0;
         const bool inTrash = item.item(0).kind == ItemKind::Trash;
@@ -318,16 +361,13 @@ std::uint32_t SystemNamespace::attributes(const ItemPath& item, std::uint32_t ma
         if (folder) bits |= Folder | DropTarget | FileSysAncestor;
         if (own->hidden) bits |= Hidden;
         if (!own->writable) bits |= ReadOnly;
-        const std::size_t slash = path->rfind('/');
-        const std::string parentFolder = slash == 0 ? "/" : path->substr(0, slash);
-        if ((mask & (CanMove | CanDelete | CanRename)) && folderWritable(parentFolder)) {
+        if ((mask & (CanMove | CanDelete | CanRename)) && folderWritable(parentOf(*path))) {
             bits |= CanMove | CanDelete | (inTrash ? 0 : CanRename);
         }
         if (folder && (mask & HasSubFolder)) {
-            // Below a network share every folder shows an expand button: its folders may not answer.
-            const auto table = mounts();
-            const MountEntry* volume = volumeOf(table, item);
-            if ((volume != nullptr && volume->network) || hasSubFolder(*path, true)) bits |= HasSubFolder;
+            // On a mount that may not answer every folder shows an expand button: its folders are
+            // not read for one bit.
+            if (passesMayBlockMount(*table, *path) || hasSubFolder(*path, true)) bits |= HasSubFolder;
         }
     }
     return bits & mask;
@@ -344,8 +384,8 @@ std::string SystemNamespace::displayName(const ItemPath& item) {
         case ItemKind::Trash:
             return ansi("ごみ箱");
         case ItemKind::Volume: {
-            const auto table = mounts();
-            const MountEntry* m = volumeOf(table, item);
+            const Table table = this->table();
+            const MountEntry* m = volumeOf(*table, item);
             const std::string label = m != nullptr ? volumeLabel(*m) : std::string();
             return label.empty() ? last.name : label + " (" + last.name + ")";
         }

@@ -2,9 +2,13 @@
 // The namespace of this computer: the desktop holds the computer (every mounted volume), the
 // network (the network mounts), the trash (the user's XDG trash) and the entries of the desktop
 // folder. Volumes are named by their mount points; a path is parsed through the volume with the
-// longest matching mount point.
+// longest matching mount point. A path that passes through a mount that may not answer (a network
+// share, a FUSE mount, a file system the table does not know) is never asked about here on the
+// caller's behalf where the answer can come from the mount table: such items may block, and their
+// folders are listed off the window thread.
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -35,6 +39,8 @@ public:
     std::uint32_t attributes(const ItemPath& item, std::uint32_t mask) override;
     std::string displayName(const ItemPath& item) override;
     std::optional<std::string> pathOf(const ItemPath& item) override;
+    // A path on a mount that may not answer is taken as written, without asking whether it is
+    // there: that shows when its folder is listed.
     std::optional<ItemPath> parse(std::string_view cp932Path) override;
     std::optional<ItemPath> specialFolder(int csidlValue) override;
     std::optional<ItemPath> rename(const ItemPath& item, std::string_view cp932Name, int* error) override;
@@ -53,13 +59,18 @@ public:
     std::vector<MountEntry> mounts() const;
 
 private:
+    using Table = std::shared_ptr<const std::vector<MountEntry>>;
+    // The volumes as mounts() tells them, shared rather than copied. The table is read outside the
+    // lock and put in under it: no thread waits on the lock for a reading.
+    Table table() const;
     const MountEntry* volumeOf(const std::vector<MountEntry>& mounts, const ItemPath& item) const;
     std::string iconKeyFor(const ItemPath& item, bool folder, bool open);
 
     Places places_;
     mutable std::mutex mountsMutex_;  // listings ask from worker threads
-    mutable std::vector<MountEntry> mounts_;
+    mutable Table mounts_;
     mutable std::chrono::steady_clock::time_point mountsRead_{};
+    mutable unsigned mountsEdition_ = 0;  // counts volumesChanged: a reading begun before is stale
 };
 
 }  // namespace sorvane::platform

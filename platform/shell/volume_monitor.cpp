@@ -6,8 +6,6 @@
 #include <QSocketNotifier>
 #include <algorithm>
 
-#include "platform/fs/files.h"
-
 namespace sorvane::platform {
 
 std::vector<VolumeChange> diffMounts(const std::vector<MountEntry>& before,
@@ -33,7 +31,7 @@ std::vector<VolumeChange> diffMounts(const std::vector<MountEntry>& before,
 VolumeMonitor::VolumeMonitor(Handler onChange, std::string mountInfoPath)
     : onChange_(std::move(onChange)), path_(std::move(mountInfoPath)) {
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    volumes_ = parseMountInfo(readTable(), [](std::string_view path) { return directoryExists(path); });
+    volumes_ = parseMountInfo(readTable());
     if (fd_ < 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Exception);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { recheck(); });
@@ -60,7 +58,7 @@ std::string VolumeMonitor::readTable() {
 }
 
 void VolumeMonitor::recheck() {
-    auto now = parseMountInfo(readTable(), [](std::string_view path) { return directoryExists(path); });
+    auto now = parseMountInfo(readTable());
     auto changes = diffMounts(volumes_, now);
     volumes_ = std::move(now);
     if (!changes.empty() && onChange_) onChange_(changes);

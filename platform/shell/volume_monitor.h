@@ -1,6 +1,7 @@
 #pragma once
 // Follows the mount table: volumes that arrive and go, local or network, reported on the window
 // thread. The kernel marks /proc/self/mountinfo as changed (POLLPRI) at every mount and unmount.
+// Only the table is read: no mount point is asked, so a mount that stops answering holds nothing.
 
 #include <functional>
 #include <memory>

@@ -8,13 +8,6 @@
 namespace sorvane::platform {
 namespace {
 
-bool allFolders(std::string_view) {
-    return true;
-}
-bool notEtcFile(std::string_view path) {
-    return path != "/etc/hosts";
-}
-
 const char* const kMountInfo =
     "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
     "23 22 0:5 / /proc rw - proc proc rw\n"
@@ -26,21 +19,50 @@ const char* const kMountInfo =
     "29 22 8:3 / /home rw - xfs /dev/sda3 rw\n"
     "garbage line\n";
 
-TEST(MountTable, KeepsUserVolumesAndDropsPseudoFileSystemsAndFileMounts) {
-    const auto mounts = parseMountInfo(kMountInfo, notEtcFile);
+TEST(MountTable, KeepsUserVolumesAndDropsPseudoFileSystems) {
+    const auto mounts = parseMountInfo(kMountInfo);
     std::vector<std::string> points;
     for (const auto& m : mounts)
         points.push_back(m.mountPoint);
-    EXPECT_EQ(points, (std::vector<std::string>{"/", "/home", "/media/usb stick", "/mnt/share"}));
+    // The mount of one file stays in the table: telling it from a folder would ask the mount point.
+    EXPECT_EQ(points,
+              (std::vector<std::string>{"/", "/etc/hosts", "/home", "/media/usb stick", "/mnt/share"}));
     // The later mount on /home covers the earlier one.
-    EXPECT_EQ(mounts[1].fsType, "xfs");
-    EXPECT_EQ(mounts[1].source, "/dev/sda3");
-    EXPECT_TRUE(mounts[3].network);
+    EXPECT_EQ(mounts[2].fsType, "xfs");
+    EXPECT_EQ(mounts[2].source, "/dev/sda3");
+    EXPECT_TRUE(mounts[4].network);
     EXPECT_FALSE(mounts[0].network);
 }
 
+TEST(MountTable, NetworkFuseAndUnknownFileSystemsMayBlock) {
+    struct Case {
+        const char* type;
+        bool network;
+        bool mayBlock;
+    };
+    const Case cases[] = {{"ext4", false, false}, {"vfat", false, false},     {"overlay", false, false},
+                          {"nfs4", true, true},   {"fuse.sshfs", true, true}, {"fuse.bindfs", false, true},
+                          {"fuse", false, true},  {"fuseblk", false, true},   {"virtiofs", false, true},
+                          {"somefs", false, true}};
+    for (const Case& c : cases) {
+        const std::string line = "30 22 0:60 / /mnt/x rw - " + std::string(c.type) + " src rw\n";
+        const auto mounts = parseMountInfo(line);
+        ASSERT_EQ(mounts.size(), 1u) << c.type;
+        EXPECT_EQ(mounts[0].network, c.network) << c.type;
+        EXPECT_EQ(mounts[0].mayBlock, c.mayBlock) << c.type;
+    }
+    // A path passes through every mount that holds it: one below a FUSE mount that a local disk
+    // covers further down still does.
+    const auto mounts = parseMountInfo(
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n30 22 0:60 / /mnt/f rw - fuse.bindfs /src rw\n"
+        "31 30 8:2 / /mnt/f/disk rw - ext4 /dev/sdb1 rw\n");
+    for (const auto& [path, passes] : {std::pair{"/mnt/f", true}, std::pair{"/mnt/f/disk/a", true},
+                                       std::pair{"/mnt/fx", false}, std::pair{"/mnt", false}})
+        EXPECT_EQ(passesMayBlockMount(mounts, path), passes) << path;
+}
+
 TEST(MountTable, LongestMountPointHoldsAPath) {
-    const auto mounts = parseMountInfo(kMountInfo, allFolders);
+    const auto mounts = parseMountInfo(kMountInfo);
     struct Case {
         const char* path;
         const char* mount;
@@ -95,8 +117,11 @@ TEST(MountTable, LabelIsFoundThroughTheLabelFolder) {
     const std::string device = dir.write("dev-sdb1", "");
     dir.mkdir("by-label");
     ASSERT_EQ(::symlink(device.c_str(), dir.file("by-label/MY\\x20DATA").c_str()), 0);
-    const MountEntry mount{"/media/x", device, "vfat", false};
+    MountEntry mount{"/media/x", device, "vfat", false};
     EXPECT_EQ(volumeLabel(mount, dir.file("by-label")), "MY DATA");
+    // A mount that may not answer has no label: its source is not followed.
+    mount.mayBlock = true;
+    EXPECT_EQ(volumeLabel(mount, dir.file("by-label")), "");
     EXPECT_EQ(volumeLabel(MountEntry{"/media/y", dir.file("other"), "vfat", false}, dir.file("by-label")),
               "");
 }

@@ -12,8 +12,13 @@
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
+#include "platform/shell/folder_lister.h"
 #include "platform/shell/shell_clipboard.h"
+#include "platform/shell/volume_monitor.h"
+#include "tests/support/scoped_grace_period.h"
+#include "tests/support/stalled_paths.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace sorvane::platform {
 namespace {
@@ -90,6 +95,76 @@ TEST_F(SystemNamespaceTest, DesktopListsTheVirtualFoldersThenTheDesktopFolder) {
     const auto network = *space->children(ItemPath::single(ItemKind::Network, ""), shcontf::Folders);
     ASSERT_EQ(network.size(), 1u);
     EXPECT_EQ(network[0].item(0).name, "/mnt/net");
+}
+
+// A FUSE mount whose daemon has stopped, and a mount of a type nobody knows, beside a bind mount of
+// one file: the window thread's questions are answered from the mount table, and only a listing
+// off it waits for the mount.
+TEST_F(SystemNamespaceTest, AMountThatStopsAnsweringIsAskedOnlyByListingsOffTheWindowThread) {
+    dir.mkdir("fuse/sub");
+    dir.mkdir("odd");
+    dir.write("vol/hosts", "x");
+    const std::string table = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 8:9 / " + root +
+                              "/vol rw - ext4 /dev/sdz9 rw\n42 22 0:61 / " + root +
+                              "/fuse rw - fuse.bindfs /src rw\n43 22 0:62 / " + root +
+                              "/odd rw - somefs none rw\n44 40 8:1 /etc/hosts " + root +
+                              "/vol/hosts rw - ext4 /dev/sda1 rw\n";
+    dir.write("mountinfo", table);
+    space->volumesChanged();
+    sorvane::testing::ScopedGracePeriod grace(0);
+    FolderLister lister;
+    sorvane::testing::StalledPaths stalled({root + "/fuse", root + "/odd"});
+
+    EXPECT_EQ(readMountTable(root + "/mountinfo").size(), 5u);
+    const VolumeMonitor monitor([](const std::vector<VolumeChange>&) {}, root + "/mountinfo");
+    EXPECT_EQ(monitor.volumes().size(), 5u);
+    // Paths on the stalled mounts are taken as written.
+    const auto sub = space->parse(root + "/fuse/sub");
+    ASSERT_TRUE(sub.has_value());
+    EXPECT_EQ(sub->item(1).name, root + "/fuse");
+    EXPECT_TRUE(space->parse(root + "/odd/missing").has_value());
+    EXPECT_TRUE(space->mayBlock(*sub));
+    EXPECT_FALSE(space->mayBlock(*space->parse(root + "/vol/docs")));
+    const ItemPath fuse = sub->parent();
+    EXPECT_EQ(space->attributes(fuse, 0xFFFFFFFFu) & (Folder | FileSystem | HasSubFolder),
+              Folder | FileSystem | HasSubFolder);
+    EXPECT_EQ(space->displayName(fuse), root + "/fuse");
+    // The computer lists every volume but the mount of one file, asking nothing of the stalled ones.
+    const ItemPath computer = ItemPath::single(ItemKind::Computer, "");
+    const auto onComputer = space->listInfo(computer, shcontf::Folders, 0xFFFFFFFFu);
+    ASSERT_TRUE(onComputer.has_value());
+    std::vector<std::string> volumes;
+    for (const ShellItemInfo& info : *onComputer)
+        volumes.push_back(info.relative.item(0).name);
+    std::sort(volumes.begin(), volumes.end());
+    EXPECT_EQ(volumes, (std::vector<std::string>{"/", root + "/fuse", root + "/odd", root + "/vol"}));
+    // The folder the mount points lie in lists them as folders, read from the table.
+    const auto here = space->listInfo(*space->parse(root), shcontf::Folders, 0xFFFFFFFFu);
+    ASSERT_TRUE(here.has_value());
+    int mountPoints = 0;
+    for (const ShellItemInfo& info : *here) {
+        if (info.relative.item(0).name != "fuse" && info.relative.item(0).name != "odd") continue;
+        ++mountPoints;
+        EXPECT_EQ(info.attributes & (Folder | HasSubFolder), Folder | HasSubFolder);
+    }
+    EXPECT_EQ(mountPoints, 2);
+    EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+
+    // Its own listing waits for the mount, off the window thread, and comes when it answers.
+    std::optional<std::vector<std::string>> listed;
+    FolderLister::Request request;
+    request.folder = fuse;
+    EXPECT_FALSE(lister.list(*space, request, [&](const FolderLister::Result& result) {
+        listed.emplace();
+        for (const ShellItemInfo& info : result.value_or(std::vector<ShellItemInfo>{}))
+            listed->push_back(info.relative.item(0).name);
+    }));
+    EXPECT_TRUE(
+        sorvane::testing::waitUntil([&] { return stalled.waiting() > 0; }, "the listing to reach the mount"));
+    EXPECT_FALSE(listed.has_value());
+    stalled.release();
+    EXPECT_TRUE(sorvane::testing::waitUntil([&] { return listed.has_value(); }, "the listing's answer"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"sub"}));
 }
 
 TEST_F(SystemNamespaceTest, ListingFollowsTheFolderAndHiddenFlags) {
