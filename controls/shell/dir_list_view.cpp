@@ -611,8 +611,7 @@ std::string TDirListView::FolderPath() const {
 
 bool TDirListView::folderIsShown(const PItemIDList& folder) const {
     const PItemIDList& shown = fileList_->FolderIDList;
-    return shown && GetPIDLLevel(shown) == GetPIDLLevel(folder) &&
-           ComparePIDLs(DesktopFolder(), shown, folder) == 0;
+    return shown && GetPIDLLevel(shown) == GetPIDLLevel(folder) && SamePIDL(shown, folder);
 }
 
 void TDirListView::ShowFolder(const PItemIDList& folder) {

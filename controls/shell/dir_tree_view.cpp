@@ -486,7 +486,7 @@ void TDirTreeView::afterListing(Node* node) {
     }
     if (pendingSelection_) {
         const PItemIDList target = *pendingSelection_;
-        SetSelectedIDList(target);
+        selectIDList(target, pendingMustBeThere_, true);
     }
     updateWatchSet();
 }
@@ -600,10 +600,20 @@ void TDirTreeView::RefreshTree() {
 }
 
 TDirTreeView::Node* TDirTreeView::FindIDListNode(const PItemIDList& list, bool* pending) {
+    std::set<std::string> refreshed;
+    return findNode(list, pending, nullptr, refreshed);
+}
+
+TDirTreeView::Node* TDirTreeView::findNode(const PItemIDList& list, bool* pending, bool* found,
+                                           std::set<std::string>& refreshed) {
     if (pending != nullptr) *pending = false;
+    if (found != nullptr) *found = false;
     Node* result = Root();
     if (result == nullptr || !list) return result;
-    if (list->isDesktop()) return result;
+    if (list->isDesktop()) {
+        if (found != nullptr) *found = true;
+        return result;
+    }
     // Each level is found by the item itself, not by walking the sort order: the order rests on
     // the disk and may have changed since the children were listed.
     const auto childFor = [this](Node* parent, const PItemIDList& target) -> Node* {
@@ -619,8 +629,10 @@ TDirTreeView::Node* TDirTreeView::FindIDListNode(const PItemIDList& list, bool* 
         const PItemIDList target = CopyItemID(rest);
         if (!target) break;
         Node* node = childFor(parent, target);
-        if (node == nullptr) {
-            // Read once more: the folder may have come since the level was read.
+        // Read once more, once in a search: the folder may have come since the level was read.
+        const TShellFolderItem* parentItem = ItemOf(parent);
+        if (node == nullptr && parentItem != nullptr && parentItem->AbsIDList &&
+            refreshed.insert(parentItem->AbsIDList->bytes()).second) {
             if (!requestChildren(parent, {})) {
                 if (pending != nullptr) *pending = true;
                 return nullptr;
@@ -629,7 +641,10 @@ TDirTreeView::Node* TDirTreeView::FindIDListNode(const PItemIDList& list, bool* 
         }
         if (node == nullptr) break;
         rest = GetNextItemID(rest);
-        if (!rest) return node;
+        if (!rest) {
+            if (found != nullptr) *found = true;
+            return node;
+        }
         node->setExpanded(true);
         if (IsBusy(node)) {
             if (pending != nullptr) *pending = true;
@@ -650,25 +665,33 @@ std::string TDirTreeView::GetSelectedPath() {
 void TDirTreeView::SetSelectedPath(std::string_view path) {
     PItemIDList list;
     if (!GetPIDLFromPath(path, list)) return;
-    SetSelectedIDList(list);
+    // A path on a mount that may not answer is parsed without asking whether it is there: that
+    // shows as the walk to it lists its levels (off the window thread), and a path that is not
+    // there leaves the selection as it is, as one that does not parse does.
+    selectIDList(list, platform::shellNamespace().mayBlock(*list), false);
 }
 
 void TDirTreeView::SetSelectedIDList(const PItemIDList& list) {
+    selectIDList(list, false, false);
+}
+
+void TDirTreeView::selectIDList(const PItemIDList& list, bool mustBeThere, bool resumed) {
     pendingSelection_.reset();
+    if (!resumed) refreshedLevels_.clear();
     if (TShellFolderItem* selected = ItemOf(currentItem())) {
-        if (GetPIDLLevel(selected->AbsIDList) == GetPIDLLevel(list) &&
-            ComparePIDLs(DesktopFolder(), selected->AbsIDList, list) == 0) {
+        if (GetPIDLLevel(selected->AbsIDList) == GetPIDLLevel(list) && SamePIDL(selected->AbsIDList, list))
             return;
-        }
     }
     bool pending = false;
-    Node* node = FindIDListNode(list, &pending);
+    bool found = false;
+    Node* node = findNode(list, &pending, &found, refreshedLevels_);
     if (pending) {
         // A level on the way is still being read: the selection follows when it answers.
         pendingSelection_ = list;
+        pendingMustBeThere_ = mustBeThere;
         return;
     }
-    if (node == nullptr) return;
+    if (node == nullptr || (mustBeThere && !found)) return;
     ++selecting_;
     setCurrentItem(node);
     --selecting_;

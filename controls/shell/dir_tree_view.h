@@ -133,7 +133,9 @@ public:
     // File-system path of the selected node ("" when none or it has none). The root gives the
     // desktop folder.
     std::string GetSelectedPath();
-    // Selects the node of a full path; a path that does not parse changes nothing.
+    // Selects the node of a full path; a path that does not parse changes nothing. The walk to it
+    // reads the levels on the way off the window thread, as they answer; on a mount that may not
+    // answer, a path found missing on the way changes nothing either.
     void SetSelectedPath(std::string_view path);
     // Selects the node of an absolute list (the root when it is not in the tree), unless the
     // selected node already shows it.
@@ -202,6 +204,14 @@ protected:
 
 private:
     void CreateRoot();
+    // FindIDListNode, telling whether the node found is the list's own (`found`) or the root
+    // standing in for a list that is not in the tree. `refreshed`: the folders read once more in
+    // this search (by their lists' bytes), each at most once, however often a search that waited
+    // for a level takes up again.
+    Node* findNode(const PItemIDList& list, bool* pending, bool* found, std::set<std::string>& refreshed);
+    // SetSelectedIDList; with `mustBeThere`, a list that is not in the tree changes nothing.
+    // `resumed`: the same search taken up again once a level it waited for has answered.
+    void selectIDList(const PItemIDList& list, bool mustBeThere, bool resumed);
     // What a listing is for. Reading each subfolder to learn whether it has subfolders of its own
     // takes most of a listing: a node being opened shows its children without it, each with an
     // expand button, and a second listing behind it (Buttons, never waited for) takes away those
@@ -275,6 +285,8 @@ private:
     platform::FolderLister* lister_ = nullptr;
     platform::FolderLister* buttonsLister_ = nullptr;  // answers only later, on the event loop
     std::optional<PItemIDList> pendingSelection_;      // a selection waiting for a level to be read
+    bool pendingMustBeThere_ = false;                  // ... that changes nothing unless found
+    std::set<std::string> refreshedLevels_;            // the folders its search has read once more
     int selecting_ = 0;
     QPointer<TDirListView> listView_;
     QPointer<TDirComboBox> comboBox_;

@@ -123,7 +123,11 @@ int ComparePIDLs(const std::optional<platform::ShellFolder>& folder, const PItem
 bool IsDesktopPIDL(const std::optional<platform::ShellFolder>& folder, const PItemIDList& pidl) {
     PItemIDList desktop;
     GetSpecialFolderPIDL(sfDesktop, desktop);
-    return ComparePIDLs(folder, desktop, pidl) == 0;
+    return folder.has_value() && SamePIDL(desktop, pidl);
+}
+
+bool SamePIDL(const PItemIDList& first, const PItemIDList& second) noexcept {
+    return first.has_value() && second.has_value() && *first == *second;
 }
 
 int GetPIDLLevel(const PItemIDList& pidl) noexcept {

@@ -71,6 +71,10 @@ bool GetPIDLDisplayName(const std::optional<platform::ShellFolder>& folder, cons
 int ComparePIDLs(const std::optional<platform::ShellFolder>& folder, const PItemIDList& first,
                  const PItemIDList& second);
 bool IsDesktopPIDL(const std::optional<platform::ShellFolder>& folder, const PItemIDList& pidl);
+// Whether ComparePIDLs gives 0: the shell's order calls two lists equal exactly when they are, so
+// this asks no folder (the order of two different folders may ask one whether they are folders,
+// and a folder on a mount that stopped answering would hold the caller). False when one is missing.
+bool SamePIDL(const PItemIDList& first, const PItemIDList& second) noexcept;
 // -1 for no list, 0 for the desktop, else the number of items.
 int GetPIDLLevel(const PItemIDList& pidl) noexcept;
 // Index of the item's icon in the icon store; 0 for no list.

@@ -358,15 +358,16 @@ void TApNameForm1::FormCreateProc() {
     showPaths();
     Editor1->setLines({});
 
-    // The start folder: "-Dir", else argument 1; an existing folder, else the program folder.
+    // The start folder: "-Dir", else argument 1; an existing folder, else the program folder. A
+    // folder on a mount that may not answer is not asked here: the tree and the file list read it
+    // off the window thread and show it when it answers.
     std::string folder = lib::SwitchValue("-Dir");
     const std::vector<std::string>& args = platform::programArguments();
     if (folder.empty() && args.size() > 1) folder = args[1];
-    if (!folder.empty() && platform::directoryExists(folder)) {
-        folder = platform::ExpandFileName(folder);
-    } else {
-        folder = ap00Cmn.dirProg;
-    }
+    if (!folder.empty()) folder = platform::ExpandFileName(folder);
+    platform::ShellNamespace& space = platform::shellNamespace();
+    const std::optional<platform::ItemPath> item = folder.empty() ? std::nullopt : space.parse(folder);
+    if (!item || !(space.mayBlock(*item) || platform::directoryExists(folder))) folder = ap00Cmn.dirProg;
     startFolder = folder;
     DirTree2->SetSelectedPath(folder);
     showFiles(folder);

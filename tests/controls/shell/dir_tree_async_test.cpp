@@ -1,5 +1,5 @@
-// The folder tree with folders that are slow to answer, and as a drop target of drags that it
-// takes or refuses.
+// The folder tree with folders that are slow to answer (a mount that stops answering among them),
+// and as a drop target of drags that it takes or refuses.
 #include <gtest/gtest.h>
 
 #include <QDragEnterEvent>
@@ -10,9 +10,17 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
+#include "controls/shell/dir_combo_box.h"
+#include "controls/shell/dir_list_view.h"
 #include "controls/shell/dir_tree_view.h"
+#include "controls/shell/shell_ctrl_list.h"
+#include "platform/core/cp932.h"
+#include "platform/gui/first_paint.h"
+#include "platform/shell/system_namespace.h"
 #include "tests/controls/shell/fake_shell.h"
 #include "tests/controls/shell/wait.h"
+#include "tests/support/stalled_paths.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
 namespace sorvane::controls {
@@ -117,6 +125,118 @@ TEST_F(DirTreeAsyncTest, AChoiceOfTheUsersOwnCancelsASelectionThatWaits) {
         },
         "every listing answered"));
     EXPECT_EQ(tree.Selected(), child(tree.Root(), "notes"));
+}
+
+// Real folders on two volumes of a mount table: a local disk, and on it a FUSE mount whose daemon
+// has stopped (every call on it is held until the test releases it, as the mount's daemon would).
+class DirTreeStalledMountTest : public ::testing::Test {
+protected:
+    DirTreeStalledMountTest() {
+        dir.mkdir("desk");
+        dir.mkdir("local/docs");
+        dir.mkdir("fuse/sub/deeper");
+        dir.write("fuse/sub/file.txt", "x");
+        dir.write("mountinfo", "22 1 8:1 / " + root + " rw - ext4 /dev/sorvane-none rw\n30 22 0:61 / " +
+                                   fuse + " rw - fuse.bindfs /src rw\n");
+        TShellCtrlList::SetMountInfoPath(root + "/mountinfo");
+        platform::SystemNamespace::Places places;
+        places.desktopFolder = root + "/desk";
+        places.homeFolder = root;
+        places.trashFolder = root + "/trash";
+        places.mountInfoPath = root + "/mountinfo";
+        space = std::make_unique<platform::SystemNamespace>(places);
+        scoped = std::make_unique<platform::ScopedShellNamespace>(*space);
+        platform::afterFirstPaint(window, [this] { painted = true; });
+        window.resize(640, 400);
+    }
+    ~DirTreeStalledMountTest() override { TShellCtrlList::SetMountInfoPath("/proc/self/mountinfo"); }
+
+    Node* computer() const { return tree->Root() != nullptr ? child(tree->Root(), "コンピュータ") : nullptr; }
+    Node* volume(const std::string& point) const {
+        Node* c = computer();
+        return c != nullptr ? child(c, point.c_str()) : nullptr;
+    }
+    void pressKey(Qt::Key key) { QTest::keyClick(window.windowHandle(), key); }
+
+    sorvane::testing::TempDir dir;
+    const std::string root = dir.path().substr(0, dir.path().size() - 1);
+    const std::string fuse = root + "/fuse";
+    std::unique_ptr<platform::SystemNamespace> space;
+    std::unique_ptr<platform::ScopedShellNamespace> scoped;
+    // Every listing answers later, on the event loop: the window thread never waits for one.
+    sorvane::testing::ScopedGracePeriod grace{0};
+    QWidget window;
+    TDirTreeView* tree = nullptr;  // the window's
+    bool painted = false;
+};
+
+TEST_F(DirTreeStalledMountTest, TheWindowPaintsAndKeysAreAnsweredAndTheMountFillsInWhenItAnswers) {
+    sorvane::testing::StalledPaths stalled({fuse});
+    tree = new TDirTreeView(&window);
+    tree->setGeometry(0, 0, 240, 400);
+    auto* combo = new TDirComboBox(&window);
+    combo->setGeometry(250, 0, 380, 24);
+    auto* list = new TDirListView(&window);
+    list->setGeometry(250, 30, 380, 360);
+    tree->SetItoComboBox(combo);
+    tree->SetItoListView(list);
+    window.show();
+    testing::waitFor([&] { return painted; });
+    // The computer lists the stalled volume beside the local one, with an expand button, without
+    // asking it anything.
+    testing::waitFor([&] { return volume(fuse) != nullptr && volume(root) != nullptr; });
+    Node* mount = volume(fuse);
+    EXPECT_EQ(mount->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    tree->setFocus();
+    tree->setCurrentItem(mount);  // the list and the combo box show the mount too
+    EXPECT_EQ(combo->SelectedIDList(), TDirTreeView::ItemOf(mount)->AbsIDList);
+    pressKey(Qt::Key_Right);  // opens it: its listing waits for the mount
+    EXPECT_TRUE(mount->isExpanded());
+    EXPECT_TRUE(tree->IsBusy(mount));
+    testing::waitFor([&] { return stalled.waiting() >= 2; });  // the tree's listing and the list's
+    pressKey(Qt::Key_Up);                                      // answered while the mount holds its listings
+    EXPECT_EQ(tree->Selected(), volume(root));
+    EXPECT_EQ(combo->SelectedIDList(), TDirTreeView::ItemOf(volume(root))->AbsIDList);
+    testing::waitFor([&] { return list->FileList().Count() > 0; });  // the local volume lists at once
+    EXPECT_TRUE(tree->IsBusy(mount));
+    EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+
+    // The mount answers: its node fills in.
+    stalled.release();
+    testing::waitFor([&] { return !tree->IsBusy(mount); });
+    ASSERT_EQ(mount->childCount(), 1);
+    EXPECT_EQ(mount->child(0)->text(0), QStringLiteral("sub"));
+    tree->setCurrentItem(mount);
+    testing::waitFor([&] { return list->FileList().Count() == 1; });
+}
+
+TEST_F(DirTreeStalledMountTest, AStartFolderOnTheMountIsSelectedWhenItAnswersAndAMissingOneChangesNothing) {
+    sorvane::testing::StalledPaths stalled({fuse});
+    // As the renamer starts: its tree reads its root once the window has painted.
+    tree = new TDirTreeView(&window, TRootListing::AfterPaint);
+    tree->setGeometry(0, 0, 400, 400);
+    tree->SetSelectedPath(fuse + "/sub/deeper");
+    window.show();
+    testing::waitFor([&] { return painted; });
+    testing::waitFor([&] { return volume(fuse) != nullptr && tree->IsBusy(volume(fuse)); });
+    testing::waitFor([&] { return stalled.waiting() >= 1; });
+    // The rest of the tree works meanwhile.
+    Node* local = volume(root);
+    ASSERT_NE(local, nullptr);
+    local->setExpanded(true);
+    testing::waitFor([&] { return child(local, "local") != nullptr; });
+    EXPECT_EQ(tree->Selected(), tree->Root());
+    EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+
+    stalled.release();
+    testing::waitFor([&] { return tree->GetSelectedPath() == fuse + "/sub/deeper"; });
+    // A folder that is not there, on such a mount, leaves the selection where it is.
+    tree->SetSelectedPath(fuse + "/sub/missing");
+    testing::waitFor([&] { return tree->PendingListings() == 0; });
+    EXPECT_EQ(tree->GetSelectedPath(), fuse + "/sub/deeper");
 }
 
 class DirTreeDropTest : public DirTreeAsyncTest {

@@ -39,6 +39,7 @@
 #include "platform/fs/listing.h"
 #include "platform/fs/program.h"
 #include "platform/gui/buttons.h"
+#include "platform/gui/first_paint.h"
 #include "platform/gui/inputs.h"
 #include "platform/gui/lists.h"
 #include "platform/gui/panel.h"
@@ -57,6 +58,7 @@
 #include "tests/support/program_window.h"
 #include "tests/support/readme_maker.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/stalled_paths.h"
 #include "tests/support/wait_until.h"
 
 namespace sorvane::tessaly {
@@ -202,6 +204,58 @@ TEST_F(TessalyWindow, AFolderThatDoesNotAnswerLeavesTheWindowGoingAndItsFilesCom
     QCoreApplication::processEvents();
     EXPECT_TRUE(fileList(form).empty());
     platform::FolderLister::setGracePeriod(grace);
+}
+
+// A start folder on a FUSE mount whose daemon has stopped (every call on it held until the test
+// releases it), in Tessaly and in the calendar's renamer window: the window paints and answers
+// keys at once; the folder is selected and its files listed when the mount answers.
+TEST_F(TessalyWindow, AStartFolderOnAMountThatStopsAnsweringHoldsNeitherTheWindowNorItsKeys) {
+    dir_.write("fuse/sub/late.txt", "x");
+    const std::string fuse = dir_.file("fuse");
+    dir_.write("mountinfo", "22 1 8:1 / / rw - ext4 /dev/sorvane-none rw\n30 22 0:61 / " + fuse +
+                                " rw - fuse.bindfs /src rw\n");
+    platform::SystemNamespace::Places onMount = places();
+    onMount.mountInfoPath = dir_.file("mountinfo");
+    platform::SystemNamespace space(onMount);
+    const platform::ScopedShellNamespace scoped(space);
+    const sorvane::testing::ScopedGracePeriod grace(0);  // every listing answers later, on the event loop
+    for (const bool hosted : {false, true}) {
+        SCOPED_TRACE(hosted ? "hosted" : "Tessaly");
+        form_.reset();
+        std::unique_ptr<TApNameForm1> hostedForm;
+        sorvane::testing::StalledPaths stalled({fuse});
+        TApNameForm1* form = nullptr;
+        if (hosted) {
+            setProgram("Calmira", {fuse + "/sub"});
+            NameFormHost host;
+            host.settings.tmpDir = dir_.file("calmira-tmp");
+            hostedForm = std::make_unique<TApNameForm1>(std::move(host));
+            form = hostedForm.get();
+        } else {
+            form = &start({"-Dir" + fuse + "/sub"});
+        }
+        bool painted = false;
+        platform::afterFirstPaint(*form, [&] { painted = true; });
+        form->show();
+        ASSERT_TRUE(sorvane::testing::waitUntil([&] { return painted; }, "the window's first paint"));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->Editor1->setFocus();
+        QTest::keyClick(form->windowHandle(), Qt::Key_A);
+        EXPECT_EQ(form->Editor1->lineList(), (Lines{"a"}));
+        ASSERT_TRUE(sorvane::testing::waitUntil([&] { return stalled.waiting() > 0; },
+                                                "the tree or the file list to reach the mount"));
+        EXPECT_TRUE(fileList(*form).empty());
+        EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+
+        stalled.release();
+        EXPECT_TRUE(sorvane::testing::waitUntil(
+            [&] {
+                return form->DirTree2->GetSelectedPath() == fuse + "/sub" &&
+                       fileList(*form) == Lines{"late.txt"};
+            },
+            "the start folder and its file once the mount answers"));
+    }
 }
 
 TEST_F(TessalyWindow, SettingsAndSwitchesShapeTheWindow) {
