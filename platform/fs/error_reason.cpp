@@ -53,6 +53,8 @@ std::string errorReason(int error) {
             return ansi("引数が長すぎます。");
         case EXDEV:
             return ansi("別のドライブへは移動できません。");
+        case ETIMEDOUT:
+            return ansi("応答がありません（接続先やマウントが止まっている可能性があります）。");
         default:
             return ansi("処理できませんでした (エラー ") + std::to_string(error) + ")";
     }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QUrl>
 #include <QWidget>
+#include <cerrno>
 #include <cmath>
 
 #include "editor/ed09_main.h"
@@ -22,6 +23,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/notice.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/program.h"
@@ -152,14 +154,33 @@ ReadResult ReadStartTarget(const ListRules& rules, bool folder, const std::strin
         };
     }
     if (!hooks.parts) hooks.parts = ap00Cmn.objParts;
+    platform::AskingThread asker;
+    const AskedDiskFiles asked(asker);
+    if (hooks.files == nullptr) hooks.files = &asked;
     PlayListReader reader(rules, std::move(hooks), ReadBounds{}, trustedFolders);
     if (folder)
         reader.readFolder(path, limit);
     else
         reader.readList(path, limit);
     ReadResult result = reader.takeResult();
+    if (result.notice.empty() && !asked.unanswered().empty()) {
+        result.notice = MessageLines(
+            {platform::ansi("読み込めませんでした"), asked.unanswered(), platform::errorReason(ETIMEDOUT)});
+    }
     if (!result.notice.empty()) platform::showMessage(result.notice);
     return result;
+}
+
+void TellStartUnanswered(const std::vector<std::string>& given) {
+    std::string paths;
+    for (const std::string& path : given) {
+        // A switch standing as the first argument names no target.
+        if (path.empty() || path.front() == '-') continue;
+        if (!paths.empty()) paths += "\r\n";
+        paths += path;
+    }
+    platform::showMessage(MessageLines(
+        {platform::ansi("起動の対象を調べられませんでした"), paths, platform::errorReason(ETIMEDOUT)}));
 }
 
 }  // namespace sorvane::launcherparts

@@ -5,11 +5,13 @@
 // reading of the start target with what went wrong told once.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor/ed09_readme.h"
+#include "platform/fs/asking_thread.h"
 #include "programs/launcher-parts/common/play_lists.h"
 
 class QWidget;
@@ -68,8 +70,26 @@ bool PartSysCommand(int command, const PartCommands& commands);
 
 // Reads the start target (a list, or a folder when `folder`) by the program's rules, from level 1
 // against `limit`. A list refused or cut on the way is told once (ReadResult::notice) before the
-// caller goes on with what was read (and ends when that is nothing).
+// caller goes on with what was read (and ends when that is nothing). Without files of the hooks'
+// own the disk is asked off the window thread (AskedDiskFiles): a folder or list that does not
+// answer within the asking thread's bound is told as one that did not answer, and the reading
+// goes on without it and everything after it.
 ReadResult ReadStartTarget(const ListRules& rules, bool folder, const std::string& path, int limit,
                            ReaderHooks hooks = {}, const std::vector<std::string>& trustedFolders = {});
+
+// Tells the user that the start target could not be looked at because `given` (the paths the
+// program was given) did not answer.
+void TellStartUnanswered(const std::vector<std::string>& given);
+
+// `question` (a start decision, asking the disk about the paths the program was given) asked off
+// the window thread: the start waits for its answer at most the asking thread's bound. Nothing
+// when it did not come; the user has been told then, naming those of `given` that are paths.
+template <class Answer>
+std::optional<Answer> AskAtStart(std::function<Answer()> question, const std::vector<std::string>& given) {
+    platform::AskingThread asker;
+    std::optional<Answer> answer = asker.ask<Answer>(std::move(question));
+    if (asker.stopped()) TellStartUnanswered(given);
+    return answer;
+}
 
 }  // namespace sorvane::launcherparts

@@ -98,6 +98,59 @@ std::string DiskFiles::read(const std::string& path, std::int64_t maxBytes) cons
     return platform::readFileBytes(path, static_cast<std::uint64_t>(std::max<std::int64_t>(maxBytes, 0)));
 }
 
+void AskedDiskFiles::unansweredAt(const std::string& path) const {
+    if (unanswered_.empty()) unanswered_ = path;
+}
+
+std::string AskedDiskFiles::resolve(std::string_view path) const {
+    std::string given(path);
+    const auto answer = asker_.ask<std::string>([given] { return DiskFiles().resolve(given); });
+    if (!answer) unansweredAt(given);
+    return answer.value_or(given);
+}
+
+std::optional<platform::FileInfo> AskedDiskFiles::info(const std::string& path) const {
+    const auto answer =
+        asker_.ask<std::optional<platform::FileInfo>>([path] { return DiskFiles().info(path); });
+    if (!answer) unansweredAt(path);
+    return answer.value_or(std::nullopt);
+}
+
+std::vector<platform::DirEntry> AskedDiskFiles::list(const std::string& folder) const {
+    // A failure is handed over as an answer, and thrown again here.
+    using Listing = std::pair<std::vector<platform::DirEntry>, std::exception_ptr>;
+    const auto answer = asker_.ask<Listing>([folder]() -> Listing {
+        try {
+            return {DiskFiles().list(folder), nullptr};
+        } catch (...) {
+            return {{}, std::current_exception()};
+        }
+    });
+    if (!answer) {
+        unansweredAt(folder);
+        throw platform::IoError(platform::failureHeadline(platform::Failure::ListFolder, folder), ETIMEDOUT);
+    }
+    if (answer->second) std::rethrow_exception(answer->second);
+    return answer->first;
+}
+
+std::string AskedDiskFiles::read(const std::string& path, std::int64_t maxBytes) const {
+    using Bytes = std::pair<std::string, std::exception_ptr>;
+    const auto answer = asker_.ask<Bytes>([path, maxBytes]() -> Bytes {
+        try {
+            return {DiskFiles().read(path, maxBytes), nullptr};
+        } catch (...) {
+            return {{}, std::current_exception()};
+        }
+    });
+    if (!answer) {
+        unansweredAt(path);
+        throw platform::IoError(platform::failureHeadline(platform::Failure::ReadFile, path), ETIMEDOUT);
+    }
+    if (answer->second) std::rethrow_exception(answer->second);
+    return answer->first;
+}
+
 EntryKind ListRules::kindOf(std::string_view path) const {
     const std::string ext = platform::UpperCase(platform::ExtractFileExt(path));
     for (const auto& [name, kind] : kinds)

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "lib/cmn/aliases.h"
+#include "platform/fs/asking_thread.h"
 #include "platform/fs/fileinfo.h"
 #include "platform/fs/listing.h"
 
@@ -108,6 +109,28 @@ public:
     std::optional<platform::FileInfo> info(const std::string& path) const override;
     std::vector<platform::DirEntry> list(const std::string& folder) const override;
     std::string read(const std::string& path, std::int64_t maxBytes) const override;
+};
+
+// The disk asked through an asking thread (platform/fs/asking_thread.h): a folder or list on a
+// mount that stops answering holds that thread, never the reader's. Once a question went
+// unanswered, every path is missing and every folder and list unreadable ("no answer"); the first
+// path that went unanswered is kept for the user.
+class AskedDiskFiles final : public ReaderFiles {
+public:
+    explicit AskedDiskFiles(platform::AskingThread& asker) : asker_(asker) {}
+    std::string resolve(std::string_view path) const override;
+    std::optional<platform::FileInfo> info(const std::string& path) const override;
+    std::vector<platform::DirEntry> list(const std::string& folder) const override;
+    std::string read(const std::string& path, std::int64_t maxBytes) const override;
+    // The first path that went unanswered ("" while every question was answered).
+    const std::string& unanswered() const noexcept { return unanswered_; }
+
+private:
+    // Keeps `path` when it is the first that went unanswered.
+    void unansweredAt(const std::string& path) const;
+
+    platform::AskingThread& asker_;
+    mutable std::string unanswered_;
 };
 
 // What the reader asks of its program.

@@ -224,8 +224,16 @@ void TApForm1::decideStartMode() {
     const auto& args = platform::programArguments();
     const bool anyArgument = args.size() > 1;
     const std::string arg1 = anyArgument ? args[1] : std::string();
-    const StartTarget target =
-        decideStart(anyArgument, lib::SwitchValue("-LPag"), lib::SwitchValue("-Dir"), arg1, ap00Cmn.dirProg);
+    const std::string lpag = lib::SwitchValue("-LPag");
+    const std::string dir = lib::SwitchValue("-Dir");
+    // Asked off the window thread: a path on a mount that stops answering holds the start at most
+    // the asking thread's bound.
+    const StartTarget target = launcherparts::AskAtStart<StartTarget>(
+                                   [anyArgument, lpag, dir, arg1, dirProg = ap00Cmn.dirProg] {
+                                       return decideStart(anyArgument, lpag, dir, arg1, dirProg);
+                                   },
+                                   {lpag, dir, arg1})
+                                   .value_or(StartTarget{});
     modFunc = target.modFunc;
     if (target.modFunc == kModSingle) modPage = target.modPage;
     targetPath = target.path;

@@ -206,7 +206,22 @@ void TApForm1::FormCreate() {
     }
     message("P13: ParamCount=" + std::to_string(argumentCount));
 
-    target = decideStart(in);
+    // The paths given are looked at off the window thread, "-Index" on its own: a folder on a
+    // mount that stops answering holds the start at most the asking thread's bound, and the
+    // start goes on without it.
+    const std::string index = in.indexFolder;
+    in.indexFolder.clear();
+    const std::string page = index.empty() ? std::string()
+                                           : launcherparts::AskAtStart<std::string>(
+                                                 [index] { return findIndexPage(index); }, {index})
+                                                 .value_or(std::string());
+    if (!page.empty()) {
+        target = StartTarget{kModSingle, page, {}};
+    } else {
+        target = launcherparts::AskAtStart<StartTarget>([in] { return decideStart(in); },
+                                                        {in.lurl, in.argument1, in.dirSwitch})
+                     .value_or(StartTarget{});
+    }
     modFunc = target.modFunc;
     message("P21: modFunc=" + std::to_string(modFunc));
     if (modFunc == kModNone) cmnFormClose(this);

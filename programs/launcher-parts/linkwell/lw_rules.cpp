@@ -47,6 +47,11 @@ bool isHtmlFile(std::string_view path) {
 
 // --- start mode ---------------------------------------------------------------------------------
 
+std::string findIndexPage(const std::string& indexFolder) {
+    if (!existingFolder(indexFolder)) return {};
+    return lib::FindFile(platform::resolveDataPath(indexFolder), "_index.html", 1, 10);
+}
+
 StartTarget decideStart(const StartInput& in) {
     StartTarget target;
     if (!in.anyArgument) {
@@ -54,14 +59,10 @@ StartTarget decideStart(const StartInput& in) {
         target.modFunc = kModFolder;
         return target;
     }
-    if (existingFolder(in.indexFolder)) {
-        const std::string page =
-            lib::FindFile(platform::resolveDataPath(in.indexFolder), "_index.html", 1, 10);
-        if (!page.empty()) {
-            target.url = page;
-            target.modFunc = kModSingle;
-            return target;
-        }
+    if (const std::string page = findIndexPage(in.indexFolder); !page.empty()) {
+        target.url = page;
+        target.modFunc = kModSingle;
+        return target;
     }
     std::string candidate = in.lurl;
     if (candidate.empty() && !startsWith(in.argument1, "-")) candidate = in.argument1;

@@ -50,6 +50,9 @@ struct StartTarget {
 // is no switch): a web address, an existing list, an existing HTML file, an existing folder;
 // last, "-Dir" when it names an existing folder.
 StartTarget decideStart(const StartInput& in);
+// The page "-Index" leads to: the first file named "*_index.html*" below the folder (FindFile, ten
+// levels); "" when the folder does not exist or holds none.
+std::string findIndexPage(const std::string& indexFolder);
 
 // --- intervals ----------------------------------------------------------------------------------
 

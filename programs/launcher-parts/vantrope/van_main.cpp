@@ -313,7 +313,11 @@ void TApForm1::FormCreateProc() {
     in.lpag = lib::SwitchValue("-LPag");
     in.dir = lib::SwitchValue("-Dir");
     in.argument1 = args.size() > 1 ? args[1] : std::string();
-    target = DecideTarget(in);
+    // Asked off the window thread: a path on a mount that stops answering holds the start at most
+    // the asking thread's bound.
+    target = launcherparts::AskAtStart<StartTarget>([in] { return DecideTarget(in); },
+                                                    {in.lpag, in.dir, in.argument1})
+                 .value_or(StartTarget{});
     modFunc = target.modFunc;
     itemKind = target.itemKind;
     track("P21: modFunc=" + std::to_string(modFunc));

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <future>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
+#include "platform/fs/asking_thread.h"
 #include "platform/fs/write_faults.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
@@ -383,6 +387,40 @@ TEST_F(Files, StaleTemporariesGoOnTheNextWrite) {
     replaceFileAtomically(at("doc.zust"), "newer");
     EXPECT_EQ(names(), others);
     EXPECT_EQ(readFile(dir_.file("notes.txt")), "user file");
+}
+
+// The asking thread answers what comes in time; a question that does not holds only that thread:
+// it and every later question answer nothing at once, and its late answer goes nowhere.
+TEST(AskingThread, AnswersInTimeAndGivesUpForGoodOnAQuestionThatHangs) {
+    std::atomic<int> hanging{0};  // questions under way that will not come back by themselves
+    const AskingThread::ScopedGiveUp giveUp([&] { return hanging.load(); });
+    AskingThread asker;
+    EXPECT_EQ(asker.ask<int>([] { return 42; }), 42);
+    EXPECT_EQ(asker.ask<int>([]() -> int { throw std::runtime_error("no"); }), std::nullopt);
+    EXPECT_FALSE(asker.stopped());
+
+    auto release = std::make_shared<std::promise<void>>();
+    auto answered = std::make_shared<std::promise<int>>();
+    std::shared_future<void> released = release->get_future().share();
+    std::future<int> late = answered->get_future();
+    EXPECT_EQ(asker.ask<int>([&hanging, released, answered] {
+        ++hanging;
+        released.wait();
+        answered->set_value(7);
+        return 7;
+    }),
+              std::nullopt);
+    EXPECT_TRUE(asker.stopped());
+    bool asked = false;
+    EXPECT_EQ(asker.ask<int>([&asked] {
+        asked = true;
+        return 1;
+    }),
+              std::nullopt);
+    EXPECT_FALSE(asked);
+    // Released, the question ends on its thread without anyone left to take its answer.
+    release->set_value();
+    EXPECT_EQ(late.get(), 7);
 }
 
 }  // namespace

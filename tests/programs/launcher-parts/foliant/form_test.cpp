@@ -24,6 +24,8 @@
 #include "platform/core/pascal.h"
 #include "platform/editctl/editor.h"
 #include "platform/editctl/tree_view.h"
+#include "platform/fs/asking_thread.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/geometry.h"
@@ -40,6 +42,7 @@
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/programs/launcher-parts/support/readme_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/stalled_paths.h"
 #include "tests/support/track_lines.h"
 
 namespace sorvane::foliant {
@@ -242,6 +245,36 @@ TEST_F(FoliantWindow, StartUpsWithNothingToShowEndCleanlyBesideTheReadMeWindow) 
         EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr);
     }
     EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+// A folder on a mount whose daemon has stopped (every call on it held until the test releases it):
+// the start asks it off the window thread and goes on without it after the asking bound, telling
+// which path did not answer.
+TEST_F(FoliantWindow, AFolderOnAMountThatStopsAnsweringHoldsTheStartNoLongerThanTheBound) {
+    const std::string stalledFolder = dir_.file("stalled");
+    dir_.write("stalled/c.jpg", "x");
+    const std::string reason = platform::errorReason(ETIMEDOUT);
+    {
+        // Named in a list: the pages before it are shown; what comes after it is not asked for.
+        const std::string path = list({a_, stalledFolder, b_});
+        sorvane::testing::StalledPaths stalled({stalledFolder});
+        const platform::AskingThread::ScopedGiveUp giveUp([&] { return stalled.held(); });
+        TApForm1& form = start({"-LPag" + path});
+        EXPECT_EQ(form.entries, (std::vector<std::string>{a_}));
+        EXPECT_EQ(messages(), (std::vector<std::string>{ansi("読み込めませんでした\r\n") + stalledFolder +
+                                                        "\r\n" + reason}));
+        EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+    }
+    {
+        // Given with "-Dir": the start stops, telling so.
+        sorvane::testing::StalledPaths stalled({stalledFolder});
+        const platform::AskingThread::ScopedGiveUp giveUp([&] { return stalled.held(); });
+        expectStop({"-Dir" + stalledFolder});
+        ASSERT_EQ(messages().size(), 2u);
+        EXPECT_EQ(messages()[1],
+                  ansi("起動の対象を調べられませんでした\r\n") + stalledFolder + "\r\n" + reason);
+        EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(FoliantWindow, TheBarShowsEveryControlWholeOnSmallAndLargeScreens) {

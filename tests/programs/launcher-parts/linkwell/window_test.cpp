@@ -20,6 +20,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
 #include "platform/editctl/editor.h"
+#include "platform/fs/asking_thread.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/geometry.h"
@@ -36,6 +38,7 @@
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/programs/launcher-parts/support/readme_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/stalled_paths.h"
 
 namespace sorvane::linkwell {
 namespace {
@@ -107,6 +110,25 @@ TEST_F(LinkwellWindow, ListShowsItsPagesInTurnAndClosesAfterOnePass) {
     form.Timer1Timer();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(dialogs_.messages().empty());
+}
+
+// "-Index" naming a folder on a mount whose daemon has stopped (every call on it held until the
+// test releases it): the walk for its page runs off the window thread, and after the asking bound
+// the start goes on with the list, telling which folder did not answer.
+TEST_F(LinkwellWindow, AnIndexFolderThatStopsAnsweringLeavesTheStartToTheList) {
+    const std::string page = dir_.write("pages/page.html", "<html><body>1</body></html>");
+    const std::string list = dir_.write("show.LUrl", page + "\r\n");
+    dir_.write("stalled/site/_index.html", "<html><body>index</body></html>");
+    const std::string index = dir_.file("stalled");
+    sorvane::testing::StalledPaths stalled({index});
+    const platform::AskingThread::ScopedGiveUp giveUp([&] { return stalled.held(); });
+    TApForm1& form = start({"-LUrl" + list, "-Index" + index});
+    EXPECT_EQ(form.modFunc, kModList);
+    EXPECT_EQ(form.entries, (std::vector<std::string>{page}));
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, ansi("起動の対象を調べられませんでした\r\n") + index + "\r\n" +
+                                               platform::errorReason(ETIMEDOUT));
+    EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
 }
 
 TEST_F(LinkwellWindow, SinglePageWithIntervalZeroStays) {

@@ -25,6 +25,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/asking_thread.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/indicators.h"
@@ -49,6 +51,7 @@
 #include "tests/programs/launcher-parts/support/bar_check.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/program_window.h"
+#include "tests/support/stalled_paths.h"
 #include "tests/support/wait_until.h"
 
 namespace sorvane::vantrope {
@@ -916,6 +919,21 @@ TEST_F(VantropeWindow, StartUpsThatStopInOrder) {
     EXPECT_THROW(start({big}), platform::SilentAbort);
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[1], ansi("リストが大きすぎるため、読み込みませんでした（8 MB まで）\r\n") + big);
+}
+
+// "-Dir" naming a folder on a mount whose daemon has stopped (every call on it held until the test
+// releases it): the start asks it off the window thread and stops after the asking bound, telling
+// which folder did not answer.
+TEST_F(VantropeWindow, AStartFolderOnAMountThatStopsAnsweringStopsTheStartAfterTheBound) {
+    dir_.write("stalled/a.jpg", "x");
+    const std::string folder = dir_.file("stalled");
+    sorvane::testing::StalledPaths stalled({folder});
+    const platform::AskingThread::ScopedGiveUp giveUp([&] { return stalled.held(); });
+    EXPECT_THROW(start({"-Dir" + folder}), platform::SilentAbort);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], ansi("起動の対象を調べられませんでした\r\n") + folder + "\r\n" +
+                                 platform::errorReason(ETIMEDOUT));
+    EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
 }
 
 }  // namespace
