@@ -2,10 +2,10 @@
 // The namespace of this computer: the desktop holds the computer (every mounted volume), the
 // network (the network mounts), the trash (the user's XDG trash) and the entries of the desktop
 // folder. Volumes are named by their mount points; a path is parsed through the volume with the
-// longest matching mount point. A path that passes through a mount that may not answer (a network
-// share, a FUSE mount, a file system the table does not know) is never asked about here on the
-// caller's behalf where the answer can come from the mount table: such items may block, and their
-// folders are listed off the window thread.
+// longest matching mount point. Nothing here asks a mount that may not answer (a network share, a
+// FUSE mount, a file system the table does not know) what the mount table can tell instead: its
+// mount point is a folder with subfolders, a path on it parses as written, and only listings,
+// which run off the window thread, read it.
 
 #include <chrono>
 #include <memory>
