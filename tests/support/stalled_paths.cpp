@@ -38,7 +38,8 @@ public:
     Lock& operator=(const Lock&) = delete;
 };
 
-// "." and ".." taken out and doubled "/" folded; a full path in, a full path out.
+// "." and ".." taken out and doubled "/" folded; a full path in, a full path out. (This library
+// has its own: it links nothing of the suite's, as it runs inside any call of the process.)
 std::string normalised(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t at = 0;

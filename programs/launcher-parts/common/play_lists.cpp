@@ -116,39 +116,45 @@ std::optional<platform::FileInfo> AskedDiskFiles::info(const std::string& path) 
     return answer.value_or(std::nullopt);
 }
 
-std::vector<platform::DirEntry> AskedDiskFiles::list(const std::string& folder) const {
-    // A failure is handed over as an answer, and thrown again here.
-    using Listing = std::pair<std::vector<platform::DirEntry>, std::exception_ptr>;
-    const auto answer = asker_.ask<Listing>([folder]() -> Listing {
+namespace {
+
+// The answer of `question` asked through `asker`, a failure it threw thrown again here; nothing
+// when no answer came.
+template <class T>
+std::optional<T> askThrowing(platform::AskingThread& asker, std::function<T()> question) {
+    using Answer = std::pair<T, std::exception_ptr>;
+    const auto answer = asker.ask<Answer>([question = std::move(question)]() -> Answer {
         try {
-            return {DiskFiles().list(folder), nullptr};
+            return {question(), nullptr};
         } catch (...) {
-            return {{}, std::current_exception()};
+            return {T{}, std::current_exception()};
         }
     });
-    if (!answer) {
-        unansweredAt(folder);
-        throw platform::IoError(platform::failureHeadline(platform::Failure::ListFolder, folder), ETIMEDOUT);
-    }
+    if (!answer) return std::nullopt;
     if (answer->second) std::rethrow_exception(answer->second);
     return answer->first;
 }
 
+}  // namespace
+
+std::vector<platform::DirEntry> AskedDiskFiles::list(const std::string& folder) const {
+    auto answer =
+        askThrowing<std::vector<platform::DirEntry>>(asker_, [folder] { return DiskFiles().list(folder); });
+    if (!answer) {
+        unansweredAt(folder);
+        throw platform::IoError(platform::failureHeadline(platform::Failure::ListFolder, folder), ETIMEDOUT);
+    }
+    return std::move(*answer);
+}
+
 std::string AskedDiskFiles::read(const std::string& path, std::int64_t maxBytes) const {
-    using Bytes = std::pair<std::string, std::exception_ptr>;
-    const auto answer = asker_.ask<Bytes>([path, maxBytes]() -> Bytes {
-        try {
-            return {DiskFiles().read(path, maxBytes), nullptr};
-        } catch (...) {
-            return {{}, std::current_exception()};
-        }
-    });
+    auto answer =
+        askThrowing<std::string>(asker_, [path, maxBytes] { return DiskFiles().read(path, maxBytes); });
     if (!answer) {
         unansweredAt(path);
         throw platform::IoError(platform::failureHeadline(platform::Failure::ReadFile, path), ETIMEDOUT);
     }
-    if (answer->second) std::rethrow_exception(answer->second);
-    return answer->first;
+    return std::move(*answer);
 }
 
 EntryKind ListRules::kindOf(std::string_view path) const {
