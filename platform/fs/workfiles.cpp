@@ -177,6 +177,25 @@ HandOverKind handOverKind(std::string_view name) {
     return kind;
 }
 
+// Calls `each` with the name of every entry of the open folder `fd` ("." and ".." left out) until
+// it answers false. False when the folder cannot be listed.
+template <class Each>
+bool forEachEntry(int fd, Each&& each) {
+    const int listFd = ::dup(fd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) ::close(listFd);
+        return false;
+    }
+    ::rewinddir(dir);  // the copy shares its offset with `fd`, which may have been listed before
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != ".." && !each(entry->d_name)) break;
+    }
+    ::closedir(dir);
+    return true;
+}
+
 // Takes the lock that tells a hand-over folder is in use, without waiting. False when another
 // descriptor holds it, and when the file system cannot tell (ENOLCK, EOPNOTSUPP on some network
 // file systems): such a folder counts as in use.
@@ -224,28 +243,22 @@ workfilesdetail::LockedFolder makeLockedFolder(const std::string& dir, std::stri
 std::optional<std::vector<std::string>> ownFilesOnly(int fd, std::int64_t& newestMs) {
     struct stat folder {};
     if (::fstat(fd, &folder) != 0) return std::nullopt;
+    // The folder's own time, and its entries': never its parent's (".."), which changes with
+    // every hand-over and every folder removed beside it.
     newestMs = FileTimeToDateTime(folder.st_mtim.tv_sec, folder.st_mtim.tv_nsec).totalMs();
-    const int listFd = ::dup(fd);
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (dir == nullptr) {
-        if (listFd >= 0) ::close(listFd);
-        return std::nullopt;
-    }
-    std::optional<std::vector<std::string>> files{std::in_place};
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name == "." || name == "..") continue;  // the folder's own time is counted already
+    std::vector<std::string> files;
+    bool onlyOwnFiles = true;
+    const bool listed = forEachEntry(fd, [&](const char* name) {
         struct stat st {};
-        if (files->size() >= kMostEntriesPerFolder ||
-            ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid()) {
-            files.reset();
-            break;
-        }
+        onlyOwnFiles = files.size() < kMostEntriesPerFolder &&
+                       ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                       st.st_uid == ::geteuid();
+        if (!onlyOwnFiles) return false;
         newestMs = std::max(newestMs, FileTimeToDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec).totalMs());
-        files->emplace_back(name);
-    }
-    ::closedir(dir);
+        files.emplace_back(name);
+        return true;
+    });
+    if (!listed || !onlyOwnFiles) return std::nullopt;
     return files;
 }
 
@@ -293,20 +306,11 @@ void removeAbandonedIn(const std::string& nativeWorkFolder) {
     struct stat own {};
     if (::fstat(workFd.get(), &own) != 0 || own.st_uid != ::geteuid() || (own.st_mode & 022) != 0) return;
     std::vector<std::pair<std::string, HandOverKind>> folders;
-    {
-        const int listFd = ::dup(workFd.get());
-        DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-        if (dir == nullptr) {
-            if (listFd >= 0) ::close(listFd);
-            return;
-        }
-        while (const dirent* entry = ::readdir(dir)) {
-            const HandOverKind kind = handOverKind(entry->d_name);
-            if (kind != HandOverKind::None) folders.emplace_back(entry->d_name, kind);
-            if (folders.size() == kMostFoldersPerSweep) break;
-        }
-        ::closedir(dir);
-    }
+    forEachEntry(workFd.get(), [&](const char* name) {
+        const HandOverKind kind = handOverKind(name);
+        if (kind != HandOverKind::None) folders.emplace_back(name, kind);
+        return folders.size() < kMostFoldersPerSweep;
+    });
     // The time is taken once: each folder is judged by its own age alone, so removing one (which
     // changes the work folder) makes no other look new.
     const std::int64_t now = clock().now().totalMs();
