@@ -70,7 +70,8 @@ bool runClassified(const PlayContext& context, const std::string& text, int link
 }
 
 // The entry files go to a folder of this process's own, so no other program's play action takes
-// their place. Play actions are offered by one window of a process (the launcher's editor).
+// their place. Play actions are offered by one window of a process (the launcher's editor): the
+// folder stays locked while the process runs, and a later start removes it a day after.
 platform::HandOverLists& entryLists() {
     static platform::HandOverLists lists;
     return lists;

@@ -204,9 +204,9 @@ void EdFileCommands::acEditorExecute() {
     command = platform::StringReplaceAll(command, "[$LINE$]", std::to_string(p_.editor.caretLine() + 1));
     std::vector<std::string> argv = platform::splitProgramLine(lib::ExternalEditorCommand(command));
 
-    const std::string copy = platform::createEditCopy(folder, name, p_.editor.text());
-    const platform::WorkFileRemover remover(copy, {document});
-    argv.push_back(copy);
+    // Locked while the round trip runs, removed with its folder once it ends, on every path.
+    const platform::EditCopy copy(folder, name, p_.editor.text());
+    argv.push_back(copy.path());
     platform::StartResult result;
     {
         const BusyScope busy(p_.window, busy_);
@@ -218,7 +218,7 @@ void EdFileCommands::acEditorExecute() {
         return;
     }
     platform::showMessage(editorClosedMessage());
-    p_.editor.loadFromFile(copy);
+    p_.editor.loadFromFile(copy.path());
     p_.editor.setModified(true);
     if (p_.tocMake) p_.tocMake();
     if (p_.flgExpand && p_.expandAll) p_.expandAll();

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
@@ -108,10 +112,17 @@ std::string baseDirectory(const char* variable, std::string_view fallback) {
 
 constexpr std::string_view kEditFolderPrefix = "edit-";  // a round trip's copy
 constexpr std::string_view kListFolderPrefix = "list-";  // a writer's lists for receiving programs
+// The name a hand-over folder has until it is locked (then it is renamed to its pattern name).
+constexpr std::string_view kNewFolderPrefix = ".sorvane-folder-";
 
-// The start time of process `pid` in clock ticks since boot (field 22 of /proc/<pid>/stat):
-// with the id it tells one process from a later one that got the same id. 0 when unknown, and
-// for a process that has ended but is not yet reaped (state Z or X).
+// Bounds of one sweep: pattern folders looked at (the rest wait for a later start), and entries
+// in one folder (a folder with more is not one of ours and stays).
+constexpr std::size_t kMostFoldersPerSweep = 4096;
+constexpr std::size_t kMostEntriesPerFolder = 256;
+
+// The start time of process `pid` in clock ticks since boot (field 22 of /proc/<pid>/stat): with
+// the id it keeps one process's folder names apart from those of a later one that got the same
+// id. 0 when unknown.
 std::uint64_t processStartTicks(pid_t pid) {
     std::string stat;
     try {
@@ -122,7 +133,6 @@ std::uint64_t processStartTicks(pid_t pid) {
     // The name in parentheses may hold blanks and ")": the fields start after the last ")".
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size()) return 0;
-    if (stat[close + 2] == 'Z' || stat[close + 2] == 'X') return 0;
     std::size_t at = close + 2;
     for (int field = 3; field < 22 && at < stat.size(); ++field) {
         at = stat.find(' ', at);
@@ -141,72 +151,151 @@ unsigned nextFolderNumber() {
     return ++last;
 }
 
-// prefix + "<pid>-<start ticks>-<number>/" of this process.
+// prefix + "<pid>-<start ticks>-<number>" of this process.
 std::string ownFolderName(std::string_view prefix, unsigned number) {
     const pid_t pid = ::getpid();
     return std::string(prefix) + std::to_string(pid) + "-" + std::to_string(processStartTicks(pid)) + "-" +
-           std::to_string(number) + "/";
+           std::to_string(number);
 }
 
-// Whether the process a work folder is named after ("<pid>-<start>" after its prefix, then
-// "-<n>" or nothing) may still run: true unless it is known to have ended. `known` tells whether
-// that could be told at all.
-bool ownerMayRun(std::string_view folderName, std::size_t prefixSize, bool& known) {
-    known = false;
-    folderName.remove_prefix(prefixSize);
-    const std::size_t first = folderName.find('-');
-    if (first == std::string_view::npos) return false;
-    const std::size_t second = folderName.find('-', first + 1);
-    const auto pid = fsdetail::decimalNumber(folderName.substr(0, first));
-    const auto ticks = fsdetail::decimalNumber(folderName.substr(
-        first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
-    if (!pid || *pid > 4194304 || !ticks) return false;
-    if (second != std::string_view::npos && !fsdetail::decimalNumber(folderName.substr(second + 1)))
+enum class HandOverKind { None, Edit, List };
+
+// The kind of hand-over folder `name` is, by its whole name: "edit-" or "list-" and then three
+// runs of decimal digits joined by "-"; None for any other name.
+HandOverKind handOverKind(std::string_view name) {
+    HandOverKind kind = HandOverKind::None;
+    if (name.starts_with(kEditFolderPrefix)) kind = HandOverKind::Edit;
+    if (name.starts_with(kListFolderPrefix)) kind = HandOverKind::List;
+    if (kind == HandOverKind::None) return kind;
+    name.remove_prefix(kEditFolderPrefix.size());
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t end = run < 2 ? name.find('-') : name.size();
+        if (end == std::string_view::npos || !fsdetail::decimalNumber(name.substr(0, end)))
+            return HandOverKind::None;
+        name.remove_prefix(run < 2 ? end + 1 : end);
+    }
+    return kind;
+}
+
+// Calls `each` with the name of every entry of the open folder `fd` ("." and ".." left out) until
+// it answers false. False when the folder cannot be listed.
+template <class Each>
+bool forEachEntry(int fd, Each&& each) {
+    const int listFd = ::dup(fd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) ::close(listFd);
         return false;
-    if (*ticks == 0 || processStartTicks(::getpid()) == 0) return true;  // no /proc to ask
-    known = true;
-    return processStartTicks(static_cast<pid_t>(*pid)) == *ticks;
+    }
+    ::rewinddir(dir);  // the copy shares its offset with `fd`, which may have been listed before
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != ".." && !each(entry->d_name)) break;
+    }
+    ::closedir(dir);
+    return true;
 }
 
-// Removes the files of one abandoned work folder and the folder itself (only entries we own).
-void removeWorkFolder(int workFd, const std::string& name) {
+// Takes the lock that tells a hand-over folder is in use, without waiting. False when another
+// descriptor holds it, and when the file system cannot tell (ENOLCK, EOPNOTSUPP on some network
+// file systems): such a folder counts as in use.
+bool lockFolder(int fd) noexcept {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Makes dir + prefix + "<pid>-<start>-<n>/" (n from `number`, or a new one should the name be
+// taken), mode 0700, locked before it can be seen under that name. Throws IoError.
+workfilesdetail::LockedFolder makeLockedFolder(const std::string& dir, std::string_view prefix,
+                                               unsigned number) {
+    std::string made;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 16 && err == EEXIST; ++attempt) {
+        made = dir + fsdetail::temporaryName(kNewFolderPrefix);
+        err = ::mkdir(toUtf8(made).c_str(), 0700) == 0 ? 0 : errno;
+    }
+    if (err != 0) fsdetail::throwIo(Failure::CreateFolder, made, err);
+    const std::string native = toUtf8(made);
+    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // The umask may have taken bits from the folder: it is ours, so set them.
+    if (!fd.valid() || ::fchmod(fd.get(), 0700) != 0) {
+        err = errno;
+        ::rmdir(native.c_str());
+        fsdetail::throwIo(Failure::CreateFolder, made, err);
+    }
+    // A file system that cannot lock leaves the folder unlocked: sweeps then count it as in use.
+    (void)lockFolder(fd.get());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string named = dir + ownFolderName(prefix, number);
+        if (renameNoReplace(made, named, &err)) return {named + "/", fd.release()};
+        if (err != EEXIST) break;
+        number = nextFolderNumber();  // a folder of the same name from another namespace's process
+    }
+    ::rmdir(native.c_str());
+    fsdetail::throwIo(Failure::CreateFolder, dir + ownFolderName(prefix, number), err);
+}
+
+// The regular files in the open folder `fd` when it holds nothing else, all of them ours and no
+// more than the bound; with the newest modification time among them and the folder's own in
+// `newestMs`. Nothing when the folder holds anything else (or cannot be read).
+std::optional<std::vector<std::string>> ownFilesOnly(int fd, std::int64_t& newestMs) {
+    struct stat folder {};
+    if (::fstat(fd, &folder) != 0) return std::nullopt;
+    // The folder's own time, and its entries': never its parent's (".."), which changes with
+    // every hand-over and every folder removed beside it.
+    newestMs = FileTimeToDateTime(folder.st_mtim.tv_sec, folder.st_mtim.tv_nsec).totalMs();
+    std::vector<std::string> files;
+    bool onlyOwnFiles = true;
+    const bool listed = forEachEntry(fd, [&](const char* name) {
+        struct stat st {};
+        onlyOwnFiles = files.size() < kMostEntriesPerFolder &&
+                       ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                       st.st_uid == ::geteuid();
+        if (!onlyOwnFiles) return false;
+        newestMs = std::max(newestMs, FileTimeToDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec).totalMs());
+        files.emplace_back(name);
+        return true;
+    });
+    if (!listed || !onlyOwnFiles) return std::nullopt;
+    return files;
+}
+
+// Removes the folder `name` of the open folder `parentFd` (open as `fd`, locked by the caller)
+// and the files in it, when it holds only regular files of ours, none of them (nor the folder)
+// changed at or after `changedBeforeMs`. False when it stays.
+bool removeOwnFolder(int parentFd, const std::string& name, int fd,
+                     std::int64_t changedBeforeMs = std::numeric_limits<std::int64_t>::max()) {
+    std::int64_t newestMs = 0;
+    const std::optional<std::vector<std::string>> files = ownFilesOnly(fd, newestMs);
+    if (!files || newestMs >= changedBeforeMs) return false;
+    for (const std::string& file : *files)
+        ::unlinkat(fd, file.c_str(), 0);
+    // Only the folder that was looked at: not another one put under its name since.
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) != 0 || ::fstatat(parentFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+        return false;
+    return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// Looks at one hand-over folder of the work folder `workFd` and removes it when it was made by
+// the suite and is abandoned (see workfiles.h).
+void sweepFolder(int workFd, const std::string& name, HandOverKind kind, std::int64_t nowMs) {
     const FileDescriptor fd(::openat(workFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) return;
-    const int listFd = ::dup(fd.get());
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (dir == nullptr) {
-        if (listFd >= 0) ::close(listFd);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 07777) != 0700)
         return;
-    }
-    const uid_t us = ::geteuid();
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat st {};
-        if (::fstatat(fd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISDIR(st.st_mode) && st.st_uid == us) ::unlinkat(fd.get(), entry->d_name, 0);
-    }
-    ::closedir(dir);
-    ::unlinkat(workFd, name.c_str(), AT_REMOVEDIR);
-}
-
-// The newest change inside a work folder (its own time when it is empty).
-std::int64_t newestChangeMs(int workFd, const std::string& name) {
-    struct stat folder {};
-    if (::fstatat(workFd, name.c_str(), &folder, AT_SYMLINK_NOFOLLOW) != 0) return 0;
-    std::int64_t newest = FileTimeToDateTime(folder.st_mtim.tv_sec, folder.st_mtim.tv_nsec).totalMs();
-    const FileDescriptor fd(::openat(workFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const int listFd = fd.valid() ? ::dup(fd.get()) : -1;
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (dir == nullptr) {
-        if (listFd >= 0) ::close(listFd);
-        return newest;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat st {};
-        if (::fstatat(fd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-            newest = std::max(newest, FileTimeToDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec).totalMs());
-    }
-    ::closedir(dir);
-    return newest;
+    if (!lockFolder(fd.get())) return;  // in use, or cannot be told
+    // A round trip's copy goes as soon as its process has ended; a list only once a day has
+    // passed, for a receiver that reads it late.
+    removeOwnFolder(
+        workFd, name, fd.get(),
+        kind == HandOverKind::List ? nowMs - DateTime::kMsPerDay : std::numeric_limits<std::int64_t>::max());
 }
 
 void removeAbandonedIn(const std::string& nativeWorkFolder) {
@@ -216,39 +305,17 @@ void removeAbandonedIn(const std::string& nativeWorkFolder) {
     // Only a folder of ours that no one else may change: what lies in it stays what we looked at.
     struct stat own {};
     if (::fstat(workFd.get(), &own) != 0 || own.st_uid != ::geteuid() || (own.st_mode & 022) != 0) return;
-    std::vector<std::string> names;
-    {
-        const int listFd = ::dup(workFd.get());
-        DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-        if (dir == nullptr) {
-            if (listFd >= 0) ::close(listFd);
-            return;
-        }
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name(entry->d_name);
-            if (name.starts_with(kEditFolderPrefix) || name.starts_with(kListFolderPrefix))
-                names.emplace_back(name);
-        }
-        ::closedir(dir);
-    }
+    std::vector<std::pair<std::string, HandOverKind>> folders;
+    forEachEntry(workFd.get(), [&](const char* name) {
+        const HandOverKind kind = handOverKind(name);
+        if (kind != HandOverKind::None) folders.emplace_back(name, kind);
+        return folders.size() < kMostFoldersPerSweep;
+    });
+    // The time is taken once: each folder is judged by its own age alone, so removing one (which
+    // changes the work folder) makes no other look new.
     const std::int64_t now = clock().now().totalMs();
-    for (const std::string& name : names) {
-        struct stat st {};
-        if (::fstatat(workFd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::geteuid())
-            continue;
-        const bool list = name.starts_with(kListFolderPrefix);
-        bool known = false;
-        const bool mayRun =
-            ownerMayRun(name, list ? kListFolderPrefix.size() : kEditFolderPrefix.size(), known);
-        const bool dayOld = now - newestChangeMs(workFd.get(), name) > DateTime::kMsPerDay;
-        // A round trip's copy goes as soon as its process is known to have ended; a list only
-        // once a day has passed, for a receiver that reads it late.
-        const bool running = known && mayRun;
-        const bool ended = known && !mayRun;
-        const bool abandoned = list ? dayOld && !running : ended || (!known && dayOld);
-        if (abandoned) removeWorkFolder(workFd.get(), name);
-    }
+    for (const auto& [name, kind] : folders)
+        sweepFolder(workFd.get(), name, kind, now);
 }
 
 // Each work folder is swept once per run, at its first use.
@@ -291,35 +358,71 @@ void removeAbandonedWorkFolders(std::string_view base) noexcept {
     }
 }
 
-std::string createEditCopy(std::string_view folder, std::string_view name, std::string_view bytes) {
+namespace workfilesdetail {
+
+LockedFolder::~LockedFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+LockedFolder::LockedFolder(LockedFolder&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+LockedFolder& LockedFolder::operator=(LockedFolder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+}  // namespace workfilesdetail
+
+EditCopy::EditCopy(std::string_view folder, std::string_view name, std::string_view bytes) {
     const std::string dir = checkedFolder(folder);
     checkName(dir, name);
     sweepOnFirstUse(dir);
-    const std::string own = dir + ownFolderName(kEditFolderPrefix, nextFolderNumber());
-    ensurePrivateFolder(own);
+    folder_ = makeLockedFolder(dir, kEditFolderPrefix, nextFolderNumber());
     try {
-        return createPrivateFile(own, name, bytes);
+        path_ = createPrivateFile(folder_.path(), name, bytes);
     } catch (...) {
-        ::rmdir(toUtf8(own).c_str());
+        ::rmdir(toUtf8(folder_.path()).c_str());
         throw;
+    }
+}
+
+EditCopy::~EditCopy() {
+    try {
+        // Under the lock still held: the copy, what the external editor left beside it (a
+        // backup, a swap file), and the folder. A folder that holds anything else stays, and
+        // goes at a later start if it is then ours alone.
+        const std::string folder = ExcludeTrailingPathDelimiter(folder_.path());
+        const FileDescriptor parent(
+            ::open(toUtf8(ExtractFilePath(folder)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (parent.valid()) removeOwnFolder(parent.get(), toUtf8(ExtractFileName(folder)), folder_.fd());
+        CreatedFiles& registry = createdFiles();
+        std::lock_guard lock(registry.mutex);
+        registry.paths.erase(path_);
+    } catch (...) {
+        // Left for the sweep of a later start.
     }
 }
 
 std::string HandOverLists::write(std::string_view folder, std::string_view name, std::string_view bytes) {
     const std::string dir = checkedFolder(folder);
     checkName(dir, name);
-    if (number_ == 0) number_ = nextFolderNumber();
-    const std::string own = dir + ownFolderName(kListFolderPrefix, number_);
-    ensurePrivateFolder(own);
-    return createPrivateFile(own, name, bytes);
-}
-
-WorkFileRemover::~WorkFileRemover() {
-    try {
-        removeCreatedWorkFile(path_, openDocuments_);
-    } catch (...) {
-        // Left for the sweep of a later start.
+    // The writer's folder while it stands where it was made; a new one for another base folder,
+    // or when this one was taken away.
+    bool reuse =
+        !folder_.path().empty() && ExtractFilePath(ExcludeTrailingPathDelimiter(folder_.path())) == dir;
+    if (reuse) {
+        struct stat held {
+        }, named{};
+        reuse = ::fstat(folder_.fd(), &held) == 0 && ::lstat(toUtf8(folder_.path()).c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino;
     }
+    if (!reuse) folder_ = makeLockedFolder(dir, kListFolderPrefix, nextFolderNumber());
+    return createPrivateFile(folder_.path(), name, bytes);
 }
 
 std::string createPrivateFile(std::string_view folder, std::string_view name, std::string_view bytes) {
@@ -368,12 +471,7 @@ bool removeCreatedWorkFile(std::string_view path, const std::vector<std::string>
     for (auto it = registry.paths.begin(); it != registry.paths.end(); ++it) {
         if (!fsdetail::samePath(*it, path)) continue;
         const bool removed = ::unlink(toUtf8(*it).c_str()) == 0;
-        if (removed || errno == ENOENT) {
-            // An edit copy's own folder goes with it (rmdir leaves a folder that is not empty).
-            const std::string folder = ExcludeTrailingPathDelimiter(ExtractFilePath(*it));
-            if (ExtractFileName(folder).starts_with(kEditFolderPrefix)) ::rmdir(toUtf8(folder).c_str());
-            registry.paths.erase(it);
-        }
+        if (removed || errno == ENOENT) registry.paths.erase(it);
         return removed;
     }
     return false;

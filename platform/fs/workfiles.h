@@ -30,59 +30,92 @@ std::string createPrivateFile(std::string_view folder, std::string_view name, st
 // Throws IoError (errno EEXIST when the name is taken).
 std::string createExclusiveFile(std::string_view folder, std::string_view name, std::string_view bytes);
 
-// Every file handed to another program lives in a folder of the process that wrote it, named
-// "<kind>-<pid>-<start>-<n>/": the process id and start time tell a later start whether the
-// writer still runs, and n (a number this process gives out once) keeps two windows of one
-// process apart. Two windows, or two programs, never share one hand-over file.
+// Hand-over folders. Every file handed to another program lives in a folder of the process that
+// wrote it, named whole "<kind>-<pid>-<start>-<n>" (kind "edit" or "list", the rest decimal
+// digits; n a number this process gives out once, so two windows of one process never share a
+// folder). The names only keep folders apart: whether the writer still uses a folder is told by
+// a lock, never by the pid (a process in another pid namespace sharing the temporary folder has
+// other numbers). The writer holds an flock on the folder, on a descriptor no started program
+// inherits (close-on-exec), for as long as the folder is in use; the folder is made under a
+// temporary name, locked, and only then renamed to its pattern name, so no sweep sees it
+// unlocked. A sweep (removeAbandonedWorkFolders) removes only what the suite made:
+// - a folder whose whole name has that pattern, mode 0700, owned by us, holding only regular
+//   files of ours and no subfolder (anything else, and any other name, is left whole);
+// - whose lock it can take (where the file system cannot lock, ENOLCK or EOPNOTSUPP, a folder
+//   counts as in use, and stays);
+// - an edit copy's folder at once, a list folder once its age passes a day: the age is the
+//   newest of the folder's own time and its entries' times (never the parent's, which every
+//   hand-over changes).
+
+namespace workfilesdetail {
+// A hand-over folder this process made and holds locked while it is in use.
+class LockedFolder final {
+public:
+    LockedFolder() = default;
+    LockedFolder(std::string path, int fd) noexcept : path_(std::move(path)), fd_(fd) {}
+    ~LockedFolder();  // closing the descriptor ends the lock
+    LockedFolder(LockedFolder&& other) noexcept;
+    LockedFolder& operator=(LockedFolder&& other) noexcept;
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    // The folder with a trailing "/" (code page 932); "" when none.
+    const std::string& path() const noexcept { return path_; }
+    int fd() const noexcept { return fd_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+}  // namespace workfilesdetail
 
 // A work copy for a round trip through the external editor: folder + "edit-<pid>-<start>-<n>/" +
-// name, mode 0600 in a folder (0700) of its own for each copy. `folder` is a privateWorkFolder or
-// a folder the user named for it. Recorded as created; removeCreatedWorkFile removes it and its
-// folder once the copy was read back. Throws IoError.
-std::string createEditCopy(std::string_view folder, std::string_view name, std::string_view bytes);
+// name, mode 0600 in a folder (0700) of its own, locked while this object lives. `folder` is a
+// privateWorkFolder or a folder the user named for it (swept at its first use in a run). When the
+// object goes (the copy was read back, or the round trip failed), the copy and its folder go
+// with it, with whatever else the external editor left there. Throws IoError.
+class EditCopy final {
+public:
+    EditCopy(std::string_view folder, std::string_view name, std::string_view bytes);
+    ~EditCopy();
+    EditCopy(const EditCopy&) = delete;
+    EditCopy& operator=(const EditCopy&) = delete;
+
+    // The copy's path (code page 932), handed to the external editor.
+    const std::string& path() const noexcept { return path_; }
+
+private:
+    workfilesdetail::LockedFolder folder_;
+    std::string path_;
+};
 
 // The lists one writer (a window) hands to receiving programs: each written as folder +
-// "list-<pid>-<start>-<n>/" + name (mode 0600, the folder 0700), n given to this writer at its
-// first list, so the writer's next list of that name replaces its last one and no other
-// writer's. A list stays when its writer ends (the receiver may read it late); a start more than a
-// day later removes it (removeAbandonedWorkFolders).
+// "list-<pid>-<start>-<n>/" + name (mode 0600, the folder 0700), the folder made at the writer's
+// first list and locked while the writer lives, so the writer's next list of that name replaces
+// its last one and no other writer's. A list stays when its writer ends (the receiver may read it
+// late); a start more than a day later removes it (removeAbandonedWorkFolders). Keep the object
+// as long as the window that writes.
 class HandOverLists final {
 public:
     // Throws IoError.
     std::string write(std::string_view folder, std::string_view name, std::string_view bytes);
 
 private:
-    unsigned number_ = 0;  // 0 until the first list
+    workfilesdetail::LockedFolder folder_;  // none until the first list
 };
 
-// Removes a work file of this process (removeCreatedWorkFile) when it goes, on every path; never
-// one of `openDocuments`.
-class WorkFileRemover final {
-public:
-    explicit WorkFileRemover(std::string path, std::vector<std::string> openDocuments = {})
-        : path_(std::move(path)), openDocuments_(std::move(openDocuments)) {}
-    ~WorkFileRemover();
-    WorkFileRemover(const WorkFileRemover&) = delete;
-    WorkFileRemover& operator=(const WorkFileRemover&) = delete;
-
-private:
-    std::string path_;
-    std::vector<std::string> openDocuments_;
-};
-
-// Removes, from the private work folder under `base` (when it exists), what no program will
-// read again: the edit copies of round trips whose process has ended (or, where that cannot be
-// told, that are older than a day), and the lists of writers that have ended (or cannot be told)
-// once they are more than a day old. A round trip that still runs is never touched; only folders
-// and files we own go. Runs at every start (startProgram); a folder the user named for edit
-// copies is swept so at its first use in a run. Never throws.
+// Removes, from the private work folder under `base` (when it exists and no one else may change
+// it), the hand-over folders no program will read again, as described above: the edit copies of
+// round trips that ended, and the lists of writers that ended once they are more than a day old.
+// Runs at every start (startProgram); a folder the user named for edit copies is swept so at its
+// first use in a run. Never throws.
 void removeAbandonedWorkFolders(std::string_view base) noexcept;
 
 // Whether this process created `path` with createPrivateFile or createExclusiveFile.
 bool isCreatedWorkFile(std::string_view path);
 
 // Removes `path` only when this process created it and it is none of `openDocuments` (compared
-// as spelled and as absolute paths), and the folder createEditCopy made for it. True when removed.
+// as spelled and as absolute paths). True when removed.
 bool removeCreatedWorkFile(std::string_view path, const std::vector<std::string>& openDocuments = {});
 
 // A folder `name` of the user's cache folder: $XDG_CACHE_HOME/<name>/ (else ~/.cache/<name>/),

@@ -789,10 +789,9 @@ void TApNameForm1::BtnEditClick() {
     // The names go to a folder of this round trip's own: another window's round trip never
     // reads or writes them. The copy goes once it is read back, on every path.
     const HandOverPlace place = handOverPlace(settings);
-    const std::string copy = platform::createEditCopy(place.folder, place.name, text);
-    const platform::WorkFileRemover remover(copy);
+    const platform::EditCopy copy(place.folder, place.name, text);
 
-    argv.push_back(copy);
+    argv.push_back(copy.path());
     platform::StartResult result;
     {
         const BusyScope busy(busy_, {PanelTool, PanelMain, ActionMainMenuBar1});
@@ -805,7 +804,7 @@ void TApNameForm1::BtnEditClick() {
         return;
     }
     platform::showMessage(editorClosedMessage());
-    Editor1->loadFromFile(copy);
+    Editor1->loadFromFile(copy.path());
     Editor1->setModified(true);
 }
 

@@ -42,7 +42,7 @@ TessalySettings readSettings(const platform::IniFile& ini, const std::string* sc
 
 // Where a round trip through the external editor puts the names: the folder and name of TextPath
 // when the settings give one, else textName in the private work folder of the temporary folder.
-// Each round trip then writes its copy in a folder of its own there (platform::createEditCopy).
+// Each round trip then writes its copy in a folder of its own there (platform::EditCopy).
 // Throws IoError when the private work folder cannot be used.
 struct HandOverPlace {
     std::string folder;  // with a trailing "/"

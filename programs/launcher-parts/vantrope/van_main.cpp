@@ -559,13 +559,13 @@ void TApForm1::handOver() {
     try {
         // The file goes into a folder of this window's own in the private work folder, under the
         // name the program table gives: another Vantrope's list never takes its place. The hand-over
-        // runs once a start.
+        // runs once a start; the folder stays locked while the window lives.
         const std::string folder = platform::privateWorkFolder(platform::temporaryFolder(settings.TmpDir));
         const std::string text = HandOverText(media_, entry.encoding == lib::kEncodingUtf8);
         track("1st sStr[" + first + "]");
         for (std::size_t i = 1; i < media_.size(); ++i)
             track("Nth sStr[" + media_[i] + "]");
-        handOverPath = platform::HandOverLists().write(folder, entry.file, text);
+        handOverPath = handOverLists_.write(folder, entry.file, text);
     } catch (const platform::IoError& error) {
         // Said once the windows stand, before the first page: what could not be made (the private
         // work folder, or the file in it) and why.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app/dialogs.h"
+#include "platform/fs/workfiles.h"
 #include "platform/gui/form.h"
 #include "platform/timing/timer.h"
 #include "programs/launcher-parts/audio/el_sounds.h"
@@ -205,6 +206,8 @@ private:
     bool pagesWait_ = false;               // the page show starts after them
     int boxesOpen_ = 0;
     bool endWhenAnswered_ = false;  // the show ended behind a box
+    // The folder of the hand-over file, locked while the window lives (the receiver reads it).
+    platform::HandOverLists handOverLists_;
 };
 
 }  // namespace sorvane::vantrope

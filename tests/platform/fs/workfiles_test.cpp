@@ -1,6 +1,8 @@
 #include "platform/fs/workfiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/cp932.h"
 #include "platform/core/datetime.h"
@@ -20,6 +23,7 @@
 #include "platform/fs/files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace sorvane::platform {
 namespace {
@@ -216,21 +220,24 @@ TEST(WorkFiles, EachRoundTripAndEachWriterOfListsHasAFolderOfItsOwn) {
     TempDir dir;
     const std::string work = privateWorkFolder(fromUtf8(dir.path()));
 
-    const std::string first = createEditCopy(work, "Tessaly.txt", "first window");
-    const std::string second = createEditCopy(work, "Tessaly.txt", "second window");
-    EXPECT_NE(first, second);
-    for (const std::string& copy : {first, second}) {
+    std::optional<EditCopy> first(std::in_place, work, "Tessaly.txt", "first window");
+    const EditCopy second(work, "Tessaly.txt", "second window");
+    EXPECT_NE(first->path(), second.path());
+    for (const std::string& copy : {first->path(), second.path()}) {
         EXPECT_EQ(copy.rfind(work + "edit-" + std::to_string(::getpid()) + "-", 0), 0u) << copy;
         EXPECT_EQ(ExtractFileName(copy), "Tessaly.txt");
         EXPECT_EQ(modeOf(toUtf8(copy)) & 07777, 0600u);
         EXPECT_EQ(modeOf(toUtf8(ExtractFileDir(copy))) & 07777, 0700u);
     }
-    EXPECT_EQ(readFileBytes(first), "first window");
-    EXPECT_EQ(readFileBytes(second), "second window");
-    { const WorkFileRemover remover(first); }
-    EXPECT_FALSE(directoryExists(ExtractFileDir(first))) << "a copy read back goes with its folder";
-    EXPECT_EQ(readFileBytes(second), "second window");
-    EXPECT_EQ(ioErrno([&] { createEditCopy(work, "a/b", "x"); }), EINVAL);
+    EXPECT_EQ(readFileBytes(first->path()), "first window");
+    EXPECT_EQ(readFileBytes(second.path()), "second window");
+    // What an external editor leaves beside the copy goes with it and its folder.
+    const std::string firstFolder = ExtractFileDir(first->path());
+    writeFileBytes(first->path() + "~", "the editor's backup");
+    first.reset();
+    EXPECT_FALSE(directoryExists(firstFolder)) << "a copy read back goes with its folder";
+    EXPECT_EQ(readFileBytes(second.path()), "second window");
+    EXPECT_EQ(ioErrno([&] { const EditCopy copy(work, "a/b", "x"); }), EINVAL);
 
     HandOverLists one;
     HandOverLists other;
@@ -244,6 +251,23 @@ TEST(WorkFiles, EachRoundTripAndEachWriterOfListsHasAFolderOfItsOwn) {
     EXPECT_EQ(readFileBytes(otherList), "other's");
     EXPECT_EQ(modeOf(toUtf8(list)) & 07777, 0600u);
     EXPECT_EQ(ioErrno([&] { one.write(work, "..", "x"); }), EINVAL);
+
+    // The locks are held on descriptors no started program inherits: the external editor (or a
+    // receiving program) that outlives this process must not keep a folder "in use".
+    int held = 0;
+    for (const DirEntry& entry : listFolder("/proc/self/fd")) {
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + entry.name;
+        const ssize_t size = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (size <= 0) continue;
+        const std::string folder(target, static_cast<std::size_t>(size));
+        if (folder != toUtf8(ExtractFileDir(second.path())) && folder != toUtf8(ExtractFileDir(list)) &&
+            folder != toUtf8(ExtractFileDir(otherList)))
+            continue;
+        ++held;
+        EXPECT_NE(::fcntl(std::stoi(entry.name), F_GETFD) & FD_CLOEXEC, 0) << folder;
+    }
+    EXPECT_EQ(held, 3) << "each folder in use is held open";
 }
 
 // The external editor's copy of a round trip whose program was ended (a kill, a crash) stays in
@@ -252,14 +276,14 @@ TEST(WorkFiles, EditCopiesOfEndedRoundTripsAreRemovedAtALaterStart) {
     TempDir dir;
     const std::string base = fromUtf8(dir.path());
     const std::string work = privateWorkFolder(base);
-    const std::string live = createEditCopy(work, "memo.zust", "being edited");
+    std::optional<EditCopy> live(std::in_place, work, "memo.zust", "being edited");
     const std::string other = createPrivateFile(work, "play.LPag", "a hand-over file");
 
     // A round trip of a process that ended without cleaning up (and is not even reaped yet).
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        createEditCopy(work, "memo.zust", "left behind");
+        const EditCopy copy(work, "memo.zust", "left behind");
         std::_Exit(0);
     }
     siginfo_t info{};
@@ -274,22 +298,42 @@ TEST(WorkFiles, EditCopiesOfEndedRoundTripsAreRemovedAtALaterStart) {
     removeAbandonedWorkFolders(base);
     EXPECT_FALSE(leftBehind());
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    EXPECT_EQ(readFile(toUtf8(live)), "being edited");       // this process's round trip still runs
-    EXPECT_EQ(readFile(toUtf8(other)), "a hand-over file");  // not an edit copy
+    EXPECT_EQ(readFile(toUtf8(live->path())), "being edited");  // this process's round trip still runs
+    EXPECT_EQ(readFile(toUtf8(other)), "a hand-over file");     // not in a hand-over folder
 
-    // The copy of a process that cannot be told is removed once it is more than a day old.
+    // A folder whose name the suite does not make stays, however old.
     const std::string unknown = dir.write(toUtf8(work.substr(base.size())) + "edit-1-0/old.zust", "x");
-    removeAbandonedWorkFolders(base);
-    EXPECT_EQ(readFile(unknown), "x");
+    ASSERT_EQ(::chmod(toUtf8(ExtractFileDir(fromUtf8(unknown))).c_str(), 0700), 0);
     const FixedClock later(FileTimeToDateTime(::time(nullptr) + 2 * 24 * 3600, 0));
     const ScopedClock useLater(later);
     removeAbandonedWorkFolders(base);
-    EXPECT_FALSE(fileExists(fromUtf8(unknown)));
-    EXPECT_EQ(readFile(toUtf8(live)), "being edited");
+    EXPECT_EQ(readFile(unknown), "x");
+    EXPECT_EQ(readFile(toUtf8(live->path())), "being edited");
 
     // The round trip's end removes its copy and its folder.
-    EXPECT_TRUE(removeCreatedWorkFile(live));
-    EXPECT_FALSE(directoryExists(ExtractFileDir(live)));
+    const std::string copy = live->path();
+    live.reset();
+    EXPECT_FALSE(directoryExists(ExtractFileDir(copy)));
+}
+
+// Sets the modification time of `utf8Folder` and of each entry in it (links not followed) to
+// `days` days ago.
+void makeDaysOld(const std::string& utf8Folder, int days) {
+    const timespec then{::time(nullptr) - days * 24 * 3600, 0};
+    const timespec times[2] = {then, then};
+    for (const DirEntry& entry : listFolder(fromUtf8(utf8Folder))) {
+        const std::string path = utf8Folder + "/" + toUtf8(entry.name);
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    }
+    ASSERT_EQ(::utimensat(AT_FDCWD, utf8Folder.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << utf8Folder;
+}
+
+// The hand-over folders in `work` (code page 932 names) whose name starts so.
+std::vector<std::string> foldersStartingWith(const std::string& work, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const DirEntry& entry : listFolder(work))
+        if (entry.name.starts_with(prefix)) found.push_back(entry.name);
+    return found;
 }
 
 // A list handed to a receiving program outlives its writer by a day: the receiver may read it
@@ -298,8 +342,8 @@ TEST(WorkFiles, ListsOfEndedWritersAreRemovedADayLater) {
     TempDir dir;
     const std::string base = fromUtf8(dir.path());
     const std::string work = privateWorkFolder(base);
-    HandOverLists mine;
-    const std::string live = mine.write(work, "Quaymark.M3U", "still running");
+    std::optional<HandOverLists> mine(std::in_place);
+    const std::string live = mine->write(work, "Quaymark.M3U", "still running");
 
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -309,11 +353,9 @@ TEST(WorkFiles, ListsOfEndedWritersAreRemovedADayLater) {
         std::_Exit(0);
     }
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    std::string ended;
-    for (const DirEntry& entry : listFolder(work))
-        if (entry.name.starts_with("list-" + std::to_string(child) + "-"))
-            ended = work + entry.name + "/zuPlay.m3u";
-    ASSERT_FALSE(ended.empty());
+    const std::vector<std::string> childs = foldersStartingWith(work, "list-" + std::to_string(child) + "-");
+    ASSERT_EQ(childs.size(), 1u);
+    const std::string ended = work + childs.front() + "/zuPlay.m3u";
 
     removeAbandonedWorkFolders(base);
     EXPECT_EQ(readFileBytes(ended), "the writer has ended") << "not yet a day old";
@@ -322,6 +364,193 @@ TEST(WorkFiles, ListsOfEndedWritersAreRemovedADayLater) {
     removeAbandonedWorkFolders(base);
     EXPECT_FALSE(directoryExists(ExtractFileDir(ended)));
     EXPECT_EQ(readFileBytes(live), "still running");
+    mine.reset();  // the window closes: its list is now of an ended writer
+    removeAbandonedWorkFolders(base);
+    EXPECT_FALSE(directoryExists(ExtractFileDir(live)));
+}
+
+// Everyone who uses the suite daily changes the work folder daily: the age of a list is its own
+// folder's and its files', never the work folder's, and removing one makes no other look new.
+TEST(WorkFiles, AllOldListsOfEndedWritersGoInOneStart) {
+    TempDir dir;
+    const std::string base = fromUtf8(dir.path());
+    const std::string work = privateWorkFolder(base);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (int i = 0; i < 6; ++i)
+            HandOverLists().write(work, "zuPlay.m3u", "list " + std::to_string(i));
+        std::_Exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    std::vector<std::string> lists = foldersStartingWith(work, "list-" + std::to_string(child) + "-");
+    ASSERT_EQ(lists.size(), 6u);
+    for (const std::string& list : lists)
+        makeDaysOld(toUtf8(work + list), 3);
+    // One of them has a file changed today (a receiver rewrote it): it is not old.
+    const std::string recent = work + lists.back() + "/zuPlay.m3u";
+    writeFileBytes(recent, "rewritten today");
+    makeDaysOld(toUtf8(work + lists.back()), 3);
+    const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, toUtf8(recent).c_str(), now, 0), 0);
+    // This process's own list, as old, stays while its writer lives.
+    HandOverLists writer;
+    const std::string held = writer.write(work, "Quaymark.M3U", "still running");
+    makeDaysOld(toUtf8(ExtractFileDir(held)), 3);
+    createPrivateFile(work, "today.txt", "the work folder changed today");
+
+    removeAbandonedWorkFolders(base);
+    for (std::size_t i = 0; i + 1 < lists.size(); ++i)
+        EXPECT_FALSE(directoryExists(work + lists[i])) << lists[i];
+    EXPECT_EQ(readFileBytes(recent), "rewritten today");
+    EXPECT_EQ(readFileBytes(held), "still running");
+}
+
+// A process in another pid namespace that shares the temporary folder names its folders with
+// numbers that mean nothing here, or another process. Whether a round trip still runs is told by
+// its lock alone. Here the process that made the copy hands its locked descriptor to a child and
+// ends: the pid in the folder's name is of an ended process, as seen from here, while the copy is
+// still in use.
+TEST(WorkFiles, ARoundTripInUseStaysWhateverItsNameSays) {
+    TempDir dir;
+    const std::string base = fromUtf8(dir.path());
+    const std::string work = privateWorkFolder(base);
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    std::fflush(nullptr);
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        const EditCopy copy(work, "memo.zust", "being edited");
+        if (::fork() == 0) {  // holds the lock until released
+            char byte = 0;
+            while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            std::_Exit(0);
+        }
+        const std::string line = toUtf8(copy.path()) + "\n";
+        const bool told = ::write(ready[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        std::_Exit(told ? 0 : 1);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    std::string copy;
+    for (char byte = 0; ::read(ready[0], &byte, 1) == 1 && byte != '\n';)
+        copy += byte;
+    ::close(ready[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(maker, &status, 0), maker);
+    ASSERT_EQ(status, 0);
+    const std::string folder = ExtractFileDir(copy);
+    ASSERT_EQ(ExtractFileName(folder).rfind("edit-" + std::to_string(maker) + "-", 0), 0u) << folder;
+
+    removeAbandonedWorkFolders(base);
+    EXPECT_EQ(readFile(copy), "being edited");
+    {
+        const FixedClock later(FileTimeToDateTime(::time(nullptr) + 3 * 24 * 3600, 0));
+        const ScopedClock useLater(later);
+        removeAbandonedWorkFolders(base);
+        EXPECT_EQ(readFile(copy), "being edited") << "in use, however old";
+    }
+
+    // The holder ends; once its lock is gone, the copy is of an ended round trip.
+    ::close(release[1]);
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // waits for the holder to end
+        ::close(fd);
+    }
+    removeAbandonedWorkFolders(base);
+    EXPECT_FALSE(directoryExists(fromUtf8(folder)));
+}
+
+// The clean-up removes only what the suite made, in a folder the user names for the round trip
+// (Tessaly's TextPath) as in the private work folder: each of these stays whole, three days old.
+TEST(WorkFiles, OnlyFoldersTheSuiteMadeAreRemoved) {
+    TempDir dir;
+    const std::string names = dir.mkdir("names");
+    ASSERT_EQ(::chmod(names.c_str(), 0755), 0);
+    struct Case {
+        const char* folder;
+        mode_t mode;
+        std::function<void(const std::string&)> fill;  // given the folder's path
+        const char* why;
+    };
+    const auto file = [](const char* name) {
+        return [name](const std::string& folder) { writeFileBytes(fromUtf8(folder + name), "the user's"); };
+    };
+    std::vector<Case> cases = {
+        {"edit-2025", 0700, file("draft.txt"), "another name"},
+        {"list-books", 0700, file("books.txt"), "another name"},
+        {"edit-1-2-3", 0755, file("notes.txt"), "a folder the user made"},
+        {"edit-1-2-3-4", 0700, file("a.txt"), "another name"},
+        {"list-1-2-3.old", 0700, file("a.txt"), "another name"},
+        {"EDIT-1-2-4", 0700, file("a.txt"), "another name"},
+        {"edit-1-2-5", 0700,
+         [](const std::string& folder) {
+             writeFileBytes(fromUtf8(folder + "a.txt"), "the user's");
+             ASSERT_EQ(::mkdir((folder + "sub").c_str(), 0700), 0);
+         },
+         "a subfolder"},
+        {"edit-1-2-6", 0700,
+         [](const std::string& folder) {
+             ASSERT_EQ(::symlink("/etc/hostname", (folder + "link").c_str()), 0);
+         },
+         "a link"},
+        {"list-1-2-7", 0700,
+         [](const std::string& folder) { ASSERT_EQ(::mkfifo((folder + "fifo").c_str(), 0600), 0); },
+         "a FIFO"},
+    };
+    if (sorvane::testing::runningAsRoot()) {
+        cases.push_back({"edit-1-2-8", 0700,
+                         [](const std::string& folder) {
+                             writeFileBytes(fromUtf8(folder + "a.txt"), "the user's");
+                             sorvane::testing::handOver(folder);
+                         },
+                         "another user's folder"});
+        cases.push_back({"edit-1-2-9", 0700,
+                         [](const std::string& folder) {
+                             writeFileBytes(fromUtf8(folder + "a.txt"), "another user's");
+                             sorvane::testing::handOver(folder + "a.txt");
+                         },
+                         "another user's file"});
+    }
+    for (const Case& c : cases) {
+        const std::string folder = names + c.folder + "/";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        c.fill(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        makeDaysOld(ExcludeTrailingPathDelimiter(folder), 3);
+    }
+    // An ended round trip's folder, with nothing but its copy, goes.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const EditCopy copy(fromUtf8(names), "names.txt", "left behind");
+        std::_Exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_EQ(foldersStartingWith(fromUtf8(names), "edit-" + std::to_string(child) + "-").size(), 1u);
+
+    {
+        const EditCopy copy(fromUtf8(names), "names.txt", "this round trip");  // sweeps at first use
+        EXPECT_EQ(readFileBytes(copy.path()), "this round trip");
+    }
+    EXPECT_TRUE(foldersStartingWith(fromUtf8(names), "edit-" + std::to_string(child) + "-").empty());
+    for (const Case& c : cases) {
+        const std::string folder = names + c.folder;
+        EXPECT_TRUE(directoryExists(fromUtf8(folder))) << c.folder << ": " << c.why;
+        EXPECT_FALSE(listFolder(fromUtf8(folder)).empty()) << c.folder << ": " << c.why;
+        EXPECT_EQ(modeOf(folder) & 07777, c.mode) << c.folder;
+    }
+    EXPECT_EQ(readFile(names + "edit-2025/draft.txt"), "the user's");
+    EXPECT_EQ(readFile(names + "list-books/books.txt"), "the user's");
+    EXPECT_EQ(readFile(names + "edit-1-2-3/notes.txt"), "the user's");
+    EXPECT_EQ(listFolder(fromUtf8(names)).size(), cases.size()) << "the round trip's own folder went too";
 }
 
 // A folder the user named for the hand-over file (Tessaly's TextPath) is swept at its first use
@@ -334,19 +563,17 @@ TEST(WorkFiles, AFolderTheUserNamedIsSweptOnlyWhenOthersCannotChangeIt) {
         std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
-            createEditCopy(folder, "Tessaly.txt", "left behind");
+            const EditCopy copy(folder, "Tessaly.txt", "left behind");
             std::_Exit(0);
         }
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
         const auto leftBehind = [&] {
-            for (const DirEntry& entry : listFolder(folder))
-                if (entry.name.starts_with("edit-" + std::to_string(child) + "-")) return true;
-            return false;
+            return !foldersStartingWith(folder, "edit-" + std::to_string(child) + "-").empty();
         };
         ASSERT_TRUE(leftBehind());
-        const std::string copy = createEditCopy(folder, "Tessaly.txt", "this run");
+        const EditCopy copy(folder, "Tessaly.txt", "this run");
         EXPECT_EQ(leftBehind(), mode == 0777) << std::oct << mode;
-        EXPECT_EQ(readFileBytes(copy), "this run");
+        EXPECT_EQ(readFileBytes(copy.path()), "this run");
     }
 }
 

@@ -3,7 +3,9 @@
 // through the editor control; renaming on disk (a clash never overwrites); the external editor
 // round trip through the recording starter; the window menu.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -625,8 +627,26 @@ TEST_F(TessalyWindow, ExternalEditorRoundTripWaitsAndLoadsTheEditedNames) {
     EXPECT_EQ(starter_.starts.size(), before);
     EXPECT_EQ(messages().back().rfind(ansi("エディタが設定されていません。")), 0u);
 
-    // TextPath set: the round trip's folder is made beside the file it names.
+    // TextPath set: the round trip's folder is made beside the file it names. The user's own
+    // folders there stay whole, whatever their names and however old; the folder of a round trip
+    // that ended without cleaning up (0700, nothing but its copy, no lock held) goes.
     const std::string names = dir_.mkdir("names");
+    const Lines own{"edit-2025/draft.txt", "list-books/books.txt", "edit-1-2-3/notes.txt"};
+    for (const std::string& file : own)
+        dir_.write("names/" + file, file);
+    // Private folders of the user's whose names are not the suite's; one named as the suite's
+    // names its own, but made by the user (0755).
+    ASSERT_EQ(::chmod(dir_.file("names/edit-2025").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(dir_.file("names/list-books").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(dir_.file("names/edit-1-2-3").c_str(), 0755), 0);
+    dir_.write("names/edit-77-88-99/list.txt", "left behind");
+    ASSERT_EQ(::chmod(dir_.file("names/edit-77-88-99").c_str(), 0700), 0);
+    const timespec threeDaysAgo{::time(nullptr) - 3 * 24 * 3600, 0};
+    const timespec times[2] = {threeDaysAgo, threeDaysAgo};
+    for (const std::string& file : Lines{own[0], own[1], own[2], "edit-77-88-99/list.txt"}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, (names + file).c_str(), times, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, (names + platform::ExtractFileDir(file)).c_str(), times, 0), 0);
+    }
     dir_.write("bin/ini/Tessaly.ini", "[Tessaly]\r\nEditor=ed\r\nTextPath=" + names + "list.txt\r\n");
     TApNameForm1& third = startOnWork({"a.txt"});
     click(third.btnAddFile);
@@ -634,7 +654,12 @@ TEST_F(TessalyWindow, ExternalEditorRoundTripWaitsAndLoadsTheEditedNames) {
     const std::string named = starter_.starts.back().argv.back();
     EXPECT_EQ(named.rfind(names + "edit-", 0), 0u) << named;
     EXPECT_EQ(platform::ExtractFileName(named), "list.txt");
-    EXPECT_TRUE(platform::listFolder(names).empty());
+    Lines left;
+    for (const platform::DirEntry& entry : platform::listFolderSorted(names))
+        left.push_back(entry.name);
+    EXPECT_EQ(left, (Lines{"edit-1-2-3", "edit-2025", "list-books"}));
+    for (const std::string& file : own)
+        EXPECT_EQ(sorvane::testing::readFile(names + file), file);
 }
 
 // Round trips of two windows at once: the first window's editor has saved its names and is still
