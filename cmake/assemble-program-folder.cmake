@@ -7,15 +7,20 @@
 # The program folder is where the user edits settings and keeps diaries, timers and run lists, so
 # a shipped file is installed only where the folder has none, or where the file there is still
 # byte-equal to what an earlier assembly installed: <build>/runtime-installed.txt holds the SHA-256
-# of the last shipped version of every file ("<hash>  <path below the build folder>"). A file that
-# differs from both is the user's and stays. When this tree ships a version of it the user has not
-# been offered yet, that version goes to <build>/runtime-new/<same path> (never beside the user's
-# file, where the programs would list it) and <build>/runtime-new.txt, which scripts/run prints,
-# names it until the user deletes it there or takes it over. In a build folder from before this
-# list (no runtime-installed.txt), a file equal to the shipped one is recorded and one that differs
-# counts as the user's.
+# of the last shipped version of every file ("<hash>  <path below the build folder>", the path
+# escaped as below). A file that differs from both is the user's and stays; so does a symbolic link
+# the user put in place of a shipped file, whatever it leads to. When this tree ships a version of
+# it the user has not been offered yet, that version goes to <build>/runtime-new/<same path> (never
+# beside the user's file, where the programs would list it) and <build>/runtime-new.txt, which
+# scripts/run prints, names it until the user deletes it there or takes it over. In a build folder
+# from before this list (no runtime-installed.txt), a file equal to the shipped one is recorded and
+# one that differs counts as the user's.
 #
-# Names of shipped files hold no ";" (a CMake list separator).
+# Paths are carried one at a time, never inside a CMake list, whose separator ";" and brackets
+# "[" "]" are bytes a name may hold: lists here hold only names escaped by escape_name(). Each run
+# holds a lock on <build>/.runtime-assembly.lock (scripts/build also serialises whole builds) and
+# copies through a scratch file of its own, and a file's hash is recorded from the copy it renamed
+# into place.
 cmake_minimum_required(VERSION 3.25)
 foreach(var SOURCE BUILD)
   if(NOT DEFINED ${var})
@@ -26,87 +31,172 @@ endforeach()
 set(state_file "${BUILD}/runtime-installed.txt")
 set(notice_file "${BUILD}/runtime-new.txt")
 set(new_root "${BUILD}/runtime-new")
-set(scratch "${BUILD}/.runtime-assembly.tmp")
+# The first line of a list written with escaped paths; a list without it is from an earlier build
+# and holds its paths as they are.
+set(state_header "# sorvane runtime-installed 2 (paths escaped as %XX)")
+
+# escape_name(<var>): the value with "%", ";", "[", "]", "\", CR and LF written as %XX, so that it
+# is one line and one element of a CMake list. unescape_name(<var>) undoes it.
+function(escape_name var)
+  set(text "${${var}}")
+  string(REPLACE "%" "%25" text "${text}")
+  string(REPLACE ";" "%3B" text "${text}")
+  string(REPLACE "[" "%5B" text "${text}")
+  string(REPLACE "]" "%5D" text "${text}")
+  string(REPLACE "\\" "%5C" text "${text}")
+  string(REPLACE "\r" "%0D" text "${text}")
+  string(REPLACE "\n" "%0A" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+function(unescape_name var)
+  set(text "${${var}}")
+  string(REPLACE "%0A" "\n" text "${text}")
+  string(REPLACE "%0D" "\r" text "${text}")
+  string(REPLACE "%5C" "\\" text "${text}")
+  string(REPLACE "%5D" "]" text "${text}")
+  string(REPLACE "%5B" "[" text "${text}")
+  string(REPLACE "%3B" ";" text "${text}")
+  string(REPLACE "%25" "%" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# escaped_lines(<var> <text>): the lines of `text`, each escaped, as a list (an empty last line
+# dropped).
+function(escaped_lines var text)
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  escape_name(text)
+  string(REPLACE "%0A" ";" lines "${text}")
+  set(${var} "${lines}" PARENT_SCOPE)
+endfunction()
+
+file(MAKE_DIRECTORY "${BUILD}")
+file(LOCK "${BUILD}/.runtime-assembly.lock" GUARD PROCESS)
+
+# The scratch files of this run, in the build folder (the file system of the program folder, for
+# the renames). What a stopped run left there goes: no other run is under way while this one
+# holds the lock.
+file(REMOVE_RECURSE "${BUILD}/.runtime-assembly")
+file(REMOVE "${BUILD}/.runtime-assembly.tmp")  # the one scratch file of earlier versions
+string(RANDOM LENGTH 12 run)
+set(scratch "${BUILD}/.runtime-assembly/${run}.tmp")
+file(MAKE_DIRECTORY "${BUILD}/.runtime-assembly")
 
 # The recorded hashes, by a digest of the path (a variable name holds only some characters).
 if(EXISTS "${state_file}")
-  file(STRINGS "${state_file}" lines)
+  file(READ "${state_file}" text)
+  escaped_lines(lines "${text}")
+  set(escaped FALSE)
   foreach(line IN LISTS lines)
+    unescape_name(line)
+    if(line STREQUAL state_header)
+      set(escaped TRUE)
+      continue()
+    endif()
     string(LENGTH "${line}" length)
     if(length LESS 67)
       continue()
     endif()
     string(SUBSTRING "${line}" 0 64 hash)
     string(SUBSTRING "${line}" 66 -1 path)
+    if(escaped)
+      unescape_name(path)
+    endif()
     string(MD5 key "${path}")
     set("recorded_${key}" "${hash}")
   endforeach()
 endif()
 
-# Copies `from` to `to` through a scratch file in the build folder and a rename, so that `to` is
-# never seen half written and nothing temporary is left in the program folder.
-function(put from to)
+# put(<from> <to> <hash var>): copies `from` to `to` through the scratch file and a rename, so
+# that `to` is never seen half written and nothing temporary is left in the program folder. The
+# hash is that of the bytes now at `to`.
+function(put from to hash_var)
   get_filename_component(folder "${to}" DIRECTORY)
   file(MAKE_DIRECTORY "${folder}")
   file(COPY_FILE "${from}" "${scratch}")
+  file(SHA256 "${scratch}" hash)
   file(RENAME "${scratch}" "${to}")
+  set(${hash_var} "${hash}" PARENT_SCOPE)
 endfunction()
 
-# Every shipped file, as "<source file>|<path below the build folder>".
-set(shipped "")
-foreach(area ini zust html param)
-  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SOURCE}/${area}" "${SOURCE}/${area}/*")
-  foreach(f IN LISTS files)
-    list(APPEND shipped "${SOURCE}/${area}/${f}|bin/${area}/${f}")
-  endforeach()
-endforeach()
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SOURCE}/parent" "${SOURCE}/parent/*")
-foreach(f IN LISTS files)
-  list(APPEND shipped "${SOURCE}/parent/${f}|${f}")
-endforeach()
-file(MAKE_DIRECTORY "${BUILD}/bin/ini" "${BUILD}/bin/zust" "${BUILD}/bin/html" "${BUILD}/bin/param")
-
-set(state "")
+set(state "${state_header}\n")
 set(offered "")
 set(notice "")
-foreach(entry IN LISTS shipped)
-  string(FIND "${entry}" "|" bar REVERSE)
-  string(SUBSTRING "${entry}" 0 ${bar} source)
-  math(EXPR bar "${bar} + 1")
-  string(SUBSTRING "${entry}" ${bar} -1 path)
+
+# assemble(<source file> <path below the build folder>)
+function(assemble source path)
   set(target "${BUILD}/${path}")
   set(pending "${new_root}/${path}")
   file(SHA256 "${source}" new_hash)
   string(MD5 key "${path}")
   set(old_hash "${recorded_${key}}")
 
+  # A link is the user's whatever it leads to; a folder or anything else in the way is too.
   set(present FALSE)
+  set(link FALSE)
   set(current "")
-  if(IS_SYMLINK "${target}" OR EXISTS "${target}")
+  if(IS_SYMLINK "${target}")
     set(present TRUE)
-    if(EXISTS "${target}" AND NOT IS_DIRECTORY "${target}")
-      file(SHA256 "${target}" current)
-    endif()
+    set(link TRUE)
+  elseif(EXISTS "${target}")
+    set(present TRUE)
+  endif()
+  if(present AND NOT IS_DIRECTORY "${target}" AND EXISTS "${target}")
+    file(SHA256 "${target}" current)
   endif()
 
-  if(NOT present OR (NOT "${current}" STREQUAL "" AND "${current}" STREQUAL "${old_hash}"))
+  set(installed "${new_hash}")
+  if(NOT present OR (NOT link AND NOT current STREQUAL "" AND current STREQUAL old_hash))
     # Missing, or as an earlier assembly left it: the shipped version.
-    if(NOT "${current}" STREQUAL "${new_hash}")
-      put("${source}" "${target}")
+    if(NOT current STREQUAL new_hash)
+      put("${source}" "${target}" installed)
     endif()
     file(REMOVE "${pending}")
-  elseif("${current}" STREQUAL "${new_hash}")
+  elseif(current STREQUAL new_hash)
     # The user's file is the shipped one (again): nothing is pending.
     file(REMOVE "${pending}")
-  elseif(NOT "${old_hash}" STREQUAL "${new_hash}")
+  elseif(NOT old_hash STREQUAL new_hash)
     # The user's file, and a shipped version not offered before.
-    put("${source}" "${pending}")
-    list(APPEND offered "${path}")
+    put("${source}" "${pending}" installed)
+    set(offered "${offered}, ${path}" PARENT_SCOPE)
   endif()
-  string(APPEND state "${new_hash}  ${path}\n")
+  set(record "${path}")
+  escape_name(record)
+  set(state "${state}${installed}  ${record}\n" PARENT_SCOPE)
   # The notice names every shipped version still waiting under runtime-new/.
   if(EXISTS "${pending}")
-    string(APPEND notice "  ${target}\n      new: ${pending}\n")
+    set(notice "${notice}  ${target}\n      new: ${pending}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Every shipped file, by find(1), not file(GLOB): a glob pattern reads "[" in the checkout's path
+# as a class, and a glob joins the names it finds with ";". A name with a line break ends the run
+# with a message (find prints "/" first on a line only then).
+foreach(area ini zust html param)
+  file(MAKE_DIRECTORY "${BUILD}/bin/${area}")
+endforeach()
+execute_process(COMMAND find "${SOURCE}" -mindepth 1 ( -path "*\n*" -printf "\n/\n" -quit )
+                          -o -xtype f -printf "%P\n"
+  OUTPUT_VARIABLE names RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "assemble-program-folder: cannot list ${SOURCE}")
+endif()
+escaped_lines(names "${names}")
+foreach(name IN LISTS names)
+  unescape_name(name)
+  if(name STREQUAL "/")
+    message(FATAL_ERROR "assemble-program-folder: a name below ${SOURCE} holds a line break")
+  endif()
+  string(FIND "${name}" "/" slash)
+  if(slash LESS 0)
+    continue()
+  endif()
+  string(SUBSTRING "${name}" 0 ${slash} area)
+  math(EXPR slash "${slash} + 1")
+  string(SUBSTRING "${name}" ${slash} -1 below)
+  if(area MATCHES "^(ini|zust|html|param)$")
+    assemble("${SOURCE}/${name}" "bin/${name}")
+  elseif(area STREQUAL "parent")
+    assemble("${SOURCE}/${name}" "${below}")
   endif()
 endforeach()
 
@@ -116,13 +206,15 @@ file(RENAME "${scratch}" "${state_file}")
 if(notice STREQUAL "")
   file(REMOVE "${notice_file}")
 else()
-  file(WRITE "${notice_file}"
+  file(WRITE "${scratch}"
     "The program folder keeps these files as you changed them; the version this tree ships is under runtime-new/:\n"
     "${notice}"
     "Take over what you want of the new version (diff shows what changed), then delete it from runtime-new/.\n"
     "To take the shipped version whole, delete your file instead: the next build installs it.\n")
+  file(RENAME "${scratch}" "${notice_file}")
 endif()
-if(NOT "${offered}" STREQUAL "")
-  list(JOIN offered ", " names)
+file(REMOVE_RECURSE "${BUILD}/.runtime-assembly")
+if(NOT offered STREQUAL "")
+  string(SUBSTRING "${offered}" 2 -1 names)
   message(NOTICE "Kept your changed ${names}: the shipped version is under ${new_root}/")
 endif()

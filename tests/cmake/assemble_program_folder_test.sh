@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The program folder's assembly keeps what the user changed: run against a small shipped tree in a
-# temporary folder, as builds of a user's tree would run it one after another.
+# temporary folder, as builds of a user's tree would run it one after another (and side by side).
+# The tree lies under a folder named "a[b c", as a checkout may: "[" and ";" mean something to
+# CMake's lists and globs, and a space to a command line.
 # usage: assemble_program_folder_test.sh <cmake> <cmake/assemble-program-folder.cmake>
 set -uo pipefail
 cmake=${1:?usage: assemble_program_folder_test.sh <cmake> <script>}
 script=${2:?usage: assemble_program_folder_test.sh <cmake> <script>}
 work=$(mktemp -d "${TMPDIR:-/tmp}/sorvane-assemble-XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
-src=$work/runtime
-build=$work/build
+src="$work/a[b c/runtime"
+build="$work/a[b c/build"
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -106,6 +108,94 @@ notice_names bin/ini/Calmira.ini
 printf 'readme 2' >"$src/zust/Orrindel.zurm"
 assemble
 expect bin/zust/Orrindel.zurm 'readme 2'
+
+# Names that CMake reads as list separators or brackets, non-ASCII names (UTF-8, and bytes that are
+# no UTF-8), a space: each is laid in, recorded, and followed when the tree changes it.
+names=('日本語.ini' 'x;y.ini' 'a[b.ini' 'c]d.ini' 'two words.ini' $'\x93\xfa.ini' '100%5B.ini')
+for name in "${names[@]}"; do printf 'v1 %s' "$name" >"$src/ini/$name"; done
+mkdir -p "$src/param/p;q[r"
+printf 'v1 deep' >"$src/param/p;q[r/s]t.zust"
+assemble
+for name in "${names[@]}"; do expect "bin/ini/$name" "v1 $name"; done
+expect 'bin/param/p;q[r/s]t.zust' 'v1 deep'
+for name in "${names[@]}"; do printf 'v2 %s' "$name" >"$src/ini/$name"; done
+printf 'v2 deep' >"$src/param/p;q[r/s]t.zust"
+printf 'Mine' >"$build/bin/ini/x;y.ini"
+assemble
+for name in "${names[@]}"; do
+    [ "$name" = 'x;y.ini' ] || expect "bin/ini/$name" "v2 $name"
+done
+expect 'bin/param/p;q[r/s]t.zust' 'v2 deep'
+expect 'bin/ini/x;y.ini' 'Mine'
+expect 'runtime-new/bin/ini/x;y.ini' 'v2 x;y.ini'
+rm "$build/runtime-new/bin/ini/x;y.ini"
+
+# A list written by an earlier build holds its paths unescaped, non-ASCII bytes included: those
+# files still count as installed, so they follow the tree.
+sed -n '/^#/d; p' "$build/runtime-installed.txt" | while IFS= read -r line; do
+    path=${line:66}
+    printf '%s  %b\n' "${line:0:64}" "${path//%/\\x}"
+done >"$work/old-list"
+mv "$work/old-list" "$build/runtime-installed.txt"
+for name in "${names[@]}"; do printf 'v3 %s' "$name" >"$src/ini/$name"; done
+assemble
+for name in "${names[@]}"; do
+    [ "$name" = 'x;y.ini' ] || expect "bin/ini/$name" "v3 $name"
+done
+expect 'bin/ini/x;y.ini' 'Mine'
+
+# A symbolic link the user put in place of a shipped file is the user's, even one that leads to the
+# very bytes the last build installed: it stays a link, and the new version is offered.
+cp "$build/bin/ini/日本語.ini" "$work/linked.ini"
+ln -sf "$work/linked.ini" "$build/bin/ini/日本語.ini"
+printf 'v4' >"$src/ini/日本語.ini"
+assemble
+[ -L "$build/bin/ini/日本語.ini" ] || fail "the user's link was replaced"
+expect 'bin/ini/日本語.ini' 'v3 日本語.ini'
+expect 'runtime-new/bin/ini/日本語.ini' 'v4'
+notice_names 'bin/ini/日本語.ini'
+
+# as_shipped <when>: every shipped file is installed byte-equal, and the list of installed files
+# names each of them once with the hash of those bytes.
+as_shipped() {
+    local file path line
+    local -a paths=() hashes=()
+    while IFS= read -r -d '' file; do
+        path=${file#"$src"/}
+        case $path in parent/*) path=${path#parent/} ;; *) path=bin/$path ;; esac
+        cmp -s "$file" "$build/$path" || fail "$1: $path is not as shipped"
+    done < <(find "$src" -type f -print0)
+    while IFS= read -r line; do
+        case $line in '#'*) continue ;; esac
+        hashes+=("${line:0:64}")
+        path=${line:66}
+        printf -v path '%b' "${path//%/\\x}"
+        paths+=("$build/$path")
+    done <"$build/runtime-installed.txt"
+    [ "${#paths[@]}" = "$(find "$src" -type f | wc -l)" ] || fail "$1: the list names ${#paths[@]} files"
+    local i=0
+    while IFS= read -r -d '' line; do
+        [ "${line:0:64}" = "${hashes[i]}" ] || fail "$1: the list's hash of ${paths[i]} is not that of the file"
+        i=$((i + 1))
+    done < <(sha256sum -z -- "${paths[@]}")
+}
+
+# Builds started side by side after a change to every shipped file: each succeeds and leaves
+# every file as shipped. (Scratch files of stopped runs go.)
+rm -rf "$build"
+assemble
+mkdir "$build/.runtime-assembly"
+touch "$build/.runtime-assembly/stopped.tmp" "$build/.runtime-assembly.tmp"
+for round in 1 2 3; do
+    while IFS= read -r -d '' file; do printf '\n%s' "$round" >>"$file"; done < <(find "$src" -type f -print0)
+    for i in 1 2 3; do
+        "$cmake" -DSOURCE="$src" -DBUILD="$build" -P "$script" >"$work/out$i" 2>&1 &
+    done
+    for i in 1 2 3; do wait -n || fail "round $round: an assembly failed: $(cat "$work"/out*)"; done
+    as_shipped "round $round"
+done
+[ ! -e "$build/.runtime-assembly" ] && [ ! -e "$build/.runtime-assembly.tmp" ] ||
+    fail "scratch files are left: $(ls -A "$build")"
 
 # Nothing of the assembly's own is left in the program folder.
 leftover=$(find "$build/bin" "$build/param" -name '*.tmp*')
