@@ -4,14 +4,18 @@
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFileInfo>
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <source_location>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/build_tree.h"
+#include "tests/support/child_process.h"
 #include "tests/support/offscreen.h"
 #include "tests/support/scoped_current_folder.h"
 #include "tests/support/scoped_env.h"
@@ -72,6 +77,102 @@ TEST(RunUnprivileged, AFailingOrThrowingBodyFailsTheResult) {
     EXPECT_NE(std::string(threw.message()).find("threw"), std::string::npos) << threw.message();
 
     EXPECT_TRUE(runUnprivileged([] { EXPECT_EQ(1 + 1, 2); }));
+}
+
+// The body as the unprivileged user too: a change of user clears what ends a process with its
+// parent, so runUnprivileged must set it again.
+const struct {
+    const char* who;
+    ::testing::AssertionResult (*run)(const std::function<void()>&);
+} kChildRunners[] = {
+    {"runInChild", [](const std::function<void()>& body) { return runInChild("child", body); }},
+    {"runUnprivileged", [](const std::function<void()>& body) { return runUnprivileged(body); }},
+};
+
+TEST(RunInChild, TheChildHasNoDisplayOfTheCallersAndKeepsTheTestsPlatform) {
+    const ScopedEnv display("DISPLAY", ":612");
+    const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-9");
+    const ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const auto seesNoDisplay = [] {
+        EXPECT_STREQ(std::getenv("DISPLAY"), "");
+        EXPECT_STREQ(std::getenv("WAYLAND_DISPLAY"), "");
+        EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "offscreen");
+    };
+    for (const auto& runner : kChildRunners) {
+        EXPECT_TRUE(runner.run(seesNoDisplay)) << runner.who;
+        EXPECT_STREQ(std::getenv("DISPLAY"), ":612") << "the test's own environment changed";
+    }
+}
+
+// Whether every writer of the pipe read by `fd` has ended (its end, read without waiting).
+bool writersEnded(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&ready, 1, 0) == 1 && ::read(fd, &byte, 1) == 0;
+}
+
+// A process the body leaves behind (a helper a library started, say) holding an output of the
+// test's (ctest reads until every writer has closed it) is ended with the child.
+TEST(RunInChild, WhatTheBodyLeftRunningEndsWithIt) {
+    for (const auto& runner : kChildRunners) {
+        int held[2];
+        int told[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(told), 0);
+        const auto leavesAHelper = [&] {
+            const pid_t helper = ::fork();
+            ASSERT_GE(helper, 0);
+            if (helper == 0) {
+                // Only `held` of the test's outputs: should it outlive the test, ctest still ends.
+                const int nothing = ::open("/dev/null", O_WRONLY);
+                ::dup2(nothing, STDOUT_FILENO);
+                ::dup2(nothing, STDERR_FILENO);
+                ::pause();
+                std::_Exit(0);
+            }
+            EXPECT_EQ(::write(told[1], &helper, sizeof helper), static_cast<ssize_t>(sizeof helper));
+        };
+        EXPECT_TRUE(runner.run(leavesAHelper)) << runner.who;
+        ::close(held[1]);
+        ::close(told[1]);
+        pid_t helper = 0;
+        ASSERT_EQ(::read(told[0], &helper, sizeof helper), static_cast<ssize_t>(sizeof helper)) << runner.who;
+        EXPECT_TRUE(waitUntil([&] { return writersEnded(held[0]); }, "the helper's end")) << runner.who;
+        ::kill(helper, SIGKILL);  // when it outlived the child
+        ::close(held[0]);
+        ::close(told[0]);
+    }
+}
+
+// A child outlives no test process: one ended at its time-out (SIGKILL) takes the child with it.
+TEST(RunInChild, TheChildEndsWithTheTestProcess) {
+    for (const auto& runner : kChildRunners) {
+        int held[2];
+        int started[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(started), 0);
+        std::fflush(nullptr);
+        const pid_t test = ::fork();
+        ASSERT_GE(test, 0);
+        if (test == 0) {
+            runner.run([&] {
+                const pid_t self = ::getpid();
+                (void)!::write(started[1], &self, sizeof self);
+                ::pause();
+            });
+            std::_Exit(0);
+        }
+        ::close(held[1]);
+        ::close(started[1]);
+        pid_t child = 0;
+        ASSERT_EQ(::read(started[0], &child, sizeof child), static_cast<ssize_t>(sizeof child)) << runner.who;
+        ::kill(test, SIGKILL);
+        ::waitpid(test, nullptr, 0);
+        EXPECT_TRUE(waitUntil([&] { return writersEnded(held[0]); }, "the child's end")) << runner.who;
+        ::kill(child, SIGKILL);  // when it outlived the test
+        ::close(held[0]);
+        ::close(started[0]);
+    }
 }
 
 TEST(WaitUntil, ReturnsOnTheEventAndNamesWhatNeverCame) {

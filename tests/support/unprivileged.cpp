@@ -43,6 +43,7 @@ void handOver(const std::string& utf8Path) {
 ::testing::AssertionResult runUnprivileged(const std::function<void()>& body) {
     return runInChild("runUnprivileged", [&] {
         if (!dropPrivileges()) throw std::runtime_error("cannot drop to uid 65534");
+        endWithTest();
         body();
     });
 }
