@@ -25,9 +25,18 @@ bool parseSize(std::string_view text, int& width, int& height) {
     return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }
 
+// No display of the caller's: Qt's offscreen platform opens the X display DISPLAY names for
+// OpenGL, and the web engine then draws through it; a child forked from the test shares that
+// connection, and its end in the GL driver's exit handler can block for good.
+void leaveCallersDisplay() {
+    ::setenv("DISPLAY", "", 1);
+    ::setenv("WAYLAND_DISPLAY", "", 1);
+}
+
 }  // namespace
 
 void useOffscreenPlatform() {
+    leaveCallersDisplay();
     ::setenv("QT_QPA_PLATFORM", kPlatform, 1);
 }
 
@@ -59,6 +68,7 @@ OffscreenPlatform::OffscreenPlatform(int& argc, char** argv, std::optional<Scree
                                 ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1.0}]}\n");
         platform += ":configfile=" + file;
     }
+    leaveCallersDisplay();
     ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The platform of a test program with widgets, chosen by the program itself before its application
 // object exists, so that it runs alike under ctest and alone: Qt's offscreen platform, whatever the
-// caller's environment names. "--screen=<width>x<height>" among the arguments (taken out of them)
+// caller's environment names, and no display of the caller's (DISPLAY and WAYLAND_DISPLAY empty, for
+// the program and what it starts). "--screen=<width>x<height>" among the arguments (taken out of them)
 // gives the one screen the platform shows, at 96 dpi; without it the program's own screen, else the
 // platform's own 800 x 600 screen. A value that is not such a size ends the program with a message naming the
 // switch: a test must not pass on a screen it was not asked to run on.

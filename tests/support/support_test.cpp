@@ -217,6 +217,8 @@ TEST(ScopedCurrentFolder, EntersAndPutsTheFolderBack) {
 // The platform a test program chooses for itself, over what the caller's environment names.
 TEST(OffscreenPlatform, TakesItsScreenSwitchOutAndNamesTheScreenFile) {
     const ScopedEnv caller("QT_QPA_PLATFORM", "xcb");
+    const ScopedEnv display("DISPLAY", ":612");
+    const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-9");
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> kept;
@@ -237,6 +239,9 @@ TEST(OffscreenPlatform, TakesItsScreenSwitchOutAndNamesTheScreenFile) {
         const OffscreenPlatform platform(argc, argv.data());
         EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + argc), c.kept);
         EXPECT_EQ(argv[static_cast<std::size_t>(argc)], nullptr);
+        // No display of the caller's: the offscreen platform would open it for OpenGL.
+        EXPECT_STREQ(std::getenv("DISPLAY"), "");
+        EXPECT_STREQ(std::getenv("WAYLAND_DISPLAY"), "");
         const std::string chosen = std::getenv("QT_QPA_PLATFORM");
         if (c.size.empty()) {
             EXPECT_EQ(chosen, "offscreen");
