@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "platform/app/held_keys.h"
 #include "platform/core/cp932.h"
 #include "platform/gui/painting.h"
 
@@ -139,6 +140,7 @@ TplButton::TplButton(QWidget* parent, const std::string& name)
     setFocusPolicy(Qt::TabFocus);  // a click takes the focus only with HasFocus (see pressLeft)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    platform::HeldKeys::instance();  // sees every press from now on
     if (parent) {
         parentSeen_ = true;
         captionA_->SetCaption(name);
@@ -271,9 +273,9 @@ bool TplButton::takeDialogKey(int key) {
 void TplButton::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     const bool enter = isEnterKey(key);
-    // A held key clicks once: the repeats of an Enter held down (or left down by a key sent to
-    // another window) would start the button's program again and again.
-    if ((enter || key == Qt::Key_Escape) && event->isAutoRepeat()) {
+    // A held key clicks once: the repeats of an Enter held down would start the button's program
+    // again and again. Qt flags only some of them; the application's watch knows them all.
+    if ((enter || key == Qt::Key_Escape) && !platform::HeldKeys::instance().firstPress(*event)) {
         event->accept();
         return;
     }

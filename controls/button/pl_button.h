@@ -2,7 +2,7 @@
 // The owner-drawn push button of the window programs: a vertical gradient or a flat background,
 // an optional bitmap or icon, two caption lines, five frame styles (two of them with a rounded
 // window region), a pressed look, a focus mark and hover events. A click writes the button's
-// modal result into the form that contains it.
+// modal result into the form that contains it. Enter or Esc held down clicks once.
 
 #include <QImage>
 #include <QWidget>

@@ -465,6 +465,7 @@ TDirListView::TDirListView(QWidget* parent) : QWidget(parent) {
          {static_cast<QAbstractItemView*>(iconView_), static_cast<QAbstractItemView*>(reportView_)}) {
         view->setItemDelegate(delegate);
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);  // whole rows, whichever style shows them
         view->setEditTriggers(QAbstractItemView::EditKeyPressed);
         view->setDragEnabled(false);
         view->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -846,9 +847,10 @@ void TDirListView::applyPendingChanges() {
 // --- selection ---------------------------------------------------------------------------------------
 
 std::vector<int> TDirListView::SelectedRows() const {
+    // A row counts by its name: the list styles select that column alone.
     std::vector<int> rows;
-    for (const QModelIndex& index : iconView_->selectionModel()->selectedRows(0))
-        rows.push_back(index.row());
+    for (const QModelIndex& index : iconView_->selectionModel()->selectedIndexes())
+        if (index.column() == 0) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "platform/app/held_keys.h"
 #include "platform/core/cp932.h"
 
 namespace sorvane::platform {
@@ -26,7 +27,9 @@ bool offerKey(QWidget* parent, int key) {
 
 }  // namespace
 
-Form::Form(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+Form::Form(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+    HeldKeys::instance();  // sees every press from now on
+}
 
 Form::~Form() {
     if (loop_ != nullptr) loop_->exit(0);
@@ -82,16 +85,20 @@ void Form::closeForGood() {
 bool Form::dispatchDialogKey(int key) {
     if (key == Qt::Key_Enter) key = Qt::Key_Return;
     if (key != Qt::Key_Return && key != Qt::Key_Escape) return false;
+    // A key held down takes its button once, on its first press.
+    if (HeldKeys::instance().repeating(key)) return false;
     return offerKey(this, key);
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) &&
-        dispatchDialogKey(key)) {
-        event->accept();
-        return;
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+        // A repeat of a key held down is taken and dropped: its first press did what it does.
+        if (!HeldKeys::instance().firstPress(*event) || dispatchDialogKey(key)) {
+            event->accept();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

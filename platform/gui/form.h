@@ -1,7 +1,8 @@
 #pragma once
 // The form base: what the class library's forms did and Qt's widgets do not. A modal run that ends
-// with a modal result, Enter and Esc offered to the children in creation order, an activation hook,
-// hide-on-close with a state callback, and tab stops switched at run time.
+// with a modal result, Enter and Esc offered to the children in creation order (once for a key
+// held down), an activation hook, hide-on-close with a state callback, and tab stops switched at
+// run time.
 
 #include <QWidget>
 #include <functional>
@@ -59,7 +60,8 @@ public:
     // Closes for real even when hide-on-close is set (the program's own way out).
     void closeForGood();
 
-    // Offers a key to the children (creation order, depth first); true when one took it.
+    // Offers a key to the children (creation order, depth first); true when one took it. A repeat
+    // of a key held down (platform/app/held_keys.h) is offered to none: only its first press is.
     bool dispatchDialogKey(int key);
 
 signals:

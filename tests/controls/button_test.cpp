@@ -8,8 +8,12 @@
 #include <QTest>
 
 #include "controls/button/pl_button.h"
+#include "platform/app/message_dialog.h"
 #include "platform/core/cp932.h"
 #include "platform/gui/form.h"
+#include "tests/support/real_display.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_keyboard.h"
 
 namespace sorvane::controls {
 namespace {
@@ -311,6 +315,45 @@ TEST(TplButton, EnterClicksOnlyTheActiveButton) {
         QTest::keyClick(&f.ok, Qt::Key_Return, Qt::ShiftModifier);
         EXPECT_EQ(f.okClicks.count(), 0);
     }
+}
+
+// On a real X server, whose repeats Qt flags only now and then: Esc held down over a box closes
+// the box with its first press; its repeats then go to the form below (activated as a window
+// manager would), whose cancel button must not take them.
+TEST(TplButtonOnARealServer, AnEscHeldOverABoxClosesTheBoxAndTheFormStays) {
+    SORVANE_ON_REAL_DISPLAY();
+    sorvane::testing::XTestKeyboard keyboard(sorvane::testing::realDisplay());
+    ASSERT_EQ(keyboard.error(), "");
+    ASSERT_TRUE(sorvane::testing::serverRepeatsKeys(keyboard));
+    DialogFixture f;
+    ASSERT_TRUE(f.form.isActiveWindow());
+    QObject::connect(&f.cancel, &TplButton::clicked, &f.form, &QWidget::close);
+    f.edit.setFocus();
+
+    platform::MessageRequest request;
+    request.text = ansi("保存しました");
+    platform::MessageDialog box(request, &f.form);
+    box.setModal(true);
+    QObject::connect(&box, &QDialog::finished, &f.form, [&f] { f.form.activateWindow(); });
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+
+    // All the form gets are repeats: the first press went to the box.
+    ASSERT_TRUE(sorvane::testing::holdKey(keyboard, sorvane::testing::kXKeyEscape, Qt::Key_Escape,
+                                          *f.form.windowHandle(), 20));
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), QDialog::Rejected);
+    EXPECT_TRUE(f.form.isVisible());
+    EXPECT_EQ(f.cancelClicks.count(), 0);
+    EXPECT_EQ(f.form.modalResult(), ModalResult::None);
+
+    // The next press is the cancel button's.
+    keyboard.press(sorvane::testing::kXKeyEscape);
+    keyboard.release(sorvane::testing::kXKeyEscape);
+    EXPECT_TRUE(sorvane::testing::waitUntil([&f] { return f.cancelClicks.count() > 0; }, "the cancel click"));
+    EXPECT_EQ(f.cancelClicks.count(), 1);
+    EXPECT_FALSE(f.form.isVisible());
 }
 
 // --- drawing ----------------------------------------------------------------------------------------

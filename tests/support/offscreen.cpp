@@ -12,6 +12,12 @@ namespace {
 
 constexpr const char* kPlatform = "offscreen";
 constexpr std::string_view kScreenSwitch = "--screen=";
+constexpr std::string_view kDisplaySwitch = "--real-display=";
+
+std::string& namedDisplay() {
+    static std::string display;
+    return display;
+}
 
 // "<width>x<height>" with both in 1..16384, or false.
 bool parseSize(std::string_view text, int& width, int& height) {
@@ -44,6 +50,10 @@ OffscreenPlatform::OffscreenPlatform(int& argc, char** argv, std::optional<Scree
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg.starts_with(kDisplaySwitch)) {
+            namedDisplay() = arg.substr(kDisplaySwitch.size());
+            continue;
+        }
         if (!arg.starts_with(kScreenSwitch)) {
             argv[kept++] = argv[i];
             continue;
@@ -58,6 +68,12 @@ OffscreenPlatform::OffscreenPlatform(int& argc, char** argv, std::optional<Scree
     }
     argc = kept;
     argv[argc] = nullptr;
+    if (!namedDisplay().empty()) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("DISPLAY", namedDisplay().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        return;
+    }
     std::string platform = kPlatform;
     if (screen) {
         dir_.emplace();
@@ -70,6 +86,10 @@ OffscreenPlatform::OffscreenPlatform(int& argc, char** argv, std::optional<Scree
     }
     leaveCallersDisplay();
     ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+}
+
+const std::string& realDisplay() {
+    return namedDisplay();
 }
 
 }  // namespace sorvane::testing

@@ -7,12 +7,17 @@
 // platform's own 800 x 600 screen. A value that is not such a size ends the program with a message naming the
 // switch: a test must not pass on a screen it was not asked to run on.
 //
+// "--real-display=<display>" (taken out too) is the one exception: the program was started by a
+// test of its own to run on the X server that test started (tests/support/real_display.h), and
+// runs there on Qt's X11 platform.
+//
 //     int main(int argc, char** argv) {
 //         const sorvane::testing::OffscreenPlatform platform(argc, argv);
 //         QApplication app(argc, argv);
 //         ...
 
 #include <optional>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 
@@ -35,5 +40,8 @@ public:
 private:
     std::optional<TempDir> dir_;  // holds the platform's screen file
 };
+
+// The display named by --real-display, or empty (the usual offscreen run).
+const std::string& realDisplay();
 
 }  // namespace sorvane::testing

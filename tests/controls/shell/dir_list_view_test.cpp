@@ -228,8 +228,9 @@ TEST_F(DirListViewTest, DeleteFromTheContextMenuTakesEverySelectedRowThatWent) {
     EXPECT_EQ(list.PointerStateValue(), TDirListView::psIdle);
 }
 
-// The Menu key (its press, then the menu event X11 sends after it) and Shift+F10, in each view.
-TEST_F(DirListViewTest, TheKeyboardOpensOneShellMenuOfTheSelectedRows) {
+// The Menu key (its press, then the menu event X11 sends after it) and Shift+F10, in each style,
+// on rows selected by clicks (a click, then one with Ctrl) as the window system delivers them.
+TEST_F(DirListViewTest, TheKeyboardOpensOneShellMenuOfTheRowsSelectedByClicks) {
     TShellPopupMenu popup(&list);
     int menus = 0;
     std::set<std::string> items;  // of the last menu
@@ -249,11 +250,20 @@ TEST_F(DirListViewTest, TheKeyboardOpensOneShellMenuOfTheSelectedRows) {
     list.SetShellPopupMenu(&popup);
     list.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
-    for (const TDirListView::TViewStyle style : {TDirListView::vsReport, TDirListView::vsIcon}) {
+    const auto click = [this](const std::string& name, Qt::KeyboardModifiers keys) {
+        QWidget* viewport = list.View()->viewport();
+        const QPoint at = list.View()->visualRect(list.Model()->index(rowOf(name), 0)).center();
+        QTest::mouseClick(list.windowHandle(), Qt::LeftButton, keys, testing::inWindow(viewport, at));
+    };
+    for (const TDirListView::TViewStyle style :
+         {TDirListView::vsReport, TDirListView::vsIcon, TDirListView::vsSmallIcon, TDirListView::vsList}) {
         SCOPED_TRACE(style);
         list.SetViewStyle(style);
         list.View()->setFocus();
-        list.SelectRows({rowOf("a.txt"), rowOf("big.iso")});
+        list.SelectRows({});
+        click("a.txt", Qt::NoModifier);
+        click("big.iso", Qt::ControlModifier);
+        EXPECT_EQ(list.SelectedRows(), (std::vector<int>{rowOf("a.txt"), rowOf("big.iso")}));
         const int before = menus;
         testing::menuKey(&list);
         EXPECT_EQ(menus, before + 1);

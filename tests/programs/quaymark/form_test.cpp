@@ -45,6 +45,8 @@
 #include "programs/quaymark/tray_icon.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
+#include "tests/support/real_display.h"
+#include "tests/support/x_keyboard.h"
 
 namespace sorvane::quaymark {
 namespace {
@@ -170,6 +172,29 @@ TEST_F(QuaymarkWindow, AnEnterHeldDownOnTheRunButtonStartsTheRowOnce) {
     // The next press is the next start.
     key(QEvent::KeyPress, false);
     key(QEvent::KeyRelease, false);
+    EXPECT_EQ(starter_.starts.size(), before + 2);
+}
+
+// The same on a real X server, whose repeats Qt flags only now and then: Return held down on
+// 実行 starts the row once, and a second press starts it again.
+TEST_F(QuaymarkWindow, AReturnHeldOnTheRunButtonOfARealServerStartsTheRowOnce) {
+    SORVANE_ON_REAL_DISPLAY();
+    testing::XTestKeyboard keyboard(testing::realDisplay());
+    ASSERT_EQ(keyboard.error(), "");
+    ASSERT_TRUE(testing::serverRepeatsKeys(keyboard));
+    TApStartForm1& form = start({dir_.file("lists")});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.SGrid1->SetRow(2);
+    form.btnExe->setFocus();
+    ASSERT_TRUE(form.btnExe->hasFocus());
+
+    const std::size_t before = starter_.starts.size();
+    ASSERT_TRUE(testing::holdKey(keyboard, testing::kXKeyReturn, Qt::Key_Return, *form.windowHandle(), 25));
+    EXPECT_EQ(starter_.starts.size(), before + 1);
+    EXPECT_EQ(lastStart(), (Words{"edit", "--new"}));
+    ASSERT_TRUE(testing::holdKey(keyboard, testing::kXKeyReturn, Qt::Key_Return, *form.windowHandle(), 3));
     EXPECT_EQ(starter_.starts.size(), before + 2);
 }
 
