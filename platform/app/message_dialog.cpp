@@ -100,13 +100,15 @@ QString namesKeptWhole(const QString& text) {
     return result;
 }
 
-// The widest name in 「」 of `text` (brackets included), as laid out with `metrics`.
+// The widest name in 「」 of `text` (brackets included), as laid out with `metrics` once kept
+// whole (the joiners keep the letters from kerning), with a letter to spare for rounding.
 int widestName(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;
     for (qsizetype open = text.indexOf(kOpenName); open >= 0; open = text.indexOf(kOpenName, open + 1)) {
         const qsizetype close = text.indexOf(kCloseName, open + 1);
         if (close < 0) break;
-        widest = std::max(widest, metrics.horizontalAdvance(text.mid(open, close + 1 - open)));
+        const QString name = namesKeptWhole(text.mid(open, close + 1 - open));
+        widest = std::max(widest, metrics.horizontalAdvance(name) + metrics.averageCharWidth());
     }
     return widest;
 }
@@ -212,6 +214,7 @@ MessageDialog::MessageDialog(const MessageRequest& request, QWidget* parent)
     text_->setAcceptRichText(false);
     text_->setPlainText(withLineFeeds(request.text));
     if (!request.items.empty()) addItems(request.items);
+    text_->moveCursor(QTextCursor::Start);  // a long list is read from its start
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
     text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -253,6 +256,8 @@ void MessageDialog::addItems(const std::vector<std::string>& items) {
     QTextBlockFormat entry;
     entry.setBottomMargin(metrics.lineSpacing() / 2.0);
     const bool asList = items.size() > 1;
+    // Room for the bullet and a little more, not the wide indent of a document.
+    if (asList) document.setIndentWidth(2 * metrics.horizontalAdvance(QChar(0x3000)));
     const int indent = asList ? static_cast<int>(std::ceil(document.indentWidth())) : 0;
     QTextList* bullets = nullptr;
     bool first = document.isEmpty();

@@ -182,13 +182,6 @@ public:
                 traceDetail(libraryText(failureDetail(Failure::UseFolder, fromUtf8(folder_), lock.error())));
             return stays();
         }
-        std::string oldBytes;
-        std::string newBytes;
-        if (!readAt(fd_, header_.oldStart, header_.oldSize, oldBytes) ||
-            !readAt(fd_, header_.oldStart + header_.oldSize, header_.version == 2 ? header_.newSize : 0,
-                    newBytes))
-            return stays();  // a copy that cannot be read now may be read at the next start
-
         const FileDescriptor file(
             ::open(header_.target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!file.valid()) {
@@ -203,6 +196,12 @@ public:
             static_cast<std::uint64_t>(st.st_size) > std::max(header_.oldSize, header_.newSize))
             return keep(changedSince());
         const Identity checked = Identity::of(st);
+        std::string oldBytes;
+        std::string newBytes;
+        if (!readAt(fd_, header_.oldStart, header_.oldSize, oldBytes) ||
+            !readAt(fd_, header_.oldStart + header_.oldSize, header_.version == 2 ? header_.newSize : 0,
+                    newBytes))
+            return stays();  // a copy that cannot be read now may be read at the next start
         std::string current;
         if (!fsdetail::readAll(file.get(), current, std::max(header_.oldSize, header_.newSize)) ||
             ::fstat(file.get(), &st) != 0)

@@ -406,6 +406,13 @@ TEST_F(CutShortSave, ACopyThatCannotBeCheckedPutsNothingBack) {
     const std::size_t oldEnd =
         plant("save-cccccccccccc.copy", "2", large, "8 " + std::to_string(newSize), "old text");
     ASSERT_EQ(::truncate(saves("save-cccccccccccc.copy").c_str(), static_cast<off_t>(oldEnd + newSize)), 0);
+    // An old content of 3 GiB, sparse: written out as sparse (not 3 GiB of zeros on the disk).
+    const std::string huge = dir_.write("shared/huge.txt", "edited");
+    const std::uint64_t hugeSize = 3ull << 30;
+    const std::size_t hugeStart =
+        plant("save-eeeeeeeeeeee.copy", "2", huge, std::to_string(hugeSize) + " 0", "old text");
+    ASSERT_EQ(
+        ::truncate(saves("save-eeeeeeeeeeee.copy").c_str(), static_cast<off_t>(hugeStart - 8 + hugeSize)), 0);
     // A damaged one: nothing to judge by; it is set aside.
     dir_.write("cache/sorvane-saves/save-dddddddddddd.copy", "SORVANE-SAVE 2\n9:/nowhere\n");
 
@@ -419,6 +426,10 @@ TEST_F(CutShortSave, ACopyThatCannotBeCheckedPutsNothingBack) {
             large,
             ansi("保存前の写しが大きすぎて、書きかけかどうかを確かめられないため、そのままにしました。"),
             folder + "save-cccccccccccc.kept"),
+        keptMessage(
+            huge,
+            ansi("保存前の写しが大きすぎて、書きかけかどうかを確かめられないため、そのままにしました。"),
+            folder + "save-eeeeeeeeeeee.kept"),
         ansi("保存前の写しが壊れていて読めないため、「") + folder + "save-dddddddddddd.damaged" +
             ansi("」と名前を変えて残しました。不要なら削除してかまいません。"),
     };
@@ -429,9 +440,18 @@ TEST_F(CutShortSave, ACopyThatCannotBeCheckedPutsNothingBack) {
     EXPECT_EQ(readFile(asBefore), "old text");
     EXPECT_EQ(readFile(large), "old text");
     EXPECT_EQ(copies(), (std::vector<std::string>{"save-aaaaaaaaaaaa.kept", "save-cccccccccccc.kept",
-                                                  "save-dddddddddddd.damaged"}));
+                                                  "save-dddddddddddd.damaged", "save-eeeeeeeeeeee.kept"}));
     EXPECT_EQ(readFile(saves("save-aaaaaaaaaaaa.kept")), "old text");
     EXPECT_EQ(readFile(saves("save-cccccccccccc.kept")), "old text");
+    struct stat kept {};
+    ASSERT_EQ(::stat(saves("save-eeeeeeeeeeee.kept").c_str(), &kept), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(kept.st_size), hugeSize);
+    EXPECT_LT(kept.st_blocks * 512, 1 << 20) << "the holes stay holes";
+    const int fd = ::open(saves("save-eeeeeeeeeeee.kept").c_str(), O_RDONLY);
+    char head[8] = {};
+    EXPECT_EQ(::pread(fd, head, 8, 0), 8);
+    ::close(fd);
+    EXPECT_EQ(std::string(head, 8), "old text");
 }
 
 // Console tools start through startProgram alone: the copies wait for a window program, which
