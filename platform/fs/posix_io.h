@@ -93,12 +93,13 @@ enum class TargetLock { Take, Held };
 
 // The one way a file is written for the user: the lock of the target is taken (waiting while
 // another save of the suite holds it; without a saves folder or locks there the write goes on
-// without it), then the bytes go to a temporary file of the suite's naming in the same folder, are flushed to
-// the disk, and the temporary file is renamed over the name. On any failure (no space, a short write, the
-// file-size limit, a failed flush or rename) the temporary file is removed, whatever held the name is left
-// exactly as it was, and IoError names `cp932Path`. A new file gets `newMode` less the umask. Stale
-// temporaries of the folder are swept first (removeStaleTemporaries). Returns the path written (UTF-8; the
-// link's target under ReplaceTarget).
+// without it), then the bytes go to a temporary file of the suite's naming in the same folder,
+// are flushed to the disk, and the temporary file is renamed over the name. On any failure (no
+// space, a short write, the file-size limit, a failed flush or rename) the temporary file is
+// removed, whatever held the name is left exactly as it was, and IoError names `cp932Path`. A new
+// file gets `newMode` less the umask. Stale temporaries of the folder are swept first
+// (removeStaleTemporaries). Returns the path written (UTF-8; the link's target under
+// ReplaceTarget).
 std::string writeViaTemporary(const std::string& nativePath, std::string_view cp932Path,
                               std::string_view bytes, ExistingEntry existing, mode_t newMode,
                               TargetLock lock = TargetLock::Take);
