@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "platform/app/dialogs.h"
+#include "platform/app/held_notices.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/library_text.h"
@@ -66,7 +67,10 @@ std::string defaultErrorText(const std::string& cp932Message) {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), title_(fromQString(QCoreApplication::applicationName())) {}
 
-Application::~Application() = default;
+Application::~Application() {
+    // A program that stopped before any window painted still tells what its start held.
+    tellHeldNotices();
+}
 
 Application* Application::instance() noexcept {
     return qobject_cast<Application*>(QCoreApplication::instance());

@@ -31,6 +31,9 @@ struct MessageRequest {
     std::vector<ModalResult> buttons{ModalResult::Ok};  // in the order shown
     ModalResult defaultButton = ModalResult::None;      // None: the first button
     std::optional<QPoint> at;                           // top-left at this screen point, kept on screen
+    // Entries shown as a list below the text (several notices in one box): each wraps between
+    // words, and a name in 「」 stays on one line where the screen is wide enough for it.
+    std::vector<std::string> items;
 };
 
 struct FileRequest {
@@ -50,6 +53,9 @@ public:
     // The chosen file (code page 932, through the name conversion), nothing when cancelled.
     virtual std::optional<std::string> openFile(const FileRequest& request) = 0;
     virtual std::optional<std::string> saveFile(const FileRequest& request) = 0;
+    // Whether a box reaches the user: false where no window shows (an offscreen platform), so
+    // that what must be told goes elsewhere instead of waiting for a click that never comes.
+    virtual bool canShow() const { return true; }
 };
 
 // The service in use (the Qt one unless a test put another in place).

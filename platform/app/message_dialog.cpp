@@ -5,11 +5,16 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,6 +55,80 @@ QStyle::StandardPixmap iconOf(MessageKind kind) {
     }
     return QStyle::SP_CustomBase;
 }
+
+// The text with its line breaks as line feeds (the programs end their lines with CR LF, as on
+// Windows).
+QString withLineFeeds(const std::string& cp932Text) {
+    return toQString(cp932Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+// Holds the characters on either side together: a line is never broken there where it can be
+// broken elsewhere. Invisible, and left out of what is copied.
+constexpr char16_t kWordJoiner = u'\u2060';
+// A blank no line breaks at (a blank always allows a break, joined or not); copied as a blank.
+constexpr char16_t kNoBreakSpace = u'\u00A0';
+constexpr char16_t kOpenName = u'\u300C';   // 「
+constexpr char16_t kCloseName = u'\u300D';  // 」
+
+// `text` with the characters of each name in 「」 joined and its blanks made unbreakable, so that a
+// name is broken only where it is wider than a whole line.
+QString namesKeptWhole(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(kOpenName, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(kCloseName, open + 1);
+        if (close < 0) break;
+        result += QStringView(text).mid(from, open + 1 - from);
+        const QString name = text.mid(open + 1, close - open - 1);
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name);
+        qsizetype start = 0;
+        for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+            if (start > 0) result += kWordJoiner;
+            const QStringView character = QStringView(name).mid(start, next - start);
+            if (character == u" ") {
+                result += kNoBreakSpace;
+            } else {
+                result += character;
+            }
+            start = next;
+        }
+        from = close;
+    }
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+// The widest name in 「」 of `text` (brackets included), as laid out with `metrics` once kept
+// whole (the joiners keep the letters from kerning), with a letter to spare for rounding.
+int widestName(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (qsizetype open = text.indexOf(kOpenName); open >= 0; open = text.indexOf(kOpenName, open + 1)) {
+        const qsizetype close = text.indexOf(kCloseName, open + 1);
+        if (close < 0) break;
+        const QString name = namesKeptWhole(text.mid(open, close + 1 - open));
+        widest = std::max(widest, metrics.horizontalAdvance(name) + metrics.averageCharWidth());
+    }
+    return widest;
+}
+
+// The text area of the box. What is copied from it is the text as given, without the joiners
+// that keep names whole, with their blanks as blanks and the line breaks inside an entry as line
+// feeds.
+class MessageText final : public QTextEdit {
+public:
+    explicit MessageText(QWidget* parent) : QTextEdit(parent) {}
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        QString text = textCursor().selection().toPlainText();
+        text.remove(kWordJoiner).replace(kNoBreakSpace, u' ').replace(QChar::LineSeparator, u'\n');
+        auto* data = new QMimeData;
+        data->setText(text);
+        return data;
+    }
+};
 
 // The width of the widest line, as far as it matters.
 int naturalWidth(const QFontMetrics& metrics, const QString& text) {
@@ -129,14 +208,13 @@ MessageDialog::MessageDialog(const MessageRequest& request, QWidget* parent)
         body->addWidget(picture, 0, Qt::AlignTop);
     }
 
-    text_ = new QTextEdit(this);
+    text_ = new MessageText(this);
     text_->setObjectName(QStringLiteral("text"));
     text_->setReadOnly(true);
     text_->setAcceptRichText(false);
-    // The programs end their lines with CR LF, as on Windows.
-    QString text = toQString(request.text);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    text_->setPlainText(text);
+    text_->setPlainText(withLineFeeds(request.text));
+    if (!request.items.empty()) addItems(request.items);
+    text_->moveCursor(QTextCursor::Start);  // a long list is read from its start
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
     text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -168,6 +246,41 @@ MessageDialog::MessageDialog(const MessageRequest& request, QWidget* parent)
     auto* defaultButton = static_cast<QPushButton*>(chosen);
     defaultButton->setDefault(true);
     defaultButton->setFocus();
+}
+
+void MessageDialog::addItems(const std::vector<std::string>& items) {
+    QTextDocument& document = *text_->document();
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    const QFontMetrics metrics(text_->font());
+    QTextBlockFormat entry;
+    entry.setBottomMargin(metrics.lineSpacing() / 2.0);
+    const bool asList = items.size() > 1;
+    // Room for the bullet and a little more, not the wide indent of a document.
+    if (asList) document.setIndentWidth(2 * metrics.horizontalAdvance(QChar(0x3000)));
+    const int indent = asList ? static_cast<int>(std::ceil(document.indentWidth())) : 0;
+    QTextList* bullets = nullptr;
+    bool first = document.isEmpty();
+    for (const std::string& item : items) {
+        // One block an entry, its own lines kept apart inside it.
+        const QString text = withLineFeeds(item).replace(u'\n', QChar::LineSeparator);
+        if (first) {
+            cursor.setBlockFormat(entry);
+        } else {
+            cursor.insertBlock(entry);
+        }
+        first = false;
+        if (asList && bullets == nullptr) {
+            QTextListFormat format;
+            format.setStyle(QTextListFormat::ListDisc);
+            format.setIndent(1);
+            bullets = cursor.createList(format);
+        } else if (asList) {
+            bullets->add(cursor.block());
+        }
+        cursor.insertText(namesKeptWhole(text));
+        widestName_ = std::max(widestName_, widestName(metrics, text) + indent);
+    }
 }
 
 ModalResult MessageDialog::closedAnswer() const {
@@ -210,6 +323,8 @@ void MessageDialog::fitToScreen() {
     const int wanted = naturalWidth(metrics, text) + text_->cursorWidth() + 1;
     int width = std::clamp(wanted, std::min(roomWidth, metrics.averageCharWidth() * 20),
                            std::min(readable, roomWidth));
+    // A name of the list on one line wherever the screen has room for it.
+    width = std::max(width, std::min(widestName_ + text_->cursorWidth() + 1, roomWidth));
 
     int height = textHeight(*text_->document(), width);
     if (height > roomHeight) {
@@ -218,7 +333,9 @@ void MessageDialog::fitToScreen() {
         text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         text_->document()->setDocumentMargin(kFramedTextMargin);
         const int sides = 2 * text_->frameWidth();
-        width = std::min(width + sides + text_->verticalScrollBar()->sizeHint().width(), roomWidth);
+        width =
+            std::min(width + sides + 2 * kFramedTextMargin + text_->verticalScrollBar()->sizeHint().width(),
+                     roomWidth);
         height = roomHeight;
     } else {
         // A few lines: they read as the box's own words, not as a field.

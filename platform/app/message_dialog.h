@@ -6,9 +6,13 @@
 // - a text too long for the screen is shown whole in a scrolling area with its scroll bar in view;
 // - the box and its frame stay inside the free area of the screen (one that holds the point it is
 //   asked to stand at, else the screen of the window in front, else the primary screen);
-// - its buttons carry their Japanese words, set here, so no translation file is needed.
+// - its buttons carry their Japanese words, set here, so no translation file is needed;
+// - entries of a list (MessageRequest::items) follow the text, one paragraph each (with a bullet
+//   where there are several); a name in 「」 in them is never broken across lines while a line of
+//   the screen can hold it, and the box is made wide enough for the widest name the screen allows.
 
 #include <QDialog>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +45,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The entries of the list, after the text.
+    void addItems(const std::vector<std::string>& items);
     void fitToScreen();
     void place();
     ModalResult closedAnswer() const;
@@ -49,6 +55,7 @@ private:
     QTextEdit* text_ = nullptr;
     std::vector<std::pair<QAbstractButton*, ModalResult>> answers_;
     QRect area_;
+    int widestName_ = 0;  // the widest name in 「」 of the list, with its indent
     bool placedShown_ = false;
 };
 

@@ -12,7 +12,8 @@ namespace sorvane::platform {
 
 namespace {
 
-bool useQtDialogs() {
+// A platform that shows no window to anyone.
+bool headlessPlatform() {
     const QString platform = QGuiApplication::platformName();
     return platform == u"offscreen" || platform == u"minimal";
 }
@@ -27,7 +28,7 @@ std::string programPath(const QString& path) {
 
 std::optional<std::string> runFileDialog(const FileRequest& request, bool save) {
     QFileDialog dialog(QApplication::activeWindow(), toQString(request.caption), qtPath(request.folder));
-    if (useQtDialogs()) dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (headlessPlatform()) dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save && !request.confirmReplace) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -58,6 +59,10 @@ std::optional<std::string> QtDialogService::openFile(const FileRequest& request)
 
 std::optional<std::string> QtDialogService::saveFile(const FileRequest& request) {
     return runFileDialog(request, true);
+}
+
+bool QtDialogService::canShow() const {
+    return QGuiApplication::instance() != nullptr && !headlessPlatform();
 }
 
 }  // namespace sorvane::platform

@@ -11,6 +11,8 @@ public:
     ModalResult message(const MessageRequest& request) override;
     std::optional<std::string> openFile(const FileRequest& request) override;
     std::optional<std::string> saveFile(const FileRequest& request) override;
+    // False on the offscreen and minimal platforms.
+    bool canShow() const override;
 };
 
 }  // namespace sorvane::platform

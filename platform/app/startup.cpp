@@ -6,9 +6,7 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QSaveFile>
-#include <QTimer>
 #include <QTranslator>
-#include <QWidget>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <system_error>
 
 #include "platform/app/dialogs.h"
+#include "platform/app/held_notices.h"
 #include "platform/app/start_style.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
@@ -70,27 +69,6 @@ std::string fontAliasFolder() {
     return {};
 }
 
-// Watches every widget's paint until one of a program window comes, then hands the held notices
-// to the event loop (so that the window is on the screen under the box) and goes.
-class HeldNoticeShow final : public QObject {
-public:
-    explicit HeldNoticeShow(QCoreApplication& app) : QObject(&app) { app.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType() ||
-            static_cast<QWidget*>(watched)->window()->windowType() != Qt::Window)
-            return false;
-        QCoreApplication::instance()->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] {
-            deleteLater();
-            for (const std::string& text : takeHeldNotices())
-                warning(text);
-        });
-        return false;
-    }
-};
-
 }  // namespace
 
 void settleInterruptedSaves() noexcept {
@@ -102,15 +80,19 @@ void settleInterruptedSaves() noexcept {
     }
 }
 
-void showHeldNoticesOnceAWindowShows() {
-    if (QCoreApplication* app = QCoreApplication::instance()) new HeldNoticeShow(*app);
-}
-
 std::optional<std::string> chooseQtPlatform(const char* qpaPlatform, const char* display,
                                             const char* waylandDisplay) {
     if (isSet(qpaPlatform)) return std::nullopt;
     if (!isSet(display) && isSet(waylandDisplay)) return std::nullopt;
     return std::string("xcb");
+}
+
+bool displayToOpen(const char* qpaPlatform, const char* display, const char* waylandDisplay) {
+    const std::string_view platform = isSet(qpaPlatform) ? qpaPlatform : "";
+    if (platform.empty()) return isSet(display) || isSet(waylandDisplay);
+    if (platform.starts_with("xcb")) return isSet(display);
+    if (platform.starts_with("wayland")) return isSet(waylandDisplay);
+    return true;  // offscreen, minimal, vnc, ...: they need no display
 }
 
 void requestQtPlatform() {
@@ -220,6 +202,11 @@ QIcon loadIcon(const std::string& cp932Path) {
 std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options) {
     settleInterruptedSaves();
     requestQtPlatform();
+    // Without a display the application object cannot be made (Qt ends the process): what the
+    // start has to tell goes to the terminal first.
+    if (!displayToOpen(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                       std::getenv("WAYLAND_DISPLAY")))
+        tellHeldNoticesOnStandardError();
     if (options.webView) {
         installFontAliasFile();
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/app/application.h"
+#include "platform/app/held_notices.h"
 
 namespace sorvane::platform {
 
@@ -26,6 +27,9 @@ std::optional<std::string> chooseQtPlatform(const char* qpaPlatform, const char*
                                             const char* waylandDisplay);
 // Sets QT_QPA_PLATFORM from chooseQtPlatform and the environment.
 void requestQtPlatform();
+// Whether the platform Qt will use (QT_QPA_PLATFORM, as requested) finds a display to open:
+// false for xcb without DISPLAY, wayland without WAYLAND_DISPLAY, or none of them set at all.
+bool displayToOpen(const char* qpaPlatform, const char* display, const char* waylandDisplay);
 
 // The fontconfig file that maps the Windows Japanese families onto the IPA fonts for the pages of
 // the web view (which resolve fonts through fontconfig, not Qt). It includes `systemConfig` first.
@@ -57,12 +61,9 @@ QIcon loadIcon(const std::string& cp932Path);
 
 // Settles the copies that in-place saves cut short by a crash left (restoreInterruptedSaves) and
 // holds what the user is told of them (holdNotice). Runs before anything of the program reads its
-// files; a failure leaves the copies to the next start.
+// files; a failure leaves the copies to the next start. The held notices are told as
+// held_notices.h says (showHeldNoticesOnceAWindowShows).
 void settleInterruptedSaves() noexcept;
-
-// Shows the held notices (takeHeldNotices) in message boxes, from the event loop, once the first
-// window of the program that is not a dialog or a tool window has painted; once only.
-void showHeldNoticesOnceAWindowShows();
 
 // --- all of it, in order ------------------------------------------------------------------------
 
@@ -74,8 +75,9 @@ struct StartOptions {
 
 // Settles the copies of saves a crash cut short, requests the platform, prepares for a web view
 // (webView), constructs the application object, installs the font substitutions and the Japanese
-// translation, sets the title and the icon, and shows what there is to tell of those saves once
-// the program's window has painted.
+// translation, sets the title and the icon, and shows what there is to tell of those saves in one
+// box once a window of the program has painted (or as the application object ends; on standard
+// error where no display can be opened).
 // `argc` must outlive the application (pass main's own).
 std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options);
 

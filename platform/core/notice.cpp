@@ -19,17 +19,11 @@ void toStandardError(const std::string& cp932Text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-// Notices held for the first sink; those still held when the program ends go to standard error.
-struct HeldNotices {
-    std::vector<std::string> texts;
-    ~HeldNotices() {
-        for (const std::string& text : texts)
-            toStandardError(text);
-    }
-};
-
-HeldNotices& heldNotices() {
-    static HeldNotices held;
+// Notices held until a window can show them. Plain data: nothing is done with them when the
+// program ends (the application object tells what is left, platform/app/held_notices.h), since a
+// static destructor runs after the code page tables of the thread are gone.
+std::vector<std::string>& heldNotices() {
+    static std::vector<std::string> held;
     return held;
 }
 
@@ -49,12 +43,12 @@ void notifyUser(const std::string& cp932Text) {
 }
 
 void holdNotice(const std::string& cp932Text) {
-    heldNotices().texts.push_back(cp932Text);
+    heldNotices().push_back(cp932Text);
 }
 
 std::vector<std::string> takeHeldNotices() {
-    std::vector<std::string> held = std::move(heldNotices().texts);
-    heldNotices().texts.clear();
+    std::vector<std::string> held = std::move(heldNotices());
+    heldNotices().clear();
     return held;
 }
 

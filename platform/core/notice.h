@@ -20,8 +20,10 @@ using NoticeSink = std::function<void(const std::string& cp932Text)>;
 void notifyUser(const std::string& cp932Text);
 
 // For a notice given at the very start, before the program has a window to show it over: kept
-// until the program takes the held notices (takeHeldNotices: a window program does once its
-// first window has painted); given to standard error when the program ends with some still held.
+// until the program takes the held notices (takeHeldNotices). A window program shows them all in
+// one box once its first window has painted, or as its application object ends
+// (platform/app/held_notices.h). Nothing here tells them when the process ends: that would run in
+// a static destructor, after the thread's code page tables are gone.
 void holdNotice(const std::string& cp932Text);
 
 // The notices held so far, in the order given; they are held no longer.

@@ -88,11 +88,18 @@ void replaceFileAtomically(std::string_view path, std::string_view bytes);
 
 // Settles the copies that in-place saves cut short by a crash or a kill left in the user's cache
 // folder (save_copy.h); window programs call it as they start, console tools never. A copy whose
-// save still runs in another process is left alone. A file that holds what the cut-short write
-// left gets its old content back; one that holds the new content whole only loses the copy. Any
+// save still runs in another process is left alone, and so is one whose file is locked by a save
+// under way or cannot be reached now (its folder gone, a read that fails): those wait for a later
+// start and do not count towards the 1,000 copies settled in one start. A file that holds what
+// the cut-short write left gets its old content back, unless it changes between the check and
+// the write (the copy then stays); one that holds the new content whole only loses the copy. Any
 // other file, and one that is gone, stays as it is: the old content is written on its own beside
-// the copy as "save-<random>.kept", which is never looked at again, and the copy goes. Returns
-// one message for the user per file put back or left alone (naming where its old content is).
+// the copy as "save-<random>.kept" (under a temporary name first, renamed when whole), which is
+// never looked at again, and the copy goes; when that cannot be written, the copy stays and the
+// user is told why at every start. A copy whose header cannot be read is renamed
+// "save-<random>.damaged" and told of once. Returns what the user is to be told: one message per
+// file put back or left alone, and one for the damaged copies. Touches no window: it may run on
+// any thread.
 std::vector<std::string> restoreInterruptedSaves();
 
 }  // namespace sorvane::platform

@@ -2,10 +2,12 @@
 // their name (a folder the user may not write, a sticky folder and another user's file).
 //
 // A save in place overwrites the only copy of the old content, so the old and the new content
-// are first kept in the user's cache folder (save_copy.h): "save-<random>.part" is written and
-// flushed, then renamed to "save-<random>.copy" (only a complete copy carries that name). While
-// the save runs, its process holds a lock on the copy; a copy without a lock was left by a
-// process that ended (settled by interrupted_saves.cpp).
+// are first kept in the user's cache folder (save_copy.h): the copy is made as ".save-<random>.new",
+// which starts never look at, locked, renamed to "save-<random>.part", written and flushed, then
+// renamed to "save-<random>.copy" (only a complete copy carries that name). While the save runs,
+// its process holds a lock on the copy; a copy without a lock was left by a process that ended
+// (settled by interrupted_saves.cpp). The whole save runs under the lock of its target, as every
+// save of the one writer does.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,24 +52,33 @@ public:
         } catch (const IoError& e) {
             throw ioFailure(Failure::SaveFile, cp932Path, e.errnoValue(), refusal(e.message()));
         }
-        const std::string base = folder + temporaryName(kCopyPrefix);
-        const std::string part = base + std::string(kPartExtension);
-        path_ = base + std::string(kCopyExtension);
+        const std::string name = temporaryName(kCopyPrefix);
+        const std::string random = name.substr(kCopyPrefix.size());
+        const std::string fresh =
+            folder + std::string(kNewCopyPrefix) + random + std::string(kNewCopyExtension);
+        const std::string part = folder + name + std::string(kPartExtension);
+        path_ = folder + name + std::string(kCopyExtension);
+        std::string named = fresh;
         fd_ =
-            FileDescriptor(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            FileDescriptor(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         int err = fd_.valid() ? 0 : errno;
-        // Never blocks: the file is new. The lock tells a later start that this save still runs.
+        // Never blocks: the file is new. The lock tells a later start that this save still runs;
+        // it is taken before the copy has a name that a start looks at.
         if (!err && ::flock(fd_.get(), LOCK_EX) != 0) err = errno;
-        const std::string header = saveCopyHeader(nativeTarget, oldBytes.size(), newBytes.size());
+        if (!err && ::rename(fresh.c_str(), part.c_str()) != 0) err = errno;
+        if (!err) named = part;
+        // The file as the save names it, whatever form the caller gave.
+        const std::string target = resolvedFilePath(nativeTarget).value_or(absolutePath(nativeTarget));
+        const std::string header = saveCopyHeader(target, oldBytes.size(), newBytes.size());
         for (const std::string_view piece : {std::string_view(header), oldBytes, newBytes}) {
             if (!err && !writeAll(fd_.get(), piece)) err = errno;
         }
         if (!err && !syncToDisk(fd_.get())) err = errno;
         if (!err && ::rename(part.c_str(), path_.c_str()) != 0) err = errno;
         if (err) {
-            ::unlink(part.c_str());
+            if (fd_.valid()) ::unlink(named.c_str());
             throw ioFailure(Failure::SaveFile, cp932Path, err,
-                            refusal(failureMessage(Failure::CreateFile, fromUtf8(part), err)));
+                            refusal(failureMessage(Failure::CreateFile, fromUtf8(named), err)));
         }
         const FileDescriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dirFd.valid()) (void)::fsync(dirFd.get());
@@ -93,6 +105,55 @@ private:
 
 }  // namespace
 
+SaveLock::SaveLock(const std::string& nativeTarget, Wait wait) noexcept {
+    try {
+        const std::optional<std::string> resolved = resolvedFilePath(nativeTarget);
+        if (!resolved) {
+            error_ = errno;
+            return;
+        }
+        path_ = toUtf8(userCacheFolder(kSavesFolder)) + saveLockName(*resolved);
+    } catch (const IoError& e) {
+        error_ = e.errnoValue();
+        return;
+    } catch (...) {
+        error_ = ENOMEM;
+        return;
+    }
+    const int operation = LOCK_EX | (wait == Wait::No ? LOCK_NB : 0);
+    // A holder removes the lock file as it lets go: whoever waited on that file takes the lock of
+    // the file that has the name now.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FileDescriptor fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid()) {
+            error_ = errno;
+            return;
+        }
+        int result = 0;
+        while ((result = ::flock(fd.get(), operation)) != 0 && errno == EINTR) {
+        }
+        if (result != 0) {
+            error_ = errno;
+            return;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd.get(), &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            fd_ = fd.release();
+            error_ = 0;
+            return;
+        }
+    }
+    error_ = EAGAIN;
+}
+
+SaveLock::~SaveLock() {
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str());
+    ::close(fd_);
+}
+
 bool renameRefused(const struct stat& folder, const struct stat& file, int folderAccess) noexcept {
     if (folderAccess != 0) return true;
     const uid_t us = ::geteuid();
@@ -101,7 +162,10 @@ bool renameRefused(const struct stat& folder, const struct stat& file, int folde
     return (folder.st_mode & S_ISVTX) != 0 && us != 0 && file.st_uid != us && folder.st_uid != us;
 }
 
-void saveInPlace(const std::string& nativeTarget, std::string_view cp932Path, std::string_view bytes) {
+void saveInPlace(const std::string& nativeTarget, std::string_view cp932Path, std::string_view bytes,
+                 TargetLock lock) {
+    std::optional<SaveLock> saveLock;
+    if (lock == TargetLock::Take) saveLock.emplace(nativeTarget, SaveLock::Wait::UntilFree);
     FileDescriptor fd(::open(nativeTarget.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) throwIo(Failure::SaveFile, cp932Path, errno);
     struct stat st {};

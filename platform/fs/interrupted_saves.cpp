@@ -2,6 +2,15 @@
 // crash or a kill left in the user's cache folder (save_copy.h, in_place_save.cpp): a file that
 // holds what the cut-short write left gets its old content back; any other file stays as it is,
 // and its old content is written out as "save-<random>.kept", which nothing reads again.
+//
+// Runs on any thread (no window is touched): what the user is to be told is returned.
+//
+// A copy is settled under the lock of its target (save_copy.h): while the lock is busy, a save of
+// the suite runs and the copy waits for the next start. Under it the file is read, judged, and,
+// where its old content goes back, checked again (device, inode, size, modification time) just
+// before it is written: a file changed meanwhile keeps its content and the copy stays. A copy
+// whose file cannot be reached now (its folder gone, a read that fails) stays as well; neither
+// counts towards the copies settled in one start, so they never hold up the others.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,14 +27,37 @@
 #include <vector>
 
 #include "platform/core/cp932.h"
+#include "platform/core/datetime.h"
 #include "platform/core/errors.h"
 #include "platform/core/library_text.h"
 #include "platform/core/notice.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/posix_io.h"
+#include "platform/fs/rename.h"
 #include "platform/fs/save_copy.h"
+#include "platform/fs/write_faults.h"
 
 namespace sorvane::platform {
+
+namespace {
+
+thread_local ScopedPutBackPause* activePause = nullptr;
+
+}  // namespace
+
+ScopedPutBackPause::ScopedPutBackPause(std::function<void()> pause) noexcept
+    : pause_(std::move(pause)), previous_(activePause) {
+    activePause = this;
+}
+
+ScopedPutBackPause::~ScopedPutBackPause() {
+    activePause = previous_;
+}
+
+void ScopedPutBackPause::runActive() {
+    if (activePause != nullptr && activePause->pause_) activePause->pause_();
+}
 
 namespace {
 
@@ -33,8 +65,11 @@ using fsdetail::FileDescriptor;
 using fsdetail::SaveCopyHeader;
 using fsdetail::SavedContent;
 
-// Copies looked at in one start; more wait for the next one.
+// Copies settled in one start; more wait for the next one. Copies that stay unsettled (their
+// file out of reach, their lock busy) do not count.
 constexpr std::size_t kMaxCopiesPerStart = 1000;
+// Names of the folder looked at in one start (of any kind).
+constexpr std::size_t kMaxNamesPerStart = 100000;
 constexpr std::size_t kChunk = 1 << 20;
 
 // Reads `count` bytes at `offset` into `out`. False with errno (EIO for a file shorter than that).
@@ -55,8 +90,72 @@ bool readAt(int fd, std::uint64_t offset, std::uint64_t count, std::string& out)
     return true;
 }
 
+// Writes `size` bytes of `from` from `start` on into `to` from its start, leaving out the holes
+// of a sparse copy (where the file system tells them), and cuts `to` to that size. False with
+// errno.
+bool copyRange(int from, std::uint64_t start, std::uint64_t size, int to) {
+    const std::uint64_t end = start + size;
+    std::string chunk;
+    for (std::uint64_t at = start; at < end;) {
+        off_t data = ::lseek(from, static_cast<off_t>(at), SEEK_DATA);
+        off_t hole = -1;
+        if (data < 0 && errno == ENXIO) break;  // a hole to the end
+        if (data < 0) {
+            data = static_cast<off_t>(at);  // no holes known here: all of it is data
+            hole = static_cast<off_t>(end);
+        } else {
+            hole = ::lseek(from, data, SEEK_HOLE);
+            if (hole < 0) hole = static_cast<off_t>(end);
+        }
+        const std::uint64_t dataEnd = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), end);
+        if (static_cast<std::uint64_t>(data) >= end) break;
+        for (auto pos = static_cast<std::uint64_t>(data); pos < dataEnd; pos += chunk.size()) {
+            const std::uint64_t count = std::min<std::uint64_t>(kChunk, dataEnd - pos);
+            if (!readAt(from, pos, count, chunk)) return false;
+            if (::lseek(to, static_cast<off_t>(pos - start), SEEK_SET) < 0) return false;
+            if (!fsdetail::writeAll(to, chunk)) return false;
+        }
+        at = dataEnd;
+    }
+    return fsdetail::cutToSize(to, size);
+}
+
+void syncFolder(const std::string& folder) {
+    const FileDescriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.valid()) (void)::fsync(dirFd.get());
+}
+
+// What tells a file apart from one put in its place or written since.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static Identity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+    bool operator==(const Identity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
 std::string interruptedHeadline(const std::string& cp932Target) {
     return ansi("前回、ファイル「") + cp932Target + ansi("」の保存が途中で終わりました。");
+}
+
+// A name of the folder without its extension ("save-<random>").
+std::string stemOf(std::string_view name, std::string_view extension) {
+    return std::string(name.substr(0, name.size() - extension.size()));
+}
+
+// What became of one copy.
+struct Settled {
+    bool counts = false;  // it was settled (one of the copies a start settles)
+    std::string message;  // what the user is told ("" for nothing)
+};
+
+Settled stays() {
+    return {};
 }
 
 // One copy that a process which ended left behind, open and locked.
@@ -64,39 +163,51 @@ class LeftCopy final {
 public:
     LeftCopy(std::string folder, std::string name, int fd, std::uint64_t size, SaveCopyHeader header)
         : folder_(std::move(folder)),
-          name_(std::move(name)),
+          stem_(stemOf(name, fsdetail::kCopyExtension)),
           fd_(fd),
           size_(size),
           header_(std::move(header)),
           cp932Target_(fromUtf8(header_.target)) {}
 
-    // What the user is told of it ("" for nothing).
-    std::string settle() {
+    Settled settle() {
         if (size_ > fsdetail::kMaxCheckedCopyBytes) {
             return keep(
                 ansi("保存前の写しが大きすぎて、書きかけかどうかを確かめられないため、そのままにしました。"));
         }
+        // No save of the suite writes the file while the lock is held; a busy lock is a save
+        // under way, and the copy waits for the next start.
+        const fsdetail::SaveLock lock(header_.target, fsdetail::SaveLock::Wait::No);
+        if (!lock.held()) {
+            if (lock.error() != EWOULDBLOCK)
+                traceDetail(libraryText(failureDetail(Failure::UseFolder, fromUtf8(folder_), lock.error())));
+            return stays();
+        }
+        const FileDescriptor file(
+            ::open(header_.target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!file.valid()) {
+            const int err = errno;
+            if (err == ENOENT) return keep(ansi("ファイルが見つからないため、作り直していません。"));
+            return outOfReach(err);
+        }
+        struct stat st {};
+        if (::fstat(file.get(), &st) != 0) return outOfReach(errno);
+        // Something else in its place, or longer than a save of these contents can leave it.
+        if (!S_ISREG(st.st_mode) ||
+            static_cast<std::uint64_t>(st.st_size) > std::max(header_.oldSize, header_.newSize))
+            return keep(changedSince());
+        const Identity checked = Identity::of(st);
         std::string oldBytes;
         std::string newBytes;
         if (!readAt(fd_, header_.oldStart, header_.oldSize, oldBytes) ||
             !readAt(fd_, header_.oldStart + header_.oldSize, header_.version == 2 ? header_.newSize : 0,
                     newBytes))
-            return {};  // a copy that cannot be read now may be read at the next start
+            return stays();  // a copy that cannot be read now may be read at the next start
         std::string current;
-        try {
-            current = readFileBytes(cp932Target_, std::max(header_.oldSize, header_.newSize));
-        } catch (const IoError& e) {
-            traceDetail(libraryText(e));
-            switch (e.errnoValue()) {
-                case ENOENT:
-                case ENOTDIR:
-                    return keep(ansi("ファイルが見つからないため、作り直していません。"));
-                case EFBIG:  // longer than a save of these contents can leave it
-                    return keep(changedSince());
-                default:
-                    return keep(ansi("ファイルを読めないため、そのままにしました。") + "\r\n" + e.reason());
-            }
-        }
+        if (!fsdetail::readAll(file.get(), current, std::max(header_.oldSize, header_.newSize)) ||
+            ::fstat(file.get(), &st) != 0)
+            return outOfReach(errno);
+        if (Identity::of(st) != checked) return stays();  // written while it was read
+
         if (header_.version == 1) {
             // The copy cannot tell a cut-short write from a later one: only a file as it was
             // before the save or after it lets the copy go.
@@ -113,15 +224,26 @@ public:
                 break;
         }
         if (current != oldBytes) {
+            ScopedPutBackPause::runActive();
+            // Another program (outside the suite: none of ours writes without the lock) may have
+            // written the file since it was read: then that content stays, and so does the copy.
+            struct stat now {};
+            if (::stat(header_.target.c_str(), &now) != 0 || Identity::of(now) != checked) {
+                traceDetail(libraryText("the copy " + copyPath() + " stays: " + header_.target +
+                                        " changed while it was checked"));
+                return stays();
+            }
             try {
-                replaceFileAtomically(cp932Target_, oldBytes);
+                fsdetail::writeViaTemporary(header_.target, cp932Target_, oldBytes,
+                                            fsdetail::ExistingEntry::ReplaceTarget, 0666,
+                                            fsdetail::TargetLock::Held);
             } catch (const IoError& e) {
                 traceDetail(libraryText(e));
                 return keep(ansi("保存前の内容に戻せません。") + "\r\n" + e.message());
             }
         }
         remove();
-        return interruptedHeadline(cp932Target_) + "\r\n" + ansi("保存前の内容に戻しました。");
+        return {true, interruptedHeadline(cp932Target_) + "\r\n" + ansi("保存前の内容に戻しました。")};
     }
 
 private:
@@ -129,45 +251,103 @@ private:
         return ansi("ファイルはその後書き換えられているため、そのままにしました。");
     }
 
-    std::string remove() {
-        ::unlink((folder_ + name_).c_str());
-        return {};
+    std::string copyPath() const { return folder_ + stem_ + std::string(fsdetail::kCopyExtension); }
+
+    // The file cannot be read now (a folder that is gone, a disk that is not there, no
+    // permission): the copy stays for a start that can reach it.
+    Settled outOfReach(int err) const {
+        traceDetail(libraryText(failureDetail(Failure::ReadFile, cp932Target_, err)));
+        return stays();
     }
 
-    // Writes the old content on its own to "<name>.kept" beside the copy, removes the copy and
-    // tells where the old content is; says nothing when the old content cannot be written out
-    // (the copy then waits for the next start).
-    std::string keep(const std::string& why) {
-        const std::string kept = folder_ + name_.substr(0, name_.size() - fsdetail::kCopyExtension.size()) +
-                                 std::string(fsdetail::kKeptExtension);
-        FileDescriptor out(::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Settled remove() const {
+        ::unlink(copyPath().c_str());
+        return {true, {}};
+    }
+
+    // Writes the old content on its own to "<stem>.keeping" beside the copy, renames it to
+    // "<stem>.kept" once it is whole (over the one an interrupted keep left), removes the copy and
+    // tells where the old content is. When it cannot be written, the copy stays and the user is
+    // told why and where it is, at every start until a keep succeeds.
+    Settled keep(const std::string& why) const {
+        const std::string keeping = folder_ + stem_ + std::string(fsdetail::kKeepingExtension);
+        const std::string kept = folder_ + stem_ + std::string(fsdetail::kKeptExtension);
+        FileDescriptor out(
+            ::open(keeping.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
         const bool made = out.valid();
-        bool written = made;
-        std::string chunk;
-        for (std::uint64_t at = 0; written && at < header_.oldSize; at += chunk.size()) {
-            const std::uint64_t count = std::min<std::uint64_t>(kChunk, header_.oldSize - at);
-            written =
-                readAt(fd_, header_.oldStart + at, count, chunk) && fsdetail::writeAll(out.get(), chunk);
-        }
-        written = written && fsdetail::syncToDisk(out.get()) && out.close();
+        const bool written = made && copyRange(fd_, header_.oldStart, header_.oldSize, out.get()) &&
+                             fsdetail::syncToDisk(out.get()) && out.close() &&
+                             ::rename(keeping.c_str(), kept.c_str()) == 0;
+        const std::string headline = interruptedHeadline(cp932Target_) + "\r\n" + why + "\r\n";
         if (!written) {
             const int err = errno;
             traceDetail(libraryText(failureDetail(Failure::CreateFile, fromUtf8(kept), err)));
-            if (made) ::unlink(kept.c_str());
-            return {};
+            if (made) ::unlink(keeping.c_str());
+            return {true, headline + ansi("保存前の内容を「") + fromUtf8(kept) +
+                              ansi("」に書き出せませんでした。") + "\r\n" + errorReason(err) + "\r\n" +
+                              ansi("保存前の内容は写し「") + fromUtf8(copyPath()) +
+                              ansi("」に入っています。次に起動したときに、もう一度書き出します。")};
         }
+        syncFolder(folder_);
         remove();
-        return interruptedHeadline(cp932Target_) + "\r\n" + why + "\r\n" + ansi("保存前の内容は「") +
-               fromUtf8(kept) + ansi("」に残してあります。不要なら削除してかまいません。");
+        return {true, headline + ansi("保存前の内容は「") + fromUtf8(kept) +
+                          ansi("」に残してあります。不要なら削除してかまいません。")};
     }
 
     const std::string folder_;
-    const std::string name_;
+    const std::string stem_;
     const int fd_;
     const std::uint64_t size_;
     const SaveCopyHeader header_;
     const std::string cp932Target_;
 };
+
+// Copies whose header cannot be read, set aside under "<stem>.damaged" and told of once.
+class DamagedCopies final {
+public:
+    explicit DamagedCopies(std::string folder) : folder_(std::move(folder)) {}
+
+    void setAside(const std::string& name) {
+        const std::string from = folder_ + name;
+        const std::string to =
+            folder_ + stemOf(name, fsdetail::kCopyExtension) + std::string(fsdetail::kDamagedExtension);
+        int err = 0;
+        if (!renameNoReplace(fromUtf8(from), fromUtf8(to), &err)) {
+            traceDetail(libraryText(failureDetail(Failure::MoveFile, fromUtf8(from), err)));
+            return;
+        }
+        if (count_++ == 0) first_ = to;
+    }
+
+    // "" when none was set aside.
+    std::string notice() const {
+        if (count_ == 0) return {};
+        const std::string end = ansi("不要なら削除してかまいません。");
+        if (count_ == 1) {
+            return ansi("保存前の写しが壊れていて読めないため、「") + fromUtf8(first_) +
+                   ansi("」と名前を変えて残しました。") + end;
+        }
+        return ansi("保存前の写し ") + std::to_string(count_) +
+               ansi(" 個が壊れていて読めないため、フォルダ「") + fromUtf8(folder_) +
+               ansi("」に「save-….damaged」の名前で残しました。") + end;
+    }
+
+private:
+    const std::string folder_;
+    std::size_t count_ = 0;
+    std::string first_;
+};
+
+// A copy made just now whose save had not locked it yet carries a name that starts ignore; one
+// a killed save left there is removed once it is a day old.
+void removeStaleNewCopy(const std::string& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const DateTime changed = FileTimeToDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    if (clock().now().totalMs() - changed.totalMs() <= DateTime::kMsPerDay) return;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+}
 
 }  // namespace
 
@@ -178,15 +358,24 @@ std::vector<std::string> restoreInterruptedSaves() {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return messages;
     std::vector<std::string> names;
+    std::size_t looked = 0;
     while (const dirent* entry = ::readdir(dir)) {
+        if (++looked > kMaxNamesPerStart) break;
         const std::string_view name(entry->d_name);
+        if (name.starts_with(fsdetail::kNewCopyPrefix) && name.ends_with(fsdetail::kNewCopyExtension)) {
+            removeStaleNewCopy(folder + std::string(name));
+            continue;
+        }
         if (!name.starts_with(fsdetail::kCopyPrefix)) continue;
         if (!name.ends_with(fsdetail::kPartExtension) && !name.ends_with(fsdetail::kCopyExtension)) continue;
         names.emplace_back(name);
-        if (names.size() == kMaxCopiesPerStart) break;
     }
     ::closedir(dir);
+
+    DamagedCopies damaged(folder);
+    std::size_t settled = 0;
     for (const std::string& name : names) {
+        if (settled == kMaxCopiesPerStart) break;
         const std::string path = folder + name;
         const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
@@ -206,12 +395,17 @@ std::vector<std::string> restoreInterruptedSaves() {
         const auto size = static_cast<std::uint64_t>(st.st_size);
         if (!readAt(fd.get(), 0, std::min<std::uint64_t>(size, fsdetail::kMaxSaveHeaderBytes), head))
             continue;
-        // A file of that name that is none of ours, or damaged, is left alone.
         std::optional<SaveCopyHeader> header = fsdetail::parseSaveCopyHeader(head, size);
-        if (!header) continue;
+        if (!header) {
+            damaged.setAside(name);
+            continue;
+        }
         LeftCopy copy(folder, name, fd.get(), size, std::move(*header));
-        if (std::string message = copy.settle(); !message.empty()) messages.push_back(std::move(message));
+        Settled outcome = copy.settle();
+        if (outcome.counts) ++settled;
+        if (!outcome.message.empty()) messages.push_back(std::move(outcome.message));
     }
+    if (std::string notice = damaged.notice(); !notice.empty()) messages.push_back(std::move(notice));
     return messages;
 }
 

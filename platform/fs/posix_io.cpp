@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -214,6 +216,26 @@ std::string temporaryName(std::string_view prefix) {
     for (int i = 0; i < 12; ++i)
         name += kLetters[pick(engine)];
     return name;
+}
+
+std::string absolutePath(const std::string& nativePath) {
+    if (nativePath.starts_with('/')) return nativePath;
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return nativePath;
+    std::string folder(buffer);
+    if (!folder.ends_with('/')) folder += '/';
+    return folder + nativePath;
+}
+
+std::optional<std::string> resolvedFilePath(const std::string& nativePath) {
+    const std::string path = absolutePath(nativePath);
+    const std::string_view folder = folderOf(path);
+    const std::string name = path.substr(folder.size());
+    char buffer[PATH_MAX];
+    if (folder.empty() || ::realpath(std::string(folder).c_str(), buffer) == nullptr) return std::nullopt;
+    std::string resolved(buffer);
+    if (!resolved.ends_with('/')) resolved += '/';
+    return resolved + name;
 }
 
 std::string_view folderOf(std::string_view path) noexcept {

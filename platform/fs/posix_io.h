@@ -87,28 +87,46 @@ enum class ExistingEntry {
     ReplaceName,
 };
 
-// The one way a file is written for the user: the bytes go to a temporary file of the suite's
-// naming in the same folder, are flushed to the disk, and the temporary file is renamed over the
-// name. On any failure (no space, a short write, the file-size limit, a failed flush or rename)
-// the temporary file is removed, whatever held the name is left exactly as it was, and IoError
-// names `cp932Path`. A new file gets `newMode` less the umask. Stale temporaries of the folder
-// are swept first (removeStaleTemporaries). Returns the path written (UTF-8; the link's target
-// under ReplaceTarget).
+// Whether a write takes the lock of its target (SaveLock, save_copy.h) or runs under one its
+// caller holds already (the put-back of a copy).
+enum class TargetLock { Take, Held };
+
+// The one way a file is written for the user: the lock of the target is taken (waiting while
+// another save of the suite holds it; without a saves folder or locks there the write goes on
+// without it), then the bytes go to a temporary file of the suite's naming in the same folder,
+// are flushed to the disk, and the temporary file is renamed over the name. On any failure (no
+// space, a short write, the file-size limit, a failed flush or rename) the temporary file is
+// removed, whatever held the name is left exactly as it was, and IoError names `cp932Path`. A new
+// file gets `newMode` less the umask. Stale temporaries of the folder are swept first
+// (removeStaleTemporaries). Returns the path written (UTF-8; the link's target under
+// ReplaceTarget).
 std::string writeViaTemporary(const std::string& nativePath, std::string_view cp932Path,
-                              std::string_view bytes, ExistingEntry existing, mode_t newMode);
+                              std::string_view bytes, ExistingEntry existing, mode_t newMode,
+                              TargetLock lock = TargetLock::Take);
 
 // Whether the rename of a new file over `file` in `folder` would be refused: `folderAccess` is
 // the result of faccessat(folder, W_OK | X_OK, AT_EACCESS); in a sticky folder only the file's
 // owner, the folder's owner and the super-user may replace a name.
 bool renameRefused(const struct stat& folder, const struct stat& file, int folderAccess) noexcept;
 
-// The save of a regular file we may write where renameRefused: a copy of the old and the new
-// content is made in the user's cache folder and flushed (no copy, no save: IoError; save_copy.h),
-// the file is written in place, cut to size and flushed, and the copy removed. When the write
-// fails the old bytes are put back from the copy and IoError tells the failure; when even that
-// fails, the copy is kept and the message names it. A copy a crash left is settled by
-// restoreInterruptedSaves (files.h).
-void saveInPlace(const std::string& nativeTarget, std::string_view cp932Path, std::string_view bytes);
+// The save of a regular file we may write where renameRefused, under the lock of the target: a
+// copy of the old and the new content is made in the user's cache folder and flushed (no copy, no
+// save: IoError; save_copy.h), the file is written in place, cut to size and flushed, and the
+// copy removed. The copy names the file by its absolute path (resolvedFilePath), however
+// `nativeTarget` spells it. When the write fails the old bytes are put back from the copy and
+// IoError tells the failure; when even that fails, the copy is kept and the message names it. A
+// copy a crash left is settled by restoreInterruptedSaves (files.h).
+void saveInPlace(const std::string& nativeTarget, std::string_view cp932Path, std::string_view bytes,
+                 TargetLock lock = TargetLock::Take);
+
+// `nativePath` (UTF-8) as an absolute path: as given when it starts with "/", else after the
+// current folder (as given when that cannot be had).
+std::string absolutePath(const std::string& nativePath);
+
+// The path under which saves of one file agree: absolutePath with its folder resolved (links,
+// ".", ".." and repeated "/"), and the file's own name. Nothing, with errno, when the folder
+// cannot be resolved (gone, not searchable).
+std::optional<std::string> resolvedFilePath(const std::string& nativePath);
 
 // Everything up to and including the last "/" ("" when there is none).
 std::string_view folderOf(std::string_view path) noexcept;

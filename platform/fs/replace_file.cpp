@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include "platform/core/datetime.h"
 #include "platform/fs/posix_io.h"
+#include "platform/fs/save_copy.h"
 
 namespace sorvane::platform::fsdetail {
 
@@ -91,11 +93,16 @@ bool permissionRefused(int err) noexcept {
 }  // namespace
 
 std::string writeViaTemporary(const std::string& nativePath, std::string_view cp932Path,
-                              std::string_view bytes, ExistingEntry existing, mode_t newMode) {
+                              std::string_view bytes, ExistingEntry existing, mode_t newMode,
+                              TargetLock lock) {
     if (nativePath.empty()) throwIo(Failure::SaveFile, cp932Path, ENOENT);
     const std::string target = existing == ExistingEntry::ReplaceTarget ? linkTarget(nativePath) : nativePath;
     const std::string folder(folderOf(target));
     const char* folderName = folder.empty() ? "." : folder.c_str();
+    // Keeps this save and a start's put-back of a copy of the same file apart (save_copy.h). A
+    // save never fails for want of the lock: the put-back checks the file again before it writes.
+    std::optional<SaveLock> saveLock;
+    if (lock == TargetLock::Take) saveLock.emplace(target, SaveLock::Wait::UntilFree);
 
     struct stat old {};
     bool keepMode = false;
@@ -109,7 +116,7 @@ std::string writeViaTemporary(const std::string& nativePath, std::string_view cp
         struct stat dir {};
         const int folderAccess = ::faccessat(AT_FDCWD, folderName, W_OK | X_OK, AT_EACCESS);
         if (::stat(folderName, &dir) == 0 && renameRefused(dir, old, folderAccess)) {
-            saveInPlace(target, cp932Path, bytes);
+            saveInPlace(target, cp932Path, bytes, TargetLock::Held);
             return target;
         }
     }
@@ -127,7 +134,7 @@ std::string writeViaTemporary(const std::string& nativePath, std::string_view cp
     if (!fd.valid()) {
         const int err = errno;
         if (keepMode && permissionRefused(err)) {
-            saveInPlace(target, cp932Path, bytes);
+            saveInPlace(target, cp932Path, bytes, TargetLock::Held);
             return target;
         }
         throwIo(Failure::SaveFile, cp932Path, err);
@@ -149,7 +156,7 @@ std::string writeViaTemporary(const std::string& nativePath, std::string_view cp
     if (err) {
         ::unlink(temporary.c_str());
         if (keepMode && permissionRefused(err)) {
-            saveInPlace(target, cp932Path, bytes);
+            saveInPlace(target, cp932Path, bytes, TargetLock::Held);
             return target;
         }
         throwIo(Failure::SaveFile, cp932Path, err);

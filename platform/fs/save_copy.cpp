@@ -108,4 +108,13 @@ bool isNamedNewContent(std::string_view current, const SaveCopyHeader& header) n
     return current.size() == header.newSize && fnv1a(current) == header.newHash;
 }
 
+std::string saveLockName(std::string_view resolvedTarget) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name(kLockPrefix);
+    const std::uint64_t hash = fnv1a(resolvedTarget);
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += kDigits[(hash >> shift) & 0xf];
+    return name + std::string(kLockExtension);
+}
+
 }  // namespace sorvane::platform::fsdetail

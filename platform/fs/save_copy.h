@@ -18,6 +18,19 @@
 //
 // A copy is data from the disk: its header and its size are bounded, and the reader takes any
 // bytes (fuzz/save_copy.cpp).
+//
+// The files of the saves folder, by name (X: 12 random letters and digits):
+//   .save-X.new      a copy just made, before its save has locked it (starts never look at it)
+//   save-X.part      a copy still being written; its save holds a lock on it
+//   save-X.copy      a complete copy; locked while its save runs, unlocked once that process ended
+//   save-X.keeping   the old content being written out on its own, renamed to save-X.kept when
+//                    whole (a start that finds it beside its copy writes it again)
+//   save-X.kept      the old content of a file left alone, whole
+//   save-X.damaged   a copy whose header could not be read, set aside once
+//   target-H.lock    the lock of one target file (SaveLock), H a hash of its path
+// Every save of the one writer holds the lock of its target while it writes, and a start puts a
+// copy back only while it holds that lock: no save of the suite runs between the start's check
+// of a file and its write. (Programs outside the suite take no such lock.)
 
 #include <cstdint>
 #include <optional>
@@ -30,9 +43,15 @@ namespace sorvane::platform::fsdetail {
 // "save-<random>" and an extension.
 inline constexpr std::string_view kSavesFolder = "sorvane-saves";
 inline constexpr std::string_view kCopyPrefix = "save-";
-inline constexpr std::string_view kPartExtension = ".part";  // a copy still being written
-inline constexpr std::string_view kCopyExtension = ".copy";  // a complete copy
-inline constexpr std::string_view kKeptExtension = ".kept";  // the old content of a file left alone
+inline constexpr std::string_view kPartExtension = ".part";        // a copy still being written
+inline constexpr std::string_view kCopyExtension = ".copy";        // a complete copy
+inline constexpr std::string_view kKeptExtension = ".kept";        // the old content of a file left alone
+inline constexpr std::string_view kKeepingExtension = ".keeping";  // a .kept being written
+inline constexpr std::string_view kDamagedExtension = ".damaged";  // a copy that cannot be read
+inline constexpr std::string_view kNewCopyPrefix = ".save-";       // with kNewCopyExtension
+inline constexpr std::string_view kNewCopyExtension = ".new";
+inline constexpr std::string_view kLockPrefix = "target-";
+inline constexpr std::string_view kLockExtension = ".lock";
 
 // The header never passes this (a path of at most PATH_MAX bytes and two numbers fit well).
 inline constexpr std::size_t kMaxSaveHeaderBytes = 8192;
@@ -71,5 +90,32 @@ SavedContent judgeSavedContent(std::string_view current, std::string_view oldByt
 
 // For copies of the first version: whether `current` is the new content they name.
 bool isNamedNewContent(std::string_view current, const SaveCopyHeader& header) noexcept;
+
+// The name of the lock file of the target at `resolvedTarget` (resolvedFilePath, posix_io.h):
+// "target-" + the FNV-1a 64 hash of the path in 16 hexadecimal digits + ".lock".
+std::string saveLockName(std::string_view resolvedTarget);
+
+// The lock of one target file: an exclusive flock on its lock file in the saves folder (made
+// when missing). It is let go, and the lock file removed, when this ends; a lock taken on a file
+// that its holder removed meanwhile is taken again on the new one.
+class SaveLock final {
+public:
+    enum class Wait { UntilFree, No };
+    // Takes the lock of `nativeTarget` (UTF-8, any spelling: the path is resolved first).
+    SaveLock(const std::string& nativeTarget, Wait wait) noexcept;
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    bool held() const noexcept { return fd_ >= 0; }
+    // Why it is not held: EWOULDBLOCK when another holds it (Wait::No), else the errno of the
+    // saves folder, the target's folder or the lock file (ENOLCK, EOPNOTSUPP: no locks there).
+    int error() const noexcept { return error_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
 
 }  // namespace sorvane::platform::fsdetail

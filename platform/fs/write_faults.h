@@ -10,6 +10,10 @@
 // A ScopedCrashPoint ends the process at a chosen point of one file's write instead, whatever the
 // room: as the write reaches a given byte of that file, or as the file is cut to its size once
 // its bytes are written.
+//
+// A ScopedPutBackPause runs a function of the test in the put-back of a cut-short save
+// (restoreInterruptedSaves), after the file was checked and just before it is checked again and
+// written: the moment in which another program may act.
 
 #include <sys/types.h>
 
@@ -17,6 +21,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace sorvane::platform {
@@ -68,6 +73,21 @@ private:
     ScopedCrashPoint* previous_ = nullptr;
 
     friend struct WriteFaultAccess;
+};
+
+class ScopedPutBackPause final {
+public:
+    explicit ScopedPutBackPause(std::function<void()> pause) noexcept;
+    ~ScopedPutBackPause();
+    ScopedPutBackPause(const ScopedPutBackPause&) = delete;
+    ScopedPutBackPause& operator=(const ScopedPutBackPause&) = delete;
+
+    // Runs the pause in force on this thread, if any.
+    static void runActive();
+
+private:
+    std::function<void()> pause_;
+    ScopedPutBackPause* previous_ = nullptr;
 };
 
 }  // namespace sorvane::platform

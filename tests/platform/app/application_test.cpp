@@ -17,6 +17,7 @@
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/fs/program.h"
 #include "tests/support/offscreen.h"
 #include "tests/support/wait_until.h"
@@ -91,6 +92,8 @@ protected:
     }
 
     sp::Application& app() { return *app_; }
+    // Ends the application object, as main() does when it returns.
+    void endApplication() { app_.reset(); }
 
     sp::ScriptedDialogs boxes;
     sp::ScopedDialogService scope{boxes};
@@ -169,6 +172,42 @@ TEST_F(ApplicationTest, ErrorsOfHandlersAreShownAndTheProgramCarriesOn) {
     deliver(receiver);
     EXPECT_EQ(receiver.handled, handled + 1);
     EXPECT_EQ(recorded.size(), 6u);
+}
+
+// What the start held and no window told before the program stopped is told as the application
+// object ends: in one box, or on standard error where no box can be seen.
+TEST_F(ApplicationTest, NoticesStillHeldAreToldAsTheApplicationEnds) {
+    const std::vector<std::string> held{sp::ansi("保存前の内容に戻しました。"), sp::ansi("二つ目です。")};
+    for (const std::string& text : held)
+        sp::holdNotice(text);
+    endApplication();
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].kind, sp::MessageKind::Warning);
+    EXPECT_EQ(boxes.messages()[0].items, held);
+    EXPECT_TRUE(sp::takeHeldNotices().empty());
+}
+
+TEST_F(ApplicationTest, WithoutABoxToSeeTheNoticesGoToStandardError) {
+    // A dialog service of a platform that shows no window.
+    class Unseen final : public sp::DialogService {
+    public:
+        int asked = 0;
+        sp::ModalResult message(const sp::MessageRequest&) override {
+            ++asked;
+            return sp::ModalResult::Ok;
+        }
+        std::optional<std::string> openFile(const sp::FileRequest&) override { return std::nullopt; }
+        std::optional<std::string> saveFile(const sp::FileRequest&) override { return std::nullopt; }
+        bool canShow() const override { return false; }
+    } unseen;
+    const sp::ScopedDialogService scoped(unseen);
+    sp::holdNotice(sp::ansi("保存前の内容に戻しました。"));
+    ::testing::internal::CaptureStderr();
+    endApplication();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              sp::toConsole(sp::ansi("保存前の内容に戻しました。")) + "\n");
+    EXPECT_EQ(unseen.asked, 0);
+    EXPECT_EQ(boxes.messages().size(), 0u);
 }
 
 TEST_F(ApplicationTest, ErrorsOfTimersAndQueuedCallsAreShown) {

@@ -4,13 +4,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -300,9 +303,27 @@ struct FittedBox {
     bool cut = false;
     int emptyBelow = 0;  // the height of the area that no text fills
     int lineHeight = 0;
+    int namesBroken = 0;  // names in 「」 that begin on one line and end on another
+    QString copied;       // what copying the whole text gives
 };
 
-FittedBox showOn(const QSize& size, const std::string& text, sp::MessageKind kind = sp::MessageKind::Error) {
+// The names in 「」 of the laid-out text area that are broken across lines.
+int brokenNames(QTextEdit& area) {
+    int broken = 0;
+    for (QTextBlock block = area.document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        for (qsizetype open = text.indexOf(u'「'); open >= 0; open = text.indexOf(u'「', open + 1)) {
+            const qsizetype close = text.indexOf(u'」', open);
+            if (close < 0) break;
+            broken += layout->lineForTextPosition(static_cast<int>(open)).lineNumber() !=
+                      layout->lineForTextPosition(static_cast<int>(close)).lineNumber();
+        }
+    }
+    return broken;
+}
+
+FittedBox showOn(const QSize& size, const sp::MessageRequest& request) {
     const sp::FixedScreenService screen(
         {sp::ScreenInfo{QRect(QPoint(0, 0), size), QRect(0, 0, size.width(), size.height() - 40), 96}});
     const sp::ScopedScreenService scoped(screen);
@@ -322,14 +343,22 @@ FittedBox showOn(const QSize& size, const std::string& text, sp::MessageKind kin
                          (!fitted.scrolls && area->document()->size().height() > area->viewport()->height());
             fitted.emptyBelow = area->viewport()->height() - qRound(area->document()->size().height());
             fitted.lineHeight = QFontMetrics(area->font()).lineSpacing();
+            fitted.namesBroken = brokenNames(*area);
+            area->selectAll();
+            area->copy();
+            fitted.copied = QApplication::clipboard()->text();
             box->reject();
         });
     });
+    sp::QtDialogService().message(request);
+    return fitted;
+}
+
+FittedBox showOn(const QSize& size, const std::string& text, sp::MessageKind kind = sp::MessageKind::Error) {
     sp::MessageRequest request;
     request.kind = kind;
     request.text = text;
-    sp::QtDialogService().message(request);
-    return fitted;
+    return showOn(size, request);
 }
 
 TEST_F(QtDialogsTest, EveryTextFitsTheScreenWhole) {
@@ -367,6 +396,49 @@ TEST_F(QtDialogsTest, EveryTextFitsTheScreenWhole) {
                 EXPECT_EQ(box.scrolls, t.scrolls2560);
             }
         }
+    }
+}
+
+// The notices of a program's start, in one box: a list that scrolls when it is long, each entry
+// wrapped between words, and a file name never broken where a line of the screen can hold it.
+TEST_F(QtDialogsTest, NoticesMakeOneListWithEveryFileNameWhole) {
+    const auto notice = [](const std::string& name) {
+        return sp::ansi("前回、ファイル「") + name + sp::ansi("」の保存が途中で終わりました。") + "\r\n" +
+               sp::ansi("ファイルはその後書き換えられているため、そのままにしました。") + "\r\n" +
+               sp::ansi(
+                   "保存前の内容は「/home/user/.cache/sorvane-saves/"
+                   "save-0123456789ab.kept」に残してあります。");
+    };
+    const std::string name = "/home/user/" + sp::ansi("長い名前のフォルダ") +
+                             "/my documents/report-2025 final (" + sp::ansi("第二版") + ").txt";
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(notice(name + std::to_string(i)));
+    const struct {
+        const char* what;
+        std::vector<std::string> items;
+        bool scrolls;
+        int broken;
+    } cases[] = {
+        {"one notice", {notice(name)}, false, 0},
+        {"three hundred", many, true, 0},
+        // Wider than any line: broken, never cut.
+        {"a name wider than the screen", {notice("/home/user/" + std::string(400, 'a') + ".txt")}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sp::MessageRequest request;
+        request.kind = sp::MessageKind::Warning;
+        request.items = c.items;
+        const FittedBox box = showOn(QSize(800, 600), request);
+        EXPECT_TRUE(box.area.contains(box.outer));
+        EXPECT_EQ(box.scrolls, c.scrolls);
+        EXPECT_FALSE(box.cut);
+        EXPECT_EQ(box.namesBroken, c.broken);
+        QStringList lines;
+        for (const std::string& item : c.items)
+            lines.append(sp::qs(item).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(box.copied, lines.join(u'\n')) << "copied as given";
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
+#include "platform/core/notice.h"
 #include "platform/fs/files.h"
 #include "tests/support/offscreen.h"
 #include "tests/support/scoped_env.h"
@@ -158,37 +159,99 @@ void showPainted(QWidget& widget) {
     QCoreApplication::processEvents();
 }
 
+// Writes a copy that a save of "NEW TEXT" over "old text" left in the cache folder `cache`.
+void plantCopy(const sorvane::testing::TempDir& cache, const std::string& name, const std::string& target) {
+    cache.write("sorvane-saves/" + name, "SORVANE-SAVE 2\n" + std::to_string(target.size()) + ":" + target +
+                                             "\n8 8\nold textNEW TEXT");
+}
+
 // A window program settles the saves an earlier run cut short before anything reads its files,
-// and tells of them once its window is on the screen.
-TEST(Startup, WhatIsToldOfACutShortSaveWaitsForTheFirstWindow) {
+// and tells of them once a window of it is on the screen: a dialog too, as some programs' forms
+// are, and the box a stop before the first window shows.
+TEST(Startup, WhatIsToldOfACutShortSaveWaitsForTheFirstWindowADialogIncluded) {
     const sorvane::testing::TempDir dir;
     const ScopedEnv cache("XDG_CACHE_HOME", dir.path().c_str());
-    // A save of "NEW TEXT" over "old text" ended after its first three bytes.
+    // The save ended after its first three bytes.
     const std::string doc = dir.write("doc.txt", "NEW text");
     sp::userCacheFolder("sorvane-saves");
-    dir.write("sorvane-saves/save-aaaaaaaaaaaa.copy",
-              "SORVANE-SAVE 2\n" + std::to_string(doc.size()) + ":" + doc + "\n8 8\nold textNEW TEXT");
+    plantCopy(dir, "save-aaaaaaaaaaaa.copy", doc);
     sp::ScriptedDialogs dialogs;
     const sp::ScopedDialogService scripted(dialogs);
 
     sp::settleInterruptedSaves();
     EXPECT_EQ(sorvane::testing::readFile(doc), "old text");
     sp::showHeldNoticesOnceAWindowShows();
-    QDialog dialog;
-    showPainted(dialog);
-    EXPECT_TRUE(dialogs.messages().empty()) << "a dialog is not the program's window";
+    QWidget tip(nullptr, Qt::ToolTip);  // a tool tip is no window of the program
+    tip.resize(40, 20);
+    showPainted(tip);
+    EXPECT_TRUE(dialogs.messages().empty());
 
-    QWidget window;
-    window.show();
+    QDialog form;
+    form.show();
     ASSERT_TRUE(sorvane::testing::waitUntil([&] { return !dialogs.messages().empty(); }, "the box"));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].kind, sp::MessageKind::Warning);
-    EXPECT_EQ(dialogs.messages()[0].text, sp::ansi("前回、ファイル「") + sp::fromUtf8(doc) +
-                                              sp::ansi("」の保存が途中で終わりました。") + "\r\n" +
-                                              sp::ansi("保存前の内容に戻しました。"));
+    EXPECT_EQ(dialogs.messages()[0].items,
+              std::vector<std::string>{sp::ansi("前回、ファイル「") + sp::fromUtf8(doc) +
+                                       sp::ansi("」の保存が途中で終わりました。") + "\r\n" +
+                                       sp::ansi("保存前の内容に戻しました。")});
     QWidget second;
     showPainted(second);
     EXPECT_EQ(dialogs.messages().size(), 1u) << "told once";
+}
+
+// However many copies a start settles, it tells of them in one box.
+TEST(Startup, EveryNoticeOfAStartGoesInOneBox) {
+    const sorvane::testing::TempDir dir;
+    const ScopedEnv cache("XDG_CACHE_HOME", dir.path().c_str());
+    sp::userCacheFolder("sorvane-saves");
+    // Two thousand files written since their saves were cut short: each copy's old content is
+    // kept and told of.
+    for (int i = 0; i < 2000; ++i) {
+        const std::string doc = dir.write("docs/doc" + std::to_string(i) + ".txt", "written since");
+        plantCopy(dir, "save-" + std::to_string(i) + ".copy", doc);
+    }
+    sp::ScriptedDialogs dialogs;
+    const sp::ScopedDialogService scripted(dialogs);
+    sp::settleInterruptedSaves();
+    sp::showHeldNoticesOnceAWindowShows();
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(sorvane::testing::waitUntil([&] { return !dialogs.messages().empty(); }, "the box"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const std::vector<std::string>& items = dialogs.messages()[0].items;
+    EXPECT_EQ(items.size(), 1000u) << "a thousand a start";
+    EXPECT_NE(items.front().find(sp::ansi("ファイルはその後書き換えられているため、そのままにしました。")),
+              std::string::npos);
+    EXPECT_TRUE(sp::takeHeldNotices().empty());
+}
+
+TEST(Startup, HeldNoticesGoToTheTerminalWhereNoDisplayCanBeOpened) {
+    const struct {
+        const char *qpa, *display, *wayland;
+        bool opens;
+    } cases[] = {
+        {nullptr, ":0", nullptr, true},
+        {"xcb", ":0", nullptr, true},
+        {"xcb", nullptr, nullptr, false},
+        {"xcb", nullptr, "wayland-0", false},  // Qt asked for X, and there is none
+        {nullptr, nullptr, "wayland-0", true},
+        {"wayland", nullptr, nullptr, false},
+        {nullptr, nullptr, nullptr, false},
+        {"offscreen", nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sp::displayToOpen(c.qpa, c.display, c.wayland), c.opens)
+            << (c.qpa ? c.qpa : "-") << " " << (c.display ? c.display : "-") << " "
+            << (c.wayland ? c.wayland : "-");
+    }
+    sp::holdNotice(sp::ansi("保存前の内容に戻しました。"));
+    ::testing::internal::CaptureStderr();
+    sp::tellHeldNoticesOnStandardError();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              sp::toConsole(sp::ansi("保存前の内容に戻しました。")) + "\n");
+    EXPECT_TRUE(sp::takeHeldNotices().empty());
 }
 
 }  // namespace

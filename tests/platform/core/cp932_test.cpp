@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QString>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "platform/core/notice.h"
 #include "tests/support/temp_dir.h"
 
 namespace sp = sorvane::platform;
@@ -304,4 +309,22 @@ TEST(Cp932Console, OtherTerminalCharsets) {
     EXPECT_EQ(sp::toConsole(message, "ANSI_X3.4-1968"), "? ??");
     EXPECT_EQ(sp::toConsole("plain", "ANSI_X3.4-1968"), "plain");
     EXPECT_EQ(sp::toConsole(message, "NO-SUCH-CHARSET"), "表 ?한");
+}
+
+// A program that ends with notices still held (it stopped before a window could tell them) ends
+// with its own status: nothing of them is done as the process ends, after this thread's
+// conversion tables are gone.
+TEST(HeldNotices, AProgramEndingWithNoticesHeldEndsWithItsOwnStatus) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        (void)sp::toConsole(sp::ansi("変換表を使う"));
+        sp::holdNotice(sp::ansi("前回、ファイル「/tmp/a.txt」の保存が途中で終わりました。"));
+        std::exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
 }

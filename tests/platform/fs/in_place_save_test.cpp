@@ -8,14 +8,19 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/cp932.h"
@@ -24,8 +29,10 @@
 #include "platform/fs/files.h"
 #include "platform/fs/posix_io.h"
 #include "platform/fs/program.h"
+#include "platform/fs/save_copy.h"
 #include "platform/fs/write_faults.h"
 #include "tests/support/error_text.h"
+#include "tests/support/scoped_current_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
@@ -47,12 +54,16 @@ protected:
         dir_.mkdir("shared");
     }
 
-    // The copies in the cache folder (they are removed once a save is done).
+    // The copies in the cache folder (they are removed once a save is done), sorted; not the
+    // lock files of the targets, which a killed save leaves behind.
     std::vector<std::string> copies() const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.file("cache/sorvane-saves"), ec))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.file("cache/sorvane-saves"), ec)) {
+            std::string name = entry.path().filename().string();
+            if (!name.starts_with("target-")) names.push_back(std::move(name));
+        }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -227,22 +238,54 @@ protected:
         return path;
     }
 
-    // Saves `bytes` to `path` in a child that a kill ends at `point` of the file's write.
+    // Saves `bytes` to `path` in a child that a kill ends at `point` of the file's write. The
+    // save names the file `savedAs` in the folder `current` where they are given.
     ::testing::AssertionResult saveCutShort(const std::string& path, const std::string& bytes,
-                                            CrashPoint point) {
+                                            CrashPoint point, const std::string& savedAs = {},
+                                            const std::string& current = {}) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) return ::testing::AssertionFailure() << "no " << path;
         point.device = st.st_dev;
         point.inode = st.st_ino;
         const ::testing::AssertionResult ended = runUnprivileged([&] {
+            if (!current.empty()) {
+                ASSERT_EQ(::chdir(current.c_str()), 0);
+            }
             const ScopedCrashPoint crash(point);
-            replaceFileAtomically(fromUtf8(path), bytes);
+            replaceFileAtomically(fromUtf8(savedAs.empty() ? path : savedAs), bytes);
         });
         if (ended) return ::testing::AssertionFailure() << "the save ran to its end";
         if (std::string(ended.message()).find("signal 9") == std::string::npos)
             return ::testing::AssertionFailure() << ended.message();
         return ::testing::AssertionSuccess();
     }
+
+    // Writes `bytes` over the file by hand, as the user or another program would.
+    void writeByHand(const std::string& path, const std::string& bytes) {
+        ::chmod(dir_.file("shared").c_str(), 0755);
+        dir_.write("shared/" + std::filesystem::path(path).filename().string(), bytes);
+        ::chmod(dir_.file("shared").c_str(), 0555);
+    }
+
+    // Runs a start as the user the bodies run as, under `fault`, and expects a kill to end it.
+    ::testing::AssertionResult startKilled(const WriteFault& fault) {
+        const ::testing::AssertionResult ended = runUnprivileged([&] {
+            const ScopedWriteFault killed(fault);
+            restoreInterruptedSaves();
+        });
+        if (ended) return ::testing::AssertionFailure() << "the start ran to its end";
+        if (std::string(ended.message()).find("signal 9") == std::string::npos)
+            return ::testing::AssertionFailure() << ended.message();
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::string putBack(const std::string& path) {
+        return headline(path) + "\r\n" + ansi("保存前の内容に戻しました。");
+    }
+    static std::string changedSince() {
+        return ansi("ファイルはその後書き換えられているため、そのままにしました。");
+    }
+    static std::string stem(const std::string& name) { return name.substr(0, name.rfind('.')); }
 
     static std::string headline(const std::string& path) {
         return ansi("前回、ファイル「") + fromUtf8(path) + ansi("」の保存が途中で終わりました。");
@@ -363,7 +406,14 @@ TEST_F(CutShortSave, ACopyThatCannotBeCheckedPutsNothingBack) {
     const std::size_t oldEnd =
         plant("save-cccccccccccc.copy", "2", large, "8 " + std::to_string(newSize), "old text");
     ASSERT_EQ(::truncate(saves("save-cccccccccccc.copy").c_str(), static_cast<off_t>(oldEnd + newSize)), 0);
-    // A damaged one: none of ours to judge.
+    // An old content of 3 GiB, sparse: written out as sparse (not 3 GiB of zeros on the disk).
+    const std::string huge = dir_.write("shared/huge.txt", "edited");
+    const std::uint64_t hugeSize = 3ull << 30;
+    const std::size_t hugeStart =
+        plant("save-eeeeeeeeeeee.copy", "2", huge, std::to_string(hugeSize) + " 0", "old text");
+    ASSERT_EQ(
+        ::truncate(saves("save-eeeeeeeeeeee.copy").c_str(), static_cast<off_t>(hugeStart - 8 + hugeSize)), 0);
+    // A damaged one: nothing to judge by; it is set aside.
     dir_.write("cache/sorvane-saves/save-dddddddddddd.copy", "SORVANE-SAVE 2\n9:/nowhere\n");
 
     std::vector<std::string> told = restoreInterruptedSaves();
@@ -376,18 +426,32 @@ TEST_F(CutShortSave, ACopyThatCannotBeCheckedPutsNothingBack) {
             large,
             ansi("保存前の写しが大きすぎて、書きかけかどうかを確かめられないため、そのままにしました。"),
             folder + "save-cccccccccccc.kept"),
+        keptMessage(
+            huge,
+            ansi("保存前の写しが大きすぎて、書きかけかどうかを確かめられないため、そのままにしました。"),
+            folder + "save-eeeeeeeeeeee.kept"),
+        ansi("保存前の写しが壊れていて読めないため、「") + folder + "save-dddddddddddd.damaged" +
+            ansi("」と名前を変えて残しました。不要なら削除してかまいません。"),
     };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(told, expected);
+    EXPECT_TRUE(restoreInterruptedSaves().empty()) << "each is told of once";
     EXPECT_EQ(readFile(edited), "edited");
     EXPECT_EQ(readFile(asBefore), "old text");
     EXPECT_EQ(readFile(large), "old text");
-    std::vector<std::string> left = copies();
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"save-aaaaaaaaaaaa.kept", "save-cccccccccccc.kept",
-                                              "save-dddddddddddd.copy"}));
+    EXPECT_EQ(copies(), (std::vector<std::string>{"save-aaaaaaaaaaaa.kept", "save-cccccccccccc.kept",
+                                                  "save-dddddddddddd.damaged", "save-eeeeeeeeeeee.kept"}));
     EXPECT_EQ(readFile(saves("save-aaaaaaaaaaaa.kept")), "old text");
     EXPECT_EQ(readFile(saves("save-cccccccccccc.kept")), "old text");
+    struct stat kept {};
+    ASSERT_EQ(::stat(saves("save-eeeeeeeeeeee.kept").c_str(), &kept), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(kept.st_size), hugeSize);
+    EXPECT_LT(kept.st_blocks * 512, 1 << 20) << "the holes stay holes";
+    const int fd = ::open(saves("save-eeeeeeeeeeee.kept").c_str(), O_RDONLY);
+    char head[8] = {};
+    EXPECT_EQ(::pread(fd, head, 8, 0), 8);
+    ::close(fd);
+    EXPECT_EQ(std::string(head, 8), "old text");
 }
 
 // Console tools start through startProgram alone: the copies wait for a window program, which
@@ -406,6 +470,321 @@ TEST_F(CutShortSave, AConsoleToolLeavesTheCopiesAlone) {
     }));
     EXPECT_EQ(readFile(path), left);
     EXPECT_EQ(copies(), copiesBefore);
+}
+
+// Whether process `pid` waits for an flock: a blocked request in /proc/locks.
+bool waitsForLock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    const std::string who = " " + std::to_string(pid) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
+            line.find(who) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Waits until `pid` waits for a lock. The deadline only keeps a failing test from hanging.
+::testing::AssertionResult untilWaitingForLock(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!waitsForLock(pid)) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return ::testing::AssertionFailure() << "process " << pid << " ended without waiting for a lock";
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << "process " << pid << " never waited for a lock";
+        std::this_thread::yield();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Forks a process that runs `body` and ends with 0 (1 when it throws). It keeps none of the files
+// this process has open, as another program would not: a lock this process holds is not its own.
+pid_t forkRunning(const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close_range(3, ~0U, 0);
+        try {
+            body();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    return pid;
+}
+
+// 0 when the process ended by itself with 0.
+int endOf(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(InPlaceSave, EverySaveOfAFileTakesItsOneLockWhateverItsSpelling) {
+    const std::string path = dir_.write("mine/doc.txt", "old\r\n");
+    const std::string link = dir_.file("linked");
+    ASSERT_EQ(::symlink(dir_.file("mine").c_str(), link.c_str()), 0);
+    const sorvane::testing::ScopedCurrentFolder here(dir_.file("mine"));
+    const auto lockFiles = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.file("cache/sorvane-saves")))
+            count += entry.path().filename().string().starts_with("target-");
+        return count;
+    };
+    pid_t saver = -1;
+    {
+        const fsdetail::SaveLock held(path, fsdetail::SaveLock::Wait::No);
+        ASSERT_TRUE(held.held()) << held.error();
+        EXPECT_EQ(lockFiles(), 1u);
+        for (const std::string& spelling : {std::string("doc.txt"), std::string("./doc.txt"),
+                                            link + "/doc.txt", dir_.file("mine/../mine//doc.txt")}) {
+            SCOPED_TRACE(spelling);
+            const fsdetail::SaveLock again(spelling, fsdetail::SaveLock::Wait::No);
+            EXPECT_FALSE(again.held());
+            EXPECT_EQ(again.error(), EWOULDBLOCK);
+        }
+        EXPECT_TRUE(fsdetail::SaveLock(dir_.file("mine/other.txt"), fsdetail::SaveLock::Wait::No).held());
+
+        // A save by rename, in another process, waits for the lock.
+        saver = forkRunning([&] { replaceFileAtomically(fromUtf8(path), "saved\r\n"); });
+        ASSERT_TRUE(untilWaitingForLock(saver));
+        EXPECT_EQ(readFile(path), "old\r\n");
+    }
+    EXPECT_EQ(endOf(saver), 0);
+    EXPECT_EQ(readFile(path), "saved\r\n");
+    EXPECT_EQ(lockFiles(), 0u) << "a lock file goes with its lock";
+}
+
+TEST_F(CutShortSave, TheCopyNamesTheFileByItsAbsolutePathWhateverTheCallerGave) {
+    const std::string path = sharedFile("doc.zust", old_);
+    ASSERT_TRUE(saveCutShort(path, longer_, atByte(1000), "doc.zust", dir_.file("shared")));
+    ASSERT_EQ(copies().size(), 1u);
+    const std::string copy = readFile(saves(copies()[0]));
+    const auto header = fsdetail::parseSaveCopyHeader(copy, copy.size());
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->target, std::filesystem::canonical(path).string());
+    EXPECT_TRUE(runUnprivileged([&] {
+        EXPECT_EQ(restoreInterruptedSaves(), std::vector<std::string>{putBack(header->target)});
+        EXPECT_EQ(readFile(path), old_);
+        EXPECT_TRUE(copies().empty());
+    }));
+}
+
+TEST_F(CutShortSave, AKeepCutShortIsWrittenWholeAtTheNextStartAndToldOnce) {
+    const std::string old = "the old text\r\n" + std::string(200000, 'o');
+    const struct {
+        const char* what;
+        bool leftUnderItsName;  // else a start is killed while it writes it
+    } cases[] = {
+        {"a start killed while it writes the old content out", false},
+        {"the old content cut short under its final name, beside the copy", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = sharedFile("doc.zust", old);
+        ASSERT_TRUE(saveCutShort(path, longer_, atByte(1000)));
+        writeByHand(path, "fixed by hand");
+        ASSERT_EQ(copies().size(), 1u);
+        const std::string copy = copies()[0];
+        const std::string kept = stem(copy) + ".kept";
+        if (c.leftUnderItsName) {
+            dir_.write("cache/sorvane-saves/" + kept, old.substr(0, 20000));
+            handOver(saves(kept));
+        } else {
+            ASSERT_TRUE(startKilled({20000, ENOSPC, WriteFault{}.largestWrite, 0, SIGKILL}));
+            ASSERT_EQ(copies(), (std::vector<std::string>{copy, stem(copy) + ".keeping"}));
+            EXPECT_EQ(readFile(saves(stem(copy) + ".keeping")).size(), 20000u);
+        }
+        EXPECT_TRUE(runUnprivileged([&] {
+            EXPECT_EQ(restoreInterruptedSaves(),
+                      std::vector<std::string>{keptMessage(path, changedSince(), saves(kept))});
+            EXPECT_EQ(copies(), std::vector<std::string>{kept});
+            EXPECT_EQ(readFile(saves(kept)) == old, true) << "the old content whole";
+            EXPECT_TRUE(restoreInterruptedSaves().empty());
+        }));
+        EXPECT_EQ(readFile(path), "fixed by hand");
+        ASSERT_EQ(::unlink(saves(kept).c_str()), 0);
+    }
+}
+
+TEST_F(CutShortSave, AKeepWithoutRoomIsToldAtEveryStartAndTheCopyStays) {
+    const std::string path = sharedFile("doc.zust", old_);
+    ASSERT_TRUE(saveCutShort(path, longer_, atByte(1000)));
+    writeByHand(path, "fixed by hand");
+    ASSERT_EQ(copies().size(), 1u);
+    const std::string copy = copies()[0];
+    const std::string kept = saves(stem(copy) + ".kept");
+    EXPECT_TRUE(runUnprivileged([&] {
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            const ScopedWriteFault full({100, ENOSPC});
+            EXPECT_EQ(restoreInterruptedSaves(),
+                      std::vector<std::string>{
+                          headline(path) + "\r\n" + changedSince() + "\r\n" + ansi("保存前の内容を「") +
+                          fromUtf8(kept) + ansi("」に書き出せませんでした。") + "\r\n" +
+                          ansi("ディスクの空き領域が不足しています。") + "\r\n" +
+                          ansi("保存前の内容は写し「") + fromUtf8(saves(copy)) +
+                          ansi("」に入っています。次に起動したときに、もう一度書き出します。")});
+            EXPECT_EQ(copies(), std::vector<std::string>{copy});
+        }
+        // Room again: the keep is done and told of.
+        EXPECT_EQ(restoreInterruptedSaves(),
+                  std::vector<std::string>{keptMessage(path, changedSince(), kept)});
+        EXPECT_EQ(readFile(kept), old_);
+        EXPECT_EQ(copies(), std::vector<std::string>{stem(copy) + ".kept"});
+    }));
+}
+
+TEST_F(CutShortSave, ASaveBetweenTheCheckAndThePutBackKeepsItsContent) {
+    enum class Writer { Suite, InPlace, Rename };
+    const struct {
+        const char* what;
+        Writer writer;
+    } cases[] = {
+        {"a save of the suite in another process", Writer::Suite},
+        {"another program writes the file in place", Writer::InPlace},
+        {"another program renames a new file over it", Writer::Rename},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = sharedFile("doc.zust", old_);
+        ASSERT_TRUE(saveCutShort(path, longer_, atByte(1000)));
+        const std::vector<std::string> copy = copies();
+        ASSERT_EQ(copy.size(), 1u);
+        EXPECT_TRUE(runUnprivileged([&] {
+            pid_t saver = -1;
+            std::vector<std::string> told;
+            {
+                const ScopedPutBackPause pause([&] {
+                    switch (c.writer) {
+                        case Writer::Suite:
+                            saver = forkRunning(
+                                [&] { replaceFileAtomically(fromUtf8(path), "saved meanwhile"); });
+                            // It waits for the lock the start holds, and saves once the start is done.
+                            EXPECT_TRUE(untilWaitingForLock(saver));
+                            break;
+                        case Writer::InPlace: {
+                            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+                            ASSERT_GE(fd, 0);
+                            ASSERT_EQ(::write(fd, "saved meanwhile", 15), 15);
+                            ::close(fd);
+                            break;
+                        }
+                        case Writer::Rename: {
+                            ::chmod(dir_.file("shared").c_str(), 0755);
+                            const std::string other = dir_.write("shared/other.tmp", "saved meanwhile");
+                            ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+                            ::chmod(dir_.file("shared").c_str(), 0555);
+                            break;
+                        }
+                    }
+                });
+                told = restoreInterruptedSaves();
+            }
+            if (c.writer == Writer::Suite) {
+                EXPECT_EQ(endOf(saver), 0);
+                EXPECT_EQ(told, std::vector<std::string>{putBack(path)});
+                EXPECT_TRUE(copies().empty());
+            } else {
+                // Nothing is written or told; the copy waits, and the next start finds the file
+                // written since.
+                EXPECT_TRUE(told.empty());
+                EXPECT_EQ(copies(), copy);
+                const std::vector<std::string> next = restoreInterruptedSaves();
+                ASSERT_EQ(next.size(), 1u);
+                EXPECT_EQ(next[0].find(headline(path) + "\r\n" + changedSince()), 0u);
+                ::unlink(saves(stem(copy[0]) + ".kept").c_str());
+            }
+            EXPECT_EQ(readFile(path), "saved meanwhile");
+        }));
+    }
+}
+
+TEST_F(CutShortSave, APutBackWhileASaveHoldsTheLockWaitsForTheNextStart) {
+    const std::string path = sharedFile("doc.zust", old_);
+    ASSERT_TRUE(saveCutShort(path, longer_, atByte(1000)));
+    const std::string left = readFile(path);
+    const std::vector<std::string> copy = copies();
+    ASSERT_EQ(copy.size(), 1u);
+    EXPECT_TRUE(runUnprivileged([&] {
+        // A save that stops at its first write, holding the lock of the file.
+        const pid_t saver = forkRunning([&] {
+            const ScopedWriteFault stop({0, ENOSPC, WriteFault{}.largestWrite, 0, SIGSTOP});
+            try {
+                replaceFileAtomically(fromUtf8(path), "a save under way");
+            } catch (const IoError&) {
+                // Resumed, the write finds no room: the save fails and leaves the file as it was.
+            }
+        });
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, WUNTRACED), saver);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        EXPECT_TRUE(restoreInterruptedSaves().empty());
+        EXPECT_EQ(readFile(path), left);
+        const std::vector<std::string> during = copies();
+        EXPECT_TRUE(std::find(during.begin(), during.end(), copy[0]) != during.end());
+        ::kill(saver, SIGCONT);
+        EXPECT_EQ(endOf(saver), 0);
+
+        EXPECT_EQ(restoreInterruptedSaves(), std::vector<std::string>{putBack(path)});
+        EXPECT_EQ(readFile(path), old_);
+        EXPECT_TRUE(copies().empty());
+    }));
+}
+
+TEST_F(CutShortSave, CopiesThatCannotBeSettledDoNotHoldUpTheOthers) {
+    const std::string path = sharedFile("doc.zust", old_);
+    ASSERT_TRUE(saveCutShort(path, longer_, atByte(1000)));
+    ASSERT_EQ(copies().size(), 1u);
+    std::string real = copies()[0];
+    const std::string folder = dir_.file("cache/sorvane-saves/");
+    // Damaged copies (no header to read) and copies of files in a folder that is not there now.
+    for (int i = 0; i < 3000; ++i)
+        dir_.write("cache/sorvane-saves/save-damaged" + std::to_string(i) + ".copy",
+                   "SORVANE-SAVE 2\n9:/nowh");
+    for (int i = 0; i < 1200; ++i) {
+        const std::string target = dir_.file("unplugged/doc" + std::to_string(i) + ".txt");
+        dir_.write("cache/sorvane-saves/save-away" + std::to_string(i) + ".copy",
+                   "SORVANE-SAVE 2\n" + std::to_string(target.size()) + ":" + target + "\n3 3\noldNEW");
+    }
+    // The real copy is listed after at least a thousand of them, as the folder lists them.
+    const auto position = [&] {
+        std::size_t at = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename() == real) return at;
+            ++at;
+        }
+        return at;
+    };
+    for (int attempt = 0; attempt < 100 && position() < 1001; ++attempt) {
+        const std::string renamed = "save-real" + std::to_string(attempt) + ".copy";
+        ASSERT_EQ(::rename((folder + real).c_str(), (folder + renamed).c_str()), 0);
+        real = renamed;
+    }
+    ASSERT_GE(position(), 1001u) << "the folder lists the real copy among the first";
+    handOver(dir_.file("cache"));
+
+    EXPECT_TRUE(runUnprivileged([&] {
+        EXPECT_EQ(restoreInterruptedSaves(),
+                  (std::vector<std::string>{
+                      putBack(path),
+                      ansi("保存前の写し 3000 個が壊れていて読めないため、フォルダ「") + fromUtf8(folder) +
+                          ansi("」に「save-….damaged」の名前で残しました。不要なら削除してかまいません。")}));
+        EXPECT_EQ(readFile(path), old_);
+        std::size_t damaged = 0;
+        std::size_t away = 0;
+        for (const std::string& name : copies()) {
+            damaged += name.ends_with(".damaged");
+            away += name.starts_with("save-away") && name.ends_with(".copy");
+        }
+        EXPECT_EQ(damaged, 3000u);
+        EXPECT_EQ(away, 1200u);
+        // Told once; the copies of the files out of reach wait, untold.
+        EXPECT_TRUE(restoreInterruptedSaves().empty());
+        EXPECT_EQ(copies().size(), 4200u);
+    }));
 }
 }  // namespace
 }  // namespace sorvane::platform

@@ -36,10 +36,14 @@ using sorvane::testing::ScopedEnv;
 using testing::readFile;
 using testing::TempDir;
 
+// The entries of `folder`, but for the fixture's own configuration and cache folders (every save
+// takes a lock in the cache folder).
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename();
+        if (name != "config" && name != "cache") names.push_back(name);
+    }
     return names;
 }
 
