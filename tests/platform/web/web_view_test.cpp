@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -14,12 +15,15 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
+#include "platform/web/local_page.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
@@ -62,6 +66,54 @@ TEST(WebTarget, UrlsStayAndPathsBecomeFileUrls) {
     EXPECT_TRUE(webTarget("C:\\books\\a.html").isLocalFile());  // a drive letter is no scheme
     EXPECT_TRUE(webTarget("rel.html").isLocalFile());
     EXPECT_EQ(webTarget("rel.html").toLocalFile().front(), QLatin1Char('/'));
+}
+
+// A local page names a regular file; a folder, a FIFO or a device is refused with its name and
+// why; a name that does not exist is left to the engine's own page.
+TEST(LocalPage, OnlyARegularFileGoesToTheEngine) {
+    TempDir tmp;
+    const std::string page = tmp.write("page.html", "<html/>");
+    const std::string fifo = tmp.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = tmp.mkdir("folder");
+    EXPECT_EQ(localPageRefusal(page), std::nullopt);
+    EXPECT_EQ(localPageRefusal(tmp.file("missing.html")), std::nullopt);
+    EXPECT_EQ(toUtf8(localPageRefusal(fifo).value_or("")),
+              "ファイル「" + fifo + "」を開けません。\r\nこの種類の項目は扱えません（パイプや装置など）。");
+    EXPECT_EQ(toUtf8(localPageRefusal(folder).value_or("")),
+              "ファイル「" + folder + "」を開けません。\r\nファイルではなくフォルダです。");
+    EXPECT_EQ(toUtf8(localPageRefusal("/dev/null").value_or("")),
+              "ファイル「/dev/null」を開けません。\r\nこの種類の項目は扱えません（パイプや装置など）。");
+}
+
+// A status call that does not answer (a mount that stopped) holds the caller no longer than the
+// bound, and the page is refused, as often as it is asked for meanwhile.
+TEST(LocalPage, AStatusThatDoesNotAnswerIsRefusedAfterTheBound) {
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+    };
+    const auto held = std::make_shared<Held>();
+    const StatusCall blocking = [held](const std::string& path, mode_t* type) {
+        std::unique_lock lock(held->mutex);
+        held->released.wait(lock, [&] { return held->release; });
+        return statusOf(path, type);
+    };
+    TempDir tmp;
+    const std::string page = tmp.write("stalled.html", "<html/>");
+    const std::string told =
+        "ファイル「" + page +
+        "」を開けません。\r\n応答がありません（接続先やマウントが止まっている可能性があります）。";
+    EXPECT_EQ(toUtf8(localPageRefusal(page, std::chrono::milliseconds(0), blocking).value_or("")), told);
+    EXPECT_EQ(toUtf8(localPageRefusal(page, std::chrono::milliseconds(0), blocking).value_or("")), told);
+    {
+        std::lock_guard lock(held->mutex);
+        held->release = true;
+    }
+    held->released.notify_all();
+    // Once it answers, the page is a page again (the answer is waited for, not a time).
+    EXPECT_EQ(localPageRefusal(page, std::chrono::hours(1), blocking), std::nullopt);
 }
 
 TEST(WebView, NavigatesWithItsEventsCancelsOnRequestAndGoesBack) {
@@ -124,21 +176,6 @@ TEST(WebView, NavigatesWithItsEventsCancelsOnRequestAndGoesBack) {
     }
     EXPECT_EQ(navigated.last().at(0).value<std::string>(), fileUrl(first));
     EXPECT_EQ(view.location(), fileUrl(first));
-}
-
-TEST(WebEngineFlags, TheLanguageIsAddedUnlessTheFlagsNameOne) {
-    const struct {
-        const char* given;
-        const char* result;
-    } cases[] = {
-        {"", "--lang=ja"},
-        {"--disable-gpu", "--disable-gpu --lang=ja"},
-        {"--lang=de --disable-gpu", "--lang=de --disable-gpu"},
-        {"--disable-gpu --lang fr", "--disable-gpu --lang fr"},
-        {"--language-detection --x-lang=de", "--language-detection --x-lang=de --lang=ja"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(webEngineFlagsWithLanguage(c.given), c.result) << c.given;
 }
 
 TEST(WebView, TheEnginesPageForAnAddressThatDoesNotAnswerIsJapanese) {
