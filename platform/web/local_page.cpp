@@ -38,17 +38,25 @@ Pending& pending() {
     return *table;
 }
 
+// stat(2): 0 and the file's type bits (links followed) in *type, or the errno.
+int statusOf(const std::string& utf8Path, mode_t* type) {
+    struct stat st {};
+    if (::stat(utf8Path.c_str(), &st) != 0) return errno;
+    *type = st.st_mode & S_IFMT;
+    return 0;
+}
+
 // The probe for `path`: the one under way, or a new one with its thread started. Nothing when no
 // thread can be started.
-std::shared_ptr<Probe> probeFor(const std::string& path, const StatusCall& status) {
+std::shared_ptr<Probe> probeFor(const std::string& path) {
     Pending& table = pending();
     std::lock_guard lock(table.mutex);
     if (const auto found = table.probes.find(path); found != table.probes.end()) return found->second;
     auto probe = std::make_shared<Probe>();
     try {
-        std::thread([probe, path, status] {
+        std::thread([probe, path] {
             mode_t type = 0;
-            const int error = status(path, &type);
+            const int error = statusOf(path, &type);
             {
                 std::lock_guard done(probe->mutex);
                 probe->done = true;
@@ -75,16 +83,8 @@ std::string refusal(const std::string& utf8Path, const std::string& reason) {
 
 }  // namespace
 
-int statusOf(const std::string& utf8Path, mode_t* type) {
-    struct stat st {};
-    if (::stat(utf8Path.c_str(), &st) != 0) return errno;
-    *type = st.st_mode & S_IFMT;
-    return 0;
-}
-
-std::optional<std::string> localPageRefusal(const std::string& utf8Path, std::chrono::milliseconds bound,
-                                            const StatusCall& status) {
-    const std::shared_ptr<Probe> probe = probeFor(utf8Path, status);
+std::optional<std::string> localPageRefusal(const std::string& utf8Path, std::chrono::milliseconds bound) {
+    const std::shared_ptr<Probe> probe = probeFor(utf8Path);
     if (!probe) return refusal(utf8Path, errorReason(ENOMEM));
     std::unique_lock lock(probe->mutex);
     if (!probe->answered.wait_for(lock, bound, [&] { return probe->done; }))

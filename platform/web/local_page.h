@@ -9,10 +9,7 @@
 // at most a bound and refuses what has not answered by then. A call still waiting is joined by the
 // next question about the same path, never started twice.
 
-#include <sys/types.h>
-
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,17 +18,11 @@ namespace sorvane::platform {
 // How long a window waits for the status of a local page.
 inline constexpr std::chrono::milliseconds kLocalPageBound{2000};
 
-// The status call: 0 and the file's type bits (S_IFMT of st_mode, links followed) in *type, or the
-// errno. The default is stat(2).
-using StatusCall = std::function<int(const std::string& utf8Path, mode_t* type)>;
-int statusOf(const std::string& utf8Path, mode_t* type);
-
 // The message (Japanese, code page 932) that refuses the local page at `utf8Path`, or nothing when
 // it may be loaded: a regular file, or a name whose status the call answers with an error (the
 // engine tells a missing or unreadable file itself, on its own page). A status not answered within
 // `bound` refuses the page (the file system does not answer).
 std::optional<std::string> localPageRefusal(const std::string& utf8Path,
-                                            std::chrono::milliseconds bound = kLocalPageBound,
-                                            const StatusCall& status = statusOf);
+                                            std::chrono::milliseconds bound = kLocalPageBound);
 
 }  // namespace sorvane::platform

@@ -15,15 +15,14 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "platform/web/local_page.h"
+#include "tests/support/stalled_paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
@@ -86,34 +85,24 @@ TEST(LocalPage, OnlyARegularFileGoesToTheEngine) {
               "ファイル「/dev/null」を開けません。\r\nこの種類の項目は扱えません（パイプや装置など）。");
 }
 
-// A status call that does not answer (a mount that stopped) holds the caller no longer than the
-// bound, and the page is refused, as often as it is asked for meanwhile.
+// A file system that does not answer (a mount that stopped) holds the caller no longer than the
+// bound, and the page is refused, as often as it is asked for meanwhile; the caller's own thread
+// never asks the mount anything. Once the mount answers, the page is a page again.
 TEST(LocalPage, AStatusThatDoesNotAnswerIsRefusedAfterTheBound) {
-    struct Held {
-        std::mutex mutex;
-        std::condition_variable released;
-        bool release = false;
-    };
-    const auto held = std::make_shared<Held>();
-    const StatusCall blocking = [held](const std::string& path, mode_t* type) {
-        std::unique_lock lock(held->mutex);
-        held->released.wait(lock, [&] { return held->release; });
-        return statusOf(path, type);
-    };
     TempDir tmp;
-    const std::string page = tmp.write("stalled.html", "<html/>");
+    const std::string page = tmp.write("mount/stalled.html", "<html/>");
     const std::string told =
         "ファイル「" + page +
         "」を開けません。\r\n応答がありません（接続先やマウントが止まっている可能性があります）。";
-    EXPECT_EQ(toUtf8(localPageRefusal(page, std::chrono::milliseconds(0), blocking).value_or("")), told);
-    EXPECT_EQ(toUtf8(localPageRefusal(page, std::chrono::milliseconds(0), blocking).value_or("")), told);
-    {
-        std::lock_guard lock(held->mutex);
-        held->release = true;
-    }
-    held->released.notify_all();
-    // Once it answers, the page is a page again (the answer is waited for, not a time).
-    EXPECT_EQ(localPageRefusal(page, std::chrono::hours(1), blocking), std::nullopt);
+    testing::StalledPaths stalled({tmp.file("mount")});
+    EXPECT_EQ(toUtf8(localPageRefusal(page, std::chrono::milliseconds(0)).value_or("")), told);
+    EXPECT_EQ(toUtf8(localPageRefusal(page, std::chrono::milliseconds(0)).value_or("")), told);
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return stalled.waiting() > 0; }, "the status call to reach the mount"));
+    EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+    stalled.release();
+    // The answer is waited for, not a time.
+    EXPECT_EQ(localPageRefusal(page, std::chrono::hours(1)), std::nullopt);
 }
 
 TEST(WebView, NavigatesWithItsEventsCancelsOnRequestAndGoesBack) {
