@@ -73,11 +73,12 @@ struct StartOptions {
                            // font alias file, shared GL contexts
 };
 
-// Prepares the web engine's environment before anything else (webView: prepareWebEngine), settles
-// the copies of saves a crash cut short, requests the platform, prepares for a web view, constructs the
-// application object, installs the font substitutions and the Japanese translation, sets the title and the
-// icon, and shows what there is to tell of those saves once the program's window has painted. `argc` must
-// outlive the application (pass main's own).
+// Prepares the web engine's environment before anything else (webView: prepareWebEngine),
+// settles the copies of saves a crash cut short, requests the platform, prepares for a web view,
+// constructs the application object, installs the font substitutions and the Japanese
+// translation, sets the title and the icon, and shows what there is to tell of those saves once
+// the program's window has painted.
+// `argc` must outlive the application (pass main's own).
 std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options);
 
 }  // namespace sorvane::platform
