@@ -16,6 +16,13 @@
 #include "programs/bellmoor/moor_form.h"
 #include "programs/bellmoor/moor_start.h"
 
+// As for the web tests themselves (tests/support/web_tests.cpp): Qt WebEngine's prebuilt Chromium
+// frees some of its own objects with a sized delete of another size, which AddressSanitizer
+// reports inside the library on every page; everything else stays checked.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0:detect_odr_violation=2";
+}
+
 namespace {
 
 void tell(const std::string& line) {
