@@ -17,7 +17,7 @@ set_target_properties(first_paint_text_floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY
 find_package(Qt6 COMPONENTS WebEngineWidgets)
 if(TARGET Qt6::WebEngineWidgets)
   add_executable(first_paint_web_floor ${CMAKE_CURRENT_LIST_DIR}/first_paint_web_floor.cpp)
-  target_link_libraries(first_paint_web_floor PRIVATE Qt6::WebEngineWidgets sorvane_warnings)
+  target_link_libraries(first_paint_web_floor PRIVATE platform_app_code Qt6::WebEngineWidgets sorvane_warnings)
   set_target_properties(first_paint_web_floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_custom_target(bench-first-paint

@@ -102,8 +102,6 @@ def main():
         os.mkdir(home)
         env = dict(os.environ, LD_PRELOAD=args.shim, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_DATA_HOME=os.path.join(home, ".local"))
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # the web engine's sandbox refuses the superuser
 
         for name in list(runs) if args.document else args.programs or list(runs):
             arguments, floor_path, floor_name = runs[name]

@@ -1,6 +1,11 @@
 #include "platform/app/orderly_stop.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 #include "platform/app/application.h"
 #include "platform/app/dialogs.h"
@@ -41,6 +46,20 @@ int runMain(const std::function<int()>& body) {
             std::fprintf(stderr, "%s\n", toUtf8(errorMessage(std::current_exception())).c_str());
         }
         return 1;
+    }
+}
+
+void endWithin(std::chrono::milliseconds bound, int exitCode) {
+    static std::atomic<bool> started = false;
+    if (started.exchange(true)) return;
+    try {
+        // Touches nothing of the program: it may run while the program's statics are being destroyed.
+        std::thread([bound, exitCode] {
+            std::this_thread::sleep_for(bound);
+            ::_exit(exitCode);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the end takes as long as it takes.
     }
 }
 

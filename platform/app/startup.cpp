@@ -16,6 +16,7 @@
 #include "platform/app/dialogs.h"
 #include "platform/app/held_notices.h"
 #include "platform/app/start_style.h"
+#include "platform/app/web_engine_start.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
@@ -200,6 +201,8 @@ QIcon loadIcon(const std::string& cp932Path) {
 }
 
 std::unique_ptr<Application> initApplication(int& argc, char** argv, const StartOptions& options) {
+    // First: the engine's threads read the environment, and the steps below may start threads.
+    if (options.webView) prepareWebEngine();
     settleInterruptedSaves();
     requestQtPlatform();
     // Without a display the application object cannot be made (Qt ends the process): what the

@@ -70,11 +70,13 @@ void settleInterruptedSaves() noexcept;
 struct StartOptions {
     std::string title;     // the application title (code page 932)
     std::string iconPath;  // ".ico" for the application icon (code page 932); empty: none
-    bool webView = false;  // a program with a web view: font alias file, shared GL contexts
+    bool webView = false;  // a program with a web view: the engine's environment (set first),
+                           // font alias file, shared GL contexts
 };
 
-// Settles the copies of saves a crash cut short, requests the platform, prepares for a web view
-// (webView), constructs the application object, installs the font substitutions and the Japanese
+// Prepares the web engine's environment before anything else (webView: prepareWebEngine),
+// settles the copies of saves a crash cut short, requests the platform, prepares for a web view,
+// constructs the application object, installs the font substitutions and the Japanese
 // translation, sets the title and the icon, and shows what there is to tell of those saves in one
 // box once a window of the program has painted (or as the application object ends; on standard
 // error where no display can be opened).

@@ -1,40 +1,58 @@
 #include "platform/net/entry_names.h"
 
+#include <cerrno>
+
+#include "platform/core/cp932.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/rename.h"
 
 namespace sorvane::platform {
 
-const char* refusalText(UnzipRefusal refusal) noexcept {
+namespace {
+
+// A byte count as the caps are set: whole megabytes as "256 MB", else bytes.
+std::string byteCount(std::uint64_t bytes) {
+    constexpr std::uint64_t kMegabyte = 1024 * 1024;
+    if (bytes >= kMegabyte && bytes % kMegabyte == 0) return std::to_string(bytes / kMegabyte) + " MB";
+    return std::to_string(bytes) + ansi(" バイト");
+}
+
+}  // namespace
+
+std::string refusalReason(UnzipRefusal refusal, int error, std::uint64_t maxTotalBytes,
+                          std::uint64_t maxRatio) {
     switch (refusal) {
         case UnzipRefusal::BadName:
-            return "invalid name";
+            return ansi("名前がファイル名として使えません。");
         case UnzipRefusal::Absolute:
-            return "absolute path";
+            return ansi("名前が絶対パスで、展開先のフォルダの外を指しています。");
         case UnzipRefusal::DriveLetter:
-            return "drive letter";
+            return ansi("名前にドライブ名があり、展開先のフォルダの外を指しています。");
         case UnzipRefusal::ClimbsOut:
-            return "climbs out of the folder";
+            return ansi("名前に「..」があり、展開先のフォルダの外を指しています。");
         case UnzipRefusal::Link:
-            return "symbolic link";
+            return ansi("シンボリックリンクです。");
         case UnzipRefusal::NotAFile:
-            return "not a regular file";
+            return errorReason(EINVAL);
         case UnzipRefusal::Encrypted:
-            return "encrypted";
+            return ansi("暗号化されています（パスワード付きの ZIP には対応していません）。");
         case UnzipRefusal::Unsupported:
-            return "unsupported compression";
+            return ansi("対応していない圧縮方式です。");
         case UnzipRefusal::Exists:
-            return "already exists";
+            return errorReason(EEXIST);
         case UnzipRefusal::TooLarge:
-            return "too large";
+            return ansi("展開すると大きすぎます（展開できるのは合わせて ") + byteCount(maxTotalBytes) +
+                   ansi(" まで）。");
         case UnzipRefusal::RatioTooHigh:
-            return "compression ratio too high";
+            return ansi("圧縮率が不自然に高いため展開しません（展開後の大きさは圧縮時の ") +
+                   std::to_string(maxRatio) + ansi(" 倍まで）。");
         case UnzipRefusal::Damaged:
-            return "damaged";
+            return ansi("データが壊れていて読めません。");
         case UnzipRefusal::WriteFailed:
-            return "cannot be written";
+            return errorReason(error);
     }
-    return "refused";
+    return errorReason(error);
 }
 
 namespace {

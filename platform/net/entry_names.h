@@ -2,6 +2,7 @@
 // The rule for names of archive entries: which name may become a path under the extraction
 // folder, and why another is refused. Names are code page 932 bytes.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,16 @@ enum class UnzipRefusal {
     WriteFailed    // the file or a folder on its way could not be made
 };
 
-// An English word for logs and messages.
-const char* refusalText(UnzipRefusal refusal) noexcept;
+// The caps an archive is read with (UnzipOptions's defaults), named in the reasons.
+inline constexpr std::uint64_t kUnzipMaxTotalBytes = 256ull * 1024 * 1024;
+inline constexpr std::uint64_t kUnzipMaxRatio = 200;
+
+// Why an entry was not extracted, in one Japanese sentence for the user (code page 932). `error`
+// is the errno of WriteFailed (its reason from the one table); a cap is named with its value:
+// `maxTotalBytes` for TooLarge, `maxRatio` for RatioTooHigh.
+std::string refusalReason(UnzipRefusal refusal, int error = 0,
+                          std::uint64_t maxTotalBytes = kUnzipMaxTotalBytes,
+                          std::uint64_t maxRatio = kUnzipMaxRatio);
 
 struct EntryName {
     bool accepted = false;

@@ -300,6 +300,10 @@ UnzipResult cannotOpen(std::string message) {
 
 }  // namespace
 
+std::string refusalReason(const RefusedEntry& entry, const UnzipOptions& options) {
+    return refusalReason(entry.reason, entry.error, options.maxTotalBytes, options.maxRatio);
+}
+
 UnzipResult unzipFile(std::string_view archivePath, std::string_view folder, const UnzipOptions& options) {
     int error = 0;
     const ZipArchive archive(zip_open(toUtf8(archivePath).c_str(), ZIP_RDONLY, &error));

@@ -23,10 +23,10 @@ struct UnzipOptions {
     // `exclude` matches.
     std::vector<std::string> include;
     std::vector<std::string> exclude;
-    std::uint64_t maxEntries = 10'000;                   // more: the archive is refused whole
-    std::uint64_t maxTotalBytes = 256ull * 1024 * 1024;  // bytes written over all entries
-    std::uint64_t maxRatio = 200;                        // size / compressed size of one entry
-    std::uint64_t ratioCheckFrom = 1024 * 1024;          // smaller entries skip the ratio check
+    std::uint64_t maxEntries = 10'000;                  // more: the archive is refused whole
+    std::uint64_t maxTotalBytes = kUnzipMaxTotalBytes;  // bytes written over all entries
+    std::uint64_t maxRatio = kUnzipMaxRatio;            // size / compressed size of one entry
+    std::uint64_t ratioCheckFrom = 1024 * 1024;         // smaller entries skip the ratio check
 };
 
 enum class UnzipStatus {
@@ -41,6 +41,9 @@ struct RefusedEntry {
     UnzipRefusal reason = UnzipRefusal::BadName;
     int error = 0;  // errno for WriteFailed
 };
+
+// Why `entry` was refused (refusalReason), with the caps of `options`.
+std::string refusalReason(const RefusedEntry& entry, const UnzipOptions& options);
 
 struct UnzipResult {
     UnzipStatus status = UnzipStatus::Done;

@@ -1,7 +1,5 @@
 #include "platform/web/web_view.h"
 
-#include <unistd.h>
-
 #include <QFile>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -11,11 +9,12 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <cstdlib>
+#include <optional>
 
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/paths.h"
+#include "platform/web/local_page.h"
 
 namespace sorvane::platform {
 
@@ -40,30 +39,6 @@ bool hasScheme(std::string_view text) {
 
 }  // namespace
 
-std::string webEngineFlagsWithLanguage(std::string_view flags) {
-    // A switch begins a word: "--lang=xx" or "--lang xx".
-    for (std::size_t at = flags.find("--lang"); at != std::string_view::npos;
-         at = flags.find("--lang", at + 1)) {
-        const bool wordStart = at == 0 || flags[at - 1] == ' ' || flags[at - 1] == '\t';
-        const std::size_t end = at + 6;
-        const bool wordEnd =
-            end == flags.size() || flags[end] == '=' || flags[end] == ' ' || flags[end] == '\t';
-        if (wordStart && wordEnd) return std::string(flags);
-    }
-    std::string result(flags);
-    if (!result.empty()) result += ' ';
-    return result + "--lang=" + kWebEngineLanguage;
-}
-
-bool prepareWebEngine() {
-    const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const std::string withLanguage = webEngineFlagsWithLanguage(flags != nullptr ? flags : "");
-    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", withLanguage.c_str(), 1);
-    if (::geteuid() != 0) return false;
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    return true;
-}
-
 QUrl webTarget(std::string_view cp932Target) {
     if (hasScheme(cp932Target)) return QUrl(toQString(cp932Target));
     const std::string path = ExpandFileName(resolveDataPath(cp932Target));
@@ -87,7 +62,6 @@ private:
 };
 
 WebView::WebView(QWidget* parent) : QWidget(parent) {
-    prepareWebEngine();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new QWebEngineView(this);
@@ -117,7 +91,15 @@ WebView::~WebView() = default;
 bool WebView::decide(const QUrl& url) {
     bool cancel = false;
     emit beforeNavigate(fromUrl(url), &cancel);
-    return !cancel;
+    if (cancel) return false;
+    if (!refuseNonFiles_ || !url.isLocalFile()) return true;
+    const std::optional<std::string> refused =
+        localPageRefusal(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (!refused) return true;
+    QMetaObject::invokeMethod(
+        this, [this, address = fromUrl(url), message = *refused] { emit localPageRefused(address, message); },
+        Qt::QueuedConnection);
+    return false;
 }
 
 void WebView::navigate(std::string_view cp932Target) {

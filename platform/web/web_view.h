@@ -3,10 +3,9 @@
 // location, and the events the programs answer: before-navigate (which can cancel), navigate
 // complete, document complete, title change and status text. Texts are code page 932.
 //
-// Its own texts (error pages) are Japanese whatever the locale (prepareWebEngine). As root
-// Chromium refuses to start without its sandbox switched off: the first view switches it off
-// (QTWEBENGINE_DISABLE_SANDBOX=1) only when the process runs as root. A link that would become
-// a download is not downloaded: downloadRefused() reports it.
+// The engine's language and, as root, its sandbox switch are set by the program's start, before
+// any thread runs (prepareWebEngine, platform/app/web_engine_start.h). A link that would become a
+// download is not downloaded: downloadRefused() reports it.
 
 #include <QWidget>
 #include <string>
@@ -16,21 +15,6 @@ class QUrl;
 class QWebEngineView;
 
 namespace sorvane::platform {
-
-// The engine's own texts (its error pages, "This site can't be reached" and the like) follow the
-// language its Chromium is started with, which it takes from the locale: under C.UTF-8, what a
-// fresh system gives, they are English. The programs speak Japanese whatever the locale says.
-inline constexpr const char* kWebEngineLanguage = "ja";
-
-// QTWEBENGINE_CHROMIUM_FLAGS with the language switch added ("--lang=ja"); flags that name a
-// language of their own (a user's deliberate choice) are kept as they are.
-std::string webEngineFlagsWithLanguage(std::string_view flags);
-
-// Prepares the engine before it starts (it reads both once): the language of its texts through
-// QTWEBENGINE_CHROMIUM_FLAGS, and QTWEBENGINE_DISABLE_SANDBOX=1 when the process runs as root and
-// the variable is not set yet. Called by every WebView before its engine view; a program may call
-// it earlier. True when the sandbox is off.
-bool prepareWebEngine();
 
 // The URL that `target` names: a URL with a scheme as it stands ("http://...", "file:///...",
 // "about:blank"); anything else is a local path (a path from Windows with "\" is tried as such),
@@ -53,6 +37,11 @@ public:
     // from them. The view offers no bridge into the program at all.
     void restrictLocalContent();
     bool localContentRestricted() const noexcept { return localRestricted_; }
+    // From now on a local address ("file:" URL, or a path given to navigate) that names no regular
+    // file (a folder, a FIFO, a device, a socket) is refused before the engine opens it, in every
+    // frame, whoever asked for it; so is one whose file system does not answer within the bound
+    // (local_page.h). localPageRefused tells it.
+    void refuseLocalNonFiles() noexcept { refuseNonFiles_ = true; }
     // The URL shown now (code page 932); empty before the first navigation.
     std::string location() const;
     std::string title() const;
@@ -73,6 +62,9 @@ signals:
     void statusTextChange(const std::string& text);
     // A response the view would have saved as a download; it is cancelled.
     void downloadRefused(const std::string& url);
+    // A local address refused (refuseLocalNonFiles): `message` names it and the reason (Japanese).
+    // Sent from the event loop once the view's decision is over, so a handler may show a box.
+    void localPageRefused(const std::string& url, const std::string& message);
 
 private:
     class Page;
@@ -81,6 +73,7 @@ private:
 
     QWebEngineView* view_ = nullptr;
     bool localRestricted_ = false;
+    bool refuseNonFiles_ = false;
 };
 
 }  // namespace sorvane::platform

@@ -102,7 +102,7 @@ ArchiveOutcome unpackArchive(const ArchivePlace& place) {
         return outcome;
     }
     outcome.text = firstFileWithExtension(place.extractDir, ".TXT");
-    if (outcome.text.empty()) outcome.failure = noTextMessage(place.archivePath);
+    if (outcome.text.empty()) outcome.failure = noTextMessage(place.archivePath, outcome.unzip, options);
     return outcome;
 }
 

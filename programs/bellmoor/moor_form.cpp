@@ -132,6 +132,14 @@ void TApForm1::buildControls() {
             [] { track("WebBrowser1DownloadComplete():P10:"); });
     connect(WebBrowser1, &platform::WebView::downloadRefused, this,
             [](const std::string& url) { track("Web..2():P30:download refused:" + url); });
+    // A folder, a FIFO or a device named as a page ("-Url", the address box, a link) is refused
+    // before the engine opens it, and told.
+    WebBrowser1->refuseLocalNonFiles();
+    connect(WebBrowser1, &platform::WebView::localPageRefused, this,
+            [this](const std::string& url, const std::string& message) {
+                track("Web..2():P31:refused:" + url);
+                reportFailure(message);
+            });
 
     zipFetch_ = new platform::HttpFetch(this);
     connect(zipFetch_, &platform::HttpFetch::finished, this, &TApForm1::archiveFetched);

@@ -1,5 +1,7 @@
 #include "programs/bellmoor/moor_messages.h"
 
+#include <vector>
+
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
@@ -77,8 +79,40 @@ std::string unpackFailedMessage(const std::string& archivePath, const platform::
     return lines({ansi("ZIP ファイルを展開できませんでした"), archivePath, cause});
 }
 
-std::string noTextMessage(const std::string& archivePath) {
-    return lines({ansi("ZIP ファイルにテキスト（.txt）がありません"), archivePath});
+std::string noTextMessage(const std::string& archivePath, const platform::UnzipResult& result,
+                          const platform::UnzipOptions& options) {
+    const auto isText = [](std::string_view name) {
+        return platform::UpperCase(platform::ExtractFileExt(name)) == ".TXT";
+    };
+    std::vector<std::string> refused;
+    for (const platform::RefusedEntry& entry : result.refused) {
+        if (isText(entry.name))
+            refused.push_back(entry.name + ansi("：") + platform::refusalReason(entry, options));
+    }
+    std::vector<std::string> deeper;
+    for (const std::string& path : result.written) {
+        if (isText(path)) deeper.push_back(path);
+    }
+    // Names the first kTextsNamed, then how many more.
+    const auto named = [](std::vector<std::string> texts) {
+        if (texts.size() > kTextsNamed) {
+            const std::size_t more = texts.size() - kTextsNamed;
+            texts.resize(kTextsNamed);
+            texts.push_back(ansi("ほか ") + std::to_string(more) + ansi(" 個"));
+        }
+        std::string text;
+        for (const std::string& line : texts)
+            text += (text.empty() ? "" : std::string(kBreak)) + line;
+        return text;
+    };
+    if (refused.empty() && deeper.empty())
+        return lines({ansi("ZIP ファイルにテキスト（.txt）がありません"), archivePath});
+    return lines({refused.empty() ? ansi("ZIP ファイルのテキスト（.txt）はフォルダの中にだけあります")
+                                  : ansi("ZIP ファイルのテキスト（.txt）を展開できませんでした"),
+                  archivePath, named(refused),
+                  deeper.empty() ? std::string()
+                                 : ansi("フォルダの中に展開したテキスト（ビュアーには渡していません）:"),
+                  named(deeper)});
 }
 
 std::string viewerMissingMessage(const std::string& bkView) {

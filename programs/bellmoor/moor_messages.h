@@ -27,8 +27,13 @@ std::string saveFailedMessage(const std::string& path, const std::string& reason
 // The archive could not be unpacked: not a ZIP, an extraction folder that cannot be used, too
 // many entries.
 std::string unpackFailedMessage(const std::string& archivePath, const platform::UnzipResult& result);
-// The archive held no text file.
-std::string noTextMessage(const std::string& archivePath);
+// No text to hand over: the archive held no text file, or its texts were refused (each named with
+// its reason, the caps of `options` among them), or they lay in sub-folders (each named where it
+// was unpacked: the viewer gets a text of the extraction folder itself). At most kTextsNamed of
+// each kind are named, then how many more there are.
+inline constexpr std::size_t kTextsNamed = 10;
+std::string noTextMessage(const std::string& archivePath, const platform::UnzipResult& result = {},
+                          const platform::UnzipOptions& options = {});
 // BkView names no program (started on an archive, there is nothing to hand it to).
 std::string viewerMissingMessage(const std::string& bkView);
 // The viewer could not be started on the text.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/app/application.h"
-#include "platform/web/web_view.h"
+#include "platform/app/web_engine_start.h"
 
 // Qt WebEngine's prebuilt Chromium frees some of its own objects with a sized delete of another
 // size; AddressSanitizer reports that inside the library on every page. Our code is still checked

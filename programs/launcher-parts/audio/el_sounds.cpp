@@ -75,6 +75,12 @@ std::string FailureReason(int code, const std::string& inputName) {
     return platform::ansi("デコーダのエラーです (コード ") + std::to_string(code) + ")";
 }
 
+std::string NoDecoderReason(std::string_view extension, const std::string& folder) {
+    std::string kind(extension.substr(extension.empty() || extension.front() != '.' ? 0 : 1));
+    return platform::ansi("フォルダ「") + folder + platform::ansi("」に、") + kind +
+           platform::ansi(" ファイルを再生できるデコーダモジュール（.esp）がありません。");
+}
+
 // --- TElSException -------------------------------------------------------------------------------
 
 std::string TElSException::MessageOf(int code) {

@@ -45,6 +45,10 @@ private:
 // text (TElSException) is for the trace.
 std::string FailureReason(int code, const std::string& inputName = {});
 
+// Why nothing plays files of `extension` (".MP3"): no decoder module in `folder` (code page 932,
+// with "/" at its end) that loaded and takes them. In words for the user (code page 932).
+std::string NoDecoderReason(std::string_view extension, const std::string& folder);
+
 class TElPlayer;
 class TElPlayers;
 class TElPlayerMan;

@@ -874,8 +874,9 @@ void TApForm1::setUpDecoders() {
     if (!player) {
         const std::string file =
             single ? target.optParamStr : (mp3s_.empty() ? std::string() : mp3s_.front());
-        mp3Failed("Failed to play " + file + ": no decoder for this type of file found.", nullptr,
-                  platform::MessageKind::Error);
+        mp3Failed("Failed to play " + file + ": no decoder for this type of file found.\r\n" +
+                      audio::NoDecoderReason(".MP3", ap00Cmn.dirProgD),
+                  nullptr, platform::MessageKind::Error);
         return;
     }
     try {

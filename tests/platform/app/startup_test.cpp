@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/app/scripted_dialogs.h"
+#include "platform/app/web_engine_start.h"
 #include "platform/core/cp932.h"
 #include "platform/core/notice.h"
 #include "platform/fs/files.h"
@@ -82,6 +84,45 @@ TEST(Startup, EntryMadeTheApplicationWithTitleTranslationAndFonts) {
     for (const sp::FontSubstitution& entry : sp::fontSubstitutions()) {
         const QFontInfo info(QFont(sp::qs(entry.family)));
         EXPECT_EQ(info.family(), QString::fromLatin1(entry.substitute)) << sp::toUtf8(entry.family);
+    }
+}
+
+TEST(WebEngineFlags, TheLanguageIsAddedUnlessTheFlagsNameOne) {
+    const struct {
+        const char* given;
+        const char* result;
+    } cases[] = {
+        {"", "--lang=ja"},
+        {"--disable-gpu", "--disable-gpu --lang=ja"},
+        {"--lang=de --disable-gpu", "--lang=de --disable-gpu"},
+        {"--disable-gpu\t--lang=en-US", "--disable-gpu --lang=en-US"},
+        {"--lang=es-419", "--lang=es-419"},
+        {"--lang=zh_TW --lang=", "--lang=zh_TW"},
+        {"--language-detection --x-lang=de", "--language-detection --x-lang=de --lang=ja"},
+        // Names no language: as if absent.
+        {"--lang=", "--lang=ja"},
+        {"--lang= --disable-gpu", "--disable-gpu --lang=ja"},
+        {"--disable-gpu --lang fr", "--disable-gpu fr --lang=ja"},  // Chromium reads "--lang" as empty
+        {"--lang=../x", "--lang=ja"},
+        {"--lang=d", "--lang=ja"},
+        {"--lang=en-", "--lang=ja"},
+        {"--lang=en-US-", "--lang=ja"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sp::webEngineFlagsWithLanguage(c.given), c.result) << c.given;
+}
+
+// The start of a program with a web view set the engine's environment before it made the
+// application object (main below starts with flags whose language switch names none).
+TEST(Startup, TheWebEnginesEnvironmentWasSetBeforeTheApplication) {
+    const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    ASSERT_NE(flags, nullptr);
+    EXPECT_STREQ(flags, "--disable-gpu --lang=ja");
+    const char* sandbox = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
+    if (::geteuid() == 0) {
+        EXPECT_STREQ(sandbox, "1");
+    } else {
+        EXPECT_EQ(sandbox, nullptr);
     }
 }
 
@@ -262,8 +303,11 @@ int main(int argc, char** argv) {
     // The start settles the copies of cut-short saves in the user's cache: an empty one here.
     const sorvane::testing::TempDir cache;
     ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --lang=", 1);
+    ::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     sp::StartOptions options;
     options.title = sp::ansi("起動テスト");
+    options.webView = true;
     const auto app = sp::initApplication(argc, argv, options);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <set>
+
 #include "platform/core/cp932.h"
+#include "platform/fs/error_reason.h"
 
 namespace sorvane::platform {
 namespace {
@@ -60,6 +64,32 @@ TEST(EntryNames, AcceptsOrdinaryNamesAndRefusesEveryWayOut) {
             EXPECT_EQ(checked.refusal, c.refusal);
             EXPECT_TRUE(checked.parts.empty());
         }
+    }
+}
+
+// Each refusal is told in Japanese, apart from the others; a cap is named with its value.
+TEST(EntryNames, EveryRefusalHasAJapaneseReasonOfItsOwn) {
+    EXPECT_EQ(toUtf8(refusalReason(UnzipRefusal::TooLarge)),
+              "展開すると大きすぎます（展開できるのは合わせて 256 MB まで）。");
+    EXPECT_EQ(toUtf8(refusalReason(UnzipRefusal::TooLarge, 0, 1000)),
+              "展開すると大きすぎます（展開できるのは合わせて 1000 バイト まで）。");
+    EXPECT_EQ(toUtf8(refusalReason(UnzipRefusal::RatioTooHigh)),
+              "圧縮率が不自然に高いため展開しません（展開後の大きさは圧縮時の 200 倍まで）。");
+    EXPECT_EQ(toUtf8(refusalReason(UnzipRefusal::RatioTooHigh, 0, kUnzipMaxTotalBytes, 50)),
+              "圧縮率が不自然に高いため展開しません（展開後の大きさは圧縮時の 50 倍まで）。");
+    EXPECT_EQ(refusalReason(UnzipRefusal::WriteFailed, ENOSPC), errorReason(ENOSPC));
+    EXPECT_EQ(refusalReason(UnzipRefusal::Exists), errorReason(EEXIST));
+
+    std::set<std::string> reasons;
+    for (const UnzipRefusal refusal :
+         {UnzipRefusal::BadName, UnzipRefusal::Absolute, UnzipRefusal::DriveLetter, UnzipRefusal::ClimbsOut,
+          UnzipRefusal::Link, UnzipRefusal::NotAFile, UnzipRefusal::Encrypted, UnzipRefusal::Unsupported,
+          UnzipRefusal::Exists, UnzipRefusal::TooLarge, UnzipRefusal::RatioTooHigh, UnzipRefusal::Damaged,
+          UnzipRefusal::WriteFailed}) {
+        const std::string reason = toUtf8(refusalReason(refusal, EACCES));
+        EXPECT_EQ(reason.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)
+            << reason;  // no English
+        EXPECT_TRUE(reasons.insert(reason).second) << reason;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -20,6 +21,8 @@
 
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
+#include "platform/web/local_page.h"
+#include "tests/support/stalled_paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
@@ -62,6 +65,44 @@ TEST(WebTarget, UrlsStayAndPathsBecomeFileUrls) {
     EXPECT_TRUE(webTarget("C:\\books\\a.html").isLocalFile());  // a drive letter is no scheme
     EXPECT_TRUE(webTarget("rel.html").isLocalFile());
     EXPECT_EQ(webTarget("rel.html").toLocalFile().front(), QLatin1Char('/'));
+}
+
+// A local page names a regular file; a folder, a FIFO or a device is refused with its name and
+// why; a name that does not exist is left to the engine's own page.
+TEST(LocalPage, OnlyARegularFileGoesToTheEngine) {
+    TempDir tmp;
+    const std::string page = tmp.write("page.html", "<html/>");
+    const std::string fifo = tmp.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = tmp.mkdir("folder");
+    EXPECT_EQ(localPageRefusal(page), std::nullopt);
+    EXPECT_EQ(localPageRefusal(tmp.file("missing.html")), std::nullopt);
+    EXPECT_EQ(toUtf8(localPageRefusal(fifo).value_or("")),
+              "ファイル「" + fifo + "」を開けません。\r\nこの種類の項目は扱えません（パイプや装置など）。");
+    EXPECT_EQ(toUtf8(localPageRefusal(folder).value_or("")),
+              "ファイル「" + folder + "」を開けません。\r\nファイルではなくフォルダです。");
+    EXPECT_EQ(toUtf8(localPageRefusal("/dev/null").value_or("")),
+              "ファイル「/dev/null」を開けません。\r\nこの種類の項目は扱えません（パイプや装置など）。");
+}
+
+// A file system that does not answer (a mount that stopped) holds the caller no longer than the
+// bound, and the page is refused, as often as it is asked for meanwhile; the caller's own thread
+// never asks the mount anything. Once the mount answers, the page is a page again.
+TEST(LocalPage, AStatusThatDoesNotAnswerIsRefusedAfterTheBound) {
+    TempDir tmp;
+    const std::string page = tmp.write("mount/stalled.html", "<html/>");
+    const std::string told =
+        "ファイル「" + page +
+        "」を開けません。\r\n応答がありません（接続先やマウントが止まっている可能性があります）。";
+    testing::StalledPaths stalled({tmp.file("mount")});
+    EXPECT_EQ(toUtf8(localPageRefusal(page, std::chrono::milliseconds(0)).value_or("")), told);
+    EXPECT_EQ(toUtf8(localPageRefusal(page, std::chrono::milliseconds(0)).value_or("")), told);
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return stalled.waiting() > 0; }, "the status call to reach the mount"));
+    EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+    stalled.release();
+    // The answer is waited for, not a time.
+    EXPECT_EQ(localPageRefusal(page, std::chrono::hours(1)), std::nullopt);
 }
 
 TEST(WebView, NavigatesWithItsEventsCancelsOnRequestAndGoesBack) {
@@ -124,21 +165,6 @@ TEST(WebView, NavigatesWithItsEventsCancelsOnRequestAndGoesBack) {
     }
     EXPECT_EQ(navigated.last().at(0).value<std::string>(), fileUrl(first));
     EXPECT_EQ(view.location(), fileUrl(first));
-}
-
-TEST(WebEngineFlags, TheLanguageIsAddedUnlessTheFlagsNameOne) {
-    const struct {
-        const char* given;
-        const char* result;
-    } cases[] = {
-        {"", "--lang=ja"},
-        {"--disable-gpu", "--disable-gpu --lang=ja"},
-        {"--lang=de --disable-gpu", "--lang=de --disable-gpu"},
-        {"--disable-gpu --lang fr", "--disable-gpu --lang fr"},
-        {"--language-detection --x-lang=de", "--language-detection --x-lang=de --lang=ja"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(webEngineFlagsWithLanguage(c.given), c.result) << c.given;
 }
 
 TEST(WebView, TheEnginesPageForAnAddressThatDoesNotAnswerIsJapanese) {

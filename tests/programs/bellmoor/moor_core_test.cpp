@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/core/cp932.h"
 #include "platform/fs/files.h"
 #include "programs/bellmoor/folders.h"
+#include "programs/bellmoor/moor_messages.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -174,6 +177,48 @@ TEST(BellmoorArchive, EveryWayOffTheRoadHasItsOwnMessage) {
     EXPECT_EQ(localPlace->extractDir, platform::fromUtf8(tmp.file("dl/Local")));
     EXPECT_EQ(unpackArchive(*localPlace).text, platform::fromUtf8(tmp.file("dl/Local/a.txt")));
     EXPECT_FALSE(localArchivePlace("/x/.zip", dl).has_value());
+}
+
+// Without a text to hand over, the box says what became of the texts: refused ones with their
+// reasons, ones unpacked into sub-folders where they went; ten of each, then how many more.
+TEST(BellmoorArchive, WithoutATextToHandOverTheTextsAreNamed) {
+    const std::string zip = "/d/book.zip";
+    platform::UnzipResult result;
+    result.refused = {{"zeros.txt", platform::UnzipRefusal::RatioTooHigh},
+                      {"pic.jpg", platform::UnzipRefusal::TooLarge},
+                      {"sub/full.TXT", platform::UnzipRefusal::WriteFailed, ENOSPC}};
+    result.written = {"/dl/book/sub/", "/dl/book/sub/a.txt", "/dl/book/b.jpg"};
+    EXPECT_EQ(platform::toUtf8(noTextMessage(zip, result)),
+              "ZIP ファイルのテキスト（.txt）を展開できませんでした\r\n/d/book.zip\r\n"
+              "zeros.txt：圧縮率が不自然に高いため展開しません（展開後の大きさは圧縮時の 200 倍まで）。\r\n"
+              "sub/full.TXT：ディスクの空き領域が不足しています。\r\n"
+              "フォルダの中に展開したテキスト（ビュアーには渡していません）:\r\n/dl/book/sub/a.txt");
+
+    // The caps the archive was read with are the ones named.
+    platform::UnzipOptions small;
+    small.maxTotalBytes = 1024 * 1024;
+    platform::UnzipResult big;
+    big.refused = {{"big.txt", platform::UnzipRefusal::TooLarge}};
+    EXPECT_EQ(platform::toUtf8(noTextMessage(zip, big, small)),
+              "ZIP ファイルのテキスト（.txt）を展開できませんでした\r\n/d/book.zip\r\n"
+              "big.txt：展開すると大きすぎます（展開できるのは合わせて 1 MB まで）。");
+
+    platform::UnzipResult many;
+    for (int i = 0; i < 12; ++i)
+        many.written.push_back("/dl/book/s/" + std::to_string(i) + ".txt");
+    std::string listed;
+    for (int i = 0; i < 10; ++i)
+        listed += "\r\n/dl/book/s/" + std::to_string(i) + ".txt";
+    EXPECT_EQ(platform::toUtf8(noTextMessage(zip, many)),
+              "ZIP ファイルのテキスト（.txt）はフォルダの中にだけあります\r\n/d/book.zip\r\n"
+              "フォルダの中に展開したテキスト（ビュアーには渡していません）:" +
+                  listed + "\r\nほか 2 個");
+
+    // No text at all: said so.
+    platform::UnzipResult pictures;
+    pictures.written = {"/dl/book/b.jpg"};
+    EXPECT_EQ(platform::toUtf8(noTextMessage(zip, pictures)),
+              "ZIP ファイルにテキスト（.txt）がありません\r\n/d/book.zip");
 }
 
 TEST(BellmoorFolders, OneRuleForTheDownloadAndBookFolders) {

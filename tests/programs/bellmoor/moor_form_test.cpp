@@ -1,13 +1,23 @@
 // Bellmoor's window from a program folder in a temporary folder: start-up with its switches and
 // stops, and the download-unpack-view road against a server on 127.0.0.1 serving archives the
-// test builds, with the recording starter and scripted dialogs.
+// test builds, with the recording starter and scripted dialogs. Last, Bellmoor whole as a process
+// of its own (offscreen): local addresses that name no file, and its end once its window closes.
 
 #include "programs/bellmoor/moor_form.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +25,8 @@
 #include <QWebEngineView>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -67,6 +79,40 @@ std::string buildArchive(const sorvane::testing::TempDir& tmp, const std::vector
     }
     zip_close(archive);
     return readFile(path);
+}
+
+// An archive at `path` whose one entry `name` holds `size` zero bytes, stored: the file is sparse,
+// its data a hole, so 300 MB cost no disk and no time.
+void writeZerosArchive(const std::string& path, const std::string& name, std::uint32_t size) {
+    const auto u16 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+    };
+    const auto u32 = [&](std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); };
+    // The CRC of `size` zeros, from that of 1 MB doubled and added up (zlib's crc32_combine).
+    const std::string megabyte(1 << 20, '\0');
+    uLong block =
+        crc32(0, reinterpret_cast<const Bytef*>(megabyte.data()), static_cast<uInt>(megabyte.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::uint32_t blocks = size >> 20, length = 1 << 20; blocks != 0; blocks >>= 1) {
+        if (blocks & 1) crc = crc32_combine(crc, block, static_cast<z_off_t>(length));
+        block = crc32_combine(block, block, static_cast<z_off_t>(length));
+        length *= 2;
+    }
+    ASSERT_EQ(size % (1 << 20), 0u);
+    const std::string common = u16(0) + u16(0) + u16(0) + u16(0x21) + u32(static_cast<std::uint32_t>(crc)) +
+                               u32(size) + u32(size) + u16(static_cast<std::uint32_t>(name.size())) + u16(0);
+    const std::string local = "PK\x03\x04" + u16(10) + common + name;
+    const std::string central =
+        "PK\x01\x02" + u16(10) + u16(10) + common + u16(0) + u16(0) + u16(0) + u32(0) + u32(0) + name;
+    const std::uint32_t centralAt = static_cast<std::uint32_t>(local.size()) + size;
+    const std::string end = "PK\x05\x06" + u16(0) + u16(0) + u16(1) + u16(1) +
+                            u32(static_cast<std::uint32_t>(central.size())) + u32(centralAt) + u16(0);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, local.data(), local.size(), 0), static_cast<ssize_t>(local.size()));
+    const std::string tail = central + end;
+    EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), centralAt), static_cast<ssize_t>(tail.size()));
+    ::close(fd);
 }
 
 class BellmoorWindow : public sorvane::testing::ProgramWindow<TApForm1> {
@@ -451,6 +497,41 @@ TEST_F(BellmoorWindow, StartedOnAnArchiveItGoesToTheViewerOrLeavesTheWindowUsabl
     EXPECT_FALSE(noViewer.btnPre->isHidden());
 }
 
+// An archive with no text to hand over says what became of its texts: each refused one with why
+// (a text of 300 MB of zeros is over the 256 MB that may be unpacked), each one only in a
+// sub-folder where it was unpacked. Nothing goes to the viewer.
+TEST_F(BellmoorWindow, AnArchiveWithoutATextToHandOverSaysWhatBecameOfItsTexts) {
+    const std::string big = dir_.file("work/big.zip");
+    dir_.mkdir("work");
+    writeZerosArchive(big, "big.txt", 300u << 20);
+    const std::string deeper =
+        dir_.write("work/deeper.zip", buildArchive(dir_, {{"sub/a.txt", "text"}, {"pic.jpg", "jpeg"}}));
+    const struct {
+        std::string archive;
+        std::string told;
+    } cases[] = {
+        {big, "ZIP ファイルのテキスト（.txt）を展開できませんでした\r\n" + big +
+                  "\r\nbig.txt：展開すると大きすぎます（展開できるのは合わせて 256 MB まで）。"},
+        {deeper, "ZIP ファイルのテキスト（.txt）はフォルダの中にだけあります\r\n" + deeper +
+                     "\r\nフォルダの中に展開したテキスト（ビュアーには渡していません）:\r\n" +
+                     dir_.file("dl/deeper/sub/a.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::size_t before = dialogs_.messages().size();
+        TApForm1& form = start({c.archive});
+        QSignalSpy done(&form, &TApForm1::archiveDone);
+        ASSERT_TRUE(done.wait(kWaitMs));
+        EXPECT_EQ(done.last().at(1).value<std::string>(), "");
+        ASSERT_EQ(dialogs_.messages().size(), before + 1);
+        EXPECT_EQ(dialogs_.messages().back().kind, platform::MessageKind::Error);
+        EXPECT_EQ(platform::toUtf8(dialogs_.messages().back().text), c.told);
+    }
+    EXPECT_FALSE(platform::fileExists(dir_.file("dl/big/big.txt")));
+    EXPECT_EQ(readFile(dir_.file("dl/deeper/sub/a.txt")), "text");
+    EXPECT_TRUE(starter_.starts.empty());
+}
+
 TEST_F(BellmoorWindow, NothingIsTakenOverWithoutAViewer) {
     const std::string book = buildArchive(dir_, {{"a.txt", "a"}});
     server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -567,6 +648,177 @@ TEST_F(BellmoorWindow, StopsInOrderWithoutAUsableIniOrDownloadFolder) {
         if (!c.args.empty() && c.args[0].starts_with("-DirZip")) {
             EXPECT_EQ(dialogs_.messages().back().text, c.message);
         }
+    }
+}
+
+// --- Bellmoor whole -----------------------------------------------------------------------------
+
+// Bellmoor whole (bellmoor_whole_helper: its boxes answered by script and told on its standard
+// output) as a process of its own, offscreen, from a program folder of its own. It dies with the
+// test, and its process group (the web engine's processes) goes when the test is done with it.
+class WholeBellmoor final {
+public:
+    WholeBellmoor(const sorvane::testing::TempDir& dir, const std::vector<std::string>& args) {
+        const std::string bin = dir.file("bin/");
+        if (::access((bin + "Bellmoor").c_str(), F_OK) != 0) {
+            dir.mkdir("bin");
+            EXPECT_EQ(::symlink(sorvane::testing::builtFile(SORVANE_BELLMOOR_WHOLE_HELPER).c_str(),
+                                (bin + "Bellmoor").c_str()),
+                      0);
+            dir.write("bin/ini/Bellmoor.ini", "[Bellmoor]\r\nDirZip=" + dir.mkdir("dl") + "\r\n");
+        }
+        std::vector<std::string> argv{bin + "Bellmoor"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        // The caller's environment (sanitizer and engine settings among it), with a home, a
+        // platform and no display of the test's own.
+        const std::string home = dir.mkdir("home");
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" &&
+                name != "HOME" && name.rfind("XDG_", 0) != 0 && name != "TMPDIR")
+                env.push_back(entry);
+        }
+        for (const std::string& entry : std::vector<std::string>{
+                 "QT_QPA_PLATFORM=offscreen", "DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + home,
+                 "XDG_CACHE_HOME=" + home + ".cache", "XDG_CONFIG_HOME=" + home + ".config",
+                 "XDG_DATA_HOME=" + home + ".local", "XDG_RUNTIME_DIR=" + dir.mkdir("run"),
+                 "TMPDIR=" + dir.mkdir("tmp")})
+            env.push_back(entry);
+        ::chmod(dir.file("run").c_str(), 0700);
+
+        std::vector<char*> argp;
+        for (std::string& a : argv)
+            argp.push_back(a.data());
+        argp.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int in[2];
+        int out[2];
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        const pid_t parent = ::getpid();
+        pid_t child = ::fork();
+        if (child == 0) {
+            // Only calls a forked child of a threaded process may make.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(126);
+            ::setpgid(0, 0);
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::execve(argp[0], argp.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        pid_ = child;
+        input_ = in[1];
+        output_ = out[0];
+        if (pid_ > 0) {
+            ::setpgid(pid_, pid_);
+            pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        }
+    }
+    ~WholeBellmoor() {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
+            if (!reaped_) ::waitpid(pid_, nullptr, 0);
+        }
+        for (const int fd : {input_, output_, pidfd_})
+            if (fd >= 0) ::close(fd);
+    }
+    WholeBellmoor(const WholeBellmoor&) = delete;
+    WholeBellmoor& operator=(const WholeBellmoor&) = delete;
+
+    // The next line it tells, without its "\n"; nothing when it ends first or tells nothing for
+    // `wait` (a start under load is slow: the callers give it long).
+    std::optional<std::string> nextLine(std::chrono::milliseconds wait = std::chrono::seconds(60)) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd readable{output_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+                return std::nullopt;
+            char chunk[4096];
+            const ssize_t got = ::read(output_, chunk, sizeof chunk);
+            if (got <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    // Closes its window (the helper reads a line); true once it says it has.
+    bool closeWindow() {
+        if (::write(input_, "\n", 1) != 1) return false;
+        return nextLine() == std::optional<std::string>("closed");
+    }
+
+    // Whether the process ends within `bound` (its end is waited for, not polled); its exit code.
+    bool endsWithin(std::chrono::milliseconds bound, int* code) {
+        pollfd ended{pidfd_, POLLIN, 0};
+        if (pidfd_ < 0 || ::poll(&ended, 1, static_cast<int>(bound.count())) != 1) return false;
+        int status = 0;
+        reaped_ = ::waitpid(pid_, &status, 0) == pid_;
+        *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return reaped_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    int pidfd_ = -1;
+    bool reaped_ = false;
+    std::string buffer_;
+};
+
+// A local address that names no file (a FIFO, a folder) is refused before the engine opens it,
+// with a box that names it and why; and the process ends within 2 s of its window closing, also
+// while the engine waits in open() on a FIFO a page names as its picture (that open would hold
+// the engine's end for good).
+TEST(BellmoorWhole, RefusesAnAddressThatIsNoFileAndEndsWhenItsWindowCloses) {
+    const sorvane::testing::TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.mkdir("folder");
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(QString::fromStdString(dir.file("dot.png")), "PNG"));
+    // The page's first picture says by its arrival that the engine is under way with the page; the
+    // second one, from the FIFO, is asked for with it.
+    const std::string page = dir.write("page.html",
+                                       "<html><head><title>loading</title></head><body>"
+                                       "<img src=\"dot.png\" onload=\"document.title='waiting'\">"
+                                       "<img src=\"pipe\"></body></html>");
+    const std::string named = folder.substr(0, folder.size() - 1);
+    const struct {
+        std::string address;
+        std::string told;  // the line that says the address is dealt with
+    } cases[] = {
+        {fifo, "box ファイル「" + fifo + "」を開けません。|この種類の項目は扱えません（パイプや装置など）。"},
+        {named, "box ファイル「" + named + "」を開けません。|ファイルではなくフォルダです。"},
+        {"file://" + page, "title waiting"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        WholeBellmoor bellmoor(dir, {"-Url" + c.address});
+        ASSERT_EQ(bellmoor.nextLine(), std::optional<std::string>("shown"));
+        std::optional<std::string> line = bellmoor.nextLine();
+        while (line && line->rfind("title ", 0) == 0 && *line != c.told)
+            line = bellmoor.nextLine();
+        EXPECT_EQ(line, std::optional<std::string>(c.told));
+        ASSERT_TRUE(bellmoor.closeWindow());
+        int code = -1;
+        EXPECT_TRUE(bellmoor.endsWithin(std::chrono::seconds(2), &code));
+        EXPECT_EQ(code, 0);
     }
 }
 

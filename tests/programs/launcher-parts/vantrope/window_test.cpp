@@ -571,7 +571,11 @@ TEST_F(VantropeWindow, WithoutADecoderTheMp3SideIsOverAndAnMp3OnlyStartEnds) {
     const std::string song = dir_.write("music/song.mp3", "");
     TApForm1& form = start({list({song, a_})});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().empty(); }, 5000));
-    EXPECT_EQ(messages()[0], "Failed to play " + song + ": no decoder for this type of file found.");
+    // The Part's text first, then why in Japanese: no module in the program folder plays MP3.
+    EXPECT_EQ(messages()[0],
+              "Failed to play " + song + ": no decoder for this type of file found.\r\n" +
+                  ansi("フォルダ「") + platform::fromUtf8(bin_) +
+                  ansi("」に、MP3 ファイルを再生できるデコーダモジュール（.esp）がありません。"));
     EXPECT_TRUE(form.state.flgMp3Done);
     form.TimerPagTimer();
     form.TimerPagTimer();
