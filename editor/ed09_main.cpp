@@ -25,6 +25,7 @@
 #include "lib/cmn/aliases.h"
 #include "lib/cmn/form_place.h"
 #include "lib/cmn/make_button.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/run_command.h"
 #include "lib/cmn/startup.h"
 #include "lib/cmn/startup_gui.h"
@@ -163,7 +164,7 @@ void TEd09Form1::buildControls() {
     lblSize->setObjectName(QStringLiteral("lblSize"));
     edtSize = new QSpinBox(Panel20);
     edtSize->setObjectName(QStringLiteral("edtSize"));
-    edtSize->setRange(6, 24);
+    edtSize->setRange(lib::kCharSizeRange.min, lib::kCharSizeRange.max);
     edtSize->setToolTip(qs(ansi("文字サイズ")));
     lblPoint = new QLabel(qs(ansi("階層")), Panel20);
     lblPoint->setObjectName(QStringLiteral("lblPoint"));
@@ -536,8 +537,7 @@ std::string TEd09Form1::cmnIcon(const std::string& name) const {
 }
 
 void TEd09Form1::edtLoadFile(const std::string& path) {
-    Editor9->loadFromFile(path);
-    Editor9->setModified(false);
+    files_->loadDocument(path);
 }
 
 void TEd09Form1::track(const std::string& text) const {
@@ -827,13 +827,12 @@ void TEd09Form1::WMDropFiles(const platform::FileDrop& drop) {
 }
 
 void TEd09Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+    if (!platform::droppedFiles(event->mimeData()).empty()) platform::acceptNameDrop(*event);
 }
 
 void TEd09Form1::dropEvent(QDropEvent* event) {
     platform::FileDrop drop{platform::droppedFiles(event->mimeData()), event->modifiers()};
-    if (drop.files.empty()) return;
-    event->acceptProposedAction();
+    if (drop.files.empty() || !platform::acceptNameDrop(*event)) return;
     WMDropFiles(drop);
 }
 

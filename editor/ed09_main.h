@@ -131,7 +131,8 @@ public:
 
     // dirProgD + "../param/" + name when that file exists, else "".
     std::string cmnIcon(const std::string& name) const;
-    // Loads a document into the editor (modified flag cleared). Throws IoError.
+    // Loads the document's file into the editor (modified flag cleared); the file commands keep
+    // who the file is. Throws IoError.
     void edtLoadFile(const std::string& path);
 
     // --- the window's own variables -------------------------------------------------------

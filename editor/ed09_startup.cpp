@@ -72,7 +72,7 @@ EdIniGet readIniGet(const platform::IniFile& ini, std::string_view section, cons
     get.formWidth = lib::IniInteger(ini, section, "FormWidth", -1);
     get.flgMenu = lib::IniInteger(ini, section, "FlgMenu", 0) != 0;
     get.fontName = ini.readString(section, "Font", defaultFontName());
-    get.charSize = lib::IniInteger(ini, section, "CharSize", 0);
+    get.charSize = lib::CharSizeInBox(lib::IniInteger(ini, section, "CharSize", 0));
     const std::string idxBase =
         platform::UpperCase(settingValue(ini, section, "IdxBase", "-IdxBase", "YY.MM.DD", args));
     get.idxBaseKind = idxBaseKindOf(idxBase);

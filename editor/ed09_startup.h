@@ -60,7 +60,7 @@ struct EdIniGet {
     int formWidth = -1;
     bool flgMenu = false;
     std::string fontName;  // as set; the window falls back to defaultFontName() when not installed
-    int charSize = 0;
+    int charSize = 0;      // CharSize, at most the size box's largest (lib::CharSizeInBox)
     int idxBaseKind = 2;
     std::string idxBaseText;
 };

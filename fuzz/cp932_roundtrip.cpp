@@ -2,6 +2,8 @@
 //  - as a UTF-8 name: fromUtf8 then toUtf8 gives the bytes back, also by way of a widget;
 //  - as code page 932 text: after one trip through a widget the text is stable, shown as a name
 //    (pairs decoded) or as document text (each user-defined character itself);
+//  - as typed text (UTF-8 of a name, pairs decoded): a document takes it without a pair, one geta
+//    mark for each character it replaced;
 //  - the byte helpers never report a position inside a double-byte character.
 
 #include <algorithm>
@@ -45,6 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string written = sp::fromQStringBestFit(text);
         FUZZ_CHECK(sp::fromQStringBestFit(sp::toQStringText(written)) == written);
     }
+    // Typed text as a document takes it: nothing left that needs a pair, and what was replaced is
+    // named once each.
+    std::u32string replaced;
+    const QString typed = sp::toQString(name);
+    const QString entered = sp::toDocumentText(typed, &replaced);
+    bool pairs = true;
+    sp::fromQStringBestFit(entered, &pairs);
+    FUZZ_CHECK(!pairs);
+    FUZZ_CHECK(entered.size() <= typed.size());
+    std::u32string distinct = replaced;
+    std::sort(distinct.begin(), distinct.end());
+    FUZZ_CHECK(std::unique(distinct.begin(), distinct.end()) == distinct.end());
+    FUZZ_CHECK(replaced.empty() == (entered == typed));
     sp::toConsole(bytes);
 
     const std::size_t cut = size / 2;

@@ -34,8 +34,17 @@ std::string editorClosedMessage() {
     return ansi("エディターが閉じられました");
 }
 
+std::string changedOnDiskQuestion(const std::string& path) {
+    return ansi("ファイル「") + path +
+           ansi("」は読み込みまたは保存の後にほかで変更されています。上書きしますか?");
+}
+
 std::string htmlWrittenMessage(const std::string& path) {
     return ansi("HTML を出力しました") + "\r\n" + path;
+}
+
+std::string htmlOverDocumentMessage() {
+    return ansi("HTML出力先が文書と同じファイルです");
 }
 
 namespace {
@@ -69,8 +78,13 @@ private:
 
 std::string htmlOutputPath(const std::string& pathZust) {
     if (pathZust.empty()) return {};
-    std::string out = platform::ChangeFileExt(pathZust, ".html");
-    return samePath(out, pathZust) ? std::string() : out;
+    return platform::ChangeFileExt(pathZust, ".html");
+}
+
+bool isDocumentFile(const std::string& path, const std::string& pathZust) {
+    if (path.empty() || pathZust.empty()) return false;
+    return samePath(path, pathZust) ||
+           platform::fileIdentity(path).sameEntry(platform::fileIdentity(pathZust));
 }
 
 std::string EdFileCommands::startFolder() {
@@ -84,19 +98,49 @@ void EdFileCommands::showDocumentName() {
     if (auto* app = platform::Application::instance()) app->setTitle(p_.nameZust);
 }
 
+void EdFileCommands::loadDocument(const std::string& path) {
+    // Who the file is before the read: a change while it is read is a change since.
+    const platform::FileIdentity before = platform::fileIdentity(path);
+    p_.editor.loadFromFile(path);
+    p_.editor.setModified(false);
+    keptPath_ = path;
+    kept_ = before;
+}
+
+bool EdFileCommands::mayWrite(const std::string& path) {
+    const std::string& document = p_.globals.pathZust;
+    // Only what was kept for the document itself counts (a host may name another one).
+    if (document.empty() || keptPath_ != document || !kept_.exists) return true;
+    const platform::FileIdentity now = platform::fileIdentity(document);
+    if (kept_.unchanged(now)) return true;
+    if (!samePath(path, document) && !platform::fileIdentity(path).sameEntry(now)) return true;
+    platform::MessageRequest question;
+    question.kind = platform::MessageKind::Confirmation;
+    question.text = changedOnDiskQuestion(document);
+    question.buttons = {ModalResult::Yes, ModalResult::No};
+    question.defaultButton = ModalResult::No;
+    return platform::messageBox(question) == ModalResult::Yes;
+}
+
+void EdFileCommands::writeLines(const std::string& path) {
+    p_.editor.listToFile(path);
+    p_.editor.setModified(false);
+    keptPath_ = path;
+    kept_ = platform::fileIdentity(path);
+}
+
 std::string EdFileCommands::zustSave(const std::string& name) {
     // The control writes lines, never wrapped rows, so word wrap need not be switched off here.
     if (!name.empty()) {
-        p_.editor.listToFile(name);
-        p_.editor.setModified(false);
+        if (!mayWrite(name)) return {};
+        writeLines(name);
         return name;
     }
     platform::FileRequest request;
     request.folder = startFolder();
     const std::optional<std::string> chosen = platform::saveFileName(request);
-    if (!chosen) return {};
-    p_.editor.listToFile(*chosen);
-    p_.editor.setModified(false);
+    if (!chosen || !mayWrite(*chosen)) return {};
+    writeLines(*chosen);
     p_.dirLast = platform::ExtractFilePath(*chosen);
     return *chosen;
 }
@@ -110,8 +154,7 @@ void EdFileCommands::acFileOpenExecute() {
     const std::optional<std::string> chosen = platform::openFileName(request);
     if (!chosen) return;
     // A file that cannot be read leaves the text as it was and the document unnamed.
-    p_.editor.loadFromFile(*chosen);
-    p_.editor.setModified(false);
+    loadDocument(*chosen);
     p_.globals.pathZust = *chosen;
     p_.dirLast = platform::ExtractFilePath(*chosen);
     if (p_.tocMake) p_.tocMake();
@@ -130,7 +173,9 @@ void EdFileCommands::acFileNewExecute() {
 
 void EdFileCommands::acFileSaveExecute() {
     if (busy_) return;
-    p_.globals.pathZust = zustSave(p_.globals.pathZust);
+    // A save not made keeps the document's name (an unnamed one stays unnamed).
+    const std::string written = zustSave(p_.globals.pathZust);
+    if (!written.empty()) p_.globals.pathZust = written;
 }
 
 void EdFileCommands::acFileSaveAsExecute() {
@@ -138,9 +183,8 @@ void EdFileCommands::acFileSaveAsExecute() {
     platform::FileRequest request;
     request.folder = startFolder();
     const std::optional<std::string> chosen = platform::saveFileName(request);
-    if (!chosen) return;
-    p_.editor.listToFile(*chosen);
-    p_.editor.setModified(false);
+    if (!chosen || !mayWrite(*chosen)) return;
+    writeLines(*chosen);
     p_.globals.pathZust = *chosen;
     p_.dirLast = platform::ExtractFilePath(*chosen);
     showDocumentName();
@@ -228,6 +272,12 @@ void EdFileCommands::acHtmlMakeExecute() {
     if (busy_) return;
     const std::string& document = p_.globals.pathZust;
     std::string out = htmlOutputPath(document);
+    if (isDocumentFile(out, document)) {
+        // The page beside the document would be the document itself (named .html, or a link to
+        // it): said, then another name is asked for.
+        platform::error(htmlOverDocumentMessage());
+        out.clear();
+    }
     if (out.empty()) {
         platform::FileRequest request;
         request.folder = startFolder();
@@ -236,8 +286,8 @@ void EdFileCommands::acHtmlMakeExecute() {
                                : platform::ExtractFileName(platform::ChangeFileExt(document, ".html"));
         const std::optional<std::string> chosen = platform::saveFileName(request);
         if (!chosen) return;
-        if (samePath(*chosen, document)) {
-            platform::error(ansi("HTML出力先が文書と同じファイルです"));
+        if (isDocumentFile(*chosen, document)) {
+            platform::error(htmlOverDocumentMessage());
             return;
         }
         out = *chosen;

@@ -161,6 +161,7 @@ void EdSearchCommands::acSearchReplaceExecute(bool replaceAllowed) {
     if (editor_.hasSelection()) editor_.caretToSelStart();
     ReplaceRequest request;
     ReplaceFlags flags;
+    flags.intoDocument = editor_.textForm() == platform::TEditor::TextForm::Document;
     if (!dialog_(request.searchText, request.replaceText, request.options, flags)) return;
     request.replaceMode = flags.replaceMode && replaceAllowed;
     request.replaceAllMode = flags.replaceAllMode;

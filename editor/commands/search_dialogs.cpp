@@ -16,6 +16,7 @@
 
 #include "platform/app/modal_result.h"
 #include "platform/core/cp932.h"
+#include "platform/editctl/editor.h"
 #include "platform/settings/registry_store.h"
 
 namespace sorvane::editor {
@@ -245,7 +246,10 @@ void TEdFormReplace::btnAllClick() {
 
 void TEdFormReplace::finish(unsigned buttonBit, int result) {
     // The replace text is kept as typed, even when empty (replacing by nothing).
-    replaceText_ = platform::fromQStringBestFit(ComboBox2->currentText());
+    const QString typed = ComboBox2->currentText();
+    unsavable_.clear();
+    replaceText_ =
+        platform::fromQStringBestFit(intoDocument_ ? platform::toDocumentText(typed, &unsavable_) : typed);
     searchText_ = takeText(ComboBox1, searchItems_);
     takeText(ComboBox2, replaceItems_);
     platform::RegistryStore store(kSearchRegistryKey);
@@ -278,6 +282,7 @@ bool ed09_ReplaceDialog(std::string& searchText, std::string& replaceText, unsig
     replaceText.clear();
     options = 0;
     auto dialog = std::make_unique<TEdFormReplace>();
+    dialog->setReplaceIntoDocument(flags.intoDocument);
     const int result = dialog->exec();
     flags.replaceMode = dialog->replaceMode();
     flags.replaceAllMode = dialog->replaceAllMode();
@@ -287,6 +292,7 @@ bool ed09_ReplaceDialog(std::string& searchText, std::string& replaceText, unsig
     searchText = dialog->searchText();
     replaceText = dialog->replaceText();
     options = dialog->resultOptions();
+    platform::tellUnsavableCharacters(dialog->unsavable());
     return true;
 }
 

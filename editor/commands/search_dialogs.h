@@ -86,8 +86,13 @@ public:
     QPushButton* btnAll = nullptr;  // "すべて置換"
     QPushButton* btnCancel = nullptr;
 
+    // Where the replace text goes: into a document (the default), where a character without a
+    // code page 932 code becomes the geta mark, or into a list of names, which keeps it as a pair.
+    void setReplaceIntoDocument(bool on) noexcept { intoDocument_ = on; }
     const std::string& searchText() const noexcept { return searchText_; }
     const std::string& replaceText() const noexcept { return replaceText_; }
+    // The characters of the replace text made the geta mark (each once).
+    const std::u32string& unsavable() const noexcept { return unsavable_; }
     // The option word: the buttons' bit 16 or 32, bit 64 for the confirmation, and the options.
     unsigned resultOptions() const noexcept { return resultOptions_; }
     bool replaceMode() const noexcept { return replaceMode_; }
@@ -106,24 +111,29 @@ private:
     std::vector<std::string> replaceItems_;
     std::string searchText_;
     std::string replaceText_;
+    std::u32string unsavable_;
     unsigned resultOptions_ = 0;
     bool replaceMode_ = false;
     bool replaceAllMode_ = false;
+    bool intoDocument_ = true;
 };
 
 // Runs the search dialog modally and frees it. True when it was left with OK and a text; then
 // `text` and `options` hold them, else "" and 0.
 bool ed09_SearchDialog(std::string& text, unsigned& options);
 
-// The replace command's flags, set by the button that closed the replace dialog.
+// The replace command's flags: the first two set by the button that closed the replace dialog;
+// the last one given to it (where the replace text goes, TEdFormReplace::setReplaceIntoDocument).
 struct ReplaceFlags {
     bool replaceMode = false;
     bool replaceAllMode = false;
+    bool intoDocument = true;
 };
 
 // Runs the replace dialog modally and frees it. True when it was left with "検索", "置換" or
 // "すべて置換" and a search text; then the texts, the full option word and the flags, else "", ""
-// and 0 (the flags as the button set them).
+// and 0 (the flags as the button set them). A replace text whose characters were made the geta
+// mark is followed by the box that names them.
 bool ed09_ReplaceDialog(std::string& searchText, std::string& replaceText, unsigned& options,
                         ReplaceFlags& flags);
 

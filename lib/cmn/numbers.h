@@ -37,6 +37,16 @@ struct IntRange {
 // The number a text holds; nothing for a text that is not one (an empty text too).
 std::optional<int> ParseInteger(std::string_view text) noexcept;
 
+// The windows' character-size boxes ("文字") hold 6 to 24 points.
+inline constexpr IntRange kCharSizeRange{6, 24};
+
+// CharSize as the windows take the key: a size above the boxes' range is their largest, so that
+// the font, the box and the key written back agree; a size below it (0: not set) stays, and the
+// window takes its automatic size.
+constexpr int CharSizeInBox(int charSize) noexcept {
+    return charSize > kCharSizeRange.max ? kCharSizeRange.max : charSize;
+}
+
 // --- ini keys ------------------------------------------------------------------------------------
 
 int IniInteger(const platform::IniFile& ini, std::string_view section, std::string_view key,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/core/errors.h"
 
@@ -137,8 +138,7 @@ struct Encoded {
     std::size_t size = 0;
 };
 
-// A code point as code page 932 bytes, as iconv writes it (one-way codes included).
-std::optional<Encoded> encodeOne(char32_t c) {
+std::optional<Encoded> encodeOneWithIconv(char32_t c) {
     const char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
                         static_cast<char>((c >> 16) & 0xFF), static_cast<char>((c >> 24) & 0xFF)};
     char out[8];
@@ -149,6 +149,31 @@ std::optional<Encoded> encodeOne(char32_t c) {
     Encoded e;
     std::copy(out, out + outSize, e.bytes);
     e.size = outSize;
+    return e;
+}
+
+// A code point as code page 932 bytes, as iconv writes it (one-way codes included). Every
+// character of the basic plane is asked of iconv once per thread and kept (the size in the bits
+// above the two bytes); code page 932 has no character beyond it.
+std::optional<Encoded> encodeOne(char32_t c) {
+    if (c >= 0x10000) return std::nullopt;
+    constexpr std::uint32_t kUnknown = 0;  // not asked yet (every code has a size of 1 or 2)
+    constexpr std::uint32_t kNoCode = 0xFFFFFFFF;
+    thread_local std::unique_ptr<std::array<std::uint32_t, 0x10000>> known;
+    if (!known) known = std::make_unique<std::array<std::uint32_t, 0x10000>>();
+    std::uint32_t& slot = (*known)[c];
+    if (slot == kUnknown) {
+        const std::optional<Encoded> e = encodeOneWithIconv(c);
+        slot = !e ? kNoCode
+                  : static_cast<std::uint32_t>(e->size) << 16 |
+                        static_cast<std::uint32_t>(static_cast<unsigned char>(e->bytes[0])) << 8 |
+                        static_cast<unsigned char>(e->bytes[1]);
+    }
+    if (slot == kNoCode) return std::nullopt;
+    Encoded e;
+    e.size = slot >> 16;
+    e.bytes[0] = static_cast<char>((slot >> 8) & 0xFF);
+    e.bytes[1] = static_cast<char>(slot & 0xFF);
     return e;
 }
 
@@ -519,6 +544,41 @@ std::string fromUtf16(std::u16string_view text, bool* lossy) {
 
 std::string fromUtf16BestFit(std::u16string_view text, bool* lossy) {
     return encodeUtf16(text, Fit::BestFit, lossy);
+}
+
+std::u16string toDocumentText(std::u16string_view text, std::u32string* replaced) {
+    const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    // What fromUtf16BestFit writes as a code, not as a pair.
+    const auto hasCode = [](char32_t c) {
+        if (c >= kStrayEscape + 0x80u && c <= kStrayEscape + 0xFFu) return true;
+        return !isSurrogate(c) && encodeOne(c).has_value();
+    };
+    std::u16string out;
+    out.reserve(text.size());
+    std::unordered_set<char32_t> named;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            out += unit;
+            continue;
+        }
+        char32_t c = unit;
+        std::size_t units = 1;
+        if (isHigh(unit) && i + 1 < n && isLow(text[i + 1])) {
+            c = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            units = 2;
+        }
+        if (hasCode(c)) {
+            out.append(text.substr(i, units));
+        } else {
+            out += kGetaMark;
+            if (replaced && named.insert(c).second) replaced->push_back(c);
+        }
+        i += units - 1;
+    }
+    return out;
 }
 
 std::string toUtf8(std::string_view cp932) {

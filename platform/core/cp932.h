@@ -91,6 +91,21 @@ std::string fromQString(const QString& text, bool* lossy = nullptr);
 std::string fromUtf16BestFit(std::u16string_view text, bool* lossy = nullptr);
 std::string fromQStringBestFit(const QString& text, bool* lossy = nullptr);
 
+// --- text that enters a document ---------------------------------------------------------------
+
+// The geta mark 〓 (0x81AC), the usual stand-in of Japanese text for a character it cannot hold.
+inline constexpr char16_t kGetaMark = u'\u3013';
+
+// Text on its way into a code page 932 document (typed, committed by an input method, pasted,
+// dropped, or a replace text), as the document can hold it: each character without a code, which
+// fromUtf16BestFit would write as a pair (a character code page 932 lacks, a lone surrogate that
+// stands for no stray byte), becomes the geta mark. Everything fromUtf16BestFit writes as a code
+// stays as it is: the one-way codes, user-defined characters (U+E000..U+E757) and stray bytes.
+// `replaced` (optional) receives each character that was replaced, once, in the order of its
+// first place in `text`.
+std::u16string toDocumentText(std::u16string_view text, std::u32string* replaced = nullptr);
+QString toDocumentText(const QString& text, std::u32string* replaced = nullptr);
+
 // --- file names, arguments, environment: code page 932 <-> UTF-8 ----------------------------
 
 // The way out: pairs are decoded (an invalid-byte pair gives the byte back). A name read from a

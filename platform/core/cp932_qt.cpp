@@ -1,4 +1,6 @@
 // Code page 932 <-> QString: the UTF-16 conversions of cp932.cpp, with an ASCII fast path.
+#include <algorithm>
+
 #include "platform/core/cp932.h"
 
 namespace sorvane::platform {
@@ -31,6 +33,12 @@ std::string fromQString(const QString& text, bool* lossy) {
 
 std::string fromQStringBestFit(const QString& text, bool* lossy) {
     return fromUtf16BestFit(utf16Of(text), lossy);
+}
+
+QString toDocumentText(const QString& text, std::u32string* replaced) {
+    const std::u16string_view in = utf16Of(text);
+    if (std::all_of(in.begin(), in.end(), [](char16_t c) { return c < 0x80; })) return text;
+    return qstringOf(toDocumentText(in, replaced));
 }
 
 }  // namespace sorvane::platform

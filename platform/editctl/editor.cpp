@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/editctl/byte_text.h"
@@ -141,6 +143,28 @@ QString TEditor::shown(std::string_view bytes) const {
 std::string documentTooLargeMessage() {
     return ansi("ファイルが大きすぎます。") + std::to_string(kMaxDocumentBytes / (1024 * 1024)) +
            ansi(" MB を超える文書は開けません。");
+}
+
+std::string unsavableCharactersMessage(const std::u32string& characters) {
+    // The names go through the name conversion, so the box shows each character itself.
+    std::u16string named;
+    for (std::size_t i = 0; i < characters.size() && i < kUnsavableNamed; ++i) {
+        if (i > 0) named += u' ';
+        const char32_t c = characters[i];
+        if (c >= 0x10000) {
+            named += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            named += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            named += static_cast<char16_t>(c);
+        }
+    }
+    std::string text = ansi("次の文字はこの文書に保存できないため〓にしました: ") + fromUtf16(named);
+    if (characters.size() > kUnsavableNamed) text += ansi(" …");
+    return text;
+}
+
+void tellUnsavableCharacters(const std::u32string& characters) {
+    if (!characters.empty()) warning(unsavableCharactersMessage(characters));
 }
 
 // --- construction ----------------------------------------------------------------------------------
@@ -523,17 +547,6 @@ std::string TEditor::text() const {
         out += "\r\n";
     }
     return out;
-}
-
-bool TEditor::hasUnencodable() const {
-    const int blocks = blockCount();
-    for (int i = 0; i < blocks; ++i) {
-        if (unchangedBytes(i)) continue;
-        bool lossy = false;
-        fromQStringBestFit(document()->findBlockByNumber(i).text(), &lossy);
-        if (lossy) return true;
-    }
-    return false;
 }
 
 void TEditor::clearText() {
@@ -1370,7 +1383,59 @@ void TEditor::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    if (textForm_ == TextForm::Document && !isReadOnly() && !event->text().isEmpty()) {
+        const QString text = entering(event->text());
+        if (text != event->text()) {
+            QKeyEvent entered(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                              event->nativeVirtualKey(), event->nativeModifiers(), text,
+                              event->isAutoRepeat(), static_cast<quint16>(event->count()), event->device());
+            QPlainTextEdit::keyPressEvent(&entered);
+            event->setAccepted(entered.isAccepted());
+            return;
+        }
+    }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TEditor::inputMethodEvent(QInputMethodEvent* event) {
+    if (textForm_ == TextForm::Document && !isReadOnly() && !event->commitString().isEmpty()) {
+        const QString commit = entering(event->commitString());
+        if (commit != event->commitString()) {
+            QInputMethodEvent entered(event->preeditString(), event->attributes());
+            entered.setCommitString(commit, event->replacementStart(), event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&entered);
+            event->setAccepted(entered.isAccepted());
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+QString TEditor::entering(const QString& text) {
+    if (textForm_ != TextForm::Document) return text;
+    std::u32string replaced;
+    QString in = toDocumentText(text, &replaced);
+    if (!replaced.empty()) noteUnsavable(replaced);
+    return in;
+}
+
+// The box comes once the event that brought the characters in is done (a box inside a key, input
+// method or drop event would take the focus in the middle of it), and names what came in meanwhile.
+void TEditor::noteUnsavable(const std::u32string& characters) {
+    const bool boxDue = !unsavable_.empty();
+    for (const char32_t c : characters) {
+        if (unsavable_.size() > kUnsavableNamed) break;  // enough to say there are more
+        if (unsavable_.find(c) == std::u32string::npos) unsavable_ += c;
+    }
+    if (boxDue) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const std::u32string characters = std::move(unsavable_);
+            unsavable_.clear();
+            tellUnsavableCharacters(characters);
+        },
+        Qt::QueuedConnection);
 }
 
 void TEditor::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -1398,7 +1463,7 @@ void TEditor::resizeEvent(QResizeEvent* event) {
 
 void TEditor::dragEnterEvent(QDragEnterEvent* event) {
     if (!droppedFiles(event->mimeData()).empty()) {
-        event->acceptProposedAction();
+        acceptNameDrop(*event);
         return;
     }
     QPlainTextEdit::dragEnterEvent(event);
@@ -1406,7 +1471,7 @@ void TEditor::dragEnterEvent(QDragEnterEvent* event) {
 
 void TEditor::dragMoveEvent(QDragMoveEvent* event) {
     if (!droppedFiles(event->mimeData()).empty()) {
-        event->acceptProposedAction();
+        acceptNameDrop(*event);
         return;
     }
     QPlainTextEdit::dragMoveEvent(event);
@@ -1418,7 +1483,7 @@ void TEditor::dropEvent(QDropEvent* event) {
         QPlainTextEdit::dropEvent(event);
         return;
     }
-    event->acceptProposedAction();
+    if (!acceptNameDrop(*event)) return;
     emit filesDropped(FileDrop{std::move(files), event->modifiers()});
 }
 
@@ -1429,7 +1494,7 @@ bool TEditor::canInsertFromMimeData(const QMimeData* source) const {
 void TEditor::insertFromMimeData(const QMimeData* source) {
     if (!canInsertFromMimeData(source)) return;
     QTextCursor cursor = textCursor();
-    QString text = source->text();
+    QString text = entering(source->text());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     cursor.beginEditBlock();

@@ -40,6 +40,15 @@ inline constexpr std::uint64_t kMaxDocumentBytes = 256ull * 1024 * 1024;
 // The message of a document over kMaxDocumentBytes (code page 932).
 std::string documentTooLargeMessage();
 
+// At most this many characters are named in unsavableCharactersMessage.
+inline constexpr std::size_t kUnsavableNamed = 10;
+// The notice after characters without a code page 932 code became the geta mark on their way into
+// a document (code page 932): the first kUnsavableNamed of `characters` by blanks, " …" after
+// them when there are more.
+std::string unsavableCharactersMessage(const std::u32string& characters);
+// Shows that notice in a box.
+void tellUnsavableCharacters(const std::u32string& characters);
+
 // How a search hit is shown: selected; drawn (highlighted without a selection, the caret placed);
 // or only the caret placed. In every style the caret is left after a forward hit and at the start
 // of a backward one.
@@ -57,8 +66,16 @@ public:
     // user-defined character of code page 932 as itself (toQStringText); names that came from the
     // file system show the characters their user-defined pairs stand for (toQString), as a list of
     // names to rename does. Set before the text is loaded.
+    //
+    // A document holds only what code page 932 holds: text that enters it from the keyboard, an
+    // input method, the clipboard or a drop of text has each character without a code made the
+    // geta mark (toDocumentText) as part of the same edit, and a box names them once the event is
+    // done (one box for what came in meanwhile). Bytes given to the control (a load, the line and
+    // selection functions) are taken as they are: user-defined characters stay themselves. Names
+    // keep every character (as a pair in their bytes).
     enum class TextForm { Document, Names };
     void setTextForm(TextForm form) noexcept { textForm_ = form; }
+    TextForm textForm() const noexcept { return textForm_; }
 
     // Loads a file (code page 932 path) as bytes; CR LF, LF and a lone CR end lines. Clears the
     // undo list and the modified flag. Throws IoError when the file cannot be read and
@@ -91,9 +108,6 @@ public:
     std::vector<std::string> lineList() const;
     // All lines, each followed by CR LF.
     std::string text() const;
-    // True when an edited line holds a character without a code page 932 code (it is written as a
-    // user-defined pair; a writer may warn before saving).
-    bool hasUnencodable() const;
 
     // Empties the text as one undo step (sets the modified flag).
     void clearText();
@@ -253,6 +267,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -268,6 +283,10 @@ private:
     // The bytes of the text as the widget shows them, by the text form (a character the document
     // would take for a block break, which only a user-defined pair can stand for, as U+FFFD).
     QString shown(std::string_view bytes) const;
+    // Text on its way in from the user as the text form takes it (toDocumentText for a document),
+    // the characters it replaced noted for the box.
+    QString entering(const QString& text);
+    void noteUnsavable(const std::u32string& characters);
 
     TextForm textForm_ = TextForm::Document;
 
@@ -370,6 +389,8 @@ private:
     std::optional<SearchHit> lastHit_;
     std::array<int, kRowMarks> rowMarks_ = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     bool loading_ = false;
+    // Characters made the geta mark since the last box (at most kUnsavableNamed + 1 of them).
+    std::u32string unsavable_;
 };
 
 }  // namespace sorvane::platform

@@ -1,5 +1,6 @@
 #include "platform/editctl/file_drops.h"
 
+#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -19,6 +20,23 @@ std::vector<std::string> droppedFiles(const QMimeData* data) {
         files.push_back(fromUtf8(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size()))));
     }
     return files;
+}
+
+Qt::DropAction nameDropAction(Qt::DropActions offered) noexcept {
+    if (offered & Qt::CopyAction) return Qt::CopyAction;
+    if (offered & Qt::LinkAction) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+bool acceptNameDrop(QDropEvent& event) {
+    const Qt::DropAction action = nameDropAction(event.possibleActions());
+    if (action == Qt::IgnoreAction) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(action);
+    event.accept();
+    return true;
 }
 
 }  // namespace sorvane::platform

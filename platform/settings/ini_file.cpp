@@ -19,6 +19,7 @@
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/file_clock.h"
+#include "platform/fs/file_identity.h"
 #include "platform/fs/files.h"
 #include "platform/settings/ini_text.h"
 #include "platform/settings/user_config.h"
@@ -27,42 +28,8 @@ namespace sorvane::platform {
 
 namespace {
 
-// Who a file is on disk: a write replaces the file, so a new inode tells a change; a change in
-// place moves the size or the time stamps (the change time cannot be set back).
-struct FileIdentity {
-    bool exists = false;
-    int error = 0;  // why it could not be asked, when it does not exist
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool sameFile(const FileIdentity& other) const noexcept {
-        return exists && other.exists && device == other.device && inode == other.inode &&
-               size == other.size && sameTime(modified, other.modified) && sameTime(changed, other.changed);
-    }
-};
-
-FileIdentity identityOf(const std::string& utf8Path) {
-    struct stat st {};
-    if (::stat(utf8Path.c_str(), &st) != 0) {
-        FileIdentity missing;
-        missing.error = errno;
-        return missing;
-    }
-    FileIdentity identity;
-    identity.exists = true;
-    identity.device = st.st_dev;
-    identity.inode = st.st_ino;
-    identity.size = st.st_size;
-    identity.modified = st.st_mtim;
-    identity.changed = st.st_ctim;
-    return identity;
-}
-
 bool exists(const std::string& cp932Path) {
-    return identityOf(toUtf8(cp932Path)).exists;
+    return fileIdentity(cp932Path).exists;
 }
 
 // The reads kept for the process: the files read last.
@@ -141,7 +108,7 @@ struct IniFile::Snapshot {
     // change time (which the system sets to the time of every change; a program cannot set it
     // back): this read stands for the file as long as its identity stays.
     bool standsFor(const FileIdentity& now) const noexcept {
-        return identity.sameFile(now) && earlier(identity.changed, readStart);
+        return identity.unchanged(now) && earlier(identity.changed, readStart);
     }
 };
 
@@ -150,7 +117,7 @@ std::shared_ptr<const IniFile::Snapshot> IniFile::sharedSnapshot(const std::stri
     static std::vector<std::shared_ptr<const Snapshot>> kept;  // the one used last first
 
     const timespec readStart = fileClockNow();
-    const FileIdentity identity = identityOf(toUtf8(cp932Source));
+    const FileIdentity identity = fileIdentity(cp932Source);
     {
         const std::lock_guard lock(mutex);
         for (auto it = kept.begin(); it != kept.end(); ++it) {

@@ -1033,13 +1033,12 @@ void TApForm1::WMDropFiles(const platform::FileDrop& drop) {
 }
 
 void TApForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+    if (!platform::droppedFiles(event->mimeData()).empty()) platform::acceptNameDrop(*event);
 }
 
 void TApForm1::dropEvent(QDropEvent* event) {
     platform::FileDrop drop{platform::droppedFiles(event->mimeData()), event->modifiers()};
-    if (drop.files.empty()) return;
-    event->acceptProposedAction();
+    if (drop.files.empty() || !platform::acceptNameDrop(*event)) return;
     WMDropFiles(drop);
 }
 

@@ -69,7 +69,7 @@ CalmiraSettings ReadSettings(const platform::IniFile& ini, std::string_view sect
     s.zustNow = str("ZustNow", "");
     s.preMinute = num("PreMinute", 1);
     s.dayEndHour = lib::IniInteger(ini, section, "DayEndHour", 24, lib::IntRange{24, 36});
-    s.charSize = std::min(num("CharSize", 0), kLargestCharSize);
+    s.charSize = lib::CharSizeInBox(num("CharSize", 0));
     s.sor = str("SOR", "OFF");
     s.kgMode = str("KGMode", "K");
     s.tmpFilePath = str("TmpFilePath", "poi01.txt");

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/cmn/numbers.h"
+
 namespace sorvane::platform {
 class IniFile;
 }
@@ -11,8 +13,8 @@ namespace sorvane::calmira {
 
 // The range of the calendar's character size (the size box's): a CharSize below it takes the size
 // from the size class, one above it is the largest.
-inline constexpr int kSmallestCharSize = 6;
-inline constexpr int kLargestCharSize = 24;
+inline constexpr int kSmallestCharSize = lib::kCharSizeRange.min;
+inline constexpr int kLargestCharSize = lib::kCharSizeRange.max;
 
 struct WindowPlace {
     int top = -1;

@@ -142,7 +142,7 @@ void TApStartForm1::buildControls() {
     connect(Panel20, &controls::TplButton::doubleClicked, this, [this] { Panel20DblClick(); });
 
     lblSize = new QLabel(qs(ansi("文字")), Panel20);
-    edtSize = new platform::StepSpinBox(6, 24, 13, Panel20);
+    edtSize = new platform::StepSpinBox(lib::kCharSizeRange.min, lib::kCharSizeRange.max, 13, Panel20);
     edtSize->setObjectName(QStringLiteral("edtSize"));
     edtSize->setToolTip(qs(ansi("文字サイズ")));
     connect(edtSize, &QSpinBox::valueChanged, this, [this] { edtSizeChange(); });
@@ -814,13 +814,12 @@ void TApStartForm1::WMDropFiles(const platform::FileDrop& drop) {
 }
 
 void TApStartForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+    if (!platform::droppedFiles(event->mimeData()).empty()) platform::acceptNameDrop(*event);
 }
 
 void TApStartForm1::dropEvent(QDropEvent* event) {
     const std::vector<std::string> files = platform::droppedFiles(event->mimeData());
-    if (files.empty()) return;
-    event->acceptProposedAction();
+    if (files.empty() || !platform::acceptNameDrop(*event)) return;
     WMDropFiles(platform::FileDrop{files, event->modifiers()});
 }
 

@@ -49,7 +49,7 @@ QuaymarkSettings ReadSettings(const platform::IniFile& ini, const std::string& s
     s.gridWidth0 = number("GridWidth0", -1);
     s.gridWidth1 = number("GridWidth1", -1);
     s.gridWidth2 = number("GridWidth2", -1);
-    s.charSize = number("CharSize", 0);
+    s.charSize = lib::CharSizeInBox(number("CharSize", 0));
     if (!startMode) {
         const std::string link = ini.readString(section, "Link", "");
         if (!link.empty() && exists(platform::resolveDataPath(link)))

@@ -30,7 +30,7 @@ struct QuaymarkSettings {
     int gridWidth0 = -1;
     int gridWidth1 = -1;
     int gridWidth2 = -1;
-    int charSize = 0;
+    int charSize = 0;  // CharSize, at most the size box's largest (lib::CharSizeInBox)
     std::string link;  // Play mode: an existing file or folder, else ""
     // The heading-number depth: "0" in Start mode, "2" in Play mode when empty or not a number.
     int tocPoint = 2;

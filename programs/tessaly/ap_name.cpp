@@ -24,6 +24,7 @@
 #include "editor/ed09_readme.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/make_button.h"
+#include "lib/cmn/numbers.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "platform/app/application.h"
@@ -61,8 +62,8 @@ using platform::qs;
 
 namespace {
 
-constexpr int kSizeMin = 6;
-constexpr int kSizeMax = 24;
+constexpr int kSizeMin = lib::kCharSizeRange.min;
+constexpr int kSizeMax = lib::kCharSizeRange.max;
 constexpr int kEditorTabWidth = 8;
 // A file list row shown otherwise than its name (a line break in it) keeps the name here.
 constexpr int kOwnNameRole = Qt::UserRole + 1;
@@ -542,17 +543,16 @@ void TApNameForm1::WMDropFiles(const std::vector<std::string>& files) {
 }
 
 void TApNameForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!busy_ && !platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+    if (!busy_ && !platform::droppedFiles(event->mimeData()).empty()) platform::acceptNameDrop(*event);
 }
 
 void TApNameForm1::dragMoveEvent(QDragMoveEvent* event) {
-    if (!busy_ && !platform::droppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+    if (!busy_ && !platform::droppedFiles(event->mimeData()).empty()) platform::acceptNameDrop(*event);
 }
 
 void TApNameForm1::dropEvent(QDropEvent* event) {
     const std::vector<std::string> files = platform::droppedFiles(event->mimeData());
-    if (busy_ || files.empty()) return;
-    event->acceptProposedAction();
+    if (busy_ || files.empty() || !platform::acceptNameDrop(*event)) return;
     WMDropFiles(files);
 }
 

@@ -19,7 +19,7 @@ TessalySettings readSettings(const platform::IniFile& ini, const std::string* sc
     const auto num = [&](std::string_view key, int def) { return lib::IniInteger(ini, section, key, def); };
     s.scType = num("ScType", 0);
     if (scTypeSwitch) s.scType = lib::SwitchValueInteger("-ScType", *scTypeSwitch, s.scType);
-    s.charSize = num("CharSize", 0);
+    s.charSize = lib::CharSizeInBox(num("CharSize", 0));
     s.formTop = num("FormTop", -1);
     s.formLeft = num("formLeft", -1);
     s.formHeight = num("formHeight", -1);

@@ -25,7 +25,7 @@ struct TessalySettings {
     std::string textName = kTextFileName;  // the hand-over file's name in the default place
     std::string tmpDir;                    // the temporary folder setting ("" for $TMPDIR or /tmp)
     int scType = 0;    // ScType (or "-ScType"): 1..9, 699 large buttons, 0 from the screen
-    int charSize = 0;  // CharSize: below 6 automatic
+    int charSize = 0;  // CharSize: below 6 automatic, at most 24 (lib::CharSizeInBox)
     int formTop = -1;
     int formLeft = -1;
     int formHeight = -1;

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSpinBox>
+#include <QUrl>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "tests/editor/form_fixture.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/bytes_read.h"
+#include "tests/support/drag_and_drop.h"
 #include "tests/support/layout_check.h"
 
 namespace sorvane::editor {
@@ -500,6 +503,46 @@ TEST_F(EditorWindow, DroppedFilesAndWindowCommands) {
     ASSERT_EQ(starter_.starts.size(), 1u);
     EXPECT_EQ(starter_.starts[0].argv,
               (std::vector<std::string>{bin_ + "Quirel", bin_ + "zust/Quirel.zurm"}));
+}
+
+// Files dropped on the window are taken as a copy even where Shift proposes a move (a source
+// that moves would remove them); one offered only as a move is refused. Shift still inserts the
+// name only.
+TEST_F(EditorWindow, DropsOnTheWindowAreCopiesNeverMoves) {
+    TEd09Form1& form = start("Orrindel", {sample()});
+    form.Editor9->setLines({""});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/d/a.txt"))});
+    const sorvane::testing::DragOutcome copyOrMove =
+        sorvane::testing::dragOnto(form, data, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+    EXPECT_EQ(copyOrMove.proposed, Qt::MoveAction);
+    EXPECT_TRUE(copyOrMove.entered);
+    EXPECT_EQ(copyOrMove.enteredAs, Qt::CopyAction);
+    EXPECT_TRUE(copyOrMove.dropped);
+    EXPECT_EQ(copyOrMove.droppedAs, Qt::CopyAction);
+    EXPECT_EQ(form.Editor9->lineText(0), "a.txt");
+
+    const sorvane::testing::DragOutcome moveOnly =
+        sorvane::testing::dragOnto(form, data, Qt::MoveAction, Qt::NoModifier);
+    EXPECT_FALSE(moveOnly.entered);
+    EXPECT_FALSE(moveOnly.dropped);
+    EXPECT_EQ(form.Editor9->lineText(0), "a.txt");
+}
+
+// A CharSize past the size box is the box's largest: the font, the box and INI保存 agree.
+TEST_F(EditorWindow, CharSizeBeyondTheSizeBoxIsItsLargest) {
+    for (const char* program : {"Orrindel", "Quirview"}) {
+        SCOPED_TRACE(program);
+        const std::string ini = write("ini/" + std::string(program) + ".ini",
+                                      "[" + std::string(program) + "]\r\nCharSize=400\r\n");
+        TEd09Form1& form = start(program, {sample()});
+        EXPECT_EQ(form.edtSize->value(), 24);
+        EXPECT_EQ(form.TreeView1->font().pointSize(), 24);
+        // The viewer draws 5 points larger.
+        EXPECT_EQ(form.Editor9->font().pointSize(), form.Editor9->viewerStyle() ? 29 : 24);
+        form.cmnIniSave();
+        EXPECT_EQ(platform::IniFile(ini).readString(program, "CharSize", ""), "24");
+    }
 }
 
 TEST_F(EditorWindow, ViewerFontAndSizeBox) {

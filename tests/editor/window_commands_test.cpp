@@ -3,10 +3,16 @@
 // the external editor and the about box's series line.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +26,8 @@
 #include "platform/fs/write_faults.h"
 #include "platform/gui/buttons.h"
 #include "tests/editor/form_fixture.h"
+#include "tests/support/document_bytes.h"
+#include "tests/support/drag_and_drop.h"
 
 namespace sorvane::editor {
 namespace {
@@ -316,6 +324,77 @@ TEST_F(WindowCommands, ExternalEditorButtonRoundTrip) {
     EXPECT_TRUE(form.Editor9->modified());
     EXPECT_EQ(form.TreeView1->nodeCount(), 1);
     EXPECT_EQ(sorvane::testing::readFile(path), document({". One", "text", ".. Two", "more"}));
+}
+
+// Characters the code page lacks, typed, committed by an input method and pasted, become geta
+// marks as they come in; the processing list, replace-all, the round trip and the save then carry
+// the marks and nothing else, and one box named the characters. A dropped name keeps its pair.
+TEST_F(WindowCommands, CharactersWithoutACodeComeInAsGetaMarksAndStaySo) {
+    write("ini/Orrindel.ini",
+          "[Orrindel]\r\nfunc01=proc18\r\nEditor=myedit\r\nTmpDir=" + dir_.mkdir("tmp") + "\r\n");
+    const std::string path = doc({"one", ". head"});
+    TEd09Form1& form = start("Orrindel", {path});
+    platform::TEditor& editor = *form.Editor9;
+    editor.setCaret(0, 3);
+    QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString::fromUtf8("剝"), Qt::NoModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("頰"));
+    QApplication::sendEvent(&editor, &commit);
+    QApplication::clipboard()->setText(QString::fromUtf8("é한"));
+    editor.paste();
+    QCoreApplication::processEvents();
+    const std::string told =
+        ansi("次の文字はこの文書に保存できないため〓にしました: ") + platform::fromUtf8("剝 頰 é 한");
+    EXPECT_EQ(messages(), std::vector<std::string>{told});
+
+    form.GbtnProc->Click();  // TXT変更: a blank before every line that begins with "."
+    replaceWith(form, "one", "ONE", 32);
+    editor.setCaret(0, 0);
+    form.btnSearch->Click();
+    starter_.respond = [](const platform::RecordedStart& s) {
+        std::ofstream(s.argv.back(), std::ios::binary | std::ios::app) << "tail\r\n";
+        return platform::StartResult::success();
+    };
+    form.btnEdit->Click();
+    form.btnSave->Click();
+    QCoreApplication::processEvents();
+
+    const std::string saved = sorvane::testing::readFile(path);
+    EXPECT_EQ(saved, document({"ONE" + ansi("〓〓〓〓"), " . head", "tail"}));
+    EXPECT_EQ(sorvane::testing::getaMarks(saved), 4u);
+    EXPECT_FALSE(sorvane::testing::holdsUserDefined(saved));
+    EXPECT_EQ(editor.text(), saved);
+    const std::vector<std::string> shown = messages();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), told), 1);
+
+    // A dropped name that carries a character the code page lacks keeps its pair, unasked.
+    const std::string name = platform::fromUtf8(dir_.file("한.txt"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromUtf8(dir_.file("한.txt")))});
+    editor.setCaret(2, 4);
+    EXPECT_TRUE(
+        sorvane::testing::dragOnto(*editor.viewport(), files, Qt::CopyAction, Qt::NoModifier).dropped);
+    form.btnSave->Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sorvane::testing::readFile(path),
+              document({"ONE" + ansi("〓〓〓〓"), " . head", "tail" + name}));
+    EXPECT_EQ(messages().size(), shown.size());
+}
+
+// The document the window opened at its start is watched the same way: another writer's change
+// asks before the save button writes over it.
+TEST_F(WindowCommands, TheSaveButtonAsksBeforeWritingOverAnOutsideChange) {
+    const std::string path = doc();
+    TEd09Form1& form = start("Quirel", {path, "-Edit"});
+    form.Editor9->replaceLine(1, "mine");
+    std::ofstream(path, std::ios::binary | std::ios::app) << "OUTSIDE\r\n";
+    dialogs_.queueAnswer(ModalResult::No);
+    form.btnSave->Click();
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              ansi("ファイル「") + path +
+                              ansi("」は読み込みまたは保存の後にほかで変更されています。上書きしますか?")});
+    EXPECT_EQ(sorvane::testing::readFile(path), document({". One", "text", ".. Two", "more", "OUTSIDE"}));
+    EXPECT_TRUE(form.Editor9->modified());
 }
 
 TEST(AboutSeriesLine, ByProgram) {

@@ -1,9 +1,11 @@
 #include "editor/commands/file_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/write_faults.h"
 #include "platform/process/recording_backend.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -469,26 +472,224 @@ TEST_F(DocumentCommands, HtmlExportBesideTheDocument) {
     EXPECT_EQ(messageTexts(), std::vector<std::string>{htmlWrittenMessage(dir_.file("page.html"))});
 }
 
+// The page is never written over the document: not when the document is named ".html", not
+// through a link (link.html -> link.zust), whether the name is the one beside the document or one
+// chosen in the dialog. The page beside it is refused with the message, and another name is asked.
 TEST_F(DocumentCommands, HtmlExportNeverOverTheDocument) {
     // Unnamed: asks for a name; cancelled, nothing is written.
     edited({"x"});
     commands_.acHtmlMakeExecute();
-    EXPECT_EQ(dialogs_.saveRequests().size(), 1u);
+    ASSERT_EQ(dialogs_.saveRequests().size(), 1u);
     EXPECT_EQ(dialogs_.saveRequests()[0].fileName, "");
+    EXPECT_TRUE(dialogs_.messages().empty());
 
-    // A document named ".html" would be its own page: asks, and refuses the document itself.
-    const std::string document = dir_.write("self.html", "x\r\n");
-    edited({"changed"}, document);
-    dialogs_.queueFile(document);
-    commands_.acHtmlMakeExecute();
-    EXPECT_EQ(sorvane::testing::readFile(document), "x\r\n");
-    EXPECT_EQ(dialogs_.saveRequests().size(), 2u);
-    EXPECT_EQ(dialogs_.saveRequests()[1].fileName, "self.html");
-    EXPECT_EQ(dialogs_.messages().size(), 1u);
+    const std::string self = dir_.write("self.html", "self\r\n");
+    const std::string target = dir_.write("link.zust", "target\r\n");
+    ASSERT_EQ(::symlink("link.zust", dir_.file("link.html").c_str()), 0);
+    dir_.mkdir("elsewhere");
+    ASSERT_EQ(::symlink(target.c_str(), dir_.file("elsewhere/alias.html").c_str()), 0);
+    const struct {
+        const char* name;
+        std::string document;
+        std::optional<std::string> chosen;  // in the dialog after the refusal
+        int refusals;
+    } cases[] = {
+        {"a link beside the document, the dialog cancelled", target, std::nullopt, 1},
+        {"the same link chosen again", target, dir_.file("link.html"), 2},
+        {"a link elsewhere chosen", target, dir_.file("elsewhere/alias.html"), 2},
+        {"a document named .html", self, self, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = sorvane::testing::readFile(c.document);
+        edited({"changed"}, c.document);
+        const std::size_t shown = dialogs_.messages().size();
+        const std::size_t asked = dialogs_.saveRequests().size();
+        dialogs_.queueFile(c.chosen);
+        commands_.acHtmlMakeExecute();
+        const std::vector<std::string> texts = messageTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown), texts.end()),
+                  std::vector<std::string>(static_cast<std::size_t>(c.refusals),
+                                           ansi("HTML出力先が文書と同じファイルです")));
+        ASSERT_EQ(dialogs_.saveRequests().size(), asked + 1);
+        EXPECT_EQ(dialogs_.saveRequests().back().fileName,
+                  platform::ChangeFileExt(platform::ExtractFileName(c.document), ".html"));
+        EXPECT_EQ(sorvane::testing::readFile(c.document), before);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir_.file("link.html").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 
+    // Another name is written.
     dialogs_.queueFile(dir_.file("other.html"));
     commands_.acHtmlMakeExecute();
     EXPECT_TRUE(platform::fileExists(dir_.file("other.html")));
+    EXPECT_EQ(sorvane::testing::readFile(target), "target\r\n");
+}
+
+// Another editor window with parts of its own, on the same disk.
+struct OtherWindow {
+    explicit OtherWindow(const std::string& path) {
+        commands.loadDocument(path);
+        globals.pathZust = path;
+    }
+    QWidget window;
+    platform::TEditor editor{&window};
+    lib::AppGlobals globals;
+    std::string dirLast, nameZust, dirTmp, pathEditor;
+    bool flgExpand = true;
+    bool flg2Space = true;
+    EdFileCommands commands{EdDocumentParts{
+        window, editor, globals, dirLast, nameZust, flgExpand, flg2Space, dirTmp, pathEditor, {}, {}, {}}};
+};
+
+TEST_F(DocumentCommands, ASaveOverWhatAnotherWindowSavedAsksFirst) {
+    const std::string path = dir_.write("two.zust", "start\r\n");
+    commands_.loadDocument(path);
+    globals_.pathZust = path;
+    OtherWindow other(path);
+    other.editor.replaceLine(0, "BBB");
+    other.commands.acFileSaveExecute();
+    EXPECT_EQ(sorvane::testing::readFile(path), "BBB\r\n");
+    EXPECT_TRUE(dialogs_.messages().empty()) << "nobody else had written it";
+
+    // No writes nothing: 保存, the save on closing (the window stays), 別名保存 onto the same
+    // file by its name and through a link.
+    const std::string link = dir_.file("alias.zust");
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    editor_.replaceLine(0, "AAA");
+    dialogs_.queueAnswer(ModalResult::No);
+    commands_.acFileSaveExecute();
+    dialogs_.queueAnswer(ModalResult::Yes);  // save the changes?
+    dialogs_.queueAnswer(ModalResult::No);   // over the other's?
+    EXPECT_FALSE(commands_.FormClose());
+    for (const std::string& chosen : {path, link}) {
+        dialogs_.queueFile(chosen);
+        dialogs_.queueAnswer(ModalResult::No);
+        commands_.acFileSaveAsExecute();
+    }
+    const std::string question = changedOnDiskQuestion(path);
+    EXPECT_EQ(messageTexts(),
+              (std::vector<std::string>{question, saveQuestion(), question, question, question}));
+    EXPECT_EQ(question, ansi("ファイル「") + path +
+                            ansi("」は読み込みまたは保存の後にほかで変更されています。上書きしますか?"));
+    EXPECT_EQ(dialogs_.messages()[0].buttons, (std::vector<ModalResult>{ModalResult::Yes, ModalResult::No}));
+    EXPECT_EQ(dialogs_.messages()[0].defaultButton, ModalResult::No);
+    EXPECT_EQ(sorvane::testing::readFile(path), "BBB\r\n");
+    EXPECT_TRUE(editor_.modified());
+    EXPECT_EQ(globals_.pathZust, path);
+    EXPECT_EQ(dialogs_.pendingAnswers(), 0u);
+
+    // Yes writes; the next save asks nothing; now the other window is the one to ask.
+    dialogs_.queueAnswer(ModalResult::Yes);
+    commands_.acFileSaveExecute();
+    EXPECT_EQ(sorvane::testing::readFile(path), "AAA\r\n");
+    editor_.replaceLine(0, "AAA again");
+    commands_.acFileSaveExecute();
+    EXPECT_EQ(dialogs_.messages().size(), 6u);
+    other.editor.replaceLine(0, "BBB again");
+    other.commands.acFileSaveExecute();  // the box answers No, its default
+    EXPECT_EQ(dialogs_.messages().back().text, question);
+    EXPECT_EQ(sorvane::testing::readFile(path), "AAA again\r\n");
+}
+
+TEST_F(DocumentCommands, ASaveOverAChangeFromOutsideAsksFirst) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        std::optional<std::string> left;  // the file after No
+    } changes[] = {
+        {"appended to",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << "OUTSIDE\r\n";
+         },
+         "ext\r\nOUTSIDE\r\n"},
+        {"saved by rename",
+         [this](const std::string& path) {
+             const std::string fresh = dir_.write("fresh.tmp", "ext\r\n");
+             ASSERT_EQ(::rename(fresh.c_str(), path.c_str()), 0);
+         },
+         "ext\r\n"},
+        {"rewritten in place, same size, its time set back",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << "EXT\r\n";
+             const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
+         "EXT\r\n"},
+        {"removed", [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }, std::nullopt},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.write("ext.zust", "ext\r\n");
+        commands_.loadDocument(path);
+        globals_.pathZust = path;
+        editor_.replaceLine(0, "mine");
+        c.change(path);
+        const std::size_t shown = dialogs_.messages().size();
+        dialogs_.queueAnswer(ModalResult::No);
+        commands_.acFileSaveExecute();
+        ASSERT_EQ(dialogs_.messages().size(), shown + 1);
+        EXPECT_EQ(dialogs_.messages().back().text, changedOnDiskQuestion(path));
+        EXPECT_EQ(platform::fileExists(path), c.left.has_value());
+        if (c.left) {
+            EXPECT_EQ(sorvane::testing::readFile(path), *c.left);
+        }
+        dialogs_.queueAnswer(ModalResult::Yes);
+        commands_.acFileSaveExecute();
+        EXPECT_EQ(sorvane::testing::readFile(path), "mine\r\n");
+        EXPECT_FALSE(editor_.modified());
+    }
+}
+
+// No question where nobody else wrote: an unchanged file, a second save after the editor's own
+// save by rename, a save after the round trip through the external editor.
+TEST_F(DocumentCommands, SavesOfTheEditorsOwnAskNothing) {
+    const std::string path = dir_.write("own.zust", "one\r\n");
+    commands_.loadDocument(path);
+    globals_.pathZust = path;
+    editor_.replaceLine(0, "two");
+    commands_.acFileSaveExecute();
+    editor_.replaceLine(0, "three");
+    commands_.acFileSaveExecute();
+    starter_.respond = [](const platform::RecordedStart& start) {
+        std::ofstream(start.argv.back(), std::ios::binary | std::ios::app) << "four\r\n";
+        return platform::StartResult::success();
+    };
+    commands_.acEditorExecute();
+    commands_.acFileSaveExecute();
+    dialogs_.queueAnswer(ModalResult::Yes);
+    editor_.replaceLine(0, "five");
+    EXPECT_TRUE(commands_.FormClose());
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{editorClosedMessage(), saveQuestion()}));
+    EXPECT_EQ(sorvane::testing::readFile(path), "five\r\nfour\r\n");
+}
+
+// A file the user may write in a folder that refuses new files is saved in place (same inode);
+// the editor keeps who it is after that save too.
+TEST_F(DocumentCommands, ASecondSaveAfterAnInPlaceSaveAsksNothing) {
+    const std::string folder = dir_.mkdir("shared");
+    const std::string path = dir_.write("shared/memo.zust", "old\r\n");
+    const sorvane::testing::ScopedEnv cache("XDG_CACHE_HOME", dir_.mkdir("cache").c_str());
+    sorvane::testing::handOver(dir_.path());
+    ::chmod(folder.c_str(), 0555);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    EXPECT_TRUE(sorvane::testing::runUnprivileged([&] {
+        ASSERT_NE(::access(folder.c_str(), W_OK), 0) << "the folder must refuse new files";
+        commands_.loadDocument(platform::fromUtf8(path));
+        globals_.pathZust = platform::fromUtf8(path);
+        editor_.replaceLine(0, "first save");
+        commands_.acFileSaveExecute();
+        editor_.replaceLine(0, "second, longer save");
+        commands_.acFileSaveExecute();
+        EXPECT_TRUE(messageTexts().empty());
+        EXPECT_EQ(sorvane::testing::readFile(path), "second, longer save\r\n");
+    }));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "saved in place";
+    ::chmod(folder.c_str(), 0755);
 }
 
 TEST_F(DocumentCommands, HtmlExportWithoutTemplateWritesNothing) {

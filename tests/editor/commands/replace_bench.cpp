@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         s = "alpha";
         r = "omega";
         o = 1 | 32;  // forward, replace all, no question
-        f = {true, true};
+        f.replaceMode = true;
+        f.replaceAllMode = true;
         return true;
     });
     const auto start = std::chrono::steady_clock::now();

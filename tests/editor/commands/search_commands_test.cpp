@@ -23,11 +23,13 @@ protected:
         editor_.resize(400, 300);
         commands_.setReplaceDialog([this](std::string& s, std::string& r, unsigned& o, ReplaceFlags& f) {
             ++dialogRuns_;
+            intoDocument_ = f.intoDocument;
             if (!next_) return false;
             s = next_->searchText;
             r = next_->replaceText;
             o = next_->options;
-            f = {next_->replaceMode, next_->replaceAllMode};
+            f.replaceMode = next_->replaceMode;
+            f.replaceAllMode = next_->replaceAllMode;
             return true;
         });
     }
@@ -50,7 +52,17 @@ protected:
     EdSearchCommands commands_{editor_};
     std::optional<ReplaceRequest> next_;
     int dialogRuns_ = 0;
+    std::optional<bool> intoDocument_;  // as the command told the dialog
 };
+
+// The dialog learns where its replace text goes: a document, or (the renamer's) list of names.
+TEST_F(SearchCommands, TheReplaceTextGoesWhereTheEditorsTextForm) {
+    commands_.acSearchReplaceExecute(true);
+    EXPECT_EQ(intoDocument_, true);
+    editor_.setTextForm(platform::TEditor::TextForm::Names);
+    commands_.acSearchReplaceExecute(true);
+    EXPECT_EQ(intoDocument_, false);
+}
 
 TEST_F(SearchCommands, MessagesAndQuestionPlacement) {
     EXPECT_EQ(replaceQuestion("a", "b"), " a " + ansi("  を") + "\r\n b " + ansi("  に 置き換えますか？"));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/settings/registry_store.h"
 #include "tests/editor/commands/gui_support.h"
@@ -140,6 +141,38 @@ TEST(SearchDialogs, ReplaceButtonsSetTheirBitsAndFlags) {
         const platform::RegistryStore store(kSearchRegistryKey);
         EXPECT_EQ(readHistory(store, kReplaceItemsSection), (Items{"new", "put"}));
         EXPECT_TRUE(readSearchOptions(store).noMatchZenkaku);
+    }
+}
+
+// A replace text goes into a document as the document can hold it (the characters without a code
+// become geta marks, named in a box once the dialog is closed); into a list of names as typed.
+TEST(SearchDialogs, AReplaceTextForADocumentHoldsOnlyWhatTheCodePageHas) {
+    const ConfigHome home;
+    for (const bool intoDocument : {true, false}) {
+        SCOPED_TRACE(intoDocument);
+        platform::ScriptedDialogs boxes;
+        const platform::ScopedDialogService scoped(boxes);
+        whenModal([](QWidget* modal) {
+            auto* dialog = static_cast<TEdFormReplace*>(modal);
+            dialog->ComboBox1->setEditText(QStringLiteral("find"));
+            dialog->ComboBox2->setEditText(QString::fromUtf8("剝x한"));
+            dialog->chkReplaceConfirm->setChecked(false);
+            dialog->btnAll->click();
+        });
+        std::string search, replace;
+        unsigned options = 0;
+        ReplaceFlags flags;
+        flags.intoDocument = intoDocument;
+        ASSERT_TRUE(ed09_ReplaceDialog(search, replace, options, flags));
+        if (intoDocument) {
+            EXPECT_EQ(replace, ansi("〓x〓"));
+            ASSERT_EQ(boxes.messages().size(), 1u);
+            EXPECT_EQ(boxes.messages()[0].text, ansi("次の文字はこの文書に保存できないため〓にしました: ") +
+                                                    platform::fromUtf8("剝 한"));
+        } else {
+            EXPECT_EQ(replace, platform::fromUtf8("剝x한"));
+            EXPECT_TRUE(boxes.messages().empty());
+        }
     }
 }
 

@@ -157,6 +157,53 @@ TEST(Cp932Text, OneWayCodesArePairsInNamesAndWindowsCodesInDocuments) {
     EXPECT_TRUE(lossy);
 }
 
+TEST(Cp932Text, CharactersWithoutACodeEnterADocumentAsTheGetaMark) {
+    const auto u16 = [](const char* utf8) { return QString::fromUtf8(utf8).toStdU16String(); };
+    struct Case {
+        const char* name;
+        std::u16string in;
+        std::u16string out;
+        std::u32string replaced;
+    };
+    const Case cases[] = {
+        {"jōyō kanji, a Latin and a Korean letter, an emoji", u16("a剝頰é한😀z"), u16("a〓〓〓〓〓z"),
+         U"剝頰é한😀"},
+        {"each named once, in the order it first came", u16("éxéx한é"), u16("〓x〓x〓〓"), U"é한"},
+        {"what the code page has stays", u16("表〜−—¢¥ｱ"), u16("表〜−—¢¥ｱ"), U""},
+        {"user-defined characters and stray bytes stay", u"\xE000\xE757\xDC80\xDCFD",
+         u"\xE000\xE757\xDC80\xDCFD", U""},
+        {"an invalid byte of a name and a lone surrogate are no character", u"\xDDE9.\xD800",
+         u"\x3013.\x3013", U"\xDDE9\xD800"},
+        {"ASCII only", u"plain text\r\n", u"plain text\r\n", U""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u32string replaced;
+        const std::u16string out = sp::toDocumentText(c.in, &replaced);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(replaced, c.replaced);
+        bool lossy = true;
+        sp::fromUtf16BestFit(out, &lossy);
+        EXPECT_FALSE(lossy) << "no pair is written";
+        EXPECT_EQ(QString::fromStdU16String(out), sp::toDocumentText(QString::fromStdU16String(c.in)));
+    }
+    EXPECT_EQ(sp::fromUtf16BestFit(std::u16string(1, sp::kGetaMark)), "\x81\xAC");
+
+    // Every character of the basic plane: a document keeps it exactly when it has a code, and what
+    // comes out never needs a pair.
+    int kept = 0;
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::u16string one(1, static_cast<char16_t>(c));
+        bool pair = false;
+        sp::fromUtf16BestFit(one, &pair);
+        const std::u16string out = sp::toDocumentText(one);
+        ASSERT_EQ(out, pair ? std::u16string(1, sp::kGetaMark) : one) << std::hex << static_cast<unsigned>(c);
+        kept += pair ? 0 : 1;
+    }
+    EXPECT_GT(kept, 7000);  // the JIS characters, the half-width katakana, the user-defined area
+}
+
 TEST(Cp932Text, NecAndIbmDuplicatesConvertOneWay) {
     // Code page 932 rules, not the strict JIS table: 0x8740 and 0xED40 exist.
     EXPECT_EQ(sp::toUtf8("\xED\x40"), "纊");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -13,14 +16,19 @@
 #include <QUrl>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/editctl/byte_text.h"
+#include "tests/support/document_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace sp = sorvane::platform;
+using sorvane::testing::getaMarks;
+using sorvane::testing::holdsUserDefined;
 using sorvane::testing::readFile;
 using sorvane::testing::TempDir;
 using sp::ansi;
@@ -68,7 +76,6 @@ TEST(TEditor, UserDefinedCharactersShowAsThemselvesAndSurviveAnEdit) {
     editor.insertAtCaret("b");  // the edited line is encoded again
     EXPECT_EQ(editor.lineText(0), "a" + udc + "b");
     EXPECT_EQ(editor.document()->findBlockByNumber(0).text().size(), 4);
-    EXPECT_FALSE(editor.hasUnencodable());
 }
 
 TEST(TEditor, LineBreaksOfAnyKindLoadAndSaveAsCrLf) {
@@ -192,16 +199,79 @@ TEST(TEditor, UndoGivesEachLookAlikeLineItsOwnBytes) {
     EXPECT_FALSE(editor.modified());
 }
 
-TEST(TEditor, CharactersWithoutACodeAreReported) {
+struct TextDropTarget final : TEditor {
+    using TEditor::dropEvent;
+};
+
+// What the user brings into a document by a key, an input method, the clipboard and a drop of
+// text: each character without a code page 932 code becomes the geta mark in the same edit, and
+// once the events are done one box names them, each once.
+TEST(TEditor, TextThatComesInHoldsOnlyWhatTheCodePageHas) {
+    sp::ScriptedDialogs dialogs;
+    const sp::ScopedDialogService scoped(dialogs);
+    TextDropTarget editor;
+    editor.setLines({"[]"});
+    editor.setCaret(0, 1);
+    QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString::fromUtf8("剝"), Qt::NoModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("頰表"));
+    QApplication::sendEvent(&editor, &commit);
+    const std::string beforePaste = editor.lineText(0);
+    QApplication::clipboard()->setText(QString::fromUtf8("é한é"));
+    editor.paste();
+    EXPECT_EQ(editor.lineText(0), "[" + ansi("〓〓表〓〓〓") + "]");
+    QMimeData text;
+    text.setText(QString::fromUtf8("😀"));
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    editor.dropEvent(&drop);
+    EXPECT_EQ(getaMarks(editor.lineText(0)), 6u);
+    EXPECT_FALSE(holdsUserDefined(editor.text()));
+    EXPECT_TRUE(dialogs.messages().empty()) << "no box inside the events";
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const std::string told =
+        ansi("次の文字はこの文書に保存できないため〓にしました: ") + sp::fromUtf8("剝 頰 é 한 😀");
+    EXPECT_EQ(dialogs.messages()[0].text, told);
+    EXPECT_TRUE(
+        sp::toQString(told).endsWith(QString::fromUtf8(": 剝 頰 é 한 😀")));  // the characters themselves
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+
+    // The drop and the paste each went in as one step, marks and all.
+    editor.undoLast();
+    editor.undoLast();
+    EXPECT_EQ(editor.lineText(0), beforePaste);
+
+    // More than ten: the first ten, and a sign of the rest.
+    editor.setLines({""});
+    QApplication::clipboard()->setText(QString::fromUtf8("àáâãäåæçèéêë"));
+    editor.paste();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text, ansi("次の文字はこの文書に保存できないため〓にしました: ") +
+                                              sp::fromUtf8("à á â ã ä å æ ç è é") + ansi(" …"));
+}
+
+// Bytes given to the control are the document's as they are (a dropped name's pair stays), and
+// names keep every character.
+TEST(TEditor, BytesAndNamesKeepWhatTheyCarry) {
+    sp::ScriptedDialogs dialogs;
+    const sp::ScopedDialogService scoped(dialogs);
     TEditor editor;
-    editor.setLines({"abc", ansi("日本")});
-    EXPECT_FALSE(editor.hasUnencodable());
-    editor.setCaret(0, 3);
-    QTextCursor cursor = editor.textCursor();
-    cursor.insertText(QString::fromUtf8("\xC3\xA9"));  // é has no code page 932 code
-    EXPECT_TRUE(editor.hasUnencodable());
-    // It is kept as a pair, which gives the character back.
-    EXPECT_EQ(sp::toQString(editor.lineText(0)), QString::fromUtf8("abc\xC3\xA9"));
+    const std::string name = sp::fromUtf8("/tmp/한.txt");
+    editor.insertAtCaret(name);
+    EXPECT_EQ(editor.text(), name + "\r\n");
+
+    TEditor names;
+    names.setTextForm(TEditor::TextForm::Names);
+    QTest::sendKeyEvent(QTest::Click, &names, Qt::Key_unknown, QString::fromUtf8("é"), Qt::NoModifier);
+    QApplication::clipboard()->setText(QString::fromUtf8("한"));
+    names.paste();
+    EXPECT_EQ(names.lineText(0), sp::fromUtf8("é한"));
+    EXPECT_EQ(names.lineDisplayText(0), QString::fromUtf8("é한"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST(TEditor, CaretAndSelectionInBytes) {
@@ -533,6 +603,8 @@ TEST(TEditor, ReturnKeepsTheIndentWhenAsked) {
 
 // The drop handler as the drag manager calls it.
 struct DropTarget final : TEditor {
+    using TEditor::dragEnterEvent;
+    using TEditor::dragMoveEvent;
     using TEditor::dropEvent;
 };
 
@@ -561,6 +633,49 @@ TEST(TEditor, DroppedFilesComeWithTheirModifiers) {
     EXPECT_EQ(dropped.files, files);
     EXPECT_EQ(dropped.modifiers, Qt::ShiftModifier);
     EXPECT_EQ(linesOf(editor), std::vector<std::string>{"keep"});  // nothing inserted
+}
+
+// A window that only reads the names takes a drop as a copy, else as a link; never as a move, after
+// which the source would remove its files, whatever the keys held propose.
+TEST(TEditor, NameDropsAreNeverMoves) {
+    const struct {
+        Qt::DropActions offered;
+        Qt::DropAction taken;
+    } actions[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction},
+        {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+        {Qt::MoveAction, Qt::IgnoreAction},
+        {Qt::IgnoreAction, Qt::IgnoreAction},
+    };
+    for (const auto& a : actions)
+        EXPECT_EQ(sp::nameDropAction(a.offered), a.taken) << a.offered.toInt();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
+    DropTarget editor;
+    QSignalSpy spy(&editor, &TEditor::filesDropped);
+    const Qt::DropActions copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(5, 5), copyOrMove, &data, Qt::LeftButton, Qt::ShiftModifier);
+    editor.dragEnterEvent(&enter);
+    QDragMoveEvent move(QPoint(6, 6), copyOrMove, &data, Qt::LeftButton, Qt::ShiftModifier);
+    editor.dragMoveEvent(&move);
+    QDropEvent drop(QPointF(6, 6), copyOrMove, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction) << "Shift proposes a move";
+    editor.dropEvent(&drop);
+    for (const QDropEvent* e : {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+        EXPECT_TRUE(e->isAccepted());
+        EXPECT_EQ(e->dropAction(), Qt::CopyAction);
+    }
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<sp::FileDrop>().modifiers, Qt::ShiftModifier);
+
+    QDragEnterEvent moveOnlyEnter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    editor.dragEnterEvent(&moveOnlyEnter);
+    EXPECT_FALSE(moveOnlyEnter.isAccepted());
+    QDropEvent moveOnly(QPointF(6, 6), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    editor.dropEvent(&moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
+    EXPECT_EQ(spy.count(), 1) << "a refused drop brings nothing";
 }
 
 TEST(TEditor, ColouringLeavesTheBytesAlone) {

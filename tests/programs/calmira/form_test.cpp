@@ -9,8 +9,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +42,7 @@
 #include "platform/settings/ini_file.h"
 #include "programs/calmira/ap_main.h"
 #include "tests/programs/calmira/calmira_window.h"
+#include "tests/support/drag_and_drop.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/shipped_folder.h"
 #include "tests/support/temp_dir.h"
@@ -579,6 +582,32 @@ TEST_F(CalmiraWindow, DropsStartTheirFileAsOneArgumentNeverAsACommandLine) {
             EXPECT_EQ(starter_.starts.size(), before) << c.what;
         }
     }
+}
+
+// The calendar only reads the dropped names: a drop is taken as a copy where Shift proposes a
+// move (a source that moves would remove the files), and one offered only as a move is refused.
+TEST_F(CalmiraWindow, DropsAreTakenAsCopiesNeverAsMoves) {
+    dir_.write("bin/ini/zuProgram.ini", "[zuProgram]\r\ncmd01Ext=TXT\r\ncmd01Prog=viewer\r\n");
+    const std::string notes = dir_.write("notes.txt", "x");
+    TApForm1& form = start();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(notes))});
+    const sorvane::testing::DragOutcome copyOrMove =
+        sorvane::testing::dragOnto(form, mime, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+    EXPECT_EQ(copyOrMove.proposed, Qt::MoveAction);
+    EXPECT_TRUE(copyOrMove.entered);
+    EXPECT_EQ(copyOrMove.enteredAs, Qt::CopyAction);
+    EXPECT_TRUE(copyOrMove.dropped);
+    EXPECT_EQ(copyOrMove.droppedAs, Qt::CopyAction);
+    ASSERT_EQ(starter_.starts.size(), 1u);
+    EXPECT_EQ(starter_.starts.back().argv,
+              (std::vector<std::string>{"viewer", "notes.txt"}));  // Shift: the name
+
+    const sorvane::testing::DragOutcome moveOnly =
+        sorvane::testing::dragOnto(form, mime, Qt::MoveAction, Qt::NoModifier);
+    EXPECT_FALSE(moveOnly.entered);
+    EXPECT_FALSE(moveOnly.dropped);
+    EXPECT_EQ(starter_.starts.size(), 1u);
 }
 
 }  // namespace

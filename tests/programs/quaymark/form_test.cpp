@@ -12,8 +12,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include "controls/button/pl_button.h"
@@ -43,6 +45,7 @@
 #include "platform/settings/ini_file.h"
 #include "programs/quaymark/ap_start.h"
 #include "programs/quaymark/tray_icon.h"
+#include "tests/support/drag_and_drop.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 #include "tests/support/real_display.h"
@@ -345,6 +348,18 @@ TEST_F(QuaymarkWindow, WindowMenuSaveAndMenuBar) {
     EXPECT_EQ(again.PanelToc->width(), 180);
 }
 
+// A CharSize past the size box is the box's largest: the font, the box and INI保存 agree.
+TEST_F(QuaymarkWindow, CharSizeBeyondTheSizeBoxIsItsLargest) {
+    write("ini/Quaymark.ini", std::string(kIni) + "CharSize=400\r\n");
+    TApStartForm1& form = start({dir_.file("lists")});
+    EXPECT_EQ(form.edtSize->value(), 24);
+    EXPECT_EQ(form.SGrid1->Font().Face.pointSize(), 24);
+    EXPECT_EQ(form.TreeView1->font().pointSize(), 24);
+    form.ShellSystemMenu1->Menu().dispatch(105);
+    EXPECT_EQ(platform::IniFile(dir_.file("bin/ini/Quaymark.ini")).readString("Quaymark", "CharSize", ""),
+              "24");
+}
+
 TEST_F(QuaymarkWindow, RowsGrowWithTheCharacterSizeOnlyWhereTheTextNeedsIt) {
     TApStartForm1& form = start({dir_.file("lists")});
     EXPECT_EQ(form.SGrid1->RowHeights(1), 20);  // the designed height at the screen's own size
@@ -374,6 +389,30 @@ TEST_F(QuaymarkWindow, DropsStartTheirFileAsOneArgumentFromTheProgramFolder) {
     form.WMDropFiles(platform::FileDrop{{trap, notes}, Qt::ShiftModifier});
     ASSERT_EQ(starter_.starts.size(), 3u);
     EXPECT_EQ(lastStart(), (Words{"viewer", "-r", "my [$PROGDIR$] notes.txt"}));
+}
+
+// The start window only reads the dropped names: a drop is taken as a copy where Shift proposes a
+// move (a source that moves would remove the files), and one offered only as a move is refused.
+TEST_F(QuaymarkWindow, DropsAreTakenAsCopiesNeverAsMoves) {
+    dir_.write("bin/ini/zuProgram.ini", "[zuProgram]\r\ncmd01Ext=TXT\r\ncmd01Prog=viewer\r\n");
+    const std::string notes = dir_.write("notes.txt", "x");
+    TApStartForm1& form = start({dir_.file("lists")});
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(notes))});
+    const sorvane::testing::DragOutcome copyOrMove =
+        sorvane::testing::dragOnto(form, mime, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+    EXPECT_EQ(copyOrMove.proposed, Qt::MoveAction);
+    EXPECT_TRUE(copyOrMove.entered);
+    EXPECT_EQ(copyOrMove.enteredAs, Qt::CopyAction);
+    EXPECT_TRUE(copyOrMove.dropped);
+    EXPECT_EQ(copyOrMove.droppedAs, Qt::CopyAction);
+    EXPECT_EQ(lastStart(), (Words{"viewer", "notes.txt"}));  // Shift: the name only
+
+    const sorvane::testing::DragOutcome moveOnly =
+        sorvane::testing::dragOnto(form, mime, Qt::MoveAction, Qt::NoModifier);
+    EXPECT_FALSE(moveOnly.entered);
+    EXPECT_FALSE(moveOnly.dropped);
+    EXPECT_EQ(starter_.starts.size(), 1u);
 }
 
 TEST_F(QuaymarkWindow, NotificationAreaIconOrMinimise) {

@@ -56,6 +56,7 @@
 #include "programs/tessaly/ap_name.h"
 #include "programs/tessaly/rename_core.h"
 #include "tests/programs/tessaly/tessaly_window.h"
+#include "tests/support/drag_and_drop.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_window.h"
 #include "tests/support/readme_maker.h"
@@ -453,6 +454,39 @@ TEST_F(TessalyWindow, SubfoldersAndDropsAreAppendedAndDropsKeepTheEditedNames) {
 
     form.BtnDelClick();  // no row chosen: nothing goes
     EXPECT_EQ(form.paths().size(), 4u);
+}
+
+// The renamer only reads the dropped names: it takes a drop as a copy where Shift proposes a move
+// (a source that moves would remove the files), and refuses one offered only as a move.
+TEST_F(TessalyWindow, DropsAreTakenAsCopiesNeverAsMoves) {
+    const std::string file = dir_.write("other/z.md", "z");
+    TApNameForm1& form = start();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    const sorvane::testing::DragOutcome copyOrMove =
+        sorvane::testing::dragOnto(form, mime, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+    EXPECT_EQ(copyOrMove.proposed, Qt::MoveAction);
+    EXPECT_TRUE(copyOrMove.entered);
+    EXPECT_EQ(copyOrMove.enteredAs, Qt::CopyAction);
+    EXPECT_TRUE(copyOrMove.dropped);
+    EXPECT_EQ(copyOrMove.droppedAs, Qt::CopyAction);
+    EXPECT_EQ(form.paths(), Lines{file});
+
+    const sorvane::testing::DragOutcome moveOnly =
+        sorvane::testing::dragOnto(form, mime, Qt::MoveAction, Qt::NoModifier);
+    EXPECT_FALSE(moveOnly.entered);
+    EXPECT_FALSE(moveOnly.dropped);
+    EXPECT_EQ(form.paths(), Lines{file});
+}
+
+// A CharSize past the size box is the box's largest, so the lists' font and the box agree (the
+// ini save writes no CharSize).
+TEST_F(TessalyWindow, CharSizeBeyondTheSizeBoxIsItsLargest) {
+    dir_.write("bin/ini/Tessaly.ini", "[Tessaly]\r\nCharSize=400\r\n");
+    TApNameForm1& form = start();
+    EXPECT_EQ(form.edtSize->value(), 24);
+    EXPECT_EQ(form.Editor1->font().pointSize(), 24);
+    EXPECT_EQ(form.FileListBox1->font().pointSize(), 24);
 }
 
 TEST_F(TessalyWindow, ARenamedSubfolderIsListedByItsNewNameWhenTheFolderIsAddedAgain) {
