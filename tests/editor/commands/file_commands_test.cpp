@@ -569,7 +569,7 @@ TEST_F(DocumentCommands, ASaveOverWhatAnotherWindowSavedAsksFirst) {
         commands_.acFileSaveAsExecute();
     }
     const std::string question = changedOnDiskQuestion(path);
-    EXPECT_EQ(messageTexts(),
+    ASSERT_EQ(messageTexts(),
               (std::vector<std::string>{question, saveQuestion(), question, question, question}));
     EXPECT_EQ(question, ansi("ファイル「") + path +
                             ansi("」は読み込みまたは保存の後にほかで変更されています。上書きしますか?"));
