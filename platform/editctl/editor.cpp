@@ -147,18 +147,12 @@ std::string documentTooLargeMessage() {
 
 std::string unsavableCharactersMessage(const std::u32string& characters) {
     // The names go through the name conversion, so the box shows each character itself.
-    std::u16string named;
+    QString named;
     for (std::size_t i = 0; i < characters.size() && i < kUnsavableNamed; ++i) {
-        if (i > 0) named += u' ';
-        const char32_t c = characters[i];
-        if (c >= 0x10000) {
-            named += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            named += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            named += static_cast<char16_t>(c);
-        }
+        if (i > 0) named += QLatin1Char(' ');
+        named += QString::fromUcs4(&characters[i], 1);
     }
-    std::string text = ansi("次の文字はこの文書に保存できないため〓にしました: ") + fromUtf16(named);
+    std::string text = ansi("次の文字はこの文書に保存できないため〓にしました: ") + fromQString(named);
     if (characters.size() > kUnsavableNamed) text += ansi(" …");
     return text;
 }
