@@ -7,6 +7,7 @@
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/list_field.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
@@ -19,9 +20,6 @@ namespace {
 // The title and author are the first two lines; a line longer than this is no title anyway.
 constexpr std::size_t kHeadBytes = 64 * 1024;
 
-// The longest name the file system takes, in bytes on the disk (UTF-8).
-constexpr std::size_t kLongestName = 255;
-
 void track(const std::string& text) {
     if (lib::ap00Cmn.objParts) lib::ap00Cmn.objParts->Track(text);
 }
@@ -33,13 +31,6 @@ std::string readHead(const std::string& file) {
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     return head;
-}
-
-bool holdsDelimiter(std::string_view name) {
-    for (const char c : {'\\', '/', ':'}) {
-        if (platform::findChars(name, std::string_view(&c, 1)) != std::string_view::npos) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -68,9 +59,14 @@ bool dirSearch(const std::string& folder, std::string_view part, int depth, plat
 }
 
 bool usableName(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || holdsDelimiter(name)) return false;
+    if (name.empty()) return false;
+    // Judged by the bytes the file system gets. A byte that is no character of code page 932 (a
+    // lead byte before "/", say) is converted on its own, so a delimiter it seemed to hide stands
+    // in the name; "\\" and ":" appear there only where they are characters of their own.
+    const std::string native = platform::toUtf8(name);
+    if (native == "." || native == ".." || platform::holdsControlCharacter(native)) return false;
     // A name too long for the file system is a title all the same: its move fails and is told.
-    return platform::validNewName(name) || platform::toUtf8(name).size() > kLongestName;
+    return native.find_first_of("/\\:") == std::string::npos;
 }
 
 bool nameGet(const std::string& file, std::string& title, std::string& author) {
@@ -80,8 +76,14 @@ bool nameGet(const std::string& file, std::string& title, std::string& author) {
     const std::vector<std::string> lines = platform::splitLines(readHead(file));
     if (!lines.empty()) title = platform::Trim(lines[0]);
     if (lines.size() > 1) author = platform::Trim(lines[1]);
-    if (!usableName(title) || !usableName(title + std::string(kBookExtension))) title.clear();
-    if (!usableName(author)) author.clear();
+    if (!title.empty() && (!usableName(title) || !usableName(title + std::string(kBookExtension)))) {
+        track("P11:title unusable:" + platform::visibleControlCharacters(title) + ",file=" + file);
+        title.clear();
+    }
+    if (!author.empty() && !usableName(author)) {
+        track("P12:author unusable:" + platform::visibleControlCharacters(author) + ",file=" + file);
+        author.clear();
+    }
     return !title.empty() && !author.empty();
 }
 

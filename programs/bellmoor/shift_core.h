@@ -21,15 +21,17 @@ inline constexpr std::string_view kBookExtension = ".zubk";
 bool dirSearch(const std::string& folder, std::string_view part, int depth, platform::StringList& list,
                int deepest);
 
-// Whether a title or author can name a file or folder: not empty, no "\", "/" or ":" (as
-// characters; the second byte of a double-byte character does not count), not "." or "..", and
-// a name the file system takes but for its length: a name that is too long is kept, so its move
-// fails with the reason and the text is counted among those not moved.
+// Whether a title or author can name a file or folder, judged by the bytes the file system gets
+// (the name converted): not empty, not "." or "..", no "/", "\", ":" (as characters: the second
+// byte of a double-byte character does not count) and no control byte, NUL among them. A name
+// that is too long is kept, so its move fails with the reason and the text is counted among
+// those not moved.
 bool usableName(std::string_view name);
 
 // Reads the title (line 1) and the author (line 2) of a text file, trimmed at both ends. True when
-// both are present and usable (usableName, the title with the extension added). A file that
-// cannot be read gives false.
+// both are present and usable (usableName, the title with the extension added); a title or author
+// refused is traced with the file, which stays where it is. A file that cannot be read gives
+// false.
 bool nameGet(const std::string& file, std::string& title, std::string& author);
 
 // Moves `from` to `to` without replacing anything (across file systems by copy, then delete).

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "lib/cmn/ap00_cmn.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/list_field.h"
 #include "platform/fs/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/track_lines.h"
 
 namespace sorvane::bellshift {
 namespace {
@@ -168,6 +172,46 @@ TEST(BellshiftNames, TitleAndAuthorRules) {
         EXPECT_EQ(usableName(ansi(c.name)), c.usable) << c.name;
     // Too long for a file name, yet a title: kept, so its move fails and is told.
     EXPECT_TRUE(usableName(std::string(300, 'a')));
+    // Judged by the bytes the file system gets, however long: a lead byte before "/" is no
+    // character, so the "/" stands in the converted name; a NUL would end it.
+    const std::string raw[] = {
+        std::string(253, 'T') + "\x8B/x",
+        "abc" + std::string(1, '\0') + std::string(300, 'x'),
+        "a" + std::string(1, '\0') + "b",
+        "T\x8B:x",
+        "T\x8B\x7F",
+    };
+    for (const std::string& name : raw)
+        EXPECT_FALSE(usableName(name)) << platform::visibleControlCharacters(name);
+}
+
+// The two titles whose files went one folder too deep or lost their extension: they stay where
+// they are, traced, and nothing is made below the root.
+TEST(BellshiftMove, ATitleWhoseNameOnTheDiskHoldsADelimiterOrNulStaysWhereItIs) {
+    TempDir tmp;
+    tmp.mkdir("root");
+    const std::string slash = std::string(253, 'T') + "\x8B/x\r\nauthor\r\n";
+    const std::string nul = "abc" + std::string(1, '\0') + std::string(300, 'x') + "\r\nauthor1\r\n";
+    tmp.write("dl/a/slash.txt", slash);
+    tmp.write("dl/b/nul.txt", nul);
+    testing::TrackLines trace;
+    lib::ap00Cmn.objParts = &trace;
+
+    const ShiftResult result = moveTexts(cp(tmp.file("dl")), cp(tmp.file("root")));
+    lib::ap00Cmn.objParts = nullptr;
+
+    EXPECT_EQ(result.moved, 0);
+    EXPECT_TRUE(result.failed.empty());
+    EXPECT_EQ(readFile(tmp.file("dl/a/slash.txt")), slash);
+    EXPECT_EQ(readFile(tmp.file("dl/b/nul.txt")), nul);
+    EXPECT_TRUE(platform::listFolder(cp(tmp.file("root"))).empty());
+    const auto traced = [&](const std::string& file) {
+        return std::count_if(trace.lines.begin(), trace.lines.end(), [&](const std::string& line) {
+            return line.starts_with("P11:title unusable:") && line.ends_with(",file=" + cp(file));
+        });
+    };
+    EXPECT_EQ(traced(tmp.file("dl/a/slash.txt")), 1);
+    EXPECT_EQ(traced(tmp.file("dl/b/nul.txt")), 1);
 }
 
 TEST(BellshiftNames, NameGetReadsTheFirstTwoLines) {
