@@ -1,5 +1,8 @@
 #include "platform/fs/error_reason.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -55,6 +58,8 @@ std::string errorReason(int error) {
             return ansi("別のドライブへは移動できません。");
         case ETIMEDOUT:
             return ansi("応答がありません（接続先やマウントが止まっている可能性があります）。");
+        case EBADF:
+            return ansi("開かれていません（閉じられているか、読み書きの向きが違います）。");
         default:
             return ansi("処理できませんでした (エラー ") + std::to_string(error) + ")";
     }
@@ -91,6 +96,14 @@ std::string invalidNameReason() {
 
 std::string emptyFileReason() {
     return ansi("ファイルが空です。");
+}
+
+std::string danglingLinkReason() {
+    return ansi("リンク先が見つかりません。");
+}
+
+std::string noPagesReason() {
+    return ansi("表示できるページがありません。");
 }
 
 std::string pictureKindReason(std::string_view cp932Extension) {
@@ -144,11 +157,64 @@ FailureWords wordsOf(Failure failure) {
             return {"画像ファイル「", "」を読み込めません。", "Cannot load picture"};
         case Failure::UseIni:
             return {"設定ファイル「", "」を使えません。", "Cannot use settings file"};
+        case Failure::ShowList:
+            return {"リスト「", "」を表示できません。", "Cannot show list"};
+        case Failure::ShowFolder:
+            return {"フォルダ「", "」を表示できません。", "Cannot show folder"};
     }
     return {"「", "」を処理できません。", "Cannot process"};
 }
 
+// Whether the system's name `native` is a symbolic link whose target is missing.
+bool danglingLink(const std::string& native) {
+    struct stat entry {};
+    struct stat target {};
+    return ::lstat(native.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode) &&
+           ::stat(native.c_str(), &target) != 0 && errno == ENOENT;
+}
+
+// Whether the folder that would hold `native` is there (so an ENOENT in making it was not about
+// a missing folder on the way).
+bool parentExists(const std::string& native) {
+    std::string path = native;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
+
+std::string failureReason(Failure failure, std::string_view cp932Object, int error) {
+    if (error != ENOENT || cp932Object.empty() || failure == Failure::StartProgram) return errorReason(error);
+    try {
+        const std::string native = toUtf8(cp932Object);
+        if (danglingLink(native)) return danglingLinkReason();
+        if (failure == Failure::CreateFolder && parentExists(native))
+            return ansi("この場所にはフォルダを作成できません。");
+        if (failure == Failure::CreateFile && parentExists(native))
+            return ansi("この場所にはファイルを作成できません。");
+    } catch (...) {
+        // A name that cannot be converted: the table's reason.
+    }
+    return errorReason(error);
+}
+
+std::string notAFileReason(std::string_view cp932Path) {
+    const std::string native = toUtf8(cp932Path);
+    struct stat st {};
+    if (native.empty()) return errorReason(ENOENT);
+    if (::stat(native.c_str(), &st) != 0) {
+        const int error = errno;
+        return error == ENOENT && danglingLink(native) ? danglingLinkReason() : errorReason(error);
+    }
+    if (S_ISDIR(st.st_mode)) return errorReason(EISDIR);
+    if (!S_ISREG(st.st_mode)) return errorReason(EINVAL);
+    if (::access(native.c_str(), R_OK) != 0) return errorReason(errno);
+    return {};
+}
 
 std::string failureHeadline(Failure failure, std::string_view cp932Object) {
     const FailureWords words = wordsOf(failure);
@@ -162,7 +228,7 @@ std::string failureMessage(Failure failure, std::string_view cp932Object, std::s
 }
 
 std::string failureMessage(Failure failure, std::string_view cp932Object, int error) {
-    return failureMessage(failure, cp932Object, errorReason(error));
+    return failureMessage(failure, cp932Object, failureReason(failure, cp932Object, error));
 }
 
 std::string failureDetail(Failure failure, std::string_view cp932Object, int error) {
@@ -175,7 +241,7 @@ std::string failureDetail(Failure failure, std::string_view cp932Object, std::st
 }
 
 IoError ioFailure(Failure failure, std::string_view cp932Object, int error) {
-    return ioFailure(failure, cp932Object, error, errorReason(error));
+    return ioFailure(failure, cp932Object, error, failureReason(failure, cp932Object, error));
 }
 
 IoError ioFailure(Failure failure, std::string_view cp932Object, int error, const std::string& cp932Reason) {

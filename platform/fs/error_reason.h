@@ -30,6 +30,8 @@ std::string symbolicLinkReason();                      // a link stands where a 
 std::string notPrivateReason();                        // a work folder that others may use
 std::string invalidNameReason();                       // a name with a delimiter, "." or ".."
 std::string emptyFileReason();                         // "ファイルが空です。"
+std::string danglingLinkReason();                      // a link whose target is missing
+std::string noPagesReason();                           // a list or folder with nothing to show
 // Pictures: an extension no picture reader takes ("画像として扱えない拡張子です（.txt）。"), data
 // the reader cannot decode, a picture larger than the decoding may make.
 std::string pictureKindReason(std::string_view cp932Extension);
@@ -52,7 +54,21 @@ enum class Failure {
     ReadIni,       // 設定ファイル「x」を読めません。
     LoadPicture,   // 画像ファイル「x」を読み込めません。
     UseIni,        // 設定ファイル「x」を使えません。
+    ShowList,      // リスト「x」を表示できません。
+    ShowFolder,    // フォルダ「x」を表示できません。
 };
+
+// The reason for `error` met by `failure` on `cp932Object`, told as truly as the entry shows:
+// the table's reason, but ENOENT on a symbolic link is a link whose target is missing, and ENOENT
+// where a file or folder could not be made in a folder that exists is a place that takes nothing
+// new (a file system of the kernel such as /proc). Used by every failureMessage and ioFailure
+// given an error number.
+std::string failureReason(Failure failure, std::string_view cp932Object, int error);
+
+// Why `cp932Path` names no file that can be read, for a check that found none: nothing there, a
+// link whose target is missing, a folder, a pipe or device, no permission. "" for a readable
+// regular file.
+std::string notAFileReason(std::string_view cp932Path);
 
 // The first line: the object named with its path or name (code page 932).
 std::string failureHeadline(Failure failure, std::string_view cp932Object);

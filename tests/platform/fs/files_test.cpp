@@ -21,6 +21,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/errors.h"
 #include "platform/fs/asking_thread.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/write_faults.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
@@ -198,6 +199,53 @@ TEST_F(Files, ReadsRefuseFifosFoldersAndMissingFilesWithoutBlocking) {
     EXPECT_EQ(errnoOf(read, at("folder")), EISDIR);
     EXPECT_EQ(errnoOf(read, at("missing")), ENOENT);
     EXPECT_EQ(errnoOf(write, at("missing/x")), ENOENT);
+}
+
+// Why a path names no file to read, and what a failure on it says: told as the entry shows it,
+// not as the bare error number would (a link whose target is gone is no missing file; a folder the
+// kernel's own file system will not make is not "not found").
+TEST_F(Files, AFailureOnAnEntryGivesTheReasonTheEntryShows) {
+    ASSERT_EQ(::mkfifo(dir_.file("fifo").c_str(), 0600), 0);
+    dir_.mkdir("folder");
+    dir_.write("file", "x");
+    ASSERT_EQ(::symlink(dir_.file("gone").c_str(), dir_.file("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir_.file("zero").c_str()), 0);
+    const struct {
+        const char* name;
+        const char* reason;  // "" for a file that can be read
+    } entries[] = {
+        {"file", ""},
+        {"missing", "見つかりません。"},
+        {"dangling", "リンク先が見つかりません。"},
+        {"folder", "ファイルではなくフォルダです。"},
+        {"fifo", "この種類の項目は扱えません（パイプや装置など）。"},
+        {"zero", "この種類の項目は扱えません（パイプや装置など）。"},
+        {"file/below", "フォルダではありません（途中にファイルがあります）。"},
+    };
+    for (const auto& e : entries)
+        EXPECT_EQ(toUtf8(notAFileReason(at(e.name))), e.reason) << e.name;
+    EXPECT_EQ(toUtf8(notAFileReason("")), "見つかりません。");
+
+    const auto messageOf = [](Failure failure, const std::string& object, int error) {
+        return toUtf8(ioFailure(failure, object, error).message());
+    };
+    EXPECT_EQ(messageOf(Failure::OpenFile, at("dangling"), ENOENT),
+              "ファイル「" + dir_.file("dangling") + "」を開けません。\r\nリンク先が見つかりません。");
+    EXPECT_EQ(messageOf(Failure::OpenFile, at("missing"), ENOENT),
+              "ファイル「" + dir_.file("missing") + "」を開けません。\r\n見つかりません。");
+    // /proc takes no folder of ours: the system says ENOENT, though /proc is there.
+    ASSERT_NE(::mkdir("/proc/sorvane-reason-test", 0700), 0);
+    ASSERT_EQ(errno, ENOENT);
+    EXPECT_EQ(
+        messageOf(Failure::CreateFolder, "/proc/sorvane-reason-test/", ENOENT),
+        "フォルダ「/proc/sorvane-reason-test/」を作成できません。\r\nこの場所にはフォルダを作成できません。");
+    EXPECT_EQ(messageOf(Failure::CreateFolder, at("missing/below"), ENOENT),
+              "フォルダ「" + dir_.file("missing/below") + "」を作成できません。\r\n見つかりません。");
+    // An error number the table did not know: a closed descriptor.
+    EXPECT_EQ(toUtf8(errorReason(EBADF)), "開かれていません（閉じられているか、読み書きの向きが違います）。");
+    // A program is found on the search path, not beside the current folder: its ENOENT stays.
+    EXPECT_EQ(messageOf(Failure::StartProgram, at("dangling"), ENOENT),
+              "プログラム「" + dir_.file("dangling") + "」を起動できません。\r\n見つかりません。");
 }
 
 TEST_F(Files, AppendedLineStartsALineOfItsOwn) {

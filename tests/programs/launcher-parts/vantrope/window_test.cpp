@@ -758,7 +758,8 @@ TEST_F(VantropeWindow, AFailedHandOverIsToldBeforeTheFirstPageAndTheShowThenEnds
     // The private work folder that could not be made is named, with why.
     EXPECT_EQ(messages()[0],
               ansi("メディアの一覧 hand.m3u を作業フォルダに作れませんでした\r\nフォルダ「/proc/sorvane-") +
-                  std::to_string(::geteuid()) + ansi("/」を作成できません。\r\n見つかりません。"));
+                  std::to_string(::geteuid()) +
+                  ansi("/」を作成できません。\r\nこの場所にはフォルダを作成できません。"));
     EXPECT_FALSE(timerWhileTold) << "the pages waited for the message";
     EXPECT_EQ(pageWhileTold, -1);
     EXPECT_TRUE(starter_.starts.empty());
