@@ -1,12 +1,21 @@
 #include "platform/media/picture.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QMovie>
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <vector>
 
+#include "platform/core/library_text.h"
+#include "platform/core/notice.h"
 #include "platform/core/pascal.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
@@ -57,9 +66,113 @@ QImage onBackground(const QImage& image, const QColor& background) {
     return result;
 }
 
+// Qt's image readers speak through Qt's message handler; libpng, inside Qt's PNG reader, writes
+// its errors to standard error itself ("libpng error: Read Error"). While a picture is read on a
+// thread, what its reader says either way is kept for the trace and the failure's detail instead:
+// Qt's messages of that thread, and for a PNG what reaches standard error meanwhile (a line of
+// another thread in those milliseconds goes to the trace with it, not lost). Every other message
+// goes on as before.
+class ReaderWords final {
+public:
+    explicit ReaderWords(bool standardError) : outer_(current()) {
+        static std::once_flag installed;
+        std::call_once(installed, [] { previousHandler() = qInstallMessageHandler(&handle); });
+        current() = this;
+        if (standardError) captureStandardError();
+    }
+    ~ReaderWords() {
+        restoreStandardError();
+        current() = outer_;
+    }
+    ReaderWords(const ReaderWords&) = delete;
+    ReaderWords& operator=(const ReaderWords&) = delete;
+
+    // What was said, one line each (UTF-8), and traced.
+    std::string take() {
+        restoreStandardError();
+        std::string words;
+        for (const QString& line : lines_) {
+            traceDetail(libraryText(line));
+            if (!words.empty()) words += "; ";
+            words += line.toStdString();
+        }
+        lines_.clear();
+        return words;
+    }
+
+private:
+    static ReaderWords*& current() {
+        thread_local ReaderWords* words = nullptr;
+        return words;
+    }
+    static QtMessageHandler& previousHandler() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    // One reader at a time has standard error.
+    static std::mutex& standardErrorLock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (ReaderWords* words = current()) {
+            words->lines_.push_back(text);
+            return;
+        }
+        // Qt answers its default handler when none was installed: never null.
+        if (QtMessageHandler previous = previousHandler()) previous(type, context, text);
+    }
+
+    void captureStandardError() {
+        held_ = std::unique_lock(standardErrorLock());
+        std::fflush(stderr);
+        const int capture = ::memfd_create("sorvane-reader-words", MFD_CLOEXEC);
+        saved_ = capture >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+        if (saved_ >= 0 && ::dup2(capture, STDERR_FILENO) == STDERR_FILENO) {
+            capture_ = capture;
+            return;
+        }
+        // Without a place to catch them the words go where they always went.
+        if (saved_ >= 0) ::close(saved_);
+        if (capture >= 0) ::close(capture);
+        saved_ = -1;
+        held_ = {};
+    }
+
+    void restoreStandardError() {
+        if (capture_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::string said;
+        char buffer[4096];
+        ssize_t n = 0;
+        for (off_t at = 0; (n = ::pread(capture_, buffer, sizeof buffer, at)) > 0 && said.size() < kMaxWords;
+             at += n)
+            said.append(buffer, static_cast<std::size_t>(n));
+        ::close(capture_);
+        capture_ = -1;
+        saved_ = -1;
+        held_ = {};
+        for (const QString& line : QString::fromUtf8(said.data(), static_cast<qsizetype>(said.size()))
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines_.push_back(line);
+    }
+
+    // A reader says a line or two; more than this of standard error is not kept.
+    static constexpr std::size_t kMaxWords = 64 * 1024;
+
+    ReaderWords* outer_;
+    std::vector<QString> lines_;
+    std::unique_lock<std::mutex> held_;
+    int saved_ = -1;    // standard error as it was
+    int capture_ = -1;  // where it goes meanwhile
+};
+
 // Reads one image through Qt's reader for `kind`; the largest image of an icon file.
 QImage readWithQt(const QByteArray& data, PictureKind kind, const PictureOptions& options,
                   PictureFailure* failure) {
+    ReaderWords words(kind == PictureKind::Png);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -91,8 +204,11 @@ QImage readWithQt(const QByteArray& data, PictureKind kind, const PictureOptions
         return {};
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        fail(failure, PictureProblem::BadData, reader.errorString().toStdString());
+    const bool read = reader.read(&image) && !image.isNull();
+    const std::string said = words.take();
+    if (!read) {
+        const std::string error = reader.errorString().toStdString();
+        fail(failure, PictureProblem::BadData, said.empty() ? error : error + " (" + said + ")");
         return {};
     }
     return image;

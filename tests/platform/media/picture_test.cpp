@@ -4,7 +4,9 @@
 
 #include "platform/media/picture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QImageWriter>
@@ -14,8 +16,10 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/library_text.h"
+#include "platform/core/notice.h"
 #include "platform/media/jpeg_decoder.h"
 #include "tests/platform/media/test_pictures.h"
+#include "tests/support/child_process.h"
 #include "tests/support/japanese_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -209,6 +213,42 @@ TEST(LoadPicture, TheThrowingFormNamesThePictureAndTheReasonInJapanese) {
     }
     EXPECT_EQ(loadPictureOrThrow(dir.write("good.jpg", encodeJpeg(twoHalves(8, 4, kRed, kRed)))).size(),
               QSize(8, 4));
+}
+
+// Qt's PNG reader tells libpng's complaint ("libpng error: ...") through Qt's messages, which go
+// to standard error unless caught: they go to the trace and the error's detail instead. In a
+// child, whose standard error is a file the test reads.
+TEST(LoadPicture, TheReadersOwnWordsGoToTheTraceAndNotToStandardError) {
+    sorvane::testing::TempDir dir;
+    const std::string path =
+        fromUtf8(dir.write("cut.png", encodeWithQt(testing::gradient64(), "PNG").substr(0, 200)));
+    const std::string errors = dir.file("stderr");
+    EXPECT_TRUE(sorvane::testing::runInChild("the reader", [&] {
+        std::vector<std::string> traced;
+        setDetailSink([&](const std::string& text) { traced.push_back(text); });
+        const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::dup2(file, STDERR_FILENO), STDERR_FILENO);
+        EXPECT_TRUE(loadPicture(path).isEmpty());
+        std::string words;
+        try {
+            (void)loadPictureOrThrow(path);
+        } catch (const PictureError& e) {
+            words = e.what();
+        }
+        std::fflush(stderr);
+        EXPECT_EQ(sorvane::testing::readFile(errors), "");
+        EXPECT_NE(words.find("libpng error"), std::string::npos) << words;
+        // Each read said it, and nothing but the reader's words went to the trace.
+        ASSERT_GE(traced.size(), 2u);
+        for (const std::string& line : traced)
+            EXPECT_EQ(line.rfind("libpng ", 0), 0u) << line;
+        // Other messages of Qt go on as before.
+        qWarning("not the reader's");
+        std::fflush(stderr);
+        EXPECT_NE(sorvane::testing::readFile(errors).find("not the reader's"), std::string::npos);
+        setDetailSink({});
+    }));
 }
 
 TEST(LoadPicture, AnimatedGifOnItsBackgroundLoopsForEverUnlessAsked) {
