@@ -1,5 +1,6 @@
 #include "programs/utilities/common/text_out.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,9 @@ int FdOut::send(const char* data, std::size_t size) {
 }
 
 std::string FdOut::target() const {
+    // A descriptor not open for writing (one held for a closed standard output) names no target.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return {};
     const std::string link = "/proc/self/fd/" + std::to_string(fd_);
     std::string path(4096, '\0');
     const ssize_t n = ::readlink(link.c_str(), path.data(), path.size());
@@ -88,6 +92,17 @@ int finishRun(const Console& console, std::string_view tool, int code) {
 }
 
 void startConsoleTool(int argc, char** argv) {
+    // A standard descriptor the tool was started without (">&-") is held open on /dev/null for
+    // reading only: no folder the walk opens takes its number (its output would go nowhere, its
+    // name would be that folder's), and a write to it still fails with EBADF, as to a closed one.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
     platform::startProgram(argc, argv);
     platform::ignoreSignal(SIGPIPE);
 }

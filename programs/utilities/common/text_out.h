@@ -67,8 +67,8 @@ class FdOut final : public TextOut {
 public:
     explicit FdOut(int fd) noexcept : fd_(fd) {}
     ~FdOut() override;
-    // The file the descriptor is open on (its path as the system gives it); empty for a pipe,
-    // a socket or a file that was deleted.
+    // The file the descriptor is open on for writing (its path as the system gives it); empty
+    // for a pipe, a socket, a file that was deleted or a descriptor not open for writing.
     std::string target() const override;
 
 protected:
@@ -118,9 +118,11 @@ void reportUnreadable(const Console& console, std::string_view tool, std::string
 // one line on standard error: `tool` 標準出力[target]に書き込めません: and the reason.
 int finishRun(const Console& console, std::string_view tool, int code);
 
-// A console tool's start: the program's start (platform::startProgram, which also lets a write
-// past the file-size limit fail with EFBIG), and a write to a pipe whose reader went away fails
-// with EPIPE instead of ending the process on the signal.
+// A console tool's start: a closed standard descriptor is held (on /dev/null, for reading only,
+// so writes to it fail with EBADF and nothing the tool opens takes its place), the program's start
+// (platform::startProgram, which also lets a write past the file-size limit fail with EFBIG), and
+// a write to a pipe whose reader went away fails with EPIPE instead of ending the process on the
+// signal.
 void startConsoleTool(int argc, char** argv);
 
 // Notices for the user (a switch whose value is not a number) go to the console's standard error

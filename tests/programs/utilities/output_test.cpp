@@ -27,8 +27,9 @@ struct Ended {
     std::string err;
 };
 
-// Runs `argv` with `out` as its standard output (closed here once the child has it) and a limit on
-// the size of the files it writes (0: none), and reads its standard error until it ends.
+// Runs `argv` with `out` as its standard output (closed here once the child has it; -1: started
+// with standard output closed) and a limit on the size of the files it writes (0: none), and reads
+// its standard error until it ends.
 Ended run(const std::vector<std::string>& argv, int out, rlim_t fileSizeLimit = 0) {
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -45,14 +46,18 @@ Ended run(const std::vector<std::string>& argv, int out, rlim_t fileSizeLimit = 
         // As a shell starts a program.
         ::signal(SIGXFSZ, SIG_DFL);
         ::signal(SIGPIPE, SIG_DFL);
-        ::dup2(out, STDOUT_FILENO);
+        if (out < 0) {
+            ::close(STDOUT_FILENO);
+        } else {
+            ::dup2(out, STDOUT_FILENO);
+        }
         ::dup2(err[1], STDERR_FILENO);
         char locale[] = "LC_ALL=C.UTF-8";
         char* env[] = {locale, nullptr};
         ::execve(args[0], args.data(), env);
         ::_exit(127);
     }
-    ::close(out);
+    if (out >= 0) ::close(out);
     ::close(err[1]);
     Ended ended;
     char buffer[4096];
@@ -114,6 +119,19 @@ TEST_F(ConsoleOutput, AFileOverTheSizeLimitIsToldOnceWithTheReason) {
         struct stat st {};
         ASSERT_EQ(::stat(file.c_str(), &st), 0);
         EXPECT_EQ(st.st_size, 10 * 1024) << tool.name;  // what the limit let through
+    }
+}
+
+TEST_F(ConsoleOutput, AClosedStandardOutputIsToldOnceWithTheReason) {
+    // As "Cindor hit tree >&-" starts it: the folders of the walk must not take the closed
+    // descriptor's place, and the reason is the table's, not an error number.
+    for (const Tool& tool : tools()) {
+        const Ended ended = run(tool.argv, -1);
+        EXPECT_EQ(ended.signal, 0) << tool.name;
+        EXPECT_EQ(ended.code, 1) << tool.name;
+        EXPECT_EQ(ended.err, std::string(tool.name) +
+                                 " 標準出力に書き込めません: "
+                                 "開かれていません（閉じられているか、読み書きの向きが違います）。\n");
     }
 }
 
