@@ -314,8 +314,9 @@ void TEd09Form1::ed09_cmnIniFirst() {
     ap00Cmn.pathIni = ini.pathIni;
     ap00Cmn.pathAlias = ap00Cmn.dirIni + "zuAlias.ini";
     if (!platform::fileExists(ap00Cmn.pathAlias)) ap00Cmn.pathAlias = ap00Cmn.pathIni;
-    ap00Cmn.pathProgram = ap00Cmn.dirIni + "zuProgram.ini";
-    if (!platform::fileExists(ap00Cmn.pathProgram)) ap00Cmn.pathProgram = ap00Cmn.pathIni;
+    ap00Cmn.pathProgram = lib::ProgramTableFile(ap00Cmn);
+    // Embedded, the host has told an unreadable program table already.
+    if (mode.edMode != kModeEmbedded) lib::TellUnreadableProgramTable(ap00Cmn);
 
     const bool ownTrace = mode.edMode != kModeEmbedded || ap00Cmn.objParts == nullptr;
     if (ownTrace && ap00Cmn.objParts == nullptr) {
@@ -396,7 +397,7 @@ void TEd09Form1::FormCreateProc() {
     bool found = false;
     if (mode != kModeEmbedded) {
         const StartDocument doc = chooseStartDocument(lib::SwitchValue("-File", args), args, ap00Cmn);
-        if (doc.badArgument) platform::showMessage(badDocumentMessage(ap00Cmn.nameProg));
+        if (doc.badArgument) platform::showMessage(badDocumentMessage(ap00Cmn.nameProg, doc.named));
         ap00Cmn.pathZust = doc.pathZust;
         found = doc.found;
     }

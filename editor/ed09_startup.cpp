@@ -13,7 +13,9 @@
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/process/starter.h"
 #include "platform/settings/ini_file.h"
 
@@ -190,8 +192,10 @@ std::string defaultDocumentPath(const lib::AppGlobals& globals) {
     return globals.dirZust + globals.nameProg + "31" + ".zurm";
 }
 
-std::string badDocumentMessage(std::string_view nameProg) {
-    return std::string(nameProg) + platform::ansi(".exe 正しいファイルを指定してください");
+std::string badDocumentMessage(std::string_view nameProg, std::string_view named) {
+    const std::string reason = platform::notAFileReason(platform::resolveDataPath(named));
+    return std::string(nameProg) + platform::ansi(".exe 正しいファイルを指定してください") + "\r\n" +
+           platform::failureMessage(platform::Failure::OpenFile, named, reason);
 }
 
 StartDocument chooseStartDocument(std::string_view fileSwitchValue, const Arguments& args,
@@ -206,6 +210,7 @@ StartDocument chooseStartDocument(std::string_view fileSwitchValue, const Argume
             doc.pathZust = named;
         } else {
             doc.badArgument = true;
+            doc.named = named;
         }
     } else {
         doc.pathZust = defaultDocumentPath(globals);

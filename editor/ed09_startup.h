@@ -118,11 +118,13 @@ struct StartDocument {
     std::string pathZust;  // "" when there is none
     bool found = false;
     bool badArgument = false;  // a document was named and does not exist: show badDocumentMessage
+    std::string named;         // the name given, when it named no document
 };
 StartDocument chooseStartDocument(std::string_view fileSwitchValue, const Arguments& args,
                                   const lib::AppGlobals& globals);
-// nameProg + ".exe 正しいファイルを指定してください".
-std::string badDocumentMessage(std::string_view nameProg);
+// nameProg + ".exe 正しいファイルを指定してください", then the name given as the file that could not be
+// opened, and why ("ファイル「x」を開けません。" CR LF "見つかりません。", a folder told as one).
+std::string badDocumentMessage(std::string_view nameProg, std::string_view named);
 // The default document: dirZust + nameProg + "31.zurm".
 std::string defaultDocumentPath(const lib::AppGlobals& globals);
 

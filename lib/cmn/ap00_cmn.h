@@ -26,7 +26,7 @@ struct AppGlobals final {
     std::string nameProg;     // program name: names the ini file and section, help, ReadMe, trace banner
     std::string pathIni;      // full path of the program's ini file
     std::string pathAlias;    // dirIni + "zuAlias.ini" when it exists, else pathIni
-    std::string pathProgram;  // dirIni + "zuProgram.ini" when it exists, else pathIni
+    std::string pathProgram;  // dirIni + "zuProgram.ini" when anything stands there, else pathIni
     std::string pathZust;     // full path of the document shown in the editor window
 
     // --- titles ---

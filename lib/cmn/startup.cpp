@@ -139,20 +139,33 @@ StartupOutcome CheckIniFile(std::string_view pathIni, bool named, const StartupP
     return outcome;
 }
 
+std::string ProgramTableFile(const AppGlobals& globals) {
+    const std::string table = globals.dirIni + "zuProgram.ini";
+    return platform::fileInfo(table, platform::FollowLinks::No) ? table : globals.pathIni;
+}
+
+void TellUnreadableProgramTable(const AppGlobals& globals) {
+    if (globals.pathProgram.empty() || globals.pathProgram == globals.pathIni) return;
+    if (const std::optional<platform::IoError> failure = readFailureOf(globals.pathProgram))
+        platform::notifyUser(failure->message());
+}
+
 StartupOutcome IniFirst(AppGlobals& globals, const StartupProfile& profile,
                         const std::vector<std::string>& args, std::string_view executableName,
                         int screenHeight) {
     globals.nameProg = programNameFor(profile, executableName);
 
     const std::string named = iniSwitchValue(profile, args);
-    const std::string pathIni = named.empty() ? globals.dirIni + globals.nameProg + ".ini"
+    const std::string defaultName =
+        profile.defaultIniName.empty() ? globals.nameProg + ".ini" : profile.defaultIniName;
+    const std::string pathIni = named.empty() ? globals.dirIni + defaultName
                                               : platform::ExpandFileName(platform::resolveDataPath(named));
     StartupOutcome outcome = CheckIniFile(pathIni, !named.empty(), profile);
     if (outcome.stop) return outcome;
     globals.pathIni = pathIni;
 
     globals.pathAlias = existingOr(globals.dirIni + "zuAlias.ini", globals.pathIni);
-    globals.pathProgram = existingOr(globals.dirIni + "zuProgram.ini", globals.pathIni);
+    globals.pathProgram = ProgramTableFile(globals);
 
     // Created once and never freed: routines of every unit hold it through the globals.
     if (!globals.objParts) globals.objParts = CreateParts();

@@ -38,6 +38,8 @@ struct StartupProfile {
     // with the same letters whose arguments it must pass over ("-IniExpand").
     std::string iniSwitch = "-Ini";
     std::string longerIniSwitch;
+    // The default ini file's name in dirIni; empty: nameProg + ".ini". (Bellshift's is Bellmoor's.)
+    std::string defaultIniName;
     // A named ini file whose name does not end in ".INI" (any case) stops the program too.
     bool namedIniMustEndInIni = false;
     MissingDefaultIni missingDefaultIni = MissingDefaultIni::StayOnDefaults;
@@ -80,12 +82,23 @@ struct StartupOutcome {
 // Reading it here is the start's one read of it: the IniFile objects that read it later share it.
 StartupOutcome CheckIniFile(std::string_view pathIni, bool named, const StartupProfile& profile);
 
+// The program table's file (pathProgram): dirIni + "zuProgram.ini" when anything stands under
+// that name, a file or what cannot be read as one (a folder, a pipe, a link whose target is
+// missing), else pathIni.
+std::string ProgramTableFile(const AppGlobals& globals);
+
+// For the programs that load the program table, once at their start: when pathProgram is its own
+// file (not pathIni, which the start has judged) and cannot be read as an ini file, tells so
+// (platform::notifyUser: its path and the reason; the English words to the trace). The table is
+// then empty and the program goes on.
+void TellUnreadableProgramTable(const AppGlobals& globals);
+
 // cmnIniFirst's outline, after SetProgramFolders:
 // 1. nameProg from the profile or `executableName` (the base name less ".exe");
 // 2. pathIni: the switch's value (resolved against the current folder, kept as a full path) when
-//    given, else dirIni + nameProg + ".ini"; judged by CheckIniFile;
-// 3. pathAlias and pathProgram: "zuAlias.ini" and "zuProgram.ini" in dirIni when they exist,
-//    else pathIni;
+//    given, else dirIni + the profile's default name (nameProg + ".ini"); judged by CheckIniFile;
+// 3. pathAlias: "zuAlias.ini" in dirIni when it exists, else pathIni; pathProgram:
+//    ProgramTableFile;
 // 4. the trace object: created when there is none, Init(dirIni, trace ini name), Start(name + ".exe");
 // 5. scType from the screen height.
 // A stop is decided before the trace object exists.

@@ -12,6 +12,7 @@
 #include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
+#include "programs/bellmoor/moor_messages.h"
 
 namespace sorvane::bellmoor {
 
@@ -29,6 +30,12 @@ FolderChoice defaultFolder(const std::function<std::string()>& make, const std::
 }
 
 }  // namespace
+
+std::string folderFailureMessage(std::string_view key, const FolderChoice& choice) {
+    if (!choice.reason.empty() && !choice.shown.empty() && platform::directoryExists(choice.shown))
+        return choice.reason;
+    return folderMissingMessage(key, choice.shown, choice.reason);
+}
 
 FolderChoice configuredFolder(std::string_view setting) {
     const std::string expanded = lib::ExpandAliases(setting);

@@ -15,6 +15,12 @@ struct FolderChoice {
     std::string reason;  // why there is none, when the system said
 };
 
+// What the user is told when `choice` gives no folder, `key` naming its setting ("DirZip"): where
+// nothing that is a folder stands at its place, that the folder is not there
+// (folderMissingMessage) with why it could not be made; where a folder is there but cannot be
+// used (open to others, a link in its place), that failure alone, naming the folder and why.
+std::string folderFailureMessage(std::string_view key, const FolderChoice& choice);
+
 // A folder named in the settings: aliases expanded, a path written with "\" tried as such, made
 // one level deep when missing.
 FolderChoice configuredFolder(std::string_view setting);

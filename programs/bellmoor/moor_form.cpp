@@ -270,7 +270,7 @@ void TApForm1::FormCreate() {
 
     const std::string zipSetting = !lib::FindSwitch("-DirZip").empty() ? lib::SwitchValue("-DirZip") : DirZip;
     const FolderChoice zip = zipFolder(zipSetting);
-    if (zip.path.empty()) platform::orderlyStop(this, dirZipMissingMessage(zip.shown, zip.reason));
+    if (zip.path.empty()) platform::orderlyStop(this, folderFailureMessage("DirZip", zip));
     DirZip = zip.path;
     if (!lib::FindSwitch("-UrlZip").empty()) UrlZip = lib::SwitchValue("-UrlZip");
     if (!lib::FindSwitch("-BkView").empty()) BkView = lib::SwitchValue("-BkView");

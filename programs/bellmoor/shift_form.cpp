@@ -44,10 +44,6 @@ std::string textProgText() {
     return ansi("青空文庫のテキストを作者ごとのフォルダへ移動します") + "\r\n" + ansi("　");
 }
 
-std::string dirRootMissingMessage(const std::string& folder, const std::string& reason) {
-    return bellmoor::folderMissingMessage("dirRoot", folder, reason);
-}
-
 std::string movedLine(int count) {
     return platform::IntToStr(count) + ansi("個のTXTを移動しました");
 }
@@ -127,17 +123,15 @@ void TApForm1::cmnIniFirst() {
 
     lib::StartupProfile profile;
     profile.fixedName = kNameProg;
+    // Bellmoor's file is shared: without "-Ini" it is the one in the ini folder. One that cannot
+    // be read is told with its path and the reason, and the job runs on the default folders.
+    profile.defaultIniName = "Bellmoor.ini";
     profile.namedIniMustEndInIni = true;
     profile.traceIniName = "zuParts.ini";
-    const bool named = !lib::FindSwitch(profile.iniSwitch).empty();
-    const std::string sharedIni = ap00Cmn.dirIni + "Bellmoor.ini";
-    const bool sharedMissing = !named && !platform::fileExists(sharedIni);
-    lib::RunIniFirst(this, profile, ap00Cmn);
-    // Bellmoor's file is shared: without "-Ini" it is the one in the ini folder.
-    if (!named) ap00Cmn.pathIni = sharedIni;
+    const lib::StartupOutcome outcome = lib::RunIniFirst(this, profile, ap00Cmn);
 
     lib::TraceScope scope(ap00Cmn.objParts, "cmnIniFirst()");
-    if (sharedMissing) cmnIniSave();
+    if (outcome.defaultIniMissing) cmnIniSave();
     const platform::IniFile ini(ap00Cmn.pathIni);
     formTop = ini.readInteger(kSection, "FormTop", -1);
     formLeft = ini.readInteger(kSection, "FormLeft", -1);
@@ -160,13 +154,13 @@ void TApForm1::FormCreateProc() {
     const platform::IniFile ini(ap00Cmn.pathIni);
 
     const bellmoor::FolderChoice zip = bellmoor::zipFolder(ini.readString(kMoorSection, "DirZip", ""));
-    if (zip.path.empty()) platform::orderlyStop(this, bellmoor::dirZipMissingMessage(zip.shown, zip.reason));
+    if (zip.path.empty()) platform::orderlyStop(this, bellmoor::folderFailureMessage("DirZip", zip));
     dirZip = zip.path;
 
     const std::string rootSetting = ini.readString(kSection, "DirRoot", "");
     track("P11:dirZip=" + dirZip + ",DirRoot=" + rootSetting);
     const bellmoor::FolderChoice root = bellmoor::bookFolder(rootSetting);
-    if (root.path.empty()) platform::orderlyStop(this, dirRootMissingMessage(root.shown, root.reason));
+    if (root.path.empty()) platform::orderlyStop(this, bellmoor::folderFailureMessage("dirRoot", root));
     dirRoot = root.path;
 
     const ShiftResult result = moveTexts(dirZip, dirRoot);

@@ -19,9 +19,6 @@ namespace sorvane::bellshift {
 inline constexpr const char* kNameProg = "Bellshift";
 
 std::string textProgText();
-// "dirRoot指定の[ <folder> ]ディレクトリはありません" CR LF "正しいディレクトリを指定してください",
-// and the system's reason on a line of its own when there is one.
-std::string dirRootMissingMessage(const std::string& folder, const std::string& reason = {});
 // The count line of the memo: n + "個のTXTを移動しました".
 std::string movedLine(int count);
 // The count line of the texts that could not be moved: n + "個のTXTを移動できませんでした".

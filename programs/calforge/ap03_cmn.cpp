@@ -1,7 +1,5 @@
 #include "programs/calforge/ap03_cmn.h"
 
-#include <cerrno>
-
 #include "lib/cmn/about.h"
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/run_command.h"
@@ -13,6 +11,7 @@
 #include "platform/core/cp932.h"
 #include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/gui/window_menu.h"
 #include "platform/process/starter.h"
 #include "programs/calforge/ap03_main.h"
@@ -35,7 +34,9 @@ std::string seriesLineText() {
 }
 
 std::string pictureInvalidMessage(const std::string& path) {
-    return ansi("画像 ファイルが不正です") + "\r\n" + path + "\r\n" + platform::errorReason(ENOENT);
+    const std::string reason = platform::notAFileReason(platform::resolveDataPath(path));
+    return ansi("画像 ファイルが不正です") + "\r\n" +
+           platform::failureMessage(platform::Failure::LoadPicture, path, reason);
 }
 
 std::string zustMadeMessage() {

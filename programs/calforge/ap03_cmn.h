@@ -16,7 +16,8 @@ inline constexpr const char* kNameProg = "Calforge";
 std::string titleProgText();   // "季報の作成"
 std::string textProgText();    // "日誌の見本を作成します。" CR LF "　"
 std::string seriesLineText();  // "このプログラムは Calmira日誌 用のものです" CR LF "　"
-// "画像 ファイルが不正です" CR LF path CR LF "見つかりません。" (a picture named that is not there).
+// A picture named that is no file to read (nothing there, a folder, a link whose target is
+// missing): "画像 ファイルが不正です" CR LF "画像ファイル「path」を読み込めません。" CR LF why.
 std::string pictureInvalidMessage(const std::string& path);
 std::string zustMadeMessage();  // "ZUST ファイルを作成しました"
 

@@ -17,7 +17,6 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
-#include <cerrno>
 
 #include "controls/button/pl_button.h"
 #include "editor/ed09_layout.h"
@@ -48,6 +47,7 @@
 #include "platform/fs/error_reason.h"
 #include "platform/fs/fileinfo.h"
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/fs/program.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/panel.h"
@@ -321,6 +321,7 @@ void TApForm1::FormCreateProc() {
     GcboxCmd->setMaxVisibleItems(std::max(1, GcboxCmd->count()));
     ap00Cmn.edFormState = 2;
 
+    lib::TellUnreadableProgramTable(ap00Cmn);
     lib::LoadProgramTable(ap00Cmn.pathProgram);
 
     // The first argument: a file or folder is started with its program and Calmira ends unseen.
@@ -349,10 +350,18 @@ void TApForm1::FormCreateProc() {
     if (settings.imageJpg.empty()) {
         platform::orderlyStop(this, lib::IniKeyProblem(ap00Cmn.pathIni, ap00Cmn.nameProg, "ImageJpg"));
     } else if (pictureFile.empty()) {
+        // The message names the path; why there is no picture file there follows it.
+        const std::string looked = platform::resolveDataPath(lib::ExpandAliases(picturePath, ap00Cmn));
         platform::orderlyStop(this, ansi("画像ファイル[") + picturePath + ansi("]が不正です") + "\r\n" +
-                                        platform::errorReason(ENOENT));
+                                        platform::notAFileReason(looked));
     }
-    Image1->setPicture(platform::loadPicture(pictureFile));
+    try {
+        Image1->setPicture(platform::loadPictureOrThrow(pictureFile));
+    } catch (...) {
+        // A file that is no picture: told with its path and why; the window opens without it.
+        if (platform::Application* app = platform::Application::instance())
+            app->handleException(std::current_exception());
+    }
 
     const std::string title = settings.title.empty() ? defaultTitle : settings.title;
     setWindowTitle(platform::toQString(title));

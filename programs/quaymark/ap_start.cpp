@@ -435,6 +435,7 @@ void TApStartForm1::FormCreateProc() {
     }
 
     lib::ComboTitles titles(GcboxProc);
+    lib::TellUnreadableProgramTable(ap00Cmn);
     lib::LoadProgramTable(ap00Cmn.pathProgram, titles);
 
     if (!startMode) {

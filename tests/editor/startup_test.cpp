@@ -221,7 +221,10 @@ TEST_F(EditorStartup, StartDocument) {
     EXPECT_FALSE(d.found);
     EXPECT_TRUE(d.badArgument);
     EXPECT_EQ(d.pathZust, "");
-    EXPECT_EQ(badDocumentMessage("Quirel"), "Quirel" + ansi(".exe 正しいファイルを指定してください"));
+    EXPECT_EQ(d.named, "-TocPoint3");
+    EXPECT_EQ(badDocumentMessage("Quirel", d.named),
+              "Quirel" + ansi(".exe 正しいファイルを指定してください") + "\r\n" +
+                  ansi("ファイル「-TocPoint3」を開けません。") + "\r\n" + ansi("見つかりません。"));
 
     // No argument: the default document, only when it exists.
     d = chooseStartDocument("", {"Quirel"}, globals_);

@@ -23,6 +23,7 @@
 #include "platform/app/screens.h"
 #include "platform/core/cp932.h"
 #include "platform/core/pascal.h"
+#include "platform/fs/error_reason.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/actions.h"
@@ -229,8 +230,18 @@ void TApForm1::FormCreate() {
     if (modFunc == kModFolder || modFunc == kModList) {
         ListDspSet(false);
         if (modFunc == kModList) track("P22: modFunc=" + std::to_string(modFunc) + ",path=" + target.url);
-        readEntries();
-        if (entries.empty()) cmnFormClose(this);
+        const bool told = readEntries();
+        if (entries.empty()) {
+            // Nothing to show ends the program as before, no longer without a word (unless the
+            // reading told why already).
+            if (!told) {
+                platform::showMessage(platform::failureMessage(
+                    modFunc == kModFolder ? platform::Failure::ShowFolder : platform::Failure::ShowList,
+                    platform::ExpandFileName(modFunc == kModFolder ? target.folder : target.url),
+                    platform::noPagesReason()));
+            }
+            cmnFormClose(this);
+        }
         slides.onePass = UcmbType->currentIndex() == 0;
         slides.loaded(static_cast<int>(entries.size()));
         UbtnStart->CaptionA()->SetCaption(ansi("停止"));
@@ -262,15 +273,16 @@ void TApForm1::FormCreate() {
     update();
 }
 
-void TApForm1::readEntries() {
+bool TApForm1::readEntries() {
     lnkList->clear();
     const bool folder = modFunc == kModFolder;
-    entries = launcherparts::ReadStartTarget(launcherparts::LinkwellRules(), folder,
-                                             folder ? target.folder : target.url,
-                                             folder ? kFolderLimit : kListLimit)
-                  .pages;
+    launcherparts::ReadResult read = launcherparts::ReadStartTarget(launcherparts::LinkwellRules(), folder,
+                                                                    folder ? target.folder : target.url,
+                                                                    folder ? kFolderLimit : kListLimit);
+    entries = std::move(read.pages);
     for (const std::string& entry : entries)
         lnkList->addItem(qs(entry));
+    return !read.notice.empty();
 }
 
 void TApForm1::setFonts() {

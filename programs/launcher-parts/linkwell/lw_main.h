@@ -133,7 +133,9 @@ protected:
 private:
     void buildControls();
     void FormCreate();
-    void readEntries();
+    // Fills entries and lnkList from the list or folder; true when something read was refused or
+    // cut, which the reading has told.
+    bool readEntries();
     void setFonts();
     void layoutToolBar();
     void message(const std::string& text);

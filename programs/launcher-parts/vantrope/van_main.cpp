@@ -29,6 +29,7 @@
 #include "lib/cmn/numbers.h"
 #include "lib/cmn/readme_guard.h"
 #include "lib/cmn/run_command.h"
+#include "lib/cmn/startup.h"
 #include "lib/cmn/switches.h"
 #include "lib/cmn/zu_parts.h"
 #include "lib/link/ap00_link.h"
@@ -323,6 +324,7 @@ void TApForm1::FormCreateProc() {
     track("P21: modFunc=" + std::to_string(modFunc));
     if (modFunc == kModNone) cmnFormClose(this);
 
+    lib::TellUnreadableProgramTable(ap00Cmn);
     lib::LoadProgramTable(ap00Cmn.pathProgram);
 
     startShow();

@@ -12,9 +12,11 @@
 
 #include "lib/cmn/ap00_cmn.h"
 #include "lib/cmn/zu_parts.h"
+#include "platform/app/dialogs.h"
 #include "platform/app/scripted_dialogs.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
+#include "platform/core/notice.h"
 #include "platform/fs/files.h"
 #include "platform/fs/program.h"
 #include "platform/gui/window_menu.h"
@@ -136,8 +138,12 @@ TEST_F(BellshiftWindow, AFreshAccountWorksWithTheDefaultFolders) {
 }
 
 TEST_F(BellshiftWindow, AnIniFileThatIsAFolderIsNamedWithTheReason) {
+    // A notice is a message box, as in the program.
+    const platform::ScopedNoticeSink boxes([](const std::string& text) { platform::warning(text); });
     dir_.mkdir("bin/ini/Bellmoor.ini");
     start();
+    // Told once; the job then runs on the default folders.
+    EXPECT_EQ(memo(), ansi("0個のTXTを移動しました"));
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].text, ansi("設定ファイル「") + dir_.file("bin/ini/Bellmoor.ini") +
                                                ansi("」を読めません。") + "\r\n" +

@@ -440,10 +440,12 @@ TEST_F(CalforgeWindow, StopsInOrderWithoutAUsableIniOrPicture) {
         std::string message;
     } pictureCases[] = {
         {{"-Jpg" + dir_.file("param/none.jpg")},
-         ansi("画像 ファイルが不正です") + "\r\n" + platform::fromUtf8(dir_.file("param/none.jpg")) + "\r\n" +
+         ansi("画像 ファイルが不正です") + "\r\n" + ansi("画像ファイル「") +
+             platform::fromUtf8(dir_.file("param/none.jpg")) + ansi("」を読み込めません。") + "\r\n" +
              ansi("見つかりません。")},
         {{"-Ininopic.ini"},
-         ansi("画像 ファイルが不正です") + "\r\nnothing.jpg\r\n" + ansi("見つかりません。")},
+         ansi("画像 ファイルが不正です") + "\r\n" + ansi("画像ファイル「nothing.jpg」を読み込めません。") +
+             "\r\n" + ansi("見つかりません。")},
         {{"-Inibroken.ini"},
          ansi("設定ファイル「") + work + "broken.ini" + ansi("」の [Calforge] に ImageJpg がありません。")},
         {{"-Inipipe.ini"},

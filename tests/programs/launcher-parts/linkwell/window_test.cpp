@@ -290,17 +290,24 @@ TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
     dir_.write("notes.txt", "");
     dir_.write("empty.lurl", "# nothing\r\n");
     dir_.mkdir("nothing");
-    // No usable target or an empty list: the orderly stop without a message.
-    for (const std::string& arg : {dir_.file("notes.txt"), dir_.file("empty.lurl"),
-                                   "-LUrl" + dir_.file("missing"), "-Dir" + dir_.file("nothing")}) {
+    // No usable target: the orderly stop without a message.
+    for (const std::string& arg :
+         {dir_.file("notes.txt"), "-LUrl" + dir_.file("missing"), "-Dir" + dir_.file("nothing")}) {
         EXPECT_THROW(start({arg}), platform::SilentAbort) << arg;
         EXPECT_TRUE(dialogs_.messages().empty()) << arg;
         // The window, owner of the about box, went: nothing may point at it any more.
         EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr) << arg;
     }
+    // A list with nothing to show: the stop, after the list is named with why.
+    EXPECT_THROW(start({dir_.file("empty.lurl")}), platform::SilentAbort);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages().back().text,
+              ansi("リスト「") + dir_.file("empty.lurl") +
+                  ansi("」を表示できません。\r\n表示できるページがありません。"));
+    EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr);
     // A bad "-Ini" says so.
     EXPECT_THROW(start({"-Inimissing.ini", dir_.file("notes.txt")}), platform::SilentAbort);
-    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    ASSERT_EQ(dialogs_.messages().size(), 2u);
     EXPECT_EQ(dialogs_.messages().back().text, ansi("INI ファイルが不正です\r\n設定ファイル「") +
                                                    dir_.file("missing.ini") +
                                                    ansi("」を読めません。\r\n見つかりません。"));
