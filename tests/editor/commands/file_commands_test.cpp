@@ -323,7 +323,7 @@ TEST_F(DocumentCommands, EveryFailureOfSaveOpenAndExportIsToldWithTheFileAndTheR
          {},
          open(dir_.file("missing.zust")),
          told(dir_.file("missing.zust"), openFailed, "見つかりません。")},
-        {"a dangling link", {}, open(link), told(link, openFailed, "見つかりません。")},
+        {"a dangling link", {}, open(link), told(link, openFailed, "リンク先が見つかりません。")},
         {"a name too long", {}, saveAs(longName), told(longName, saveFailed, "名前が長すぎます。")},
         {"a missing template",
          {},

@@ -132,7 +132,7 @@ TEST(RunListFolder, AListThatCannotBeReadIsNamedWithItsReasonAndTheOthersLoad) {
     // Each list by its path and the reason in Japanese; the system's words go to the trace.
     EXPECT_EQ(UnreadableListsMessage(unreadable),
               platform::ansi("実行リストを読めません") + "\r\n" + dir.file("A2.zcsv") + " (" +
-                  platform::ansi("見つかりません。") + ")\r\n" + dir.file("A3.zcsv") + " (" +
+                  platform::ansi("リンク先が見つかりません。") + ")\r\n" + dir.file("A3.zcsv") + " (" +
                   platform::ansi("ファイルが大きすぎます（上限 4194304 バイト）。") + ")\r\n" +
                   dir.file("A5.zcsv") + " (" +
                   platform::ansi("この種類の項目は扱えません（パイプや装置など）。") + ")");

@@ -291,23 +291,31 @@ TEST_F(LinkwellWindow, StartUpsWithoutTargetStopInOrder) {
     dir_.write("empty.lurl", "# nothing\r\n");
     dir_.mkdir("nothing");
     // No usable target: the orderly stop without a message.
-    for (const std::string& arg :
-         {dir_.file("notes.txt"), "-LUrl" + dir_.file("missing"), "-Dir" + dir_.file("nothing")}) {
+    for (const std::string& arg : {dir_.file("notes.txt"), "-LUrl" + dir_.file("missing")}) {
         EXPECT_THROW(start({arg}), platform::SilentAbort) << arg;
         EXPECT_TRUE(dialogs_.messages().empty()) << arg;
         // The window, owner of the about box, went: nothing may point at it any more.
         EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr) << arg;
     }
-    // A list with nothing to show: the stop, after the list is named with why.
-    EXPECT_THROW(start({dir_.file("empty.lurl")}), platform::SilentAbort);
-    ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages().back().text,
-              ansi("リスト「") + dir_.file("empty.lurl") +
-                  ansi("」を表示できません。\r\n表示できるページがありません。"));
-    EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr);
+    // A list or folder with nothing to show: the stop, after it is named with why.
+    const struct {
+        std::string arg;
+        std::string told;
+    } empty[] = {
+        {dir_.file("empty.lurl"), ansi("リスト「") + dir_.file("empty.lurl") + ansi("」を表示できません。")},
+        {"-Dir" + dir_.file("nothing"),
+         ansi("フォルダ「") + dir_.file("nothing") + ansi("」を表示できません。")},
+    };
+    for (const auto& e : empty) {
+        const std::size_t before = dialogs_.messages().size();
+        EXPECT_THROW(start({e.arg}), platform::SilentAbort) << e.arg;
+        ASSERT_EQ(dialogs_.messages().size(), before + 1) << e.arg;
+        EXPECT_EQ(dialogs_.messages().back().text, e.told + "\r\n" + ansi("表示できるページがありません。"));
+        EXPECT_EQ(lib::ap00Cmn.aboutOwner, nullptr) << e.arg;
+    }
     // A bad "-Ini" says so.
     EXPECT_THROW(start({"-Inimissing.ini", dir_.file("notes.txt")}), platform::SilentAbort);
-    ASSERT_EQ(dialogs_.messages().size(), 2u);
+    ASSERT_EQ(dialogs_.messages().size(), 3u);
     EXPECT_EQ(dialogs_.messages().back().text, ansi("INI ファイルが不正です\r\n設定ファイル「") +
                                                    dir_.file("missing.ini") +
                                                    ansi("」を読めません。\r\n見つかりません。"));
