@@ -193,9 +193,9 @@ std::string defaultDocumentPath(const lib::AppGlobals& globals) {
 }
 
 std::string badDocumentMessage(std::string_view nameProg, std::string_view named) {
-    const std::string reason = platform::notAFileReason(platform::resolveDataPath(named));
+    const std::string path = platform::ExpandFileName(platform::resolveDataPath(named));
     return std::string(nameProg) + platform::ansi(".exe 正しいファイルを指定してください") + "\r\n" +
-           platform::failureMessage(platform::Failure::OpenFile, named, reason);
+           platform::failureMessage(platform::Failure::OpenFile, path, platform::notAFileReason(path));
 }
 
 StartDocument chooseStartDocument(std::string_view fileSwitchValue, const Arguments& args,

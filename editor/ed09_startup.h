@@ -122,8 +122,9 @@ struct StartDocument {
 };
 StartDocument chooseStartDocument(std::string_view fileSwitchValue, const Arguments& args,
                                   const lib::AppGlobals& globals);
-// nameProg + ".exe 正しいファイルを指定してください", then the name given as the file that could not be
-// opened, and why ("ファイル「x」を開けません。" CR LF "見つかりません。", a folder told as one).
+// nameProg + ".exe 正しいファイルを指定してください", then the name given, made a full path, as the
+// file that could not be opened, and why ("ファイル「x」を開けません。" CR LF "見つかりません。", a
+// folder told as one).
 std::string badDocumentMessage(std::string_view nameProg, std::string_view named);
 // The default document: dirZust + nameProg + "31.zurm".
 std::string defaultDocumentPath(const lib::AppGlobals& globals);

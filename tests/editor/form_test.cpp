@@ -239,8 +239,8 @@ TEST_F(EditorWindow, StartDocumentChoices) {
     // A first argument that is a switch is taken as the document: the message, an empty window.
     TEd09Form1& empty = start("Orrindel", {"-TocPoint3"});
     EXPECT_EQ(messages().back(), "Orrindel" + ansi(".exe 正しいファイルを指定してください") + "\r\n" +
-                                     ansi("ファイル「-TocPoint3」を開けません。") + "\r\n" +
-                                     ansi("見つかりません。"));
+                                     ansi("ファイル「") + platform::currentFolder() +
+                                     ansi("/-TocPoint3」を開けません。") + "\r\n" + ansi("見つかりません。"));
     EXPECT_EQ(ap00Cmn.pathZust, "");
     EXPECT_EQ(caption(), "Orrindel");
     EXPECT_EQ(empty.TreeView1->nodeCount(), 0);

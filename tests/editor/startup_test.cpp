@@ -12,6 +12,7 @@
 #include "lib/cmn/zu_parts.h"
 #include "platform/core/cp932.h"
 #include "platform/core/notice.h"
+#include "platform/fs/files.h"
 #include "platform/settings/ini_file.h"
 #include "tests/support/scoped_current_folder.h"
 #include "tests/support/temp_dir.h"
@@ -223,8 +224,9 @@ TEST_F(EditorStartup, StartDocument) {
     EXPECT_EQ(d.pathZust, "");
     EXPECT_EQ(d.named, "-TocPoint3");
     EXPECT_EQ(badDocumentMessage("Quirel", d.named),
-              "Quirel" + ansi(".exe 正しいファイルを指定してください") + "\r\n" +
-                  ansi("ファイル「-TocPoint3」を開けません。") + "\r\n" + ansi("見つかりません。"));
+              "Quirel" + ansi(".exe 正しいファイルを指定してください") + "\r\n" + ansi("ファイル「") +
+                  platform::currentFolder() + ansi("/-TocPoint3」を開けません。") + "\r\n" +
+                  ansi("見つかりません。"));
 
     // No argument: the default document, only when it exists.
     d = chooseStartDocument("", {"Quirel"}, globals_);

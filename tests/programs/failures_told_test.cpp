@@ -128,10 +128,11 @@ TEST_F(FailuresTold, AFileTheUserMayNotReadIsNamedWithTheReason) {
         // Orrindel takes the first argument as its document, whatever it is: both are told.
         const Shown orrindel = start<editor::TEd09Form1>("Orrindel", {"-Ini" + orrindelIni});
         EXPECT_FALSE(orrindel.stopped);
-        EXPECT_EQ(orrindel.texts, (std::vector<std::string>{
-                                      cannotRead(orrindelIni, kDeniedReason),
-                                      "Orrindel.exe 正しいファイルを指定してください\r\nファイル「-Ini" +
-                                          orrindelIni + "」を開けません。\r\n" + kMissingReason}));
+        EXPECT_EQ(orrindel.texts,
+                  (std::vector<std::string>{cannotRead(orrindelIni, kDeniedReason),
+                                            "Orrindel.exe 正しいファイルを指定してください\r\nファイル「" +
+                                                platform::currentFolder() + "/-Ini" + orrindelIni +
+                                                "」を開けません。\r\n" + kMissingReason}));
     }));
 }
 
