@@ -30,20 +30,16 @@
 #include "programs/calmira/ap_main.h"
 #include "programs/launcher-parts/linkwell/lw_main.h"
 #include "programs/quaymark/ap_start.h"
-#include "tests/support/program_window.h"
+#include "tests/programs/started_program.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/unprivileged.h"
 
 namespace sorvane {
 namespace {
 
-// What one start showed: the texts of its message boxes, decoded, and whether it stopped.
-struct Shown {
-    bool stopped = false;
-    std::vector<std::string> texts;  // UTF-8, line breaks as shown ("\r\n")
-};
+using testing::Shown;
 
-class FailuresTold : public ::testing::Test, public testing::ProgramWindowFixture {
+class FailuresTold : public testing::StartedProgram {
 protected:
     FailuresTold() : cache_("XDG_CACHE_HOME", dir_.file("cache")), data_("XDG_DATA_HOME", dir_.file("data")) {
         dir_.mkdir("bin/param");
@@ -51,24 +47,6 @@ protected:
         picture.fill(Qt::blue);
         picture.save(QString::fromStdString(dir_.file("bin/param/day.png")), "PNG");
         platform::setCurrentFolder(dir_.path());
-    }
-    ~FailuresTold() override { window_.reset(); }
-
-    // Starts `Form` as program `name` with `args` after argument 0.
-    template <class Form>
-    Shown start(const std::string& name, const std::vector<std::string>& args = {}) {
-        window_.reset();
-        setProgram(name, args);
-        const std::size_t before = dialogs_.messages().size();
-        Shown shown;
-        try {
-            window_ = std::make_unique<Form>();
-        } catch (const platform::SilentAbort&) {
-            shown.stopped = true;
-        }
-        for (std::size_t i = before; i < dialogs_.messages().size(); ++i)
-            shown.texts.push_back(platform::toUtf8(dialogs_.messages()[i].text));
-        return shown;
     }
 
     // Removes what stands at `relative` (below the test's folder), whatever it is, and answers
@@ -79,12 +57,9 @@ protected:
         return path;
     }
 
-    // Notices go to a message box, as a program's start makes them go.
-    const platform::ScopedNoticeSink boxes_{[](const std::string& text) { platform::warning(text); }};
     // Bellshift's default folders, inside the test's folder.
     testing::ScopedEnv cache_;
     testing::ScopedEnv data_;
-    std::unique_ptr<QWidget> window_;
 };
 
 std::string cannotRead(const std::string& path, const std::string& reason) {

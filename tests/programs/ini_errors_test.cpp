@@ -29,21 +29,17 @@
 #include "programs/calforge/ap03_main.h"
 #include "programs/launcher-parts/vantrope/van_main.h"
 #include "programs/quaymark/ap_start.h"
+#include "tests/programs/started_program.h"
 #include "tests/support/bytes_read.h"
 #include "tests/support/file_clock.h"
-#include "tests/support/program_window.h"
 #include "tests/support/unprivileged.h"
 
 namespace sorvane {
 namespace {
 
-// What one start showed: the texts of its message boxes, decoded, and whether it stopped.
-struct Shown {
-    bool stopped = false;
-    std::vector<std::string> texts;  // UTF-8, line breaks as shown ("\r\n")
-};
+using testing::Shown;
 
-class IniErrors : public ::testing::Test, public testing::ProgramWindowFixture {
+class IniErrors : public testing::StartedProgram {
 protected:
     IniErrors() {
         QImage picture(8, 8, QImage::Format_RGB32);
@@ -51,27 +47,6 @@ protected:
         picture_ = dir_.file("picture.png");
         picture.save(QString::fromStdString(picture_), "PNG");
         platform::setCurrentFolder(dir_.path());
-    }
-    ~IniErrors() override { window_.reset(); }
-
-    // Notices go to a message box, as a program's start makes them go.
-    const platform::ScopedNoticeSink boxes_{[](const std::string& text) { platform::warning(text); }};
-
-    // Starts `Form` as program `name` with `args` after argument 0.
-    template <class Form>
-    Shown start(const std::string& name, const std::vector<std::string>& args) {
-        window_.reset();
-        setProgram(name, args);
-        const std::size_t before = dialogs_.messages().size();
-        Shown shown;
-        try {
-            window_ = std::make_unique<Form>();
-        } catch (const platform::SilentAbort&) {
-            shown.stopped = true;
-        }
-        for (std::size_t i = before; i < dialogs_.messages().size(); ++i)
-            shown.texts.push_back(platform::toUtf8(dialogs_.messages()[i].text));
-        return shown;
     }
 
     // How each program starts over its ini file, and what it says when it cannot read it.
@@ -116,7 +91,6 @@ protected:
     std::string iniOf(const Program& program) const { return bin_ + "ini/" + program.name + ".ini"; }
 
     std::string picture_;
-    std::unique_ptr<QWidget> window_;
 };
 
 TEST_F(IniErrors, AnIniFileThatCannotBeReadIsNamedWithTheReason) {
