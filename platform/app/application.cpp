@@ -5,6 +5,7 @@
 
 #include "platform/app/dialogs.h"
 #include "platform/app/held_notices.h"
+#include "platform/app/startup.h"
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/library_text.h"
@@ -68,7 +69,9 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), title_(fromQString(QCoreApplication::applicationName())) {}
 
 Application::~Application() {
-    // A program that stopped before any window painted still tells what its start held.
+    // A program that stopped before any window painted still tells what its start held, and
+    // what the put-back that outlived the start told since.
+    endInterruptedSavesHandOver();
     tellHeldNotices();
 }
 

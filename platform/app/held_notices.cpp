@@ -23,11 +23,23 @@ bool isTopLevelWindow(const QWidget& window) {
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet;
 }
 
+class HeldNoticeShow;
+
+// Window thread only.
+HeldNoticeShow* g_waitingShow = nullptr;  // the first window has not painted yet
+bool g_telling = false;                   // a box of held notices is on the screen
+
 // Watches every widget's paint until one of a top-level window comes, then tells the held
 // notices from the event loop (so that the window is on the screen under the box) and goes.
 class HeldNoticeShow final : public QObject {
 public:
-    explicit HeldNoticeShow(QCoreApplication& app) : QObject(&app) { app.installEventFilter(this); }
+    explicit HeldNoticeShow(QCoreApplication& app) : QObject(&app) {
+        app.installEventFilter(this);
+        g_waitingShow = this;
+    }
+    ~HeldNoticeShow() override {
+        if (g_waitingShow == this) g_waitingShow = nullptr;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -35,6 +47,7 @@ protected:
             !isTopLevelWindow(*static_cast<QWidget*>(watched)->window()))
             return false;
         QCoreApplication::instance()->removeEventFilter(this);
+        g_waitingShow = nullptr;
         QTimer::singleShot(0, this, [this] {
             deleteLater();
             tellHeldNotices();
@@ -53,21 +66,33 @@ MessageRequest heldNoticesBox(const std::vector<std::string>& cp932Notices) {
 }
 
 void tellHeldNotices() {
-    const std::vector<std::string> held = takeHeldNotices();
-    if (held.empty()) return;
-    if (QCoreApplication::instance() != nullptr && dialogs().canShow()) {
-        try {
-            dialogs().message(heldNoticesBox(held));
-            return;
-        } catch (...) {
-            // A box that cannot be shown must not lose what it was to tell.
+    // Notices held while a box of them is on the screen are told once it is closed.
+    if (g_telling) return;
+    struct Telling final {
+        Telling() { g_telling = true; }
+        ~Telling() { g_telling = false; }
+        Telling(const Telling&) = delete;
+        Telling& operator=(const Telling&) = delete;
+    } const telling;
+    for (std::vector<std::string> held = takeHeldNotices(); !held.empty(); held = takeHeldNotices()) {
+        if (QCoreApplication::instance() != nullptr && dialogs().canShow()) {
+            try {
+                dialogs().message(heldNoticesBox(held));
+                continue;
+            } catch (...) {
+                // A box that cannot be shown must not lose what it was to tell.
+            }
         }
+        toStandardError(held);
     }
-    toStandardError(held);
 }
 
 void tellHeldNoticesOnStandardError() {
     toStandardError(takeHeldNotices());
+}
+
+void tellLateHeldNotices() {
+    if (g_waitingShow == nullptr) tellHeldNotices();
 }
 
 void showHeldNoticesOnceAWindowShows() {

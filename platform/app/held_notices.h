@@ -10,6 +10,7 @@
 //   painted) is told there, in the same box.
 // - Where no window reaches the user (no display, an offscreen platform) they go to standard
 //   error instead.
+// - Notices held later (tellLateHeldNotices) are told as they come once the first box is past.
 // Nothing of this runs in a static destructor; the program's exit status is its own.
 
 #include <string>
@@ -33,5 +34,10 @@ void tellHeldNoticesOnStandardError();
 // Tells the held notices (tellHeldNotices) from the event loop once the first top-level window of
 // the program has painted; once only. Needs the application object.
 void showHeldNoticesOnceAWindowShows();
+
+// For notices held after the start (work the start stopped waiting for): they join the first
+// window's box while it has not come yet, else they are told now (tellHeldNotices); while a box
+// of them is on the screen, they are told once it is closed.
+void tellLateHeldNotices();
 
 }  // namespace sorvane::platform

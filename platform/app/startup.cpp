@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "platform/app/dialogs.h"
@@ -20,6 +22,7 @@
 #include "platform/core/cp932.h"
 #include "platform/core/errors.h"
 #include "platform/core/notice.h"
+#include "platform/fs/asking_thread.h"
 #include "platform/fs/files.h"
 
 namespace sorvane::platform {
@@ -70,14 +73,151 @@ std::string fontAliasFolder() {
     return {};
 }
 
+void takeLatePutBackNotices();
+
+// The put-back of one start (restoreInterruptedSaves), owned by the thread it runs on and by the
+// window thread. The thread may still be held by a file system that does not answer when the
+// process ends: it touches no static that the end destroys (the held notices, the trace's sink).
+// What it tells is handed over here, and the window thread holds it (holdNotice, traceDetail).
+class PutBackRun final : public PutBackHandOver {
+public:
+    // --- the put-back's thread
+
+    bool mayGoOn() override {
+        const std::lock_guard lock(mutex_);
+        return !stopped_;
+    }
+    bool tell(const std::string& cp932Message) override { return handOver(notices_, cp932Message); }
+    void trace(const std::string& cp932Detail) override { (void)handOver(details_, cp932Detail); }
+    void ended() {
+        const std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+
+    // --- the window thread
+
+    bool running() {
+        const std::lock_guard lock(mutex_);
+        return running_;
+    }
+    // The start goes on without it: it takes no further copy and writes no file back.
+    void stop() {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    // What it hands over from now on is taken from the event loop of `receiver`'s thread.
+    void wakeThrough(QObject* receiver) {
+        const std::lock_guard lock(mutex_);
+        receiver_ = receiver;
+        if (!notices_.empty() || !details_.empty()) wakeLocked();
+    }
+    // Holds what it handed over so far.
+    void take() {
+        std::vector<std::string> notices;
+        std::vector<std::string> details;
+        {
+            const std::lock_guard lock(mutex_);
+            notices.swap(notices_);
+            details.swap(details_);
+            wakePosted_ = false;
+        }
+        for (const std::string& detail : details)
+            traceDetail(detail);
+        for (const std::string& notice : notices)
+            holdNotice(notice);
+    }
+    // Takes what it handed over, and nothing after it: a copy whose outcome it would still tell
+    // stays for a later start.
+    void close() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+            closed_ = true;
+            receiver_ = nullptr;
+        }
+        take();
+    }
+
+private:
+    bool handOver(std::vector<std::string>& to, const std::string& text) {
+        const std::lock_guard lock(mutex_);
+        if (closed_) return false;
+        to.push_back(text);
+        wakeLocked();
+        return true;
+    }
+    // The receiver lives while it is set: close() unsets it before the application object goes.
+    void wakeLocked() {
+        if (receiver_ == nullptr || wakePosted_) return;
+        wakePosted_ = true;
+        QMetaObject::invokeMethod(
+            receiver_, [] { takeLatePutBackNotices(); }, Qt::QueuedConnection);
+    }
+
+    std::mutex mutex_;
+    bool running_ = true;
+    bool stopped_ = false;
+    bool closed_ = false;
+    bool wakePosted_ = false;
+    QObject* receiver_ = nullptr;
+    std::vector<std::string> notices_;
+    std::vector<std::string> details_;
+};
+
+// The put-back of the latest start; window thread only.
+std::shared_ptr<PutBackRun>& latestPutBack() {
+    static std::shared_ptr<PutBackRun> run;
+    return run;
+}
+
+// From the event loop: what the put-back told after the start went on joins the held notices,
+// told with the first window's box or, once that is past, in a box of their own.
+void takeLatePutBackNotices() {
+    try {
+        if (const std::shared_ptr<PutBackRun>& run = latestPutBack()) run->take();
+        tellLateHeldNotices();
+    } catch (...) {
+        // What is not held now is taken as the application ends.
+    }
+}
+
 }  // namespace
 
 void settleInterruptedSaves() noexcept {
     try {
-        for (const std::string& message : restoreInterruptedSaves())
-            holdNotice(message);
+        if (const std::shared_ptr<PutBackRun>& previous = latestPutBack()) previous->close();
+        auto run = std::make_shared<PutBackRun>();
+        latestPutBack() = run;
+        if (QCoreApplication* app = QCoreApplication::instance()) run->wakeThrough(app);
+        // A file system that stops answering holds the put-back, never the start: it is waited
+        // for at most the bound, and its thread is not joined.
+        AskingThread asker;
+        (void)asker.ask<bool>([run] {
+            try {
+                restoreInterruptedSaves(*run);
+            } catch (...) {
+                // Nothing at the start stops a program; the copies stay for the next start.
+            }
+            run->ended();
+            return true;
+        });
+        run->stop();
+        run->take();
     } catch (...) {
-        // Nothing at the start stops a program; the copies stay for the next start.
+        // As above: the copies stay.
+    }
+}
+
+bool interruptedSavesSettling() noexcept {
+    const std::shared_ptr<PutBackRun>& run = latestPutBack();
+    return run && run->running();
+}
+
+void endInterruptedSavesHandOver() noexcept {
+    try {
+        if (const std::shared_ptr<PutBackRun>& run = latestPutBack()) run->close();
+    } catch (...) {
+        // Not held: those copies stay for the next start.
     }
 }
 
@@ -208,13 +348,17 @@ std::unique_ptr<Application> initApplication(int& argc, char** argv, const Start
     // Without a display the application object cannot be made (Qt ends the process): what the
     // start has to tell goes to the terminal first.
     if (!displayToOpen(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                       std::getenv("WAYLAND_DISPLAY")))
+                       std::getenv("WAYLAND_DISPLAY"))) {
+        endInterruptedSavesHandOver();
         tellHeldNoticesOnStandardError();
+    }
     if (options.webView) {
         installFontAliasFile();
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
     auto app = std::make_unique<Application>(argc, argv);
+    // What the put-back tells after the start went on reaches the held notices from the event loop.
+    if (const std::shared_ptr<PutBackRun>& run = latestPutBack()) run->wakeThrough(app.get());
     installStartStyle();
     // Notices of the library (a switch that is not a number, settings kept per user) in a box.
     setNoticeSink([](const std::string& text) {

@@ -60,10 +60,23 @@ bool loadJapaneseTranslation(QCoreApplication& app);
 QIcon loadIcon(const std::string& cp932Path);
 
 // Settles the copies that in-place saves cut short by a crash left (restoreInterruptedSaves) and
-// holds what the user is told of them (holdNotice). Runs before anything of the program reads its
-// files; a failure leaves the copies to the next start. The held notices are told as
-// held_notices.h says (showHeldNoticesOnceAWindowShows).
+// holds what the user is told of them (holdNotice), before anything of the program reads its
+// files whenever it can: the put-back runs on a thread of its own, and the start waits for it at
+// most AskingThread::kBound (a file system that stops answering holds the put-back, never the
+// start). After that the put-back takes no further copy and writes no file back (one already
+// being written is finished); what it still tells joins the held notices from the event loop
+// (tellLateHeldNotices) until the application object ends (endInterruptedSavesHandOver). The
+// copies it does not reach stay untouched for a later start, as do all of them after a failure.
+// The held notices are told as held_notices.h says (showHeldNoticesOnceAWindowShows).
 void settleInterruptedSaves() noexcept;
+
+// Whether the put-back of the latest start still runs (after the start stopped waiting for it).
+bool interruptedSavesSettling() noexcept;
+
+// Holds what the put-back of the latest start told, and from then on takes nothing of it: a copy
+// whose outcome it would still tell stays for a later start. The application object calls it as
+// it ends, before it tells what is held; so does a start that can open no window.
+void endInterruptedSavesHandOver() noexcept;
 
 // --- all of it, in order ------------------------------------------------------------------------
 

@@ -102,4 +102,27 @@ void replaceFileAtomically(std::string_view path, std::string_view bytes);
 // any thread.
 std::vector<std::string> restoreInterruptedSaves();
 
+// What the put-back asks of a start that may stop waiting for it: it runs on a thread of its
+// own, and the start goes on without it after a bound (platform/app/startup.h). Its calls come
+// from the put-back's thread.
+class PutBackHandOver {
+public:
+    virtual ~PutBackHandOver() = default;
+    // Whether the put-back may go on: asked before it takes each copy and, under the file's lock,
+    // just before it writes a file back. Once false it takes no further copy and writes no file;
+    // the copies it did not reach wait, untouched, for a later start.
+    virtual bool mayGoOn() = 0;
+    // Takes what the user is to be told of one copy (code page 932), before the copy goes (or is
+    // set aside). False when nobody can tell it any more: the copy then stays as it was, and a
+    // later start tells it.
+    virtual bool tell(const std::string& cp932Message) = 0;
+    // The words of the system behind a failure, for the program's trace (traceDetail).
+    virtual void trace(const std::string& cp932Detail) = 0;
+};
+
+// The same, for a start that may stop waiting for it: what is to be told goes to `handOver`, one
+// message at a time. Reads the clock and the environment only before its first call to the file
+// system: after that it touches nothing of the process that its end destroys.
+void restoreInterruptedSaves(PutBackHandOver& handOver);
+
 }  // namespace sorvane::platform

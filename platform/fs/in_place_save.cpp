@@ -105,14 +105,15 @@ private:
 
 }  // namespace
 
-SaveLock::SaveLock(const std::string& nativeTarget, Wait wait) noexcept {
+SaveLock::SaveLock(const std::string& nativeTarget, Wait wait, const std::string& utf8SavesFolder) noexcept {
     try {
         const std::optional<std::string> resolved = resolvedFilePath(nativeTarget);
         if (!resolved) {
             error_ = errno;
             return;
         }
-        path_ = toUtf8(userCacheFolder(kSavesFolder)) + saveLockName(*resolved);
+        path_ = (utf8SavesFolder.empty() ? toUtf8(userCacheFolder(kSavesFolder)) : utf8SavesFolder) +
+                saveLockName(*resolved);
     } catch (const IoError& e) {
         error_ = e.errnoValue();
         return;

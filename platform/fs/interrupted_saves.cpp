@@ -3,7 +3,10 @@
 // holds what the cut-short write left gets its old content back; any other file stays as it is,
 // and its old content is written out as "save-<random>.kept", which nothing reads again.
 //
-// Runs on any thread (no window is touched): what the user is to be told is returned.
+// Runs on any thread (no window is touched): what the user is to be told is handed over one
+// message at a time (PutBackHandOver, files.h), before the copy it tells of goes, so that a start
+// that can no longer tell it leaves the copy for a later one. A start that stops waiting for it
+// (its bound passed) stops it at the next copy and before it writes a file back.
 //
 // A copy is settled under the lock of its target (save_copy.h): while the lock is busy, a save of
 // the suite runs and the copy waits for the next start. Under it the file is read, judged, and,
@@ -24,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/cp932.h"
@@ -148,21 +152,16 @@ std::string stemOf(std::string_view name, std::string_view extension) {
     return std::string(name.substr(0, name.size() - extension.size()));
 }
 
-// What became of one copy.
-struct Settled {
-    bool counts = false;  // it was settled (one of the copies a start settles)
-    std::string message;  // what the user is told ("" for nothing)
-};
-
-Settled stays() {
-    return {};
-}
+// What became of one copy: settled (one of the copies a start settles), or left as it was.
+enum class Settled { Yes, Stays };
 
 // One copy that a process which ended left behind, open and locked.
 class LeftCopy final {
 public:
-    LeftCopy(std::string folder, std::string name, int fd, std::uint64_t size, SaveCopyHeader header)
-        : folder_(std::move(folder)),
+    LeftCopy(PutBackHandOver& handOver, std::string folder, std::string name, int fd, std::uint64_t size,
+             SaveCopyHeader header)
+        : handOver_(handOver),
+          folder_(std::move(folder)),
           stem_(stemOf(name, fsdetail::kCopyExtension)),
           fd_(fd),
           size_(size),
@@ -176,11 +175,12 @@ public:
         }
         // No save of the suite writes the file while the lock is held; a busy lock is a save
         // under way, and the copy waits for the next start.
-        const fsdetail::SaveLock lock(header_.target, fsdetail::SaveLock::Wait::No);
+        const fsdetail::SaveLock lock(header_.target, fsdetail::SaveLock::Wait::No, folder_);
         if (!lock.held()) {
             if (lock.error() != EWOULDBLOCK)
-                traceDetail(libraryText(failureDetail(Failure::UseFolder, fromUtf8(folder_), lock.error())));
-            return stays();
+                handOver_.trace(
+                    libraryText(failureDetail(Failure::UseFolder, fromUtf8(folder_), lock.error())));
+            return Settled::Stays;
         }
         const FileDescriptor file(
             ::open(header_.target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -201,12 +201,12 @@ public:
         if (!readAt(fd_, header_.oldStart, header_.oldSize, oldBytes) ||
             !readAt(fd_, header_.oldStart + header_.oldSize, header_.version == 2 ? header_.newSize : 0,
                     newBytes))
-            return stays();  // a copy that cannot be read now may be read at the next start
+            return Settled::Stays;  // a copy that cannot be read now may be read at the next start
         std::string current;
         if (!fsdetail::readAll(file.get(), current, std::max(header_.oldSize, header_.newSize)) ||
             ::fstat(file.get(), &st) != 0)
             return outOfReach(errno);
-        if (Identity::of(st) != checked) return stays();  // written while it was read
+        if (Identity::of(st) != checked) return Settled::Stays;  // written while it was read
 
         if (header_.version == 1) {
             // The copy cannot tell a cut-short write from a later one: only a file as it was
@@ -229,21 +229,24 @@ public:
             // written the file since it was read: then that content stays, and so does the copy.
             struct stat now {};
             if (::stat(header_.target.c_str(), &now) != 0 || Identity::of(now) != checked) {
-                traceDetail(libraryText("the copy " + copyPath() + " stays: " + header_.target +
-                                        " changed while it was checked"));
-                return stays();
+                handOver_.trace(libraryText("the copy " + copyPath() + " stays: " + header_.target +
+                                            " changed while it was checked"));
+                return Settled::Stays;
             }
+            // The start went on without this put-back: the file is not written any more.
+            if (!handOver_.mayGoOn()) return Settled::Stays;
             try {
                 fsdetail::writeViaTemporary(header_.target, cp932Target_, oldBytes,
                                             fsdetail::ExistingEntry::ReplaceTarget, 0666,
                                             fsdetail::TargetLock::Held);
             } catch (const IoError& e) {
-                traceDetail(libraryText(e));
+                handOver_.trace(libraryText(e));
                 return keep(ansi("保存前の内容に戻せません。") + "\r\n" + e.message());
             }
         }
-        remove();
-        return {true, interruptedHeadline(cp932Target_) + "\r\n" + ansi("保存前の内容に戻しました。")};
+        if (!handOver_.tell(interruptedHeadline(cp932Target_) + "\r\n" + ansi("保存前の内容に戻しました。")))
+            return Settled::Yes;  // the copy stays: a later start finds the old content and tells it
+        return remove();
     }
 
 private:
@@ -256,13 +259,13 @@ private:
     // The file cannot be read now (a folder that is gone, a disk that is not there, no
     // permission): the copy stays for a start that can reach it.
     Settled outOfReach(int err) const {
-        traceDetail(libraryText(failureDetail(Failure::ReadFile, cp932Target_, err)));
-        return stays();
+        handOver_.trace(libraryText(failureDetail(Failure::ReadFile, cp932Target_, err)));
+        return Settled::Stays;
     }
 
     Settled remove() const {
         ::unlink(copyPath().c_str());
-        return {true, {}};
+        return Settled::Yes;
     }
 
     // Writes the old content on its own to "<stem>.keeping" beside the copy, renames it to
@@ -281,19 +284,23 @@ private:
         const std::string headline = interruptedHeadline(cp932Target_) + "\r\n" + why + "\r\n";
         if (!written) {
             const int err = errno;
-            traceDetail(libraryText(failureDetail(Failure::CreateFile, fromUtf8(kept), err)));
+            handOver_.trace(libraryText(failureDetail(Failure::CreateFile, fromUtf8(kept), err)));
             if (made) ::unlink(keeping.c_str());
-            return {true, headline + ansi("保存前の内容を「") + fromUtf8(kept) +
-                              ansi("」に書き出せませんでした。") + "\r\n" + errorReason(err) + "\r\n" +
-                              ansi("保存前の内容は写し「") + fromUtf8(copyPath()) +
-                              ansi("」に入っています。次に起動したときに、もう一度書き出します。")};
+            handOver_.tell(headline + ansi("保存前の内容を「") + fromUtf8(kept) +
+                           ansi("」に書き出せませんでした。") + "\r\n" + errorReason(err) + "\r\n" +
+                           ansi("保存前の内容は写し「") + fromUtf8(copyPath()) +
+                           ansi("」に入っています。次に起動したときに、もう一度書き出します。"));
+            return Settled::Yes;
         }
         syncFolder(folder_);
-        remove();
-        return {true, headline + ansi("保存前の内容は「") + fromUtf8(kept) +
-                          ansi("」に残してあります。不要なら削除してかまいません。")};
+        // Not told: the copy stays beside its ".kept", and a later start keeps it again and tells.
+        if (!handOver_.tell(headline + ansi("保存前の内容は「") + fromUtf8(kept) +
+                            ansi("」に残してあります。不要なら削除してかまいません。")))
+            return Settled::Yes;
+        return remove();
     }
 
+    PutBackHandOver& handOver_;
     const std::string folder_;
     const std::string stem_;
     const int fd_;
@@ -305,7 +312,8 @@ private:
 // Copies whose header cannot be read, set aside under "<stem>.damaged" and told of once.
 class DamagedCopies final {
 public:
-    explicit DamagedCopies(std::string folder) : folder_(std::move(folder)) {}
+    DamagedCopies(PutBackHandOver& handOver, std::string folder)
+        : handOver_(handOver), folder_(std::move(folder)) {}
 
     void setAside(const std::string& name) {
         const std::string from = folder_ + name;
@@ -313,57 +321,86 @@ public:
             folder_ + stemOf(name, fsdetail::kCopyExtension) + std::string(fsdetail::kDamagedExtension);
         int err = 0;
         if (!renameNoReplace(fromUtf8(from), fromUtf8(to), &err)) {
-            traceDetail(libraryText(failureDetail(Failure::MoveFile, fromUtf8(from), err)));
+            handOver_.trace(libraryText(failureDetail(Failure::MoveFile, fromUtf8(from), err)));
             return;
         }
-        if (count_++ == 0) first_ = to;
+        setAside_.emplace_back(from, to);
     }
 
-    // "" when none was set aside.
+    // Tells of those set aside in one message. When nobody can tell it any more, they get their
+    // names back, for a later start to tell.
+    void tell() {
+        if (setAside_.empty()) return;
+        if (handOver_.tell(notice())) return;
+        for (const auto& [from, to] : setAside_)
+            (void)renameNoReplace(fromUtf8(to), fromUtf8(from));
+    }
+
+private:
     std::string notice() const {
-        if (count_ == 0) return {};
         const std::string end = ansi("不要なら削除してかまいません。");
-        if (count_ == 1) {
-            return ansi("保存前の写しが壊れていて読めないため、「") + fromUtf8(first_) +
+        if (setAside_.size() == 1) {
+            return ansi("保存前の写しが壊れていて読めないため、「") + fromUtf8(setAside_.front().second) +
                    ansi("」と名前を変えて残しました。") + end;
         }
-        return ansi("保存前の写し ") + std::to_string(count_) +
+        return ansi("保存前の写し ") + std::to_string(setAside_.size()) +
                ansi(" 個が壊れていて読めないため、フォルダ「") + fromUtf8(folder_) +
                ansi("」に「save-….damaged」の名前で残しました。") + end;
     }
 
-private:
+    PutBackHandOver& handOver_;
     const std::string folder_;
-    std::size_t count_ = 0;
-    std::string first_;
+    std::vector<std::pair<std::string, std::string>> setAside_;  // names before and after
 };
 
 // A copy made just now whose save had not locked it yet carries a name that starts ignore; one
-// a killed save left there is removed once it is a day old.
-void removeStaleNewCopy(const std::string& path) {
+// a killed save left there is removed once it is a day old (`nowMs`: the time of the start).
+void removeStaleNewCopy(const std::string& path, std::int64_t nowMs) {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     const DateTime changed = FileTimeToDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    if (clock().now().totalMs() - changed.totalMs() <= DateTime::kMsPerDay) return;
+    if (nowMs - changed.totalMs() <= DateTime::kMsPerDay) return;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
 }
+
+// What a start that waits for the put-back to its end takes of it: every message, in order.
+class EveryMessage final : public PutBackHandOver {
+public:
+    bool mayGoOn() override { return true; }
+    bool tell(const std::string& cp932Message) override {
+        messages.push_back(cp932Message);
+        return true;
+    }
+    void trace(const std::string& cp932Detail) override { traceDetail(cp932Detail); }
+
+    std::vector<std::string> messages;
+};
 
 }  // namespace
 
 std::vector<std::string> restoreInterruptedSaves() {
-    std::vector<std::string> messages;
+    EveryMessage handOver;
+    restoreInterruptedSaves(handOver);
+    return std::move(handOver.messages);
+}
+
+void restoreInterruptedSaves(PutBackHandOver& handOver) {
+    // What the process shares with the thread that may run this is read before the first call
+    // that a file system which stops answering may hold: the clock and, for the folder, the
+    // environment.
+    const std::int64_t nowMs = clock().now().totalMs();
     const std::string folder = toUtf8(existingUserCacheFolder(fsdetail::kSavesFolder));
-    if (folder.empty()) return messages;
+    if (folder.empty()) return;
     DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return messages;
+    if (dir == nullptr) return;
     std::vector<std::string> names;
     std::size_t looked = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (++looked > kMaxNamesPerStart) break;
         const std::string_view name(entry->d_name);
         if (name.starts_with(fsdetail::kNewCopyPrefix) && name.ends_with(fsdetail::kNewCopyExtension)) {
-            removeStaleNewCopy(folder + std::string(name));
+            if (handOver.mayGoOn()) removeStaleNewCopy(folder + std::string(name), nowMs);
             continue;
         }
         if (!name.starts_with(fsdetail::kCopyPrefix)) continue;
@@ -372,10 +409,10 @@ std::vector<std::string> restoreInterruptedSaves() {
     }
     ::closedir(dir);
 
-    DamagedCopies damaged(folder);
+    DamagedCopies damaged(handOver, folder);
     std::size_t settled = 0;
     for (const std::string& name : names) {
-        if (settled == kMaxCopiesPerStart) break;
+        if (settled == kMaxCopiesPerStart || !handOver.mayGoOn()) break;
         const std::string path = folder + name;
         const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
@@ -400,13 +437,10 @@ std::vector<std::string> restoreInterruptedSaves() {
             damaged.setAside(name);
             continue;
         }
-        LeftCopy copy(folder, name, fd.get(), size, std::move(*header));
-        Settled outcome = copy.settle();
-        if (outcome.counts) ++settled;
-        if (!outcome.message.empty()) messages.push_back(std::move(outcome.message));
+        LeftCopy copy(handOver, folder, name, fd.get(), size, std::move(*header));
+        if (copy.settle() == Settled::Yes) ++settled;
     }
-    if (std::string notice = damaged.notice(); !notice.empty()) messages.push_back(std::move(notice));
-    return messages;
+    damaged.tell();
 }
 
 }  // namespace sorvane::platform

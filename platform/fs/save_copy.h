@@ -102,7 +102,9 @@ class SaveLock final {
 public:
     enum class Wait { UntilFree, No };
     // Takes the lock of `nativeTarget` (UTF-8, any spelling: the path is resolved first).
-    SaveLock(const std::string& nativeTarget, Wait wait) noexcept;
+    // `utf8SavesFolder`: the saves folder (with its trailing "/") when the caller has it already;
+    // empty: it is looked up (the environment, the user's cache folder).
+    SaveLock(const std::string& nativeTarget, Wait wait, const std::string& utf8SavesFolder = {}) noexcept;
     ~SaveLock();
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;

@@ -13,14 +13,17 @@
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/app/scripted_dialogs.h"
 #include "platform/app/web_engine_start.h"
 #include "platform/core/cp932.h"
 #include "platform/core/notice.h"
+#include "platform/fs/asking_thread.h"
 #include "platform/fs/files.h"
 #include "tests/support/offscreen.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/stalled_paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
@@ -206,6 +209,17 @@ void plantCopy(const sorvane::testing::TempDir& cache, const std::string& name, 
                                              "\n8 8\nold textNEW TEXT");
 }
 
+// For a start that waits for its put-back to the end however long it takes (tests wait for
+// events, not for stretches of time): `AskingThread::ScopedGiveUp toTheEnd(noCallHeld)`.
+int noCallHeld() {
+    return 0;
+}
+
+std::string putBackNotice(const std::string& doc) {
+    return sp::ansi("前回、ファイル「") + sp::fromUtf8(doc) + sp::ansi("」の保存が途中で終わりました。") +
+           "\r\n" + sp::ansi("保存前の内容に戻しました。");
+}
+
 // A window program settles the saves an earlier run cut short before anything reads its files,
 // and tells of them once a window of it is on the screen: a dialog too, as some programs' forms
 // are, and the box a stop before the first window shows.
@@ -219,7 +233,10 @@ TEST(Startup, WhatIsToldOfACutShortSaveWaitsForTheFirstWindowADialogIncluded) {
     sp::ScriptedDialogs dialogs;
     const sp::ScopedDialogService scripted(dialogs);
 
-    sp::settleInterruptedSaves();
+    {
+        const sp::AskingThread::ScopedGiveUp toTheEnd(noCallHeld);
+        sp::settleInterruptedSaves();
+    }
     EXPECT_EQ(sorvane::testing::readFile(doc), "old text");
     sp::showHeldNoticesOnceAWindowShows();
     QWidget tip(nullptr, Qt::ToolTip);  // a tool tip is no window of the program
@@ -232,10 +249,7 @@ TEST(Startup, WhatIsToldOfACutShortSaveWaitsForTheFirstWindowADialogIncluded) {
     ASSERT_TRUE(sorvane::testing::waitUntil([&] { return !dialogs.messages().empty(); }, "the box"));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].kind, sp::MessageKind::Warning);
-    EXPECT_EQ(dialogs.messages()[0].items,
-              std::vector<std::string>{sp::ansi("前回、ファイル「") + sp::fromUtf8(doc) +
-                                       sp::ansi("」の保存が途中で終わりました。") + "\r\n" +
-                                       sp::ansi("保存前の内容に戻しました。")});
+    EXPECT_EQ(dialogs.messages()[0].items, std::vector<std::string>{putBackNotice(doc)});
     QWidget second;
     showPainted(second);
     EXPECT_EQ(dialogs.messages().size(), 1u) << "told once";
@@ -254,7 +268,10 @@ TEST(Startup, EveryNoticeOfAStartGoesInOneBox) {
     }
     sp::ScriptedDialogs dialogs;
     const sp::ScopedDialogService scripted(dialogs);
-    sp::settleInterruptedSaves();
+    {
+        const sp::AskingThread::ScopedGiveUp toTheEnd(noCallHeld);
+        sp::settleInterruptedSaves();
+    }
     sp::showHeldNoticesOnceAWindowShows();
     QWidget window;
     window.show();
@@ -266,6 +283,111 @@ TEST(Startup, EveryNoticeOfAStartGoesInOneBox) {
     EXPECT_NE(items.front().find(sp::ansi("ファイルはその後書き換えられているため、そのままにしました。")),
               std::string::npos);
     EXPECT_TRUE(sp::takeHeldNotices().empty());
+}
+
+// A copy whose file lies on a file system that stops answering (a share whose server is gone, a
+// mount whose daemon is stopped): the start goes on without the put-back once its bound passes
+// (here: once the put-back is held), the window paints, and nothing is written after that. The
+// copy stays as it was, and a later start, the file system answering, settles it.
+TEST(Startup, APutBackHeldByAFileSystemThatStopsAnsweringHoldsNoWindow) {
+    const sorvane::testing::TempDir dir;
+    const ScopedEnv cache("XDG_CACHE_HOME", dir.path().c_str());
+    const std::string doc = dir.write("share/doc.txt", "NEW text");  // cut short after three bytes
+    sp::userCacheFolder("sorvane-saves");
+    plantCopy(dir, "save-aaaaaaaaaaaa.copy", doc);
+    const std::string copy = dir.file("sorvane-saves/save-aaaaaaaaaaaa.copy");
+    const std::string copyBytes = sorvane::testing::readFile(copy);
+    sp::ScriptedDialogs dialogs;
+    const sp::ScopedDialogService scripted(dialogs);
+    {
+        sorvane::testing::StalledPaths stalled({dir.file("share")});
+        {
+            const sp::AskingThread::ScopedGiveUp giveUp([&] { return stalled.held(); });
+            sp::settleInterruptedSaves();
+        }
+        EXPECT_EQ(stalled.waiting(), 1);
+        EXPECT_TRUE(sp::interruptedSavesSettling());
+        sp::showHeldNoticesOnceAWindowShows();
+        QWidget window;
+        showPainted(window);
+        EXPECT_EQ(stalled.windowThreadCalls(), std::vector<std::string>{});
+        // The file system answers: the put-back, which had read nothing yet, ends without a write.
+        stalled.release();
+        ASSERT_TRUE(sorvane::testing::waitUntil([] { return !sp::interruptedSavesSettling(); },
+                                                "the put-back to end"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sorvane::testing::readFile(doc), "NEW text");
+    EXPECT_EQ(sorvane::testing::readFile(copy), copyBytes);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(sp::takeHeldNotices().empty());
+
+    {
+        const sp::AskingThread::ScopedGiveUp toTheEnd(noCallHeld);
+        sp::settleInterruptedSaves();
+    }
+    EXPECT_EQ(sorvane::testing::readFile(doc), "old text");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(sp::takeHeldNotices(), std::vector<std::string>{putBackNotice(doc)});
+}
+
+// What a put-back that outlived its start still tells, for the copy it had in hand: a box of its
+// own once the first window's box is past; nothing once the application has ended, and then the
+// copy stays and a later start tells it, once.
+TEST(Startup, WhatAPutBackTellsAfterTheStartWentOnIsToldOrLeftToALaterStart) {
+    for (const bool applicationEnded : {false, true}) {
+        SCOPED_TRACE(applicationEnded ? "the application ended first" : "a window has painted");
+        const sorvane::testing::TempDir dir;
+        const ScopedEnv cache("XDG_CACHE_HOME", dir.path().c_str());
+        const std::string doc = dir.write("share/doc.txt", "written since");
+        sp::userCacheFolder("sorvane-saves");
+        plantCopy(dir, "save-aaaaaaaaaaaa.copy", doc);
+        const std::string copy = dir.file("sorvane-saves/save-aaaaaaaaaaaa.copy");
+        const std::string kept = dir.file("sorvane-saves/save-aaaaaaaaaaaa.kept");
+        const std::string keptNotice =
+            sp::ansi("前回、ファイル「") + sp::fromUtf8(doc) + sp::ansi("」の保存が途中で終わりました。") +
+            "\r\n" + sp::ansi("ファイルはその後書き換えられているため、そのままにしました。") + "\r\n" +
+            sp::ansi("保存前の内容は「") + sp::fromUtf8(kept) +
+            sp::ansi("」に残してあります。不要なら削除してかまいません。");
+        sp::ScriptedDialogs dialogs;
+        const sp::ScopedDialogService scripted(dialogs);
+        sp::showHeldNoticesOnceAWindowShows();
+        QWidget window;
+        {
+            sorvane::testing::StalledPaths stalled({dir.file("share")});
+            {
+                const sp::AskingThread::ScopedGiveUp giveUp([&] { return stalled.held(); });
+                sp::settleInterruptedSaves();
+            }
+            showPainted(window);
+            EXPECT_TRUE(dialogs.messages().empty()) << "nothing to tell yet";
+            if (applicationEnded) sp::endInterruptedSavesHandOver();
+            stalled.release();
+            ASSERT_TRUE(sorvane::testing::waitUntil([] { return !sp::interruptedSavesSettling(); },
+                                                    "the put-back to end"));
+        }
+        // The file is not written, whatever comes: the copy's old content is kept beside it.
+        EXPECT_EQ(sorvane::testing::readFile(doc), "written since");
+        EXPECT_EQ(sorvane::testing::readFile(kept), "old text");
+        if (!applicationEnded) {
+            ASSERT_TRUE(sorvane::testing::waitUntil([&] { return !dialogs.messages().empty(); }, "the box"));
+            ASSERT_EQ(dialogs.messages().size(), 1u);
+            EXPECT_EQ(dialogs.messages()[0].items, std::vector<std::string>{keptNotice});
+            EXPECT_FALSE(std::filesystem::exists(copy));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialogs.messages().empty());
+            EXPECT_TRUE(sp::takeHeldNotices().empty());
+            EXPECT_TRUE(std::filesystem::exists(copy));
+            {
+                const sp::AskingThread::ScopedGiveUp toTheEnd(noCallHeld);
+                sp::settleInterruptedSaves();
+            }
+            EXPECT_EQ(sp::takeHeldNotices(), std::vector<std::string>{keptNotice});
+            EXPECT_EQ(sorvane::testing::readFile(kept), "old text");
+            EXPECT_FALSE(std::filesystem::exists(copy));
+        }
+    }
 }
 
 TEST(Startup, HeldNoticesGoToTheTerminalWhereNoDisplayCanBeOpened) {

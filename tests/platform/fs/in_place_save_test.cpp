@@ -786,5 +786,123 @@ TEST_F(CutShortSave, CopiesThatCannotBeSettledDoNotHoldUpTheOthers) {
         EXPECT_EQ(copies().size(), 4200u);
     }));
 }
+
+// What the put-back asks of a start that may stop waiting for it, in a test's hands.
+class HandOverOfTheTest final : public PutBackHandOver {
+public:
+    std::function<bool()> goOn = [] { return true; };
+    bool refuse = false;  // nobody can tell any more
+    std::vector<std::string> told;
+
+    bool mayGoOn() override { return goOn(); }
+    bool tell(const std::string& cp932Message) override {
+        if (refuse) return false;
+        told.push_back(cp932Message);
+        return true;
+    }
+    void trace(const std::string&) override {}
+};
+
+// A start that stops waiting for the put-back: it writes no file from then on and takes no
+// further copy; what it did not reach waits, untouched, for a later start.
+TEST_F(CutShortSave, APutBackTheStartStoppedWaitingForWritesNothingMore) {
+    userCacheFolder("sorvane-saves");
+    const auto plant = [&](const std::string& name, const std::string& target) {
+        dir_.write("cache/sorvane-saves/" + name, "SORVANE-SAVE 2\n" + std::to_string(target.size()) + ":" +
+                                                      target + "\n8 8\nold textNEW TEXT");
+    };
+    {
+        SCOPED_TRACE("stopped between the check and the write");
+        const std::string doc = dir_.write("shared/doc.txt", "NEW text");  // cut after three bytes
+        plant("save-aaaaaaaaaaaa.copy", doc);
+        HandOverOfTheTest handOver;
+        bool stopped = false;
+        handOver.goOn = [&] { return !stopped; };
+        {
+            const ScopedPutBackPause pause([&] { stopped = true; });
+            restoreInterruptedSaves(handOver);
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(handOver.told.empty());
+        EXPECT_EQ(readFile(doc), "NEW text");
+        EXPECT_EQ(copies(), std::vector<std::string>{"save-aaaaaaaaaaaa.copy"});
+        EXPECT_EQ(restoreInterruptedSaves(), std::vector<std::string>{putBack(doc)});
+        EXPECT_EQ(readFile(doc), "old text");
+        EXPECT_TRUE(copies().empty());
+    }
+    {
+        SCOPED_TRACE("stopped while the first of two copies was settled");
+        const std::string first = dir_.write("shared/first.txt", "NEW text");
+        const std::string second = dir_.write("shared/second.txt", "NEW text");
+        plant("save-ffffffffffff.copy", first);
+        plant("save-ssssssssssss.copy", second);
+        HandOverOfTheTest handOver;
+        handOver.goOn = [&] { return handOver.told.empty(); };
+        restoreInterruptedSaves(handOver);
+        // Whichever the folder lists first is put back; the other is not taken.
+        ASSERT_EQ(handOver.told.size(), 1u);
+        const bool firstDone = handOver.told[0] == putBack(first);
+        const std::string done = firstDone ? first : second;
+        const std::string waiting = firstDone ? second : first;
+        EXPECT_EQ(handOver.told, std::vector<std::string>{putBack(done)});
+        EXPECT_EQ(readFile(done), "old text");
+        EXPECT_EQ(readFile(waiting), "NEW text");
+        EXPECT_EQ(copies(),
+                  std::vector<std::string>{firstDone ? "save-ssssssssssss.copy" : "save-ffffffffffff.copy"});
+        EXPECT_EQ(restoreInterruptedSaves(), std::vector<std::string>{putBack(waiting)});
+        EXPECT_EQ(readFile(waiting), "old text");
+    }
+}
+
+// Once nobody can tell what the put-back would tell (the program ended meanwhile), the copy it
+// tells of stays as it was, and a later start tells it, once.
+TEST_F(CutShortSave, WhatNobodyCanTellAnyMoreIsToldByALaterStart) {
+    const std::string folder = toUtf8(userCacheFolder("sorvane-saves"));
+    const struct {
+        const char* what;
+        std::string content;  // of the file
+        std::string left;     // of the file, after the start nobody could tell
+    } cases[] = {
+        {"put back", "NEW text", "old text"},
+        {"written since: kept", "written since", "written since"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string doc = dir_.write("shared/doc.txt", c.content);
+        dir_.write("cache/sorvane-saves/save-aaaaaaaaaaaa.copy",
+                   "SORVANE-SAVE 2\n" + std::to_string(doc.size()) + ":" + doc + "\n8 8\nold textNEW TEXT");
+        HandOverOfTheTest handOver;
+        handOver.refuse = true;
+        restoreInterruptedSaves(handOver);
+        EXPECT_EQ(readFile(doc), c.left);
+        EXPECT_TRUE(std::filesystem::exists(folder + "save-aaaaaaaaaaaa.copy"));
+
+        const std::vector<std::string> told = restoreInterruptedSaves();
+        if (c.content == c.left) {
+            EXPECT_EQ(told, std::vector<std::string>{
+                                keptMessage(doc, changedSince(), folder + "save-aaaaaaaaaaaa.kept")});
+            EXPECT_EQ(readFile(folder + "save-aaaaaaaaaaaa.kept"), "old text");
+            ASSERT_EQ(::unlink((folder + "save-aaaaaaaaaaaa.kept").c_str()), 0);
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>{putBack(doc)});
+        }
+        EXPECT_TRUE(copies().empty());
+        EXPECT_TRUE(restoreInterruptedSaves().empty());
+    }
+    {
+        SCOPED_TRACE("damaged");
+        dir_.write("cache/sorvane-saves/save-dddddddddddd.copy", "SORVANE-SAVE 2\n9:/nowhere\n");
+        HandOverOfTheTest handOver;
+        handOver.refuse = true;
+        restoreInterruptedSaves(handOver);
+        EXPECT_EQ(copies(), std::vector<std::string>{"save-dddddddddddd.copy"});
+        EXPECT_EQ(
+            restoreInterruptedSaves(),
+            std::vector<std::string>{ansi("保存前の写しが壊れていて読めないため、「") + folder +
+                                     "save-dddddddddddd.damaged" +
+                                     ansi("」と名前を変えて残しました。不要なら削除してかまいません。")});
+        EXPECT_EQ(copies(), std::vector<std::string>{"save-dddddddddddd.damaged"});
+    }
+}
 }  // namespace
 }  // namespace sorvane::platform
