@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/ed09_readme_main.h"
+#include "platform/app/held_notices.h"
 #include "platform/app/orderly_stop.h"
 #include "platform/app/startup.h"
 #include "platform/fs/program.h"
@@ -25,6 +26,10 @@ int runBellmoor(int argc, char** argv, const std::function<void(TApForm1&)>& whe
         form.show();
         if (whenShown) QTimer::singleShot(0, &form, [&form, &whenShown] { whenShown(form); });
         const int result = platform::Application::exec();
+        // What the start's put-back still has to tell is told now, before the bound below could
+        // end the process in the middle of its box.
+        platform::endInterruptedSavesHandOver();
+        platform::tellHeldNotices();
         // The window has closed and the program's files are written (each as it goes): what the
         // engine still waits on may hold the end no longer than the bound.
         platform::endWithin(kEndBound, result);
