@@ -140,7 +140,8 @@ function(assemble source path)
   elseif(EXISTS "${target}")
     set(present TRUE)
   endif()
-  if(present AND NOT IS_DIRECTORY "${target}" AND EXISTS "${target}")
+  string(MD5 target_key "${target}")
+  if(present AND NOT IS_DIRECTORY "${target}" AND EXISTS "${target}" AND NOT special_${target_key})
     file(SHA256 "${target}" current)
   endif()
 
@@ -182,6 +183,18 @@ if(NOT status EQUAL 0)
 endif()
 escaped_lines(names "${names}")
 list(SORT names)
+
+# What stands in the program folder that is neither a file, a folder nor a link (a pipe, a
+# socket, a device) is the user's and is never read: reading a pipe would hold the build.
+execute_process(COMMAND find "${BUILD}/bin" "${BUILD}/param" -mindepth 1
+                          ! -type f ! -type d ! -type l -printf "%p\n"
+  OUTPUT_VARIABLE specials ERROR_QUIET)
+escaped_lines(specials "${specials}")
+foreach(special IN LISTS specials)
+  unescape_name(special)
+  string(MD5 key "${special}")
+  set("special_${key}" TRUE)
+endforeach()
 foreach(name IN LISTS names)
   unescape_name(name)
   if(name STREQUAL "/")

@@ -155,6 +155,17 @@ expect 'bin/ini/日本語.ini' 'v3 日本語.ini'
 expect 'runtime-new/bin/ini/日本語.ini' 'v4'
 notice_names 'bin/ini/日本語.ini'
 
+# A pipe the user put in place of a shipped file is the user's too, and is never read: reading it
+# would hold the build until something wrote to it.
+rm "$build/bin/ini/Calmira.ini"
+mkfifo "$build/bin/ini/Calmira.ini"
+printf 'Shipped 2' >"$src/ini/Calmira.ini"
+timeout 60 "$cmake" -DSOURCE="$src" -DBUILD="$build" -P "$script" >"$work/out" 2>&1 ||
+    fail "the assembly with a pipe in the program folder failed or hung: $(cat "$work/out")"
+[ -p "$build/bin/ini/Calmira.ini" ] || fail "the user's pipe was replaced"
+expect 'runtime-new/bin/ini/Calmira.ini' 'Shipped 2'
+rm "$build/bin/ini/Calmira.ini" "$build/runtime-new/bin/ini/Calmira.ini"
+
 # as_shipped <when>: every shipped file is installed byte-equal, and the list of installed files
 # names each of them once with the hash of those bytes.
 as_shipped() {
