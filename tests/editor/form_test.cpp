@@ -515,19 +515,10 @@ TEST_F(EditorWindow, DropsOnTheWindowAreCopiesNeverMoves) {
     form.Editor9->setLines({""});
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/d/a.txt"))});
-    const sorvane::testing::DragOutcome copyOrMove =
-        sorvane::testing::dragOnto(form, data, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
-    EXPECT_EQ(copyOrMove.proposed, Qt::MoveAction);
-    EXPECT_TRUE(copyOrMove.entered);
-    EXPECT_EQ(copyOrMove.enteredAs, Qt::CopyAction);
-    EXPECT_TRUE(copyOrMove.dropped);
-    EXPECT_EQ(copyOrMove.droppedAs, Qt::CopyAction);
+    EXPECT_TRUE(sorvane::testing::takenAsCopyWhereShiftProposesAMove(form, data));
     EXPECT_EQ(form.Editor9->lineText(0), "a.txt");
 
-    const sorvane::testing::DragOutcome moveOnly =
-        sorvane::testing::dragOnto(form, data, Qt::MoveAction, Qt::NoModifier);
-    EXPECT_FALSE(moveOnly.entered);
-    EXPECT_FALSE(moveOnly.dropped);
+    EXPECT_TRUE(sorvane::testing::refusedWhenOnlyAMove(form, data));
     EXPECT_EQ(form.Editor9->lineText(0), "a.txt");
 }
 

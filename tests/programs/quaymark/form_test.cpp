@@ -399,19 +399,10 @@ TEST_F(QuaymarkWindow, DropsAreTakenAsCopiesNeverAsMoves) {
     TApStartForm1& form = start({dir_.file("lists")});
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(notes))});
-    const sorvane::testing::DragOutcome copyOrMove =
-        sorvane::testing::dragOnto(form, mime, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
-    EXPECT_EQ(copyOrMove.proposed, Qt::MoveAction);
-    EXPECT_TRUE(copyOrMove.entered);
-    EXPECT_EQ(copyOrMove.enteredAs, Qt::CopyAction);
-    EXPECT_TRUE(copyOrMove.dropped);
-    EXPECT_EQ(copyOrMove.droppedAs, Qt::CopyAction);
+    EXPECT_TRUE(sorvane::testing::takenAsCopyWhereShiftProposesAMove(form, mime));
     EXPECT_EQ(lastStart(), (Words{"viewer", "notes.txt"}));  // Shift: the name only
 
-    const sorvane::testing::DragOutcome moveOnly =
-        sorvane::testing::dragOnto(form, mime, Qt::MoveAction, Qt::NoModifier);
-    EXPECT_FALSE(moveOnly.entered);
-    EXPECT_FALSE(moveOnly.dropped);
+    EXPECT_TRUE(sorvane::testing::refusedWhenOnlyAMove(form, mime));
     EXPECT_EQ(starter_.starts.size(), 1u);
 }
 

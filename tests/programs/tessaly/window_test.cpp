@@ -463,19 +463,10 @@ TEST_F(TessalyWindow, DropsAreTakenAsCopiesNeverAsMoves) {
     TApNameForm1& form = start();
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-    const sorvane::testing::DragOutcome copyOrMove =
-        sorvane::testing::dragOnto(form, mime, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
-    EXPECT_EQ(copyOrMove.proposed, Qt::MoveAction);
-    EXPECT_TRUE(copyOrMove.entered);
-    EXPECT_EQ(copyOrMove.enteredAs, Qt::CopyAction);
-    EXPECT_TRUE(copyOrMove.dropped);
-    EXPECT_EQ(copyOrMove.droppedAs, Qt::CopyAction);
+    EXPECT_TRUE(sorvane::testing::takenAsCopyWhereShiftProposesAMove(form, mime));
     EXPECT_EQ(form.paths(), Lines{file});
 
-    const sorvane::testing::DragOutcome moveOnly =
-        sorvane::testing::dragOnto(form, mime, Qt::MoveAction, Qt::NoModifier);
-    EXPECT_FALSE(moveOnly.entered);
-    EXPECT_FALSE(moveOnly.dropped);
+    EXPECT_TRUE(sorvane::testing::refusedWhenOnlyAMove(form, mime));
     EXPECT_EQ(form.paths(), Lines{file});
 }
 
