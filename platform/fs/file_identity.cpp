@@ -18,13 +18,8 @@ bool FileIdentity::sameEntry(const FileIdentity& other) const noexcept {
     return exists && other.exists && device == other.device && inode == other.inode;
 }
 
-FileIdentity nativeFileIdentity(const std::string& utf8Path) noexcept {
+FileIdentity identityOf(const struct stat& st) noexcept {
     FileIdentity identity;
-    struct stat st {};
-    if (::stat(utf8Path.c_str(), &st) != 0) {
-        identity.error = errno;
-        return identity;
-    }
     identity.exists = true;
     identity.device = st.st_dev;
     identity.inode = st.st_ino;
@@ -32,6 +27,16 @@ FileIdentity nativeFileIdentity(const std::string& utf8Path) noexcept {
     identity.modified = st.st_mtim;
     identity.changed = st.st_ctim;
     return identity;
+}
+
+FileIdentity nativeFileIdentity(const std::string& utf8Path) noexcept {
+    struct stat st {};
+    if (::stat(utf8Path.c_str(), &st) != 0) {
+        FileIdentity missing;
+        missing.error = errno;
+        return missing;
+    }
+    return identityOf(st);
 }
 
 FileIdentity fileIdentity(std::string_view cp932Path) noexcept {

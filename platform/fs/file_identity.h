@@ -4,6 +4,7 @@
 // time cannot be set back). Two changes in place within one tick of the file clock
 // (file_clock.h) that keep the size are not told apart.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -27,6 +28,8 @@ struct FileIdentity {
     bool sameEntry(const FileIdentity& other) const noexcept;
 };
 
+// The identity of the file `st` describes (from stat or fstat).
+FileIdentity identityOf(const struct stat& st) noexcept;
 // The identity of the file a UTF-8 path names, links followed. Never throws.
 FileIdentity nativeFileIdentity(const std::string& utf8Path) noexcept;
 // The same for a code page 932 path.

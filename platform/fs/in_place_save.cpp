@@ -137,10 +137,7 @@ SaveLock::SaveLock(const std::string& nativeTarget, Wait wait, const std::string
             error_ = errno;
             return;
         }
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd.get(), &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (namesOpenFile(AT_FDCWD, path_.c_str(), fd.get())) {
             fd_ = fd.release();
             error_ = 0;
             return;

@@ -10,12 +10,12 @@
 //
 // A copy is settled under the lock of its target (save_copy.h): while the lock is busy, a save of
 // the suite runs and the copy waits for the next start. Under it the file is read, judged, and,
-// where its old content goes back, checked again (device, inode, size, modification time) just
-// before it is written: a file changed meanwhile keeps its content and the copy stays. A copy
-// whose file cannot be reached now (its folder gone, a read that fails) stays as well; neither
-// counts towards the copies settled in one start, so they never hold up the others.
+// where its old content goes back, checked again (device, inode, size, modification and change
+// times: file_identity.h) just before it is written: a file changed meanwhile keeps its content
+// and the copy stays. A copy whose file cannot be reached now (its folder gone, a read that
+// fails) stays as well; neither counts towards the copies settled in one start, so they never
+// hold up the others.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,6 +36,7 @@
 #include "platform/core/library_text.h"
 #include "platform/core/notice.h"
 #include "platform/fs/error_reason.h"
+#include "platform/fs/file_identity.h"
 #include "platform/fs/files.h"
 #include "platform/fs/posix_io.h"
 #include "platform/fs/rename.h"
@@ -129,20 +130,6 @@ void syncFolder(const std::string& folder) {
     if (dirFd.valid()) (void)::fsync(dirFd.get());
 }
 
-// What tells a file apart from one put in its place or written since.
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    static Identity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
-    bool operator==(const Identity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
 std::string interruptedHeadline(const std::string& cp932Target) {
     return ansi("前回、ファイル「") + cp932Target + ansi("」の保存が途中で終わりました。");
 }
@@ -195,7 +182,7 @@ public:
         if (!S_ISREG(st.st_mode) ||
             static_cast<std::uint64_t>(st.st_size) > std::max(header_.oldSize, header_.newSize))
             return keep(changedSince());
-        const Identity checked = Identity::of(st);
+        const FileIdentity checked = identityOf(st);
         std::string oldBytes;
         std::string newBytes;
         if (!readAt(fd_, header_.oldStart, header_.oldSize, oldBytes) ||
@@ -206,7 +193,7 @@ public:
         if (!fsdetail::readAll(file.get(), current, std::max(header_.oldSize, header_.newSize)) ||
             ::fstat(file.get(), &st) != 0)
             return outOfReach(errno);
-        if (Identity::of(st) != checked) return Settled::Stays;  // written while it was read
+        if (!identityOf(st).unchanged(checked)) return Settled::Stays;  // written while it was read
 
         if (header_.version == 1) {
             // The copy cannot tell a cut-short write from a later one: only a file as it was
@@ -228,7 +215,7 @@ public:
             // Another program (outside the suite: none of ours writes without the lock) may have
             // written the file since it was read: then that content stays, and so does the copy.
             struct stat now {};
-            if (::stat(header_.target.c_str(), &now) != 0 || Identity::of(now) != checked) {
+            if (::stat(header_.target.c_str(), &now) != 0 || !identityOf(now).unchanged(checked)) {
                 handOver_.trace(libraryText("the copy " + copyPath() + " stays: " + header_.target +
                                             " changed while it was checked"));
                 return Settled::Stays;
@@ -392,22 +379,21 @@ void restoreInterruptedSaves(PutBackHandOver& handOver) {
     const std::int64_t nowMs = clock().now().totalMs();
     const std::string folder = toUtf8(existingUserCacheFolder(fsdetail::kSavesFolder));
     if (folder.empty()) return;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
+    const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid()) return;
     std::vector<std::string> names;
     std::size_t looked = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (++looked > kMaxNamesPerStart) break;
-        const std::string_view name(entry->d_name);
+    fsdetail::forEachEntry(folderFd.get(), [&](const char* entry) {
+        if (++looked > kMaxNamesPerStart) return false;
+        const std::string_view name(entry);
         if (name.starts_with(fsdetail::kNewCopyPrefix) && name.ends_with(fsdetail::kNewCopyExtension)) {
             if (handOver.mayGoOn()) removeStaleNewCopy(folder + std::string(name), nowMs);
-            continue;
+        } else if (name.starts_with(fsdetail::kCopyPrefix) &&
+                   (name.ends_with(fsdetail::kPartExtension) || name.ends_with(fsdetail::kCopyExtension))) {
+            names.emplace_back(name);
         }
-        if (!name.starts_with(fsdetail::kCopyPrefix)) continue;
-        if (!name.ends_with(fsdetail::kPartExtension) && !name.ends_with(fsdetail::kCopyExtension)) continue;
-        names.emplace_back(name);
-    }
-    ::closedir(dir);
+        return true;
+    });
 
     DamagedCopies damaged(handOver, folder);
     std::size_t settled = 0;
@@ -416,12 +402,11 @@ void restoreInterruptedSaves(PutBackHandOver& handOver) {
         const std::string path = folder + name;
         const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
-        struct stat named {};
         // A copy whose save still runs is locked by it; one that another start settled while
         // this one waited for its lock no longer has its name.
         if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::lstat(path.c_str(), &named) != 0 ||
-            named.st_ino != st.st_ino || named.st_dev != st.st_dev)
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 ||
+            !fsdetail::namesOpenFile(AT_FDCWD, path.c_str(), fd.get()))
             continue;
         if (name.ends_with(fsdetail::kPartExtension)) {
             // A copy never finished: the save had not begun, its file is as it was.

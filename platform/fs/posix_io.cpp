@@ -1,5 +1,6 @@
 #include "platform/fs/posix_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -247,6 +248,29 @@ bool samePath(std::string_view a, std::string_view b) {
     if (a == b) return true;
     if (a.empty() || b.empty()) return false;
     return ExpandFileName(a) == ExpandFileName(b);
+}
+
+bool forEachEntry(int folderFd, const std::function<bool(const char* name)>& each) {
+    const int listFd = ::dup(folderFd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) ::close(listFd);
+        return false;
+    }
+    ::rewinddir(dir);  // the copy shares its offset with `folderFd`, which may have been listed before
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != ".." && !each(entry->d_name)) break;
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool namesOpenFile(int folderFd, const char* name, int fd) noexcept {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 std::optional<std::uint64_t> decimalNumber(std::string_view digits) noexcept {

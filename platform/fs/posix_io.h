@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,6 +134,15 @@ std::string_view folderOf(std::string_view path) noexcept;
 
 // Byte-wise equality or equality after ExpandFileName (the same file spelled two ways).
 bool samePath(std::string_view a, std::string_view b);
+
+// Calls `each` with the name of every entry of the open folder `folderFd` ("." and ".." left
+// out), from its first entry, until it answers false (the listing shares its offset with
+// `folderFd` and rewinds it first). False when the folder cannot be listed.
+bool forEachEntry(int folderFd, const std::function<bool(const char* name)>& each);
+
+// Whether `name` (relative to the open folder `folderFd`, or AT_FDCWD) names, a link not
+// followed, the file open as `fd`: nothing has been put in its place since it was opened.
+bool namesOpenFile(int folderFd, const char* name, int fd) noexcept;
 
 // Where the file system knows no RENAME_NOREPLACE: a hard link cannot replace anything, so
 // link + unlink is exact for a file; a folder (or a file system without hard links) gets a

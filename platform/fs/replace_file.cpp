@@ -1,7 +1,6 @@
 // The one writer of files for the user: a temporary file beside the target, flushed, renamed
 // into place; and the sweep of temporaries that a killed write left behind.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,26 +57,17 @@ void removeStaleTemporaries(const std::string& nativeFolder) noexcept {
         const std::string folder = nativeFolder.empty() ? std::string(".") : nativeFolder;
         const FileDescriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dirFd.valid()) return;
-        const int listFd = ::dup(dirFd.get());
-        if (listFd < 0) return;
-        DIR* dir = ::fdopendir(listFd);
-        if (dir == nullptr) {
-            ::close(listFd);
-            return;
-        }
         const DateTime now = clock().now();
         const uid_t us = ::geteuid();
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name(entry->d_name);
-            if (!isSuiteTemporaryName(name)) continue;
+        forEachEntry(dirFd.get(), [&](const char* name) {
             struct stat st {};
-            if (::fstatat(dirFd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (!S_ISREG(st.st_mode) || st.st_uid != us) continue;
+            if (!isSuiteTemporaryName(name) || ::fstatat(dirFd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(st.st_mode) || st.st_uid != us)
+                return true;
             const DateTime changed = FileTimeToDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-            if (now.totalMs() - changed.totalMs() <= DateTime::kMsPerDay) continue;
-            ::unlinkat(dirFd.get(), entry->d_name, 0);
-        }
-        ::closedir(dir);
+            if (now.totalMs() - changed.totalMs() > DateTime::kMsPerDay) ::unlinkat(dirFd.get(), name, 0);
+            return true;
+        });
     } catch (...) {
         // A sweep is a courtesy: it never stops a write.
     }

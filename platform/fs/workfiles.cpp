@@ -1,6 +1,5 @@
 #include "platform/fs/workfiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -177,25 +176,6 @@ HandOverKind handOverKind(std::string_view name) {
     return kind;
 }
 
-// Calls `each` with the name of every entry of the open folder `fd` ("." and ".." left out) until
-// it answers false. False when the folder cannot be listed.
-template <class Each>
-bool forEachEntry(int fd, Each&& each) {
-    const int listFd = ::dup(fd);
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (dir == nullptr) {
-        if (listFd >= 0) ::close(listFd);
-        return false;
-    }
-    ::rewinddir(dir);  // the copy shares its offset with `fd`, which may have been listed before
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name != "." && name != ".." && !each(entry->d_name)) break;
-    }
-    ::closedir(dir);
-    return true;
-}
-
 // Takes the lock that tells a hand-over folder is in use, without waiting. False when another
 // descriptor holds it, and when the file system cannot tell (ENOLCK, EOPNOTSUPP on some network
 // file systems): such a folder counts as in use.
@@ -248,7 +228,7 @@ std::optional<std::vector<std::string>> ownFilesOnly(int fd, std::int64_t& newes
     newestMs = FileTimeToDateTime(folder.st_mtim.tv_sec, folder.st_mtim.tv_nsec).totalMs();
     std::vector<std::string> files;
     bool onlyOwnFiles = true;
-    const bool listed = forEachEntry(fd, [&](const char* name) {
+    const bool listed = fsdetail::forEachEntry(fd, [&](const char* name) {
         struct stat st {};
         onlyOwnFiles = files.size() < kMostEntriesPerFolder &&
                        ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
@@ -273,11 +253,7 @@ bool removeOwnFolder(int parentFd, const std::string& name, int fd,
     for (const std::string& file : *files)
         ::unlinkat(fd, file.c_str(), 0);
     // Only the folder that was looked at: not another one put under its name since.
-    struct stat opened {
-    }, named{};
-    if (::fstat(fd, &opened) != 0 || ::fstatat(parentFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
-        return false;
+    if (!fsdetail::namesOpenFile(parentFd, name.c_str(), fd)) return false;
     return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
@@ -306,7 +282,7 @@ void removeAbandonedIn(const std::string& nativeWorkFolder) {
     struct stat own {};
     if (::fstat(workFd.get(), &own) != 0 || own.st_uid != ::geteuid() || (own.st_mode & 022) != 0) return;
     std::vector<std::pair<std::string, HandOverKind>> folders;
-    forEachEntry(workFd.get(), [&](const char* name) {
+    fsdetail::forEachEntry(workFd.get(), [&](const char* name) {
         const HandOverKind kind = handOverKind(name);
         if (kind != HandOverKind::None) folders.emplace_back(name, kind);
         return folders.size() < kMostFoldersPerSweep;
@@ -415,12 +391,7 @@ std::string HandOverLists::write(std::string_view folder, std::string_view name,
     // or when this one was taken away.
     bool reuse =
         !folder_.path().empty() && ExtractFilePath(ExcludeTrailingPathDelimiter(folder_.path())) == dir;
-    if (reuse) {
-        struct stat held {
-        }, named{};
-        reuse = ::fstat(folder_.fd(), &held) == 0 && ::lstat(toUtf8(folder_.path()).c_str(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-    }
+    if (reuse) reuse = fsdetail::namesOpenFile(AT_FDCWD, toUtf8(folder_.path()).c_str(), folder_.fd());
     if (!reuse) folder_ = makeLockedFolder(dir, kListFolderPrefix, nextFolderNumber());
     return createPrivateFile(folder_.path(), name, bytes);
 }
