@@ -10,6 +10,7 @@
 
 #include "platform/app/dialogs.h"
 #include "platform/core/cp932.h"
+#include "platform/core/pascal.h"
 #include "platform/fs/environment.h"
 #include "platform/fs/files.h"
 #include "platform/fs/listing.h"
@@ -33,25 +34,11 @@ std::string join(const std::string& folder, std::string_view name) {
     return folder == "/" ? "/" + std::string(name) : folder + "/" + std::string(name);
 }
 
-// "." and ".." taken out lexically, doubled "/" folded; empty for a relative path.
+// "." and ".." taken out lexically, doubled "/" folded, no "/" at the end but the root's; empty
+// for a relative path.
 std::string normalise(std::string_view path) {
     if (path.empty() || path[0] != '/') return {};
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at < path.size()) {
-        const std::size_t end = std::min(path.find('/', at), path.size());
-        const std::string_view part = path.substr(at, end - at);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.emplace_back(part);
-        }
-        at = end + 1;
-    }
-    std::string out;
-    for (const std::string& p : parts)
-        out += "/" + p;
-    return out.empty() ? "/" : out;
+    return ExcludeTrailingPathDelimiter(ExpandFileName(path));
 }
 
 bool isFolderPath(const std::string& path) {
@@ -107,11 +94,6 @@ std::optional<std::vector<ItemPath>> listEntries(const std::string& folder, Item
 bool isMayBlockMountPoint(const std::vector<MountEntry>& table, std::string_view path) {
     return std::any_of(table.begin(), table.end(),
                        [&](const MountEntry& m) { return m.mayBlock && m.mountPoint == path; });
-}
-
-std::string parentOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -248,7 +230,7 @@ std::optional<ItemPath> SystemNamespace::parse(std::string_view cp932Path) {
         if (!own) return std::nullopt;
         // A mount of one file is no volume: the file lies in the folder it covers.
         if (own->type != EntryType::Directory && mount->mountPoint == path && path != "/") {
-            mount = mountOf(*table, parentOf(path));
+            mount = mountOf(*table, ExtractFileDir(path));
             if (mount == nullptr) return std::nullopt;
         }
     }
@@ -361,7 +343,7 @@ std::uint32_t SystemNamespace::attributes(const ItemPath& item, std::uint32_t ma
         if (folder) bits |= Folder | DropTarget | FileSysAncestor;
         if (own->hidden) bits |= Hidden;
         if (!own->writable) bits |= ReadOnly;
-        if ((mask & (CanMove | CanDelete | CanRename)) && folderWritable(parentOf(*path))) {
+        if ((mask & (CanMove | CanDelete | CanRename)) && folderWritable(ExtractFileDir(*path))) {
             bits |= CanMove | CanDelete | (inTrash ? 0 : CanRename);
         }
         if (folder && (mask & HasSubFolder)) {
