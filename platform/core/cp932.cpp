@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/core/errors.h"
 
@@ -55,6 +56,15 @@ void appendPair(std::string& out, std::uint32_t value) {
 
 constexpr bool isSurrogate(std::uint32_t c) noexcept {
     return c >= 0xD800 && c <= 0xDFFF;
+}
+// The code point a UTF-16 text holds at `i`, and how many units it takes there: a high and a low
+// surrogate together are one; anything else (a lone surrogate included) stands for itself.
+std::pair<char32_t, std::size_t> codePointAt(std::u16string_view text, std::size_t i) noexcept {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF)
+        return {0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00), 2};
+    return {unit, 1};
 }
 constexpr bool isEscape(std::uint32_t c) noexcept {
     return (c >= kStrayEscape + 0x80u && c <= kStrayEscape + 0xFFu) ||
@@ -409,13 +419,12 @@ std::string encodeUtf16(std::u16string_view text, Fit fit, bool* lossy) {
         if (lossy) *lossy = false;
         return std::string(p, p + n);
     }
-    const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-    const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
     Encoder encoder(fit);
     for (std::size_t i = 0; i < n; ++i) {
+        const auto [point, units] = codePointAt(text, i);
         const char16_t c = p[i];
-        if (isHigh(c) && i + 1 < n && isLow(p[i + 1])) {
-            encoder.codePoint(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (p[i + 1] - 0xDC00));
+        if (units == 2) {
+            encoder.codePoint(point);
             ++i;
         } else if (c >= kStrayEscape + 0x80 && c <= kStrayEscape + 0xFF) {
             encoder.stray(static_cast<unsigned char>(c - kStrayEscape));
@@ -547,8 +556,6 @@ std::string fromUtf16BestFit(std::u16string_view text, bool* lossy) {
 }
 
 std::u16string toDocumentText(std::u16string_view text, std::u32string* replaced) {
-    const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-    const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
     // What fromUtf16BestFit writes as a code, not as a pair.
     const auto hasCode = [](char32_t c) {
         if (c >= kStrayEscape + 0x80u && c <= kStrayEscape + 0xFFu) return true;
@@ -564,12 +571,7 @@ std::u16string toDocumentText(std::u16string_view text, std::u32string* replaced
             out += unit;
             continue;
         }
-        char32_t c = unit;
-        std::size_t units = 1;
-        if (isHigh(unit) && i + 1 < n && isLow(text[i + 1])) {
-            c = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            units = 2;
-        }
+        const auto [c, units] = codePointAt(text, i);
         if (hasCode(c)) {
             out.append(text.substr(i, units));
         } else {
