@@ -113,7 +113,7 @@ bool EdFileCommands::mayWrite(const std::string& path) {
     if (document.empty() || keptPath_ != document || !kept_.exists) return true;
     const platform::FileIdentity now = platform::fileIdentity(document);
     if (kept_.unchanged(now)) return true;
-    if (!samePath(path, document) && !platform::fileIdentity(path).sameEntry(now)) return true;
+    if (!isDocumentFile(path, document)) return true;
     platform::MessageRequest question;
     question.kind = platform::MessageKind::Confirmation;
     question.text = changedOnDiskQuestion(document);

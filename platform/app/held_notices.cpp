@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -68,12 +69,7 @@ MessageRequest heldNoticesBox(const std::vector<std::string>& cp932Notices) {
 void tellHeldNotices() {
     // Notices held while a box of them is on the screen are told once it is closed.
     if (g_telling) return;
-    struct Telling final {
-        Telling() { g_telling = true; }
-        ~Telling() { g_telling = false; }
-        Telling(const Telling&) = delete;
-        Telling& operator=(const Telling&) = delete;
-    } const telling;
+    const QScopedValueRollback telling(g_telling, true);
     for (std::vector<std::string> held = takeHeldNotices(); !held.empty(); held = takeHeldNotices()) {
         if (QCoreApplication::instance() != nullptr && dialogs().canShow()) {
             try {
