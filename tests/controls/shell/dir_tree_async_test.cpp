@@ -19,6 +19,7 @@
 #include "platform/shell/system_namespace.h"
 #include "tests/controls/shell/fake_shell.h"
 #include "tests/controls/shell/wait.h"
+#include "tests/support/scratch_places.h"
 #include "tests/support/stalled_paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -139,12 +140,8 @@ protected:
         dir.write("mountinfo", "22 1 8:1 / " + root + " rw - ext4 /dev/sorvane-none rw\n30 22 0:61 / " +
                                    fuse + " rw - fuse.bindfs /src rw\n");
         TShellCtrlList::SetMountInfoPath(root + "/mountinfo");
-        platform::SystemNamespace::Places places;
-        places.desktopFolder = root + "/desk";
-        places.homeFolder = root;
-        places.trashFolder = root + "/trash";
-        places.mountInfoPath = root + "/mountinfo";
-        space = std::make_unique<platform::SystemNamespace>(places);
+        space = std::make_unique<platform::SystemNamespace>(
+            sorvane::testing::scratchPlaces(root, root + "/mountinfo"));
         scoped = std::make_unique<platform::ScopedShellNamespace>(*space);
         platform::afterFirstPaint(window, [this] { painted = true; });
         window.resize(640, 400);

@@ -18,6 +18,7 @@
 #include "platform/shell/system_namespace.h"
 #include "tests/controls/shell/wait.h"
 #include "tests/support/pixels.h"
+#include "tests/support/scratch_places.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::controls {
@@ -36,12 +37,8 @@ TEST(ShellControlsScreenshot, AFolderOfJapaneseNamesInTheComboTreeAndList) {
     dir.write(folder + "/メモ.txt", "メモ");
     dir.write(folder + "/予定表.csv", std::string(2048, 'x'));
     dir.mkdir("desk");
-    platform::SystemNamespace::Places places;
-    places.desktopFolder = root + "/desk";
-    places.homeFolder = root;
-    places.trashFolder = root + "/trash";
-    places.mountInfoPath = dir.write("mountinfo", "22 1 8:1 / / rw - ext4 /dev/sorvane-root rw\n");
-    platform::SystemNamespace space(places);
+    platform::SystemNamespace space(sorvane::testing::scratchPlaces(
+        root, dir.write("mountinfo", "22 1 8:1 / / rw - ext4 /dev/sorvane-root rw\n")));
     platform::ScopedShellNamespace scoped(space);
     sorvane::testing::ScopedGracePeriod grace{sorvane::testing::kLongGracePeriodMs};
 

@@ -9,6 +9,7 @@
 #include "platform/shell/system_namespace.h"
 #include "tests/controls/shell/fake_shell.h"
 #include "tests/controls/shell/wait.h"
+#include "tests/support/scratch_places.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::controls {
@@ -32,12 +33,8 @@ protected:
         dir.mkdir("usb2");
         writeTable({});
         TShellCtrlList::SetMountInfoPath(root + "/mountinfo");
-        platform::SystemNamespace::Places places;
-        places.desktopFolder = root + "/desk";
-        places.homeFolder = root;
-        places.trashFolder = root + "/trash";
-        places.mountInfoPath = root + "/mountinfo";
-        space = std::make_unique<platform::SystemNamespace>(places);
+        space = std::make_unique<platform::SystemNamespace>(
+            sorvane::testing::scratchPlaces(root, root + "/mountinfo"));
         scoped = std::make_unique<platform::ScopedShellNamespace>(*space);
         tree = std::make_unique<TDirTreeView>();
         tree->Watcher()->SetQuietPeriods(50, 50);

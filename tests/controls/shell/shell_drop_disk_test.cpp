@@ -19,6 +19,7 @@
 #include "platform/shell/shell_drop.h"
 #include "platform/shell/system_namespace.h"
 #include "tests/controls/shell/wait.h"
+#include "tests/support/scratch_places.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane::controls {
@@ -35,12 +36,8 @@ protected:
         dir.mkdir("src/inner");
         dir.write("dst/e.txt", "old");
         dir.mkdir("desk");
-        platform::SystemNamespace::Places places;
-        places.desktopFolder = root + "/desk";
-        places.homeFolder = root;
-        places.trashFolder = root + "/trash";
-        places.mountInfoPath = dir.write("mountinfo", "22 1 8:1 / / rw - ext4 /dev/sorvane-root rw\n");
-        space = std::make_unique<platform::SystemNamespace>(places);
+        space = std::make_unique<platform::SystemNamespace>(sorvane::testing::scratchPlaces(
+            root, dir.write("mountinfo", "22 1 8:1 / / rw - ext4 /dev/sorvane-root rw\n")));
         scoped = std::make_unique<platform::ScopedShellNamespace>(*space);
         tree = std::make_unique<TDirTreeView>();
         tree->resize(400, 600);

@@ -16,6 +16,7 @@
 #include "platform/shell/shell_clipboard.h"
 #include "platform/shell/volume_monitor.h"
 #include "tests/support/scoped_grace_period.h"
+#include "tests/support/scratch_places.h"
 #include "tests/support/stalled_paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
@@ -38,12 +39,7 @@ protected:
         dir.write("mountinfo",
                   "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 8:9 / " + root +
                       "/vol rw - ext4 /dev/sdz9 rw\n41 22 0:60 / /mnt/net rw - nfs4 srv:/x rw\n");
-        SystemNamespace::Places places;
-        places.desktopFolder = root + "/desk";
-        places.homeFolder = root;
-        places.trashFolder = root + "/trash";
-        places.mountInfoPath = root + "/mountinfo";
-        space = std::make_unique<SystemNamespace>(places);
+        space = std::make_unique<SystemNamespace>(sorvane::testing::scratchPlaces(root, root + "/mountinfo"));
     }
 
     std::vector<std::string> names(const ItemPath& folder, unsigned flags) {
